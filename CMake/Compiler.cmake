@@ -1,0 +1,46 @@
+# How every file of the project is compiled and linked.
+
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_CXX_VISIBILITY_PRESET hidden)
+set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
+
+# Line tables are enough for stack traces. For a debugger, configure with -DCMAKE_CXX_FLAGS=-g.
+set(CMAKE_CXX_FLAGS_DEBUG "-O0 -D_GLIBCXX_ASSERTIONS")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+string(PREPEND CMAKE_CXX_FLAGS "-gline-tables-only ")
+
+include_directories(${PROJECT_SOURCE_DIR})
+add_compile_options(
+    -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wimplicit-fallthrough -Werror
+    -Wno-missing-field-initializers # a description names only what differs from its defaults
+    -ffp-contract=off               # runs repeat, whatever the processor
+    -fno-math-errno
+    -ffunction-sections
+    -fPIC                           # programs and modules share libraries and precompiled headers
+    # Log lines and stack traces name files from the root of the project.
+    -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/= -fmacro-prefix-map=../../= -fdebug-compilation-dir=.)
+add_link_options(-fuse-ld=lld LINKER:--as-needed LINKER:--gc-sections LINKER:--threads=2)
+
+set(VORNA_SANITIZERS "" CACHE STRING "The list given to -fsanitize=")
+if(VORNA_SANITIZERS)
+    # The engine has its own type system, so the checks that lean on the language's find nothing worth their cost.
+    add_compile_options(-fsanitize=${VORNA_SANITIZERS} -fno-sanitize=vptr,function -fno-sanitize-recover=all)
+    add_link_options(-fsanitize=${VORNA_SANITIZERS})
+endif()
+
+# With relative paths and unstamped precompiled headers, all checkouts on a machine share one compiler cache.
+find_program(CCACHE ccache)
+if(CCACHE)
+    set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1
+        CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE})
+    add_compile_options("SHELL:-Xclang -fno-pch-timestamp" "SHELL:-Xclang -fno-validate-pch")
+endif()
+
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(GTest REQUIRED)
+include(GoogleTest)

@@ -1,0 +1,128 @@
+# The few verbs that the folders' CMakeLists.txt files are written in. They share these arguments:
+#   USES      libraries of the project that the target builds on
+#   PACKAGES  system libraries, by their pkg-config names; their headers stay private to the target
+#   SOURCES   the files to compile, where they are not simply all the .cpp files of the folder
+
+set(VORNA_STANDARD_HEADERS
+    <algorithm> <array> <atomic> <bit> <cmath> <cstdint> <cstring> <functional> <limits> <map> <memory> <mutex>
+    <optional> <set> <span> <string> <string_view> <unordered_map> <utility> <variant> <vector>)
+
+# A target that exists only to hold precompiled headers for others.
+function(_vorna_precompile name)
+    file(CONFIGURE OUTPUT ${name}.cpp CONTENT "")
+    add_library(${name} OBJECT ${PROJECT_BINARY_DIR}/${name}.cpp)
+    target_precompile_headers(${name} PRIVATE ${ARGN})
+endfunction()
+_vorna_precompile(EngineHeaders ${VORNA_STANDARD_HEADERS})
+_vorna_precompile(TestHeaders ${VORNA_STANDARD_HEADERS} <filesystem> <gmock/gmock.h> <gtest/gtest.h>)
+target_link_libraries(TestHeaders PRIVATE GTest::gmock)
+
+# The .cpp files in and below the current folder, less those of subfolders that have a CMakeLists.txt of their own.
+function(_vorna_folder_sources result)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS *.cpp)
+    file(GLOB_RECURSE nested */CMakeLists.txt)
+    list(REMOVE_ITEM nested ${CMAKE_CURRENT_LIST_FILE})
+    foreach(file IN LISTS nested)
+        cmake_path(GET file PARENT_PATH folder)
+        list(FILTER sources EXCLUDE REGEX "^${folder}/")
+    endforeach()
+    set(${result} ${sources} PARENT_SCOPE)
+endfunction()
+
+function(_vorna_fill_target name headers)
+    cmake_parse_arguments(arg "" "" "USES;PACKAGES;SOURCES" ${ARGN})
+    if(NOT arg_SOURCES)
+        _vorna_folder_sources(arg_SOURCES)
+    endif()
+    target_sources(${name} PRIVATE ${arg_SOURCES})
+    target_link_libraries(${name} PUBLIC ${arg_USES})
+    target_precompile_headers(${name} REUSE_FROM ${headers})
+    foreach(package IN LISTS arg_PACKAGES)
+        pkg_check_modules(${package} QUIET REQUIRED IMPORTED_TARGET GLOBAL ${package})
+        target_link_libraries(${name} PRIVATE PkgConfig::${package})
+    endforeach()
+endfunction()
+
+# A library. Its users get all of its object files, so that classes which register themselves survive linking.
+function(vorna_library name)
+    add_library(${name} OBJECT)
+    _vorna_fill_target(${name} EngineHeaders ${ARGN})
+    target_sources(${name} INTERFACE $<TARGET_OBJECTS:${name}>)
+endfunction()
+
+# A program in bin/.
+function(vorna_program name)
+    add_executable(${name})
+    _vorna_fill_target(${name} EngineHeaders ${ARGN})
+endfunction()
+
+# A library in lib/ that the player loads at run time.
+function(vorna_module name)
+    add_library(${name} MODULE)
+    _vorna_fill_target(${name} EngineHeaders ${ARGN})
+endfunction()
+
+# A library of fixtures for tests.
+function(vorna_test_library name)
+    add_library(${name} OBJECT)
+    _vorna_fill_target(${name} TestHeaders ${ARGN})
+    target_link_libraries(${name} PUBLIC GTest::gmock)
+    target_sources(${name} INTERFACE $<TARGET_OBJECTS:${name}>)
+endfunction()
+
+# The program <library>Tests. With THREADED, `./dev check` also runs it under the thread sanitizer.
+function(vorna_tests library)
+    cmake_parse_arguments(arg "THREADED" "" "" ${ARGN})
+    set(name ${library}Tests)
+    add_executable(${name})
+    _vorna_fill_target(${name} TestHeaders ${arg_UNPARSED_ARGUMENTS})
+    target_link_libraries(${name} PRIVATE $<TARGET_NAME_IF_EXISTS:${library}> TestSupport GTest::gmock_main)
+    set(label ${library})
+    if(arg_THREADED)
+        set(label threaded)
+        add_dependencies(ThreadedTests ${name})
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+        PROPERTIES TIMEOUT 300 LABELS ${label})
+endfunction()
+add_custom_target(ThreadedTests)
+
+# The libFuzzer program fuzz-<name>. Other presets only compile its sources, so that they cannot go stale.
+function(vorna_fuzzer name)
+    if(VORNA_SANITIZERS MATCHES fuzzer)
+        vorna_program(fuzz-${name} ${ARGN})
+        target_link_options(fuzz-${name} PRIVATE -fsanitize=fuzzer)
+    else()
+        vorna_library(fuzz-${name} ${ARGN})
+    endif()
+endfunction()
+
+# Adds the folders that match the patterns and hold a CMakeLists.txt.
+function(vorna_add_folders)
+    foreach(pattern IN LISTS ARGN)
+        file(GLOB files CONFIGURE_DEPENDS ${pattern}/CMakeLists.txt)
+        _vorna_add_folders_of(${files})
+    endforeach()
+endfunction()
+
+# Adds every folder below `root` that holds a CMakeLists.txt.
+function(vorna_add_folder_tree root)
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS ${root}/CMakeLists.txt)
+    _vorna_add_folders_of(${files})
+endfunction()
+
+function(_vorna_add_folders_of)
+    foreach(file IN LISTS ARGN)
+        cmake_path(GET file PARENT_PATH folder)
+        add_subdirectory(${folder})
+    endforeach()
+endfunction()
+
+# Adds the folders of the floor plan, from the ground up.
+function(vorna_add_floors plan)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${plan})
+    file(STRINGS ${plan} floors REGEX "^[0-9]")
+    list(REVERSE floors)
+    string(REGEX MATCHALL "[A-Za-z][^ ;]*" folders "${floors}")
+    vorna_add_folders(${folders})
+endfunction()
