@@ -32,12 +32,22 @@ if(VORNA_SANITIZERS)
     add_link_options(-fsanitize=${VORNA_SANITIZERS})
 endif()
 
-# With relative paths and unstamped precompiled headers, all checkouts on a machine share one compiler cache.
 find_program(CCACHE ccache)
 if(CCACHE)
-    set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1
-        CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE})
-    add_compile_options("SHELL:-Xclang -fno-pch-timestamp" "SHELL:-Xclang -fno-validate-pch")
+    set(ccache_settings CCACHE_DEPEND=1 CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime)
+    add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+
+    # Not the default: a cached precompiled header names the checkout that made it, and once that checkout is gone,
+    # everything built on the header stays out of date until the cache is cleared.
+    option(VORNA_SHARE_CACHE "Share compiler results with the other checkouts of this machine" $ENV{VORNA_SHARE_CACHE})
+    if(VORNA_SHARE_CACHE)
+        list(APPEND ccache_settings CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1)
+        add_compile_options("SHELL:-Xclang -fno-validate-pch")
+        set(CMAKE_CXX_COMPILE_OPTIONS_CREATE_PCH
+            -Xclang -emit-pch -Xclang -fmodules-embed-all-files -include <PCH_HEADER> -x c++-header)
+        set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -Xclang -include-pch -Xclang <PCH_FILE>)
+    endif()
+    set(CMAKE_CXX_COMPILER_LAUNCHER env ${ccache_settings} ${CCACHE})
 endif()
 
 find_package(PkgConfig REQUIRED)
