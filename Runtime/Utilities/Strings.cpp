@@ -1,6 +1,9 @@
 #include "Runtime/Utilities/Strings.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 
 namespace Vorna {
 
@@ -18,6 +21,114 @@ std::string VFormatString(const char* format, va_list arguments)
     constexpr size_t kBufferSize = 10240;
     char buffer[kBufferSize];
     return std::vsnprintf(buffer, sizeof buffer, format, arguments) < 0 ? "" : buffer;
+}
+
+std::string IntToString(int32_t value)
+{
+    return std::to_string(value);
+}
+
+std::string FormatBytes(int64_t count)
+{
+    constexpr int64_t kUnit = 1024;
+    constexpr int64_t kHalfUnit = kUnit / 2;
+    const auto inNextUnit = [](int64_t amount) { return static_cast<double>(amount) / kUnit; };
+
+    if (count < 0)
+        return "Unknown";
+    if (count < kHalfUnit)
+        return FormatString("%d B", static_cast<int>(count));
+    if (count < kHalfUnit * kUnit)
+        return FormatString("%01.1f KB", inNextUnit(count));
+    const int64_t kilobytes = count / kUnit;
+    if (kilobytes < kHalfUnit * kUnit)
+        return FormatString("%01.1f MB", inNextUnit(kilobytes));
+    return FormatString("%01.2f GB", inNextUnit(kilobytes / kUnit));
+}
+
+std::string ConcatStrings(std::string_view first, std::string_view second)
+{
+    std::string result;
+    result.reserve(first.size() + second.size());
+    result.append(first).append(second);
+    return result;
+}
+
+std::string ToLower(std::string_view text)
+{
+    std::string result(text);
+    std::ranges::transform(result, result.begin(), ToLowerChar);
+    return result;
+}
+
+std::string ToUpper(std::string_view text)
+{
+    std::string result(text);
+    ToUpperInPlace(result);
+    return result;
+}
+
+void ToUpperInPlace(std::string& text)
+{
+    std::ranges::transform(text, text.begin(), ToUpperChar);
+}
+
+int32_t CompareIgnoreCase(std::string_view a, std::string_view b)
+{
+    const auto foldedAt = [](std::string_view text, size_t index) -> int32_t {
+        return index < text.size() ? static_cast<signed char>(ToLowerChar(text[index])) : 0;
+    };
+    for (size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+        if (const int32_t difference = foldedAt(a, i) - foldedAt(b, i))
+            return difference;
+    }
+    return 0;
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && CompareIgnoreCase(a, b) == 0;
+}
+
+int32_t StringToInt(std::string_view text)
+{
+    using Limits = std::numeric_limits<int32_t>;
+    const long long value = std::strtoll(std::string(text).c_str(), nullptr, 10);
+    return static_cast<int32_t>(std::clamp<long long>(value, Limits::min(), Limits::max()));
+}
+
+bool IsStringNumber(std::string_view text)
+{
+    const ptrdiff_t digits = std::ranges::count_if(text, IsDigit);
+    const ptrdiff_t separators = std::ranges::count_if(text, [](char c) { return c == '.' || c == ','; });
+    return digits > 0 && separators <= 1 && digits + separators == std::ssize(text);
+}
+
+std::vector<std::string> SplitString(std::string_view text, char separator)
+{
+    std::vector<std::string> pieces;
+    for (size_t begin = 0; begin < text.size();) {
+        const size_t end = std::min(text.find(separator, begin), text.size());
+        if (end > begin)
+            pieces.emplace_back(text.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return pieces;
+}
+
+std::string JoinWithSeparator(std::string_view first, std::string_view second, char separator)
+{
+    if (first.empty() || second.empty())
+        return ConcatStrings(first, second);
+    if (first.ends_with(separator))
+        first.remove_suffix(1);
+    if (second.starts_with(separator))
+        second.remove_prefix(1);
+
+    std::string result;
+    result.reserve(first.size() + 1 + second.size());
+    result.append(first).append(1, separator).append(second);
+    return result;
 }
 
 } // namespace Vorna

@@ -1,0 +1,180 @@
+#include "Platform/System/FileSystem.h"
+
+#include "Runtime/Utilities/Paths.h"
+#include "Runtime/Utilities/Strings.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace Vorna {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string g_BasePath;
+
+/// Looks at a link itself, and not at its target.
+fs::file_type GetEntryType(const std::string& path)
+{
+    std::error_code error;
+    return fs::symlink_status(path, error).type();
+}
+
+bool EntryExists(const std::string& path)
+{
+    return GetEntryType(path) != fs::file_type::not_found;
+}
+
+/// False when the listing could not start or broke off.
+bool ListNames(const std::string& folder, std::vector<std::string>& names)
+{
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error); !error && entry != fs::end(entry); entry.increment(error))
+        names.push_back(entry->path().filename());
+    return !error;
+}
+
+/// Of several other spellings the first in byte order wins, so that runs repeat.
+std::string FindSpelling(const std::string& folder, const std::string& name)
+{
+    if (EntryExists(JoinPath(folder, name)))
+        return name;
+    std::vector<std::string> names;
+    ListNames(folder, names);
+    std::erase_if(names, [&](const std::string& candidate) { return !EqualsIgnoreCase(candidate, name); });
+    return names.empty() ? name : std::ranges::min(names);
+}
+
+std::string Resolve(std::string_view path)
+{
+    return ToSystemPath(PathToAbsolutePath(path));
+}
+
+fs::file_status GetStatus(std::string_view path)
+{
+    std::error_code error;
+    return fs::status(Resolve(path), error);
+}
+
+/// Empty for the empty path, which would otherwise name the whole data folder.
+std::string ResolveForDeletion(std::string_view path)
+{
+    // A trailing slash would make the system follow a link.
+    while (path.ends_with('/'))
+        path.remove_suffix(1);
+    return path.empty() ? "" : Resolve(path);
+}
+
+bool DeleteEntry(const std::string& path)
+{
+    if (GetEntryType(path) == fs::file_type::directory) {
+        std::vector<std::string> names;
+        ListNames(path, names);
+        // What resists deletion keeps the folder from being removed, which is the failure that counts.
+        for (const std::string& name : names)
+            DeleteEntry(JoinPath(path, name));
+    }
+    std::error_code error;
+    return fs::remove(path, error);
+}
+
+bool IsHiddenOrIgnoredEntry(std::string_view name)
+{
+    const std::string lowerName = ToLower(name);
+    return name.empty() || name.starts_with('.') || name.ends_with('~') || lowerName == "cvs" ||
+           lowerName.ends_with(".tmp");
+}
+
+} // namespace
+
+const std::string& GetBasePath()
+{
+    return g_BasePath;
+}
+
+void SetBasePath(std::string_view path)
+{
+    g_BasePath = path;
+    ConvertToForwardSlashes(g_BasePath);
+}
+
+bool IsAbsolutePath(std::string_view path)
+{
+    return path.starts_with('/') || path.starts_with('\\') || (path.size() > 1 && path[1] == ':');
+}
+
+std::string PathToAbsolutePath(std::string_view path)
+{
+    return IsAbsolutePath(path) ? std::string(path) : JoinPath(g_BasePath, path);
+}
+
+std::string ToSystemPath(std::string_view path)
+{
+    if (path.find('\0') != std::string_view::npos)
+        return "";
+
+    std::string_view base = g_BasePath;
+    if (base.ends_with('/'))
+        base.remove_suffix(1);
+    std::string systemPath(path);
+    if (base.empty() || !IsPathPrefix(path, base) || EntryExists(systemPath))
+        return systemPath;
+
+    systemPath = base;
+    for (const std::string& name : SplitString(path.substr(base.size()), '/'))
+        systemPath = JoinPath(systemPath, FindSpelling(systemPath, name));
+    return systemPath;
+}
+
+bool IsFileCreated(std::string_view path)
+{
+    const fs::file_status status = GetStatus(path);
+    return fs::exists(status) && !fs::is_directory(status);
+}
+
+bool IsDirectoryCreated(std::string_view path)
+{
+    return fs::is_directory(GetStatus(path));
+}
+
+bool CreateDirectoryRecursive(std::string_view path)
+{
+    std::error_code error;
+    fs::create_directories(Resolve(path), error);
+    return IsDirectoryCreated(path);
+}
+
+bool DeleteFileOrDirectory(std::string_view path)
+{
+    return DeleteEntry(ResolveForDeletion(path));
+}
+
+bool DeleteDirectoryRecursive(std::string_view path)
+{
+    const std::string folder = ResolveForDeletion(path);
+    return GetEntryType(folder) == fs::file_type::directory && DeleteEntry(folder);
+}
+
+bool GetFolderContentsAtPath(std::string_view folder, std::set<std::string>& paths)
+{
+    std::vector<std::string> names;
+    const bool isComplete = !folder.empty() && ListNames(Resolve(folder), names);
+    for (const std::string& name : names) {
+        if (!IsHiddenOrIgnoredEntry(name))
+            paths.insert(JoinPath(folder, name));
+    }
+    return isComplete;
+}
+
+std::string GetApplicationPath()
+{
+    std::error_code error;
+    return fs::read_symlink("/proc/self/exe", error);
+}
+
+std::string GetApplicationFolder()
+{
+    return GetParentPath(GetApplicationPath());
+}
+
+} // namespace Vorna
