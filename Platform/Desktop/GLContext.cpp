@@ -1,0 +1,127 @@
+#include "Platform/Desktop/GLContext.h"
+
+#include "Platform/Desktop/ErrorDetails.h"
+#include "Platform/Desktop/NativeWindow.h"
+
+#include "Platform/Desktop/X11.h"
+
+#include <epoxy/glx.h>
+#include <span>
+
+namespace Vorna {
+namespace {
+
+using SdlContext = Owned<void, SDL_GL_DeleteContext>;
+
+constexpr PixelSize kMasterWindowSize = {32, 32};
+
+/// The sample count of each format that suits a game's window, best format first.
+std::vector<int32_t> ListSampleCounts(Display* display)
+{
+    // clang-format off
+    constexpr int kWindowFormat[] = {
+        GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_X_RENDERABLE, True, GLX_DOUBLEBUFFER, True,
+        GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_ALPHA_SIZE, 8, GLX_DEPTH_SIZE, 24, None};
+    // clang-format on
+    int count = 0;
+    const Owned<GLXFBConfig, XFree> formats(glXChooseFBConfig(display, DefaultScreen(display), kWindowFormat, &count));
+
+    std::vector<int32_t> sampleCounts;
+    for (const GLXFBConfig format : std::span(formats.get(), count))
+        glXGetFBConfigAttrib(display, format, GLX_SAMPLES, &sampleCounts.emplace_back());
+    return sampleCounts;
+}
+
+SdlContext CreateContext(SDL_Window* window, bool shareWithCurrent)
+{
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, shareWithCurrent);
+    return SdlContext(SDL_GL_CreateContext(window));
+}
+
+} // namespace
+
+struct GLContext::Native {
+    SDL_Window* window;
+    SdlWindow hiddenWindow; ///< Only the master owns its window.
+    SdlContext context;
+};
+
+GLContext::GLContext(std::unique_ptr<Native> native) : m_Native(std::move(native)) {}
+
+GLContext::~GLContext() = default;
+
+std::unique_ptr<GLContext> GLContext::CreateMaster()
+{
+    SdlWindow window = CreateHiddenWindow({"VornaHiddenWindow", 0}, "VornaMasterCtxClass", kMasterWindowSize);
+    if (!window) {
+        AddErrorDetail("GLContext: failed to create offscreen window: %s", SDL_GetError());
+        return nullptr;
+    }
+    SdlContext context = CreateContext(window.get(), false);
+    if (!context) {
+        AddErrorDetail("GLContext: failed to create offsceen context: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_Window* target = window.get();
+    auto native = std::make_unique<Native>(Native{target, std::move(window), std::move(context)});
+    return std::unique_ptr<GLContext>(new GLContext(std::move(native)));
+}
+
+std::unique_ptr<GLContext> GLContext::Create(DesktopWindow& window, GLContext* master, bool syncToVerticalBlank)
+{
+    SDL_Window* target = window.m_Native->window.get();
+    const auto windowId = static_cast<uint32_t>(GetXWindow(target).id);
+    if (master && !master->MakeCurrent()) {
+        AddErrorDetail("GLContext: failed to share context %x: %s", windowId, SDL_GetError());
+        return nullptr;
+    }
+    SdlContext context = CreateContext(target, master != nullptr);
+    if (!context) {
+        AddErrorDetail("GLContext: failed to create context for %x: %s", windowId, SDL_GetError());
+        return nullptr;
+    }
+    auto native = std::make_unique<Native>(Native{target, nullptr, std::move(context)});
+    std::unique_ptr<GLContext> created(new GLContext(std::move(native)));
+
+    // Fails where the driver has no swap control, which is no error.
+    SDL_GL_SetSwapInterval(syncToVerticalBlank ? 1 : 0);
+    glGetIntegerv(GL_SAMPLES, &created->m_SampleCount);
+    if (created->m_SampleCount > 0)
+        glEnable(GL_MULTISAMPLE);
+    return created;
+}
+
+int32_t GLContext::ChooseSampleCount(int32_t desired)
+{
+    if (desired <= 0)
+        return 0;
+    const XConnection connection = OpenXConnection();
+    if (!connection)
+        return 0;
+    const std::vector<int32_t> offered = ListSampleCounts(connection.get());
+    const auto closest =
+        std::ranges::min_element(offered, {}, [&](int32_t count) { return std::abs(desired - count); });
+    return closest != offered.end() ? *closest : 0;
+}
+
+bool GLContext::MakeCurrent()
+{
+    return SDL_GL_MakeCurrent(m_Native->window, m_Native->context.get()) == 0;
+}
+
+void GLContext::MakeNoneCurrent()
+{
+    SDL_GL_MakeCurrent(nullptr, nullptr);
+}
+
+std::string GLContext::GetLastErrorText()
+{
+    return SDL_GetError();
+}
+
+void GLContext::SwapBuffers()
+{
+    SDL_GL_SwapWindow(m_Native->window);
+}
+
+} // namespace Vorna

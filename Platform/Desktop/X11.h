@@ -1,0 +1,45 @@
+#pragma once
+
+// For this folder's sources only, and after the engine's headers: Xlib makes macros of words like `None`.
+
+#include "Platform/Desktop/Owned.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+struct SDL_Window;
+
+namespace Vorna {
+
+using XConnection = Owned<Display, XCloseDisplay>;
+
+/// A connection of its own to the user's display; null when there is none.
+inline XConnection OpenXConnection()
+{
+    return XConnection(XOpenDisplay(nullptr));
+}
+
+struct XWindow {
+    Display* display = nullptr;
+    Window id = 0;
+};
+
+XWindow GetXWindow(SDL_Window* window);
+
+/// The name by which window managers group windows.
+void SetWindowClass(XWindow window, const char* name);
+
+/// Lets the requests made while it lives fail. Otherwise Xlib ends the process.
+class ScopedIgnoreXErrors {
+public:
+    explicit ScopedIgnoreXErrors(Display* display);
+    ~ScopedIgnoreXErrors();
+    ScopedIgnoreXErrors(const ScopedIgnoreXErrors&) = delete;
+    ScopedIgnoreXErrors& operator=(const ScopedIgnoreXErrors&) = delete;
+
+private:
+    Display* m_Display;
+    XErrorHandler m_Previous;
+};
+
+} // namespace Vorna

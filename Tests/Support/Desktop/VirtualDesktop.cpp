@@ -1,0 +1,171 @@
+#include "Tests/Support/Desktop/VirtualDesktop.h"
+
+#include "Platform/Desktop/Desktop.h"
+#include "Platform/Desktop/Events.h"
+#include "Runtime/Utilities/Strings.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include "Platform/Desktop/X11.h"
+
+namespace Vorna {
+namespace {
+
+bool s_DesktopWasUsed = false;
+
+/// The server picks a free display, and prints its number, and nothing else, once it is ready.
+void RunServer(PixelSize size)
+{
+    dup2(open("/dev/null", O_WRONLY), STDERR_FILENO);
+    const std::string screen = FormatString("%dx%dx24", size.width, size.height);
+    execlp("Xvfb", "Xvfb", "-displayfd", "1", "-screen", "0", screen.c_str(), "-noreset", "-nolisten", "tcp", nullptr);
+}
+
+std::string WaitForDisplayName(ChildProcess& server)
+{
+    EXPECT_TRUE(server.WaitForOutput("\n")) << "Xvfb did not start";
+    return ":" + server.GetOutput().substr(0, server.GetOutput().find('\n'));
+}
+
+bool IsVisibleAndTitled(Display* display, Window window, const std::string& title)
+{
+    XWindowAttributes attributes;
+    XTextProperty name;
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable ||
+        !XGetTextProperty(display, window, &name, XInternAtom(display, "_NET_WM_NAME", False)))
+        return false;
+    const Owned<unsigned char, XFree> text(name.value);
+    return text && title == reinterpret_cast<const char*>(text.get());
+}
+
+} // namespace
+
+PrivateHome::PrivateHome()
+    : m_Variables{{"HOME", m_Folder.GetPath()},
+                  {"XDG_CONFIG_HOME", m_Folder / "config"},
+                  {"XDG_DATA_HOME", m_Folder / "data"},
+                  {"XDG_CACHE_HOME", m_Folder / "cache"},
+                  {"XDG_RUNTIME_DIR", m_Folder.GetPath()},
+                  {"DBUS_SESSION_BUS_ADDRESS", "disabled:"},
+                  {"DISPLAY", std::nullopt}}
+{
+}
+
+VirtualDesktop::VirtualDesktop(PixelSize size)
+    : m_Server([&] { RunServer(size); }), m_Display("DISPLAY", WaitForDisplayName(m_Server))
+{
+    s_DesktopWasUsed = true;
+}
+
+VirtualDesktop::~VirtualDesktop()
+{
+    DisconnectFromDesktop();
+    while (PollEvent()) {
+    }
+    m_Server.SendSignal(SIGTERM);
+    m_Server.Wait();
+}
+
+void VirtualDesktop::AddDisplayMode(PixelSize size, int32_t refreshRate)
+{
+    const std::string width = std::to_string(size.width);
+    const std::string height = std::to_string(size.height);
+    const std::string name = FormatString("%dx%d_%d", size.width, size.height, refreshRate);
+    const std::string megahertz = std::to_string(1e-6 * size.width * size.height * refreshRate);
+    RunProgram({"xrandr", "--newmode", name, megahertz, width, width, width, width, height, height, height, height});
+    RunProgram({"xrandr", "--addmode", "screen", name});
+}
+
+PixelSize VirtualDesktop::GetScreenSize() const
+{
+    const XConnection connection = OpenXConnection();
+    const Screen* screen = DefaultScreenOfDisplay(connection.get());
+    return {screen->width, screen->height};
+}
+
+std::string VirtualDesktop::Xdotool(std::string_view arguments)
+{
+    std::vector<std::string> command = {"xdotool", ""};
+    for (const char character : arguments) {
+        if (character == ' ')
+            command.emplace_back();
+        else
+            command.back() += character;
+    }
+    return RunProgram(command);
+}
+
+std::string VirtualDesktop::FindWindow(const std::string& title) const
+{
+    const XConnection connection = OpenXConnection();
+    Display* display = connection.get();
+    const ScopedIgnoreXErrors windowsMayVanish(display);
+
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    const Owned<Window, XFree> list(children);
+    for (const Window window : std::span(children, count)) {
+        if (IsVisibleAndTitled(display, window, title))
+            return std::to_string(window);
+    }
+    return {};
+}
+
+std::string VirtualDesktop::WaitForWindow(const std::string& title) const
+{
+    std::string window;
+    EXPECT_TRUE(Eventually([&] { return !(window = FindWindow(title)).empty(); })) << "No window is titled " << title;
+    return window;
+}
+
+PixelArea VirtualDesktop::GetWindowArea(const std::string& window) const
+{
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(OpenXConnection().get(), std::stoul(window), &attributes);
+    return {{attributes.x, attributes.y}, {attributes.width, attributes.height}};
+}
+
+void VirtualDesktop::CloseWindow(const std::string& window)
+{
+    const XConnection connection = OpenXConnection();
+    Display* display = connection.get();
+    XEvent event = {.xclient = {.type = ClientMessage,
+                                .window = std::stoul(window),
+                                .message_type = XInternAtom(display, "WM_PROTOCOLS", False),
+                                .format = 32}};
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+}
+
+void VirtualDesktop::RemoveFocus()
+{
+    XSetInputFocus(OpenXConnection().get(), None, RevertToNone, CurrentTime);
+}
+
+DesktopPicture VirtualDesktop::TakeScreenshot(const std::string& window) const
+{
+    const auto [origin, size] = window.empty() ? PixelArea{{}, GetScreenSize()} : GetWindowArea(window);
+    const XConnection connection = OpenXConnection();
+    XImage* image = XGetImage(connection.get(), DefaultRootWindow(connection.get()), origin.x, origin.y, size.width,
+                              size.height, 0xFFFFFF, ZPixmap);
+    const auto* pixels = reinterpret_cast<const uint32_t*>(image->data);
+    DesktopPicture picture = {size, {pixels, pixels + size.width * size.height}};
+    XDestroyImage(image);
+    return picture;
+}
+
+void VirtualDesktop::SaveScreenshot(const std::string& file) const
+{
+    RunProgram({"import", "-silent", "-window", "root", file});
+}
+
+} // namespace Vorna
+
+// The display's libraries keep their caches until the process ends, and are unloaded before leaks are looked for.
+extern "C" [[gnu::used, gnu::visibility("default")]] int __lsan_is_turned_off()
+{
+    return Vorna::s_DesktopWasUsed;
+}
