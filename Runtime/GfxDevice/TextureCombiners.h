@@ -133,6 +133,9 @@ struct TextureCombinerDesc {
     bool usesConstant = false;
 };
 
+/// Whether the hardware can sample the textures of all the stages.
+bool AreTextureBindingsUsable(std::span<const TextureCombinerDesc> stages);
+
 struct TextureCombinerOptions {
     bool primaryPerVertex = false; ///< The pass has an interpolated vertex colour.
     bool addSpecular = false;      ///< The separate specular colour is added after the last stage.

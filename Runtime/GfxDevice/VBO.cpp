@@ -1,31 +1,10 @@
 #include "Runtime/GfxDevice/VBO.h"
 
-#include <vector>
-
 namespace Vorna {
 
-namespace {
-
-/// Never destroyed: buffers may outlive every other static.
-std::vector<VBO*>& GetList()
+VBO::VBO()
 {
-    static auto& list = *new std::vector<VBO*>;
-    return list;
-}
-
-} // namespace
-
-VBO::VBO() : m_ListIndex(GetList().size())
-{
-    GetList().push_back(this);
-}
-
-VBO::~VBO()
-{
-    std::vector<VBO*>& list = GetList();
-    list.back()->m_ListIndex = m_ListIndex;
-    list[m_ListIndex] = list.back();
-    list.pop_back();
+    GetAllVBOs().push_back(m_ListNode);
 }
 
 std::optional<MappedVertexStream> VBO::MapVertexStream()
@@ -43,21 +22,22 @@ void VBO::UnmapVertexStream()
     Unmap();
 }
 
-std::span<VBO* const> GetAllVBOs()
+List<VBO>& GetAllVBOs()
 {
-    return GetList();
+    static List<VBO> list;
+    return list;
 }
 
 size_t GetVBOCount()
 {
-    return GetList().size();
+    return std::distance(GetAllVBOs().begin(), GetAllVBOs().end());
 }
 
 size_t GetTotalVBOMemory()
 {
     size_t total = 0;
-    for (const VBO* vbo : GetList())
-        total += vbo->GetRuntimeMemorySize();
+    for (const VBO& vbo : GetAllVBOs())
+        total += vbo.GetRuntimeMemorySize();
     return total;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/GfxDevice/VertexBufferData.h"
+#include "Runtime/Utilities/List.h"
 
 #include <optional>
 
@@ -34,7 +35,7 @@ struct MappedVertexStream {
 /// device lives.
 class VBO {
 public:
-    virtual ~VBO();
+    virtual ~VBO() = default;
     VBO(const VBO&) = delete;
     VBO& operator=(const VBO&) = delete;
 
@@ -70,14 +71,14 @@ protected:
     virtual void Unmap() = 0;
 
 private:
-    size_t m_ListIndex;
+    ListNode<VBO> m_ListNode{this};
     StreamMode m_StreamMode = StreamMode::Static;
     bool m_OwnsVertexMemory = false;
     bool m_IsMapped = false;
 };
 
-/// Every vertex buffer that lives, in no particular order; good until one is created or destroyed.
-std::span<VBO* const> GetAllVBOs();
+/// Every vertex buffer that lives.
+List<VBO>& GetAllVBOs();
 size_t GetVBOCount();
 size_t GetTotalVBOMemory();
 
