@@ -42,21 +42,6 @@ FileDescriptor OpenFileHandle(std::string_view path, FileMode mode)
     return file;
 }
 
-/// Calls pread or pwrite until all bytes have moved, advancing the position.
-template <class Byte> bool TransferAll(auto transfer, int descriptor, Byte* bytes, size_t size, uint64_t& position)
-{
-    while (size > 0) {
-        const ssize_t moved =
-            RetryOnInterrupt([&] { return transfer(descriptor, bytes, size, static_cast<off_t>(position)); });
-        if (moved <= 0)
-            return false;
-        bytes += moved;
-        size -= moved;
-        position += moved;
-    }
-    return true;
-}
-
 } // namespace
 
 bool File::Open(std::string_view path, FileMode mode)
@@ -89,8 +74,10 @@ size_t File::Read(uint64_t position, void* buffer, size_t size)
         LogError("Reading failed because the file was not opened");
         return 0;
     }
-    m_Position = position;
-    return TransferAll(pread, m_Handle.Get(), static_cast<std::byte*>(buffer), size, m_Position) ? size : 0;
+    if (!m_Handle.ReadAt(position, buffer, size))
+        return 0;
+    m_Position = position + size;
+    return size;
 }
 
 bool File::WriteAt(uint64_t position, const void* buffer, size_t size)
@@ -99,8 +86,10 @@ bool File::WriteAt(uint64_t position, const void* buffer, size_t size)
         LogError("Writing failed because the file was not opened");
         return false;
     }
-    m_Position = position;
-    return TransferAll(pwrite, m_Handle.Get(), static_cast<const std::byte*>(buffer), size, m_Position);
+    if (!m_Handle.WriteAt(position, buffer, size))
+        return false;
+    m_Position = position + size;
+    return true;
 }
 
 uint64_t GetFileLength(std::string_view path)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <utility>
 
 namespace Vorna {
@@ -22,6 +24,10 @@ public:
 
     /// False when the system reports an error; the descriptor is gone either way.
     bool Close();
+
+    /// True when all of the bytes have moved.
+    bool ReadAt(uint64_t position, void* buffer, size_t size) const;
+    bool WriteAt(uint64_t position, const void* buffer, size_t size) const;
 
 private:
     int m_Descriptor;

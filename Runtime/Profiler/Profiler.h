@@ -59,7 +59,7 @@ enum class ProfilerFlags : int32_t {
     None = 0,
     RecordFrames = 1,
     Deep = 2, ///< Script methods are sampled by the runtime's hooks, and not where the engine invokes them.
-    RecordEditor = 4,
+    AlternateRecording = 4, ///< Set in place of RecordFrames by whoever keeps the frames. The player ignores it.
     CompensateOverhead = 8,
 };
 template <> inline constexpr bool kIsFlagEnum<ProfilerFlags> = true;

@@ -1,0 +1,59 @@
+#include "Platform/System/Environment.h"
+#include "Platform/System/FileSystem.h"
+#include "Platform/System/SharedLibrary.h"
+#include "Platform/System/SystemInfo.h"
+#include "Tests/Support/ScopedEnvironment.h"
+
+#include <gmock/gmock.h>
+
+namespace Vorna {
+namespace {
+
+TEST(SystemInfo, TidiesTheProcessorsName)
+{
+    EXPECT_EQ(ParseProcessorDescription("model\t: 85\nmodel name\t:   Fast  CPU @ 2:1  \nmodel name\t: Other\n"),
+              "Fast CPU @ 2:1");
+    EXPECT_EQ(ParseProcessorDescription("processor\t: 0\n"), "Unknown");
+}
+
+TEST(SystemInfo, TakesTheLanguageFromTheLocale)
+{
+    const ScopedEnvironment all("LC_ALL", "");
+    const ScopedEnvironment outranked("LANG", "fr_FR");
+    const std::pair<const char*, int32_t> cases[] = {{"af", 0},     {"de_AT.UTF-8", 15}, {"C.UTF-8", 10},
+                                                     {"", 14},      {"nb_NO", 26},       {"sr@latin", 31},
+                                                     {"vi_VN", 39}, {"fil_PH", 40}};
+    for (const auto& [locale, language] : cases) {
+        const ScopedEnvironment messages("LC_MESSAGES", locale);
+        EXPECT_EQ(static_cast<int32_t>(GetSystemLanguage()), language) << locale;
+    }
+}
+
+TEST(Environment, FallsBackToTheHomeFolder)
+{
+    const ScopedEnvironment home("HOME", "/home/ann");
+    const ScopedEnvironment config("XDG_CONFIG_HOME", "relative");
+    const ScopedEnvironment cache("XDG_CACHE_HOME", "/fast");
+    EXPECT_EQ(GetUserFolder(UserFolder::Config), "/home/ann/.config");
+    EXPECT_EQ(GetUserFolder(UserFolder::Cache), "/fast");
+}
+
+TEST(Environment, FindsTheExecutable)
+{
+    EXPECT_TRUE(IsFileCreated(GetApplicationFolder() + "/SystemTests"));
+}
+
+TEST(SharedLibrary, FindsFunctionsOrSaysWhyNot)
+{
+    const SharedLibrary math("libm.so.6");
+    ASSERT_TRUE(math.IsLoaded());
+    EXPECT_EQ(math.FindFunction<double(double)>("floor")(2.5), 2);
+    EXPECT_EQ(math.FindSymbol("NoSuchFunction"), nullptr);
+
+    const SharedLibrary missing("libNoSuchLibrary.so");
+    EXPECT_THAT(missing.GetError(), testing::HasSubstr("libNoSuchLibrary.so"));
+    EXPECT_EQ(missing.FindSymbol("malloc"), nullptr);
+}
+
+} // namespace
+} // namespace Vorna
