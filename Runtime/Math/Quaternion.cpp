@@ -11,19 +11,18 @@ constexpr float kAxisAngleEpsilon = 0.000001f;
 
 Quaternionf Lerp(const Quaternionf& a, const Quaternionf& b, float t)
 {
-    const Quaternionf target = Dot(a, b) < 0 ? -b : b;
-    return Normalize(a + (target - a) * t);
+    return Normalize(a + (NearestEquivalent(b, a) - a) * t);
 }
 
 Quaternionf Slerp(const Quaternionf& a, const Quaternionf& b, float t)
 {
     constexpr float kNearlyStraightCosine = 0.95f;
-    const float cosine = Dot(a, b);
-    if (Abs(cosine) >= kNearlyStraightCosine)
+    const Quaternionf target = NearestEquivalent(b, a);
+    const float cosine = Dot(a, target);
+    if (cosine >= kNearlyStraightCosine)
         return Lerp(a, b, t);
 
-    const Quaternionf target = cosine < 0 ? -b : b;
-    const float angle = std::acos(Abs(cosine));
+    const float angle = std::acos(cosine);
     return (a * std::sin((1 - t) * angle) + target * std::sin(t * angle)) / std::sin(angle);
 }
 

@@ -84,6 +84,18 @@ inline Quaternionf NormalizeSafe(const Quaternionf& q)
     return length < kEpsilon ? Quaternionf::kIdentity : q / length;
 }
 
+/// All four components are 0 when the divisor is tiny.
+inline Quaternionf SafeDivide(const Quaternionf& q, float divisor)
+{
+    return Abs(divisor) > kEpsilon ? q / divisor : Quaternionf(0, 0, 0, 0);
+}
+
+/// Of `q` and `-q`, which are the same rotation, the one that is nearer to `other`.
+constexpr Quaternionf NearestEquivalent(const Quaternionf& q, const Quaternionf& other)
+{
+    return Dot(q, other) < 0 ? -q : q;
+}
+
 /// Where a rotation takes the three coordinate axes: the columns of its matrix.
 struct RotatedAxes {
     Vector3f x, y, z;
