@@ -142,6 +142,12 @@ constexpr float ByteToNormalized(uint8_t x)
     return x / 255.0f;
 }
 
+/// The index of the highest set bit, which is the base-2 logarithm rounded down; -1 for 0.
+constexpr int HighestBit(uint32_t value)
+{
+    return static_cast<int>(std::bit_width(value)) - 1;
+}
+
 /// The smallest power of two that is not below `value`; 0 for 0 and where that power needs more than 32 bits.
 constexpr uint32_t NextPowerOfTwo(uint32_t value)
 {

@@ -1,0 +1,125 @@
+#include "Runtime/BaseClasses/MessageHandler.h"
+
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Strings.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <memory>
+
+namespace Vorna {
+
+uint64_t Detail::g_SupportedMessages[kClassIDLimit];
+
+namespace {
+
+struct MessageCallbackTable {
+    std::array<MessageCallback, kMessageCount> callbacks{};
+    std::array<MessageParameter, kMessageCount> parameters{};
+    MessageCallback defaultCallback = nullptr;
+    CanHandleMessageCheck canHandle = nullptr;
+
+    /// Fills what is still empty.
+    void Inherit(const MessageCallbackTable& base)
+    {
+        for (size_t i = 0; i < kMessageCount; ++i) {
+            if (!callbacks[i]) {
+                callbacks[i] = base.callbacks[i];
+                parameters[i] = base.parameters[i];
+            }
+        }
+        if (!defaultCallback) {
+            defaultCallback = base.defaultCallback;
+            canHandle = base.canHandle;
+        }
+    }
+};
+
+std::map<ClassID, MessageCallbackTable> g_Registrations;
+/// With what is inherited. Null for a class that handles nothing.
+std::array<std::unique_ptr<MessageCallbackTable>, kClassIDLimit> g_Tables;
+
+std::unique_ptr<MessageCallbackTable> CollectCallbacks(ClassID classID)
+{
+    std::unique_ptr<MessageCallbackTable> table;
+    for (ClassID source = classID; source != ClassID::Object; source = GetSuperClassID(source)) {
+        const auto registered = g_Registrations.find(source);
+        if (registered == g_Registrations.end())
+            continue;
+        if (!table)
+            table = std::make_unique<MessageCallbackTable>();
+        table->Inherit(registered->second);
+    }
+    return table;
+}
+
+bool Supports(ClassID classID, const MessageCallbackTable& table, const MessageIdentifier& message)
+{
+    if (!table.callbacks[ToUnderlying(message.id)])
+        return table.defaultCallback && message.audience == MessageAudience::Scripts;
+
+    const MessageParameter parameter = table.parameters[ToUnderlying(message.id)];
+    if (parameter == MessageParameter::None || parameter == message.parameter)
+        return true;
+    LogError(FormatString("The message: %s in the class with classID: %d uses a parameter type that is different from "
+                          "the messages parameter type.",
+                          message.name, ToUnderlying(classID)));
+    return false;
+}
+
+} // namespace
+
+void RegisterMessageCallback(ClassID classID, MessageID message, MessageCallback callback, MessageParameter parameter)
+{
+    MessageCallbackTable& table = g_Registrations[classID];
+    table.callbacks[ToUnderlying(message)] = callback;
+    table.parameters[ToUnderlying(message)] = parameter;
+}
+
+void RegisterDefaultMessageCallback(ClassID classID, MessageCallback callback, CanHandleMessageCheck canHandle)
+{
+    MessageCallbackTable& table = g_Registrations[classID];
+    table.defaultCallback = callback;
+    table.canHandle = canHandle;
+}
+
+void BuildMessageHandlerTables()
+{
+    for (const ClassID classID : CollectDerivedClassIDs(ClassID::Object)) {
+        const auto& table = g_Tables[ToIndex(classID)] = CollectCallbacks(classID);
+        uint64_t supported = 0;
+        for (const MessageIdentifier& message : GetMessageIdentifiers()) {
+            if (table && Supports(classID, *table, message))
+                supported |= uint64_t{1} << ToUnderlying(message.id);
+        }
+        Detail::g_SupportedMessages[ToIndex(classID)] = supported;
+    }
+    g_Registrations.clear();
+}
+
+void CleanupMessageHandlers()
+{
+    g_Registrations.clear();
+    g_Tables = {};
+    std::ranges::fill(Detail::g_SupportedMessages, 0);
+}
+
+bool CanHandleMessage(Object& receiver, MessageID message)
+{
+    if (!ClassSupportsMessage(receiver.GetClassID(), message))
+        return false;
+    const MessageCallbackTable& table = *g_Tables[ToIndex(receiver.GetClassID())];
+    return table.callbacks[ToUnderlying(message)] || table.canHandle(receiver, message);
+}
+
+void SendMessageToObject(Object& receiver, MessageID message, const MessageData& data)
+{
+    if (!ClassSupportsMessage(receiver.GetClassID(), message))
+        return;
+    const MessageCallbackTable& table = *g_Tables[ToIndex(receiver.GetClassID())];
+    const MessageCallback callback = table.callbacks[ToUnderlying(message)];
+    (callback ? callback : table.defaultCallback)(receiver, message, data);
+}
+
+} // namespace Vorna

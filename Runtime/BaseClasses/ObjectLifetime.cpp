@@ -1,0 +1,204 @@
+#include "Runtime/BaseClasses/ObjectAnchor.h"
+#include "Runtime/BaseClasses/ObjectLookup.h"
+#include "Runtime/BaseClasses/ObjectStore.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <algorithm>
+#include <mutex>
+#include <sanitizer/asan_interface.h>
+#include <thread>
+
+namespace Vorna {
+
+constinit InstanceIDMap Detail::g_InstanceIDMap;
+
+namespace {
+
+using Detail::g_InstanceIDMap;
+
+constexpr int32_t kRunTimeIDsAfterStartUp = -10000;
+
+std::mutex g_InstanceIDLock; ///< Guards the map, the counter and each object's being-destroyed flag.
+int32_t g_LastRunTimeID = -10;
+ObjectStore* g_Store = nullptr;
+std::thread::id g_MainThread;
+bool g_IsDestroyImmediateForbidden = false;
+
+Object* FindIntactObject(int32_t instanceID)
+{
+    Object* object = FindObject(instanceID);
+    return object && !object->IsBeingDestroyed() ? object : nullptr;
+}
+
+} // namespace
+
+void SetObjectStore(ObjectStore* store)
+{
+    g_Store = store;
+    g_MainThread = std::this_thread::get_id();
+}
+
+ObjectStore* GetObjectStore()
+{
+    return g_Store;
+}
+
+void* Object::operator new(size_t size)
+{
+    return (new (::operator new(sizeof(ObjectAnchor) + size)) ObjectAnchor)->GetObject();
+}
+
+void Object::operator delete(void* memory, [[maybe_unused]] size_t size)
+{
+    // The anchor may keep the block allocated, which must not hide a stale pointer from the address sanitizer.
+    ASAN_POISON_MEMORY_REGION(memory, size);
+    ObjectAnchor& anchor = ObjectAnchor::Of(memory);
+    anchor.isAlive = false;
+    anchor.Release();
+}
+
+void Object::CheckIsFirstBase(const void* wholeObject) const
+{
+    VORNA_ASSERT(this == wholeObject);
+}
+
+Object::Object(ObjectCreation creation) : m_ClassID(creation.m_ClassID), m_IsDirty(creation.IsRegistered())
+{
+    if (creation.IsRegistered())
+        AssignNewInstanceID(*this);
+}
+
+Object::~Object()
+{
+    SetScriptObject(nullptr);
+    const std::scoped_lock lock(g_InstanceIDLock);
+    g_InstanceIDMap.Erase(m_InstanceID, *this);
+}
+
+void Object::SetInstanceID(int32_t instanceID)
+{
+    m_InstanceID = instanceID;
+    ObjectAnchor::Of(this).instanceID = instanceID;
+}
+
+void Object::RegisterInstanceID()
+{
+    std::unique_lock lock(g_InstanceIDLock);
+    const bool isInstanceIDFree = g_InstanceIDMap.Insert(m_InstanceID, *this);
+    lock.unlock();
+    VORNA_ASSERT(isInstanceIDFree);
+}
+
+void AssignNewInstanceID(Object& object)
+{
+    const std::scoped_lock lock(g_InstanceIDLock);
+    g_LastRunTimeID -= 2;
+    object.SetInstanceID(g_LastRunTimeID);
+    g_InstanceIDMap.Insert(g_LastRunTimeID, object);
+}
+
+void ClampNextInstanceID()
+{
+    const std::scoped_lock lock(g_InstanceIDLock);
+    g_LastRunTimeID = std::min(g_LastRunTimeID, kRunTimeIDsAfterStartUp);
+}
+
+Object* CreateObjectFromClassID(ClassID classID, int32_t instanceID, ObjectCreationMode mode)
+{
+    const ClassInfo* info = GetClassInfo(classID);
+    if (!info || info->IsAbstract())
+        return nullptr;
+    if (instanceID == 0)
+        return info->factory({classID, mode});
+
+    Object* object = info->factory({classID, ObjectCreationMode::CreateUnregistered});
+    object->SetInstanceID(instanceID);
+    if (mode == ObjectCreationMode::CreateRegistered) {
+        object->SetDirty();
+        object->RegisterInstanceID();
+    }
+    return object;
+}
+
+void DeleteObjectInternal(Object* object)
+{
+    if (!object || object->IsBeingDestroyed())
+        return;
+    {
+        const std::scoped_lock lock(g_InstanceIDLock);
+        object->m_IsBeingDestroyed = true;
+    }
+    delete object;
+}
+
+void DestroyObject(Object* object)
+{
+    if (object && object->IsPersistent() && g_Store)
+        g_Store->MakeObjectUnpersistent(object->GetInstanceID(), UnpersistMode::DestroyFromFile);
+    DeleteObjectInternal(object);
+}
+
+void DestroyObjectByInstanceID(int32_t instanceID)
+{
+    if (g_Store)
+        g_Store->MakeObjectUnpersistent(instanceID, UnpersistMode::Forget);
+    DeleteObjectInternal(FindObject(instanceID));
+}
+
+void SetDestroyImmediateForbidden(bool forbidden)
+{
+    g_IsDestroyImmediateForbidden = forbidden;
+}
+
+bool IsDestroyImmediateForbidden()
+{
+    return g_IsDestroyImmediateForbidden;
+}
+
+Object* LoadObjectByInstanceID(int32_t instanceID)
+{
+    return instanceID > 0 && g_Store ? g_Store->ReadObject(instanceID) : nullptr;
+}
+
+bool IsInstanceIDAvailable(int32_t instanceID)
+{
+    return FindObject(instanceID) || (g_Store && g_Store->IsObjectAvailable(instanceID));
+}
+
+Object* FindObjectThreadSafe(int32_t instanceID)
+{
+    const std::scoped_lock lock(g_InstanceIDLock);
+    return FindIntactObject(instanceID);
+}
+
+Object* InstanceIDToObjectThreadSafe(int32_t instanceID)
+{
+    if (std::this_thread::get_id() == g_MainThread)
+        return InstanceIDToObject(instanceID);
+    if (Object* object = FindObjectThreadSafe(instanceID))
+        return object;
+    return instanceID > 0 && g_Store ? g_Store->LoadObjectThreaded(instanceID) : nullptr;
+}
+
+void ClearInstanceIDsInMemory(std::span<int32_t> instanceIDs)
+{
+    const std::scoped_lock lock(g_InstanceIDLock);
+    std::ranges::replace_if(instanceIDs, FindIntactObject, 0);
+}
+
+std::vector<Object*> FindAllDerivedObjectPointers(ClassID base)
+{
+    std::vector<Object*> objects = g_InstanceIDMap.GetObjects();
+    std::erase_if(objects, [base](const Object* object) { return !object->IsDerivedFrom(base); });
+    return objects;
+}
+
+std::vector<int32_t> FindAllDerivedObjects(ClassID base)
+{
+    const std::vector<Object*> objects = FindAllDerivedObjectPointers(base);
+    std::vector<int32_t> instanceIDs(objects.size());
+    std::ranges::transform(objects, instanceIDs.begin(), &Object::GetInstanceID);
+    return instanceIDs;
+}
+
+} // namespace Vorna
