@@ -7,6 +7,8 @@
 
 namespace Vorna {
 
+constexpr const char* kOutOfBounds = "Position out of bounds!";
+
 BlockCacheReader::BlockCacheReader(BlockCacher& cacher, const StreamRange& range)
     : m_WindowStartPosition(range.position),
       m_WindowEndPosition(range.position),
@@ -27,6 +29,14 @@ BlockCacheReader::BlockCacheReader(BlockCacher& cacher) : BlockCacheReader(cache
 BlockCacheReader::~BlockCacheReader()
 {
     CloseWindow(GetPosition());
+}
+
+std::string BlockCacheReader::ReadTerminatedString()
+{
+    std::string text;
+    while (const auto character = ReadValue<char>(false))
+        text += character;
+    return text;
 }
 
 void BlockCacheReader::ReadAt(int64_t position, void* destination, size_t size)
@@ -54,19 +64,19 @@ bool BlockCacheReader::CheckRange(int64_t position, int64_t size)
     if (size < 0)
         ReportCorruption("Size smaller than 0");
     if (position < m_RangeStart || size > m_RangeEnd - position)
-        ReportCorruption("Position out of bounds!");
+        ReportCorruption(kOutOfBounds);
     return !m_IsCorrupted;
 }
 
 bool BlockCacheReader::CheckCount(int32_t count, int64_t minimumElementSize)
 {
-    if (minimumElementSize == 0 && count >= 0 && count <= m_EmptyElementsLeft) {
+    if (minimumElementSize > 0 || count < 0)
+        return CheckRange(GetPosition(), count * std::max<int64_t>(minimumElementSize, 1));
+    if (count <= m_EmptyElementsLeft)
         m_EmptyElementsLeft -= count;
-        return !m_IsCorrupted;
-    }
-    if (minimumElementSize == 0)
-        return CheckRange(m_RangeEnd, count);
-    return CheckRange(GetPosition(), count * minimumElementSize);
+    else if (!m_IsCorrupted)
+        ReportCorruption(kOutOfBounds);
+    return !m_IsCorrupted;
 }
 
 int64_t BlockCacheReader::End()

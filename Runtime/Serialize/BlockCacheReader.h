@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <source_location>
+#include <string>
 
 namespace Vorna {
 
@@ -31,6 +32,7 @@ public:
     /// `destination` must not be null.
     void Read(void* destination, size_t size)
     {
+        // Strictly less, so that a closed window, which is null, is never copied from.
         if (size < GetWindowRoom()) [[likely]] {
             std::memcpy(destination, m_Current, size);
             m_Current += size;
@@ -48,6 +50,8 @@ public:
         return FromStoredBits<T>(bits);
     }
 
+    /// The text up to the next zero byte, which is consumed too.
+    std::string ReadTerminatedString();
     /// Reads elsewhere and comes back.
     void ReadAt(int64_t position, void* destination, size_t size);
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace Vorna {
 
@@ -25,6 +26,7 @@ public:
         }
     }
     template <class T> void WriteValue(T value) { Write(&value, sizeof value); }
+    void WriteTerminatedString(const std::string& text) { Write(text.c_str(), text.size() + 1); }
     void WriteZeros(size_t count);
     void Align();
 
