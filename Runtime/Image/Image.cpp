@@ -1,0 +1,38 @@
+#include "Runtime/Image/Image.h"
+
+#include "Runtime/Image/ImageSize.h"
+
+#include <new>
+#include <utility>
+
+namespace Vorna {
+
+PixelBuffer AllocatePixels(size_t bytes, TextureFormat format)
+{
+    return PixelBuffer(new (std::nothrow) uint8_t[bytes + GetImageSlackBytes(format)]());
+}
+
+Image::Image(int32_t width, int32_t height, TextureFormat format)
+{
+    if (CanHaveData(width, height, format))
+        m_Pixels = AllocatePixels(CalculateImageSize(width, height, format), format);
+    View() = {width, height, format, m_Pixels.get()};
+}
+
+Image& Image::operator=(Image&& other) noexcept
+{
+    View() = std::exchange(other.View(), {});
+    m_Pixels = std::move(other.m_Pixels);
+    return *this;
+}
+
+void Image::ReformatImage(int32_t width, int32_t height, TextureFormat format, BlitMode mode)
+{
+    if (width == GetWidth() && height == GetHeight() && format == GetFormat())
+        return;
+    Image reformatted(width, height, format);
+    reformatted.BlitImage(*this, mode);
+    *this = std::move(reformatted);
+}
+
+} // namespace Vorna
