@@ -30,7 +30,7 @@ List<VBO>& GetAllVBOs()
 
 size_t GetVBOCount()
 {
-    return std::distance(GetAllVBOs().begin(), GetAllVBOs().end());
+    return GetAllVBOs().size_slow();
 }
 
 size_t GetTotalVBOMemory()
