@@ -1,0 +1,375 @@
+#include "Runtime/BaseClasses/Transform.h"
+
+#include "Runtime/BaseClasses/RegisterClass.h"
+
+namespace Vorna {
+namespace {
+
+constexpr float kUniformScaleTolerance = 0.0001f;
+constexpr float kNoScaleTolerance = 0.000001f;
+
+TransformType ClassifyScale(const Vector3f& scale)
+{
+    constexpr TransformType kNegative = TransformType::NonUniformScale | TransformType::NegativeScale;
+    if (!CompareApproximately(scale.x, scale.y, kUniformScaleTolerance) ||
+        !CompareApproximately(scale.y, scale.z, kUniformScaleTolerance))
+        return scale.x > 0 && scale.y > 0 && scale.z > 0 ? TransformType::NonUniformScale : kNegative;
+    if (CompareApproximately(scale.x, 1, kNoScaleTolerance))
+        return TransformType::NoScale;
+    return scale.x > 0 ? TransformType::UniformScale : kNegative;
+}
+
+Vector3f GetDiagonal(const Matrix3x3f& matrix)
+{
+    return {matrix(0, 0), matrix(1, 1), matrix(2, 2)};
+}
+
+template <class Record> void ZeroNonFinite(Record& record)
+{
+    for (int i = 0; i < static_cast<int>(sizeof(Record) / sizeof(float)); ++i) {
+        if (!std::isfinite(record[i]))
+            record[i] = 0;
+    }
+}
+
+} // namespace
+
+template <class Visitor> void Transform::Transfer(Visitor& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_LocalRotation, "m_LocalRotation", MetaFlags::Simple);
+    transfer.Transfer(m_LocalPosition, "m_LocalPosition", MetaFlags::Simple);
+    transfer.Transfer(m_LocalScale, "m_LocalScale", MetaFlags::Simple);
+    RecalculateTransformType();
+    if (transfer.HasOption(TransferOptions::OmitComponentLinks))
+        return;
+
+    CloseGaps();
+    transfer.Transfer(m_Children, "m_Children", kOwnershipLink);
+    transfer.Transfer(m_Father, "m_Father", MetaFlags::Hierarchy | MetaFlags::ClearIfOutside | MetaFlags::Hidden);
+    if constexpr (Visitor::kIsReading)
+        m_IsFatherChecked = m_AreChildrenChecked = false;
+}
+
+VORNA_REGISTER_CLASS(Transform);
+
+void Transform::Reset()
+{
+    m_LocalRotation = Quaternionf::kIdentity;
+    m_LocalPosition = Vector3f::kZero;
+    m_LocalScale = Vector3f::kOne;
+    RecalculateTransformType();
+}
+
+void Transform::OnAfterLoad(LoadMode mode)
+{
+    if (HasAny(mode, LoadMode::FromDisk))
+        return;
+    RecalculateTransformType();
+    SendTransformChanged(TransformChange::All);
+}
+
+void Transform::CheckConsistency()
+{
+    ZeroNonFinite(m_LocalRotation);
+    ZeroNonFinite(m_LocalPosition);
+    ZeroNonFinite(m_LocalScale);
+    m_LocalRotation = NormalizeSafe(m_LocalRotation);
+    RecalculateTransformType();
+
+    if (Transform* father = GetParent(); father && !father->FindChild(*this))
+        father->AppendChild(*this);
+    CheckChildren();
+}
+
+CallbackMask Transform::GetCallbackMask()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    const bool isHeard = gameObject && gameObject->WillHandleMessage(MessageID::OnTransformChanged);
+    return isHeard ? CallbackMask::TransformChanged : CallbackMask::None;
+}
+
+void Transform::ActivateComponent(ActivationMode)
+{
+    SendTransformChanged(TransformChange::All);
+}
+
+void Transform::SendTransformChanged(TransformChange change)
+{
+    // A mask that has not been worked out has every bit set, and lets the message through.
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject && HasAny(gameObject->GetCallbackMask(), CallbackMask::TransformChanged))
+        gameObject->SendMessageAny(MessageID::OnTransformChanged, ToUnderlying(change));
+    for (size_t i = 0; i < GetChildCount(); ++i) {
+        if (Transform* child = m_Children[i])
+            child->SendTransformChanged(change | TransformChange::Position);
+    }
+}
+
+void Transform::Changed(TransformChange change)
+{
+    SetDirty();
+    SendTransformChanged(change);
+}
+
+void Transform::RecalculateTransformType()
+{
+    m_TransformType = ClassifyScale(m_LocalScale);
+}
+
+Vector3f Transform::GetLocalEulerAngles() const
+{
+    return QuaternionToEuler(NormalizeSafe(m_LocalRotation)) * kDegreesPerRadian;
+}
+
+void Transform::SetLocalPosition(const Vector3f& position)
+{
+    m_LocalPosition = position;
+    Changed(TransformChange::Position);
+}
+
+void Transform::SetLocalRotation(const Quaternionf& rotation)
+{
+    m_LocalRotation = NormalizeSafe(rotation);
+    Changed(TransformChange::Rotation);
+}
+
+void Transform::SetLocalEulerAngles(const Vector3f& degrees)
+{
+    SetLocalRotation(EulerToQuaternion(degrees * kRadiansPerDegree));
+}
+
+void Transform::SetLocalScale(const Vector3f& scale)
+{
+    m_LocalScale = scale;
+    RecalculateTransformType();
+    Changed(TransformChange::All);
+}
+
+void Transform::SetLocalTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale)
+{
+    m_LocalPosition = position;
+    m_LocalRotation = NormalizeSafe(rotation);
+    m_LocalScale = scale;
+    RecalculateTransformType();
+    SendTransformChanged(TransformChange::All);
+}
+
+void Transform::RotateAroundLocal(const Vector3f& axis, float radians)
+{
+    if (SqrMagnitude(axis) > kEpsilon) {
+        m_LocalRotation = Normalize(AxisAngleToQuaternion(Normalize(axis), radians) * m_LocalRotation);
+        Changed(TransformChange::Rotation);
+    }
+}
+
+void Transform::RotateAround(const Vector3f& axis, float radians)
+{
+    const Vector3f localAxis = InverseTransformDirection(axis);
+    if (SqrMagnitude(localAxis) > kEpsilon) {
+        m_LocalRotation = Normalize(m_LocalRotation * AxisAngleToQuaternion(Normalize(localAxis), radians));
+        Changed(TransformChange::Rotation);
+    }
+}
+
+Vector3f Transform::ToParentSpace(const Vector3f& localPoint) const
+{
+    return RotateVectorByQuat(m_LocalRotation, Scale(localPoint, m_LocalScale)) + m_LocalPosition;
+}
+
+Quaternionf Transform::WorldToParentSpace(const Quaternionf& rotation) const
+{
+    const Transform* father = GetParent();
+    return father ? Conjugate(father->GetRotation()) * rotation : rotation;
+}
+
+Vector3f Transform::GetPosition() const
+{
+    const Transform* father = GetParent();
+    return father ? father->TransformPoint(m_LocalPosition) : m_LocalPosition;
+}
+
+Quaternionf Transform::GetRotation() const
+{
+    Quaternionf rotation = m_LocalRotation;
+    for (const Transform* ancestor = GetParent(); ancestor; ancestor = ancestor->GetParent())
+        rotation = ancestor->m_LocalRotation * rotation;
+    return rotation;
+}
+
+void Transform::GetPositionAndRotation(Vector3f& position, Quaternionf& rotation) const
+{
+    position = m_LocalPosition;
+    rotation = m_LocalRotation;
+    for (const Transform* ancestor = GetParent(); ancestor; ancestor = ancestor->GetParent()) {
+        position = ancestor->ToParentSpace(position);
+        rotation = ancestor->m_LocalRotation * rotation;
+    }
+}
+
+Matrix3x3f Transform::GetWorldRotationAndScale() const
+{
+    const Matrix3x3f rotation = QuaternionToMatrix3x3(m_LocalRotation);
+    const Transform* father = GetParent();
+    return (father ? father->GetWorldRotationAndScale() * rotation : rotation) * Matrix3x3f().SetScale(m_LocalScale);
+}
+
+Matrix3x3f Transform::GetWorldScale() const
+{
+    return QuaternionToMatrix3x3(Conjugate(GetRotation())) * GetWorldRotationAndScale();
+}
+
+Vector3f Transform::GetWorldScaleLossy() const
+{
+    return GetDiagonal(GetWorldScale());
+}
+
+void Transform::SetPositionNoNotify(const Vector3f& position)
+{
+    const Transform* father = GetParent();
+    m_LocalPosition = father ? father->InverseTransformPoint(position) : position;
+}
+
+void Transform::SetPositionAndRotationNoNotify(const Vector3f& position, const Quaternionf& rotation)
+{
+    SetPositionNoNotify(position);
+    m_LocalRotation = NormalizeSafe(WorldToParentSpace(rotation));
+}
+
+void Transform::SetPosition(const Vector3f& position)
+{
+    SetPositionNoNotify(position);
+    Changed(TransformChange::Position);
+}
+
+void Transform::SetRotation(const Quaternionf& rotation)
+{
+    SetLocalRotation(WorldToParentSpace(rotation));
+}
+
+void Transform::SetRotationNoNormalize(const Quaternionf& rotation)
+{
+    m_LocalRotation = WorldToParentSpace(rotation);
+    Changed(TransformChange::Rotation);
+}
+
+void Transform::SetPositionAndRotation(const Vector3f& position, const Quaternionf& rotation)
+{
+    SetPositionAndRotationNoNotify(position, rotation);
+    Changed(TransformChange::Position | TransformChange::Rotation);
+}
+
+void Transform::SetWorldRotationAndScale(const Matrix3x3f& rotationAndScale)
+{
+    m_LocalScale = Vector3f::kOne;
+    Matrix3x3f worldToUnscaled = GetWorldRotationAndScale();
+    worldToUnscaled.Invert();
+    SetLocalScale(GetDiagonal(worldToUnscaled * rotationAndScale));
+}
+
+Vector3f Transform::TransformPoint(const Vector3f& point) const
+{
+    Vector3f result = point;
+    for (const Transform* transform = this; transform; transform = transform->GetParent())
+        result = transform->ToParentSpace(result);
+    return result;
+}
+
+Vector3f Transform::InverseTransformPoint(const Vector3f& point) const
+{
+    const Transform* father = GetParent();
+    const Vector3f offset = (father ? father->InverseTransformPoint(point) : point) - m_LocalPosition;
+    const Vector3f scaled = RotateVectorByQuat(Conjugate(m_LocalRotation), offset);
+    return IsScaled(m_TransformType) ? Scale(scaled, InverseSafe(m_LocalScale)) : scaled;
+}
+
+Vector3f Transform::TransformDirection(const Vector3f& direction) const
+{
+    return RotateVectorByQuat(GetRotation(), direction);
+}
+
+Vector3f Transform::InverseTransformDirection(const Vector3f& direction) const
+{
+    return RotateVectorByQuat(Conjugate(GetRotation()), direction);
+}
+
+Matrix4x4f Transform::GetLocalMatrix() const
+{
+    if (IsScaled(m_TransformType))
+        return Matrix4x4f().SetTRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
+    return Matrix4x4f().SetTR(m_LocalPosition, m_LocalRotation);
+}
+
+TransformType Transform::ResolveMirroring(TransformType combined) const
+{
+    if (!HasAny(combined, TransformType::NegativeScale)) [[likely]]
+        return combined;
+    const Vector3f scale = GetWorldScaleLossy();
+    const bool isMirrored = (scale.x < 0) ^ (scale.y < 0) ^ (scale.z < 0);
+    return isMirrored ? combined : combined & ~TransformType::NegativeScale;
+}
+
+TransformType Transform::CalculateTransformMatrix(Matrix4x4f& localToWorld) const
+{
+    TransformType type = m_TransformType;
+    localToWorld = GetLocalMatrix();
+    for (const Transform* ancestor = GetParent(); ancestor; ancestor = ancestor->GetParent()) {
+        type |= ancestor->m_TransformType;
+        localToWorld = ancestor->GetLocalMatrix() * localToWorld;
+    }
+    return ResolveMirroring(type);
+}
+
+TransformType Transform::CalculateTransformMatrixNoScale(Matrix4x4f& localToWorld) const
+{
+    localToWorld = GetLocalToWorldMatrixNoScale();
+    TransformType type = m_TransformType;
+    for (const Transform* ancestor = GetParent(); ancestor; ancestor = ancestor->GetParent())
+        type |= ancestor->m_TransformType;
+    return ResolveMirroring(type);
+}
+
+TransformType Transform::GetWorldScaleMatrix(Matrix4x4f& scale) const
+{
+    Matrix4x4f localToWorld;
+    const TransformType type = CalculateTransformMatrix(localToWorld);
+    if (IsScaled(type))
+        scale.SetFromMatrix3x3(Matrix3x3f::FromMatrix4x4(GetWorldToLocalMatrixNoScale() * localToWorld));
+    else
+        scale.SetIdentity();
+    return type;
+}
+
+Matrix4x4f Transform::GetLocalToWorldMatrix() const
+{
+    Matrix4x4f matrix;
+    CalculateTransformMatrix(matrix);
+    return matrix;
+}
+
+Matrix4x4f Transform::GetWorldToLocalMatrix() const
+{
+    Matrix4x4f matrix = Matrix4x4f().SetTRInverse(m_LocalPosition, m_LocalRotation);
+    if (IsScaled(m_TransformType))
+        matrix = Matrix4x4f().SetScale(InverseSafe(m_LocalScale)) * matrix;
+    const Transform* father = GetParent();
+    return father ? matrix * father->GetWorldToLocalMatrix() : matrix;
+}
+
+Matrix4x4f Transform::GetLocalToWorldMatrixNoScale() const
+{
+    Vector3f position;
+    Quaternionf rotation;
+    GetPositionAndRotation(position, rotation);
+    return Matrix4x4f().SetTR(position, rotation);
+}
+
+Matrix4x4f Transform::GetWorldToLocalMatrixNoScale() const
+{
+    Vector3f position;
+    Quaternionf rotation;
+    GetPositionAndRotation(position, rotation);
+    return Matrix4x4f().SetTRInverse(position, rotation);
+}
+
+} // namespace Vorna
