@@ -171,12 +171,21 @@ template <BitmapFormat Format, int32_t WeightBits> void FilterFastRow(BitmapForm
     });
 }
 
+template <BitmapFormat Format, int32_t WeightBits>
+constexpr std::pair<BitmapFormat, RowFunction> kFastFilter = {Format, FilterFastRow<Format, WeightBits>};
+
 RowFunction PickFilter(const BitmapFormat& format)
 {
-    static constexpr std::pair<BitmapFormat, RowFunction> kFastFilters[] = {
-        {kBitmapARGB8888, FilterFastRow<kBitmapARGB8888, 8>}, {kBitmapRGB888, FilterFastRow<kBitmapRGB888, 8>},
-        {kBitmapRGB565, FilterFastRow<kBitmapRGB565, 5>},     {kBitmapARGB1555, FilterFastRow<kBitmapARGB1555, 5>},
-        {kBitmapARGB4444, FilterFastRow<kBitmapARGB4444, 4>},
+    static constexpr std::array kFastFilters = {
+        kFastFilter<kBitmapARGB8888, 8>,
+        kFastFilter<kBitmapRGB888, 8>,
+        kFastFilter<kBitmapRGB565, 5>,
+        kFastFilter<kBitmapARGB1555, 5>,
+        kFastFilter<kBitmapARGB4444, 4>,
+        // With whole weights these equal the general filter. Most mip maps are made by them.
+        kFastFilter<GetBitmapFormatForTextureFormat(TextureFormat::RGB24), kBlitFractionBits>,
+        kFastFilter<GetBitmapFormatForTextureFormat(TextureFormat::RGBA32), kBlitFractionBits>,
+        kFastFilter<GetBitmapFormatForTextureFormat(TextureFormat::ARGB32), kBlitFractionBits>,
     };
     for (const auto& [layout, filter] : kFastFilters) {
         if (layout == format)

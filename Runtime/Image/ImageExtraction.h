@@ -12,7 +12,7 @@ enum class ExtractMode {
     Pad,   ///< Copies pixel for pixel, and repeats the last column and row over the rest.
 };
 
-/// Reads the level whose size is closest to the destination's without being a power of two smaller.
+/// Reads the smallest level that is as large as the destination, comparing sides rounded up to powers of two.
 bool ExtractImage(const MipChain& source, const ImageReference& destination, ExtractMode mode);
 
 bool ExtractMipLevel(const MipChain& source, int32_t level, const ImageReference& destination, ExtractMode mode);
