@@ -87,17 +87,17 @@ void GameObject::OnAfterLoad(LoadMode)
 
 void GameObject::CheckConsistency()
 {
-    DropUnavailableComponents();
+    DropUnavailableComponents(IsInstanceIDAvailable);
     if (ForEachComponent([](Component&) {})) { // Loads them, which may run scripts.
         DropForeignComponents();
         UpdateCallbackMask();
     }
 }
 
-void GameObject::DropUnavailableComponents()
+void GameObject::DropUnavailableComponents(bool (*isAvailable)(int32_t))
 {
     for (size_t i = 0; i < m_Component.size();) {
-        if (IsInstanceIDAvailable(GetComponentInstanceIDAtIndex(i))) {
+        if (isAvailable(GetComponentInstanceIDAtIndex(i))) {
             ++i;
             continue;
         }

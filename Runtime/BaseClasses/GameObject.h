@@ -63,6 +63,10 @@ public:
     /// Sends `OnDidRemoveComponent`, then detaches the component. The caller destroys it.
     void RemoveComponent(Component& component);
     void RemoveComponentAtIndex(size_t index);
+    /// Mends a stored list without loading anything, so the loader thread may call it. Each entry that goes is logged.
+    void DropUnavailableComponents(bool (*isAvailable)(int32_t instanceID));
+    /// The same for components that belong to another game object. Call it once they are loaded.
+    void DropForeignComponents();
 
     /// What the components want between them, as last worked out.
     CallbackMask GetCallbackMask() const { return m_CallbackMask; }
@@ -89,8 +93,6 @@ private:
     template <class Function> bool ForEachComponent(Function function);
     void ForgetComponent(const Component& component);
     void DestroyComponents();
-    void DropUnavailableComponents();
-    void DropForeignComponents();
     void UpdateActiveList();
 
     std::vector<ComponentEntry> m_Component;
