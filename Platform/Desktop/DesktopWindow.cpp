@@ -134,13 +134,8 @@ PixelPosition DesktopWindow::GetCursorPosition() const
     if (m_CursorLocked)
         return {m_Size.width / 2, m_Size.height / 2};
 
-    const XWindow window = GetXWindow(m_Native->window.get());
-    PixelPosition onScreen, inWindow;
-    Window root = 0, child = 0;
-    unsigned buttons = 0;
-    XQueryPointer(window.display, window.id, &root, &child, &onScreen.x, &onScreen.y, &inWindow.x, &inWindow.y,
-                  &buttons);
-    return inWindow;
+    const PointerState pointer = QueryPointer(GetXWindow(m_Native->window.get()));
+    return {pointer.x, pointer.y};
 }
 
 void DesktopWindow::SetCursorVisible(bool visible)

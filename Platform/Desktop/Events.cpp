@@ -127,9 +127,12 @@ void WaitForEvent(std::optional<milliseconds> timeout)
 {
     EventQueue& queue = GetQueue();
     RefillIfEmpty(queue);
-    if (!timeout && queue.IsEmpty() && IsConnectedToDesktop()) {
+    const bool isLongWait = !timeout || *timeout > kFocusSettlingTime;
+    if (isLongWait && queue.IsEmpty() && IsConnectedToDesktop()) {
         if (SleepUntilInput(queue, kFocusSettlingTime))
             return;
+        if (timeout)
+            *timeout -= kFocusSettlingTime;
         RefillIfEmpty(queue);
     }
     if (queue.IsEmpty())

@@ -12,6 +12,15 @@ XWindow GetXWindow(SDL_Window* window)
     return {info.info.x11.display, info.info.x11.window};
 }
 
+PointerState QueryPointer(XWindow window)
+{
+    PointerState state;
+    Window root = 0, child = 0;
+    int screenX = 0, screenY = 0;
+    XQueryPointer(window.display, window.id, &root, &child, &screenX, &screenY, &state.x, &state.y, &state.modifiers);
+    return state;
+}
+
 void SetWindowClass(XWindow window, const char* name)
 {
     XClassHint hint{const_cast<char*>(name), const_cast<char*>(name)};

@@ -26,6 +26,14 @@ struct XWindow {
 
 XWindow GetXWindow(SDL_Window* window);
 
+struct PointerState {
+    int x = 0; ///< From the window's corner.
+    int y = 0;
+    unsigned modifiers = 0;
+};
+
+PointerState QueryPointer(XWindow window);
+
 /// The name by which window managers group windows.
 void SetWindowClass(XWindow window, const char* name);
 

@@ -44,6 +44,48 @@ TEST(DesktopWindow, SwitchesTheDisplayModeAndBringsItBack)
     EXPECT_EQ(desktop.GetScreenSize(), kDesktopSize);
 }
 
+TEST(DesktopWindow, WorksWithAWindowManager)
+{
+    VirtualDesktop desktop;
+    desktop.AddDisplayMode({800, 600});
+    desktop.StartWindowManager();
+    const auto window = DesktopWindow::Create({"Game"});
+    bool focused = false;
+    const auto hasFocus = [&] {
+        while (const std::optional<DesktopEvent> event = PollEvent()) {
+            if (const auto* change = std::get_if<FocusEvent>(&*event))
+                focused = change->focused;
+        }
+        return focused;
+    };
+    PixelArea area;
+    const auto settlesAt = [&](PixelSize size, PixelPosition origin, int32_t frame) {
+        const std::string id = desktop.WaitForWindow("Game");
+        return Eventually([&] {
+            area = desktop.GetWindowArea(id);
+            return hasFocus() && area.size == size &&
+                   std::abs(area.origin.x - origin.x) + std::abs(area.origin.y - origin.y) <= frame;
+        });
+    };
+    constexpr int32_t kFrame = 30;
+
+    ASSERT_TRUE(window->PlaceFullScreen({800, 600}, 0));
+    EXPECT_TRUE(settlesAt({800, 600}, {0, 0}, 0)) << testing::PrintToString(area);
+    window->PlaceWindowed({1000, 700});
+    EXPECT_TRUE(settlesAt({1000, 700}, {140, 162}, kFrame)) << testing::PrintToString(area);
+    ASSERT_TRUE(window->PlaceFullScreen({800, 600}, 0));
+    EXPECT_TRUE(settlesAt({800, 600}, {0, 0}, 0)) << testing::PrintToString(area);
+    ASSERT_TRUE(window->PlaceFullScreen(kDesktopSize, 0));
+    EXPECT_TRUE(settlesAt(kDesktopSize, {0, 0}, 0)) << testing::PrintToString(area);
+    window->PlaceWindowed({640, 480});
+    EXPECT_TRUE(settlesAt({640, 480}, {320, 272}, kFrame)) << testing::PrintToString(area);
+
+    desktop.Xdotool("windowminimize --sync " + desktop.FindWindow("Game"));
+    EXPECT_TRUE(Eventually([&] { return !hasFocus(); }));
+    window->BringToFront();
+    EXPECT_TRUE(settlesAt({640, 480}, {320, 272}, kFrame));
+}
+
 TEST(DesktopWindow, TheDisplayModeComesBackWhenThePlayerIsKilled)
 {
     VirtualDesktop desktop;

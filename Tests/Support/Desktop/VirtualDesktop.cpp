@@ -40,6 +40,19 @@ bool IsVisibleAndTitled(Display* display, Window window, const std::string& titl
     return text && title == reinterpret_cast<const char*>(text.get());
 }
 
+Window FindBelow(Display* display, Window ancestor, const std::string& title)
+{
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display, ancestor, &root, &parent, &children, &count);
+    const Owned<Window, XFree> list(children);
+    for (const Window child : std::span(children, count)) {
+        if (const Window found = IsVisibleAndTitled(display, child, title) ? child : FindBelow(display, child, title))
+            return found;
+    }
+    return None;
+}
+
 } // namespace
 
 PrivateHome::PrivateHome()
@@ -64,6 +77,7 @@ VirtualDesktop::~VirtualDesktop()
     DisconnectFromDesktop();
     while (PollEvent()) {
     }
+    m_WindowManager.reset();
     m_Server.SendSignal(SIGTERM);
     m_Server.Wait();
 }
@@ -85,6 +99,12 @@ PixelSize VirtualDesktop::GetScreenSize() const
     return {screen->width, screen->height};
 }
 
+void VirtualDesktop::StartWindowManager()
+{
+    m_WindowManager.emplace(std::vector<std::string>{"openbox", "--sm-disable", "--startup", "echo managing"});
+    EXPECT_TRUE(m_WindowManager->WaitForOutput("managing")) << m_WindowManager->GetOutput();
+}
+
 std::string VirtualDesktop::Xdotool(std::string_view arguments)
 {
     std::vector<std::string> command = {"xdotool", ""};
@@ -102,16 +122,8 @@ std::string VirtualDesktop::FindWindow(const std::string& title) const
     const XConnection connection = OpenXConnection();
     Display* display = connection.get();
     const ScopedIgnoreXErrors windowsMayVanish(display);
-
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
-    const Owned<Window, XFree> list(children);
-    for (const Window window : std::span(children, count)) {
-        if (IsVisibleAndTitled(display, window, title))
-            return std::to_string(window);
-    }
-    return {};
+    const Window window = FindBelow(display, DefaultRootWindow(display), title);
+    return window != None ? std::to_string(window) : "";
 }
 
 std::string VirtualDesktop::WaitForWindow(const std::string& title) const
@@ -123,9 +135,13 @@ std::string VirtualDesktop::WaitForWindow(const std::string& title) const
 
 PixelArea VirtualDesktop::GetWindowArea(const std::string& window) const
 {
+    const XConnection connection = OpenXConnection();
     XWindowAttributes attributes{};
-    XGetWindowAttributes(OpenXConnection().get(), std::stoul(window), &attributes);
-    return {{attributes.x, attributes.y}, {attributes.width, attributes.height}};
+    XGetWindowAttributes(connection.get(), std::stoul(window), &attributes);
+    PixelPosition origin;
+    Window child = 0;
+    XTranslateCoordinates(connection.get(), std::stoul(window), attributes.root, 0, 0, &origin.x, &origin.y, &child);
+    return {origin, {attributes.width, attributes.height}};
 }
 
 void VirtualDesktop::CloseWindow(const std::string& window)

@@ -40,6 +40,9 @@ public:
     void AddDisplayMode(PixelSize size, int32_t refreshRate = 60);
     PixelSize GetScreenSize() const;
 
+    /// Windows made from now on get frames, and can be minimised.
+    void StartWindowManager();
+
     /// Runs xdotool with arguments that are separated by spaces: "key alt+Return", "mousemove 10 20 click 1".
     std::string Xdotool(std::string_view arguments);
 
@@ -61,6 +64,7 @@ public:
 private:
     ChildProcess m_Server;
     ScopedEnvironment m_Display;
+    std::optional<ChildProcess> m_WindowManager;
 };
 
 } // namespace Vorna

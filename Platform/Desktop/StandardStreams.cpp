@@ -1,0 +1,44 @@
+#include "Platform/Desktop/StandardStreams.h"
+
+#include "Platform/System/FileDescriptor.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace Vorna {
+namespace {
+
+int s_OriginalStderr = STDERR_FILENO;
+
+/// A process may be started with standard streams closed, and the copy must not take the place of one.
+int CopyPastStandardStreams(int descriptor)
+{
+    return fcntl(descriptor, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+}
+
+} // namespace
+
+bool RedirectStdoutAndStderr(const std::string& path)
+{
+    FileDescriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+    if (!file)
+        return false;
+    file = FileDescriptor(CopyPastStandardStreams(file.Get()));
+    if (s_OriginalStderr == STDERR_FILENO)
+        s_OriginalStderr = CopyPastStandardStreams(STDERR_FILENO);
+
+    for (std::FILE* stream : {stdout, stderr}) {
+        std::fflush(stream);
+        dup2(file.Get(), fileno(stream));
+        std::setvbuf(stream, nullptr, _IONBF, 0);
+    }
+    return true;
+}
+
+void WriteToOriginalStderr(std::string_view text)
+{
+    dprintf(s_OriginalStderr, "%.*s", static_cast<int>(text.size()), text.data());
+}
+
+} // namespace Vorna
