@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Utilities/Endian.h"
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -26,6 +28,12 @@ public:
         }
     }
     template <class T> void WriteValue(T value) { Write(&value, sizeof value); }
+    template <class T> void WriteValue(T value, bool swapBytes)
+    {
+        if (swapBytes)
+            SwapEndianBytes(value);
+        WriteValue(value);
+    }
     void WriteTerminatedString(const std::string& text) { Write(text.c_str(), text.size() + 1); }
     void WriteZeros(size_t count);
     void Align();

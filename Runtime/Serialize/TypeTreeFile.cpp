@@ -60,18 +60,23 @@ std::optional<TypeTree> ReadTypeTreeFromFile(BlockCacheReader& reader, int32_t f
     return std::nullopt;
 }
 
-void WriteTypeTreeToFile(BlockCacheWriter& writer, const TypeTree& tree)
+void WriteTypeTreeToFile(BlockCacheWriter& writer, const TypeTree& tree, int32_t fileVersion, bool swapBytes)
 {
+    const bool hasIndexAndFlags = fileVersion != kVersionWithoutIndexAndFlags;
     writer.WriteTerminatedString(tree.typeName);
     writer.WriteTerminatedString(tree.name);
-    writer.WriteValue(tree.byteSize);
-    writer.WriteValue(tree.index);
-    writer.WriteValue<int32_t>(tree.isArray);
-    writer.WriteValue(tree.version);
-    writer.WriteValue(tree.metaFlags);
-    writer.WriteValue(static_cast<int32_t>(tree.children.size()));
+    writer.WriteValue(tree.byteSize, swapBytes);
+    if (fileVersion == kVersionWithReservedWord)
+        writer.WriteZeros(sizeof(int32_t));
+    if (hasIndexAndFlags)
+        writer.WriteValue(tree.index, swapBytes);
+    writer.WriteValue<int32_t>(tree.isArray, swapBytes);
+    writer.WriteValue(tree.version, swapBytes);
+    if (hasIndexAndFlags)
+        writer.WriteValue(tree.metaFlags, swapBytes);
+    writer.WriteValue(static_cast<int32_t>(tree.children.size()), swapBytes);
     for (const TypeTree& child : tree.children)
-        WriteTypeTreeToFile(writer, child);
+        WriteTypeTreeToFile(writer, child, fileVersion, swapBytes);
 }
 
 } // namespace Vorna

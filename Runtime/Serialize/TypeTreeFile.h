@@ -14,7 +14,7 @@ class BlockCacheWriter;
 /// Logs, and gives nothing, when the tree is cut short, too deep or too wide.
 std::optional<TypeTree> ReadTypeTreeFromFile(BlockCacheReader& reader, int32_t fileVersion, bool swapBytes);
 
-/// Little-endian, in the form of file versions 4 and later.
-void WriteTypeTreeToFile(BlockCacheWriter& writer, const TypeTree& tree);
+/// The form of the nodes has not changed since version 4.
+void WriteTypeTreeToFile(BlockCacheWriter& writer, const TypeTree& tree, int32_t fileVersion = 4, bool swapBytes = false);
 
 } // namespace Vorna
