@@ -180,12 +180,6 @@ Object* InstanceIDToObjectThreadSafe(int32_t instanceID)
     return instanceID > 0 && g_Store ? g_Store->LoadObjectThreaded(instanceID) : nullptr;
 }
 
-void ClearInstanceIDsInMemory(std::span<int32_t> instanceIDs)
-{
-    const std::scoped_lock lock(g_InstanceIDLock);
-    std::ranges::replace_if(instanceIDs, FindIntactObject, 0);
-}
-
 std::vector<Object*> FindAllDerivedObjectPointers(ClassID base)
 {
     std::vector<Object*> objects = g_InstanceIDMap.GetObjects();

@@ -45,8 +45,6 @@ bool IsInstanceIDAvailable(int32_t instanceID);
 Object* FindObjectThreadSafe(int32_t instanceID);
 /// Any thread. An object that is loaded off the main thread waits for its activation.
 Object* InstanceIDToObjectThreadSafe(int32_t instanceID);
-/// Any thread. Sets to 0 the ids that need no loading.
-void ClearInstanceIDsInMemory(std::span<int32_t> instanceIDs);
 
 inline size_t GetLoadedObjectCount()
 {

@@ -15,6 +15,7 @@ class BlockCacheWriter;
 std::optional<TypeTree> ReadTypeTreeFromFile(BlockCacheReader& reader, int32_t fileVersion, bool swapBytes);
 
 /// The form of the nodes has not changed since version 4.
-void WriteTypeTreeToFile(BlockCacheWriter& writer, const TypeTree& tree, int32_t fileVersion = 4, bool swapBytes = false);
+void WriteTypeTreeToFile(BlockCacheWriter& writer, const TypeTree& tree, int32_t fileVersion = 4,
+                         bool swapBytes = false);
 
 } // namespace Vorna

@@ -6,7 +6,6 @@
 #include "Runtime/Persistence/SerializedFile.h"
 #include "Runtime/Utilities/Strings.h"
 
-
 namespace Vorna {
 namespace {
 

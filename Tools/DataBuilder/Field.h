@@ -34,7 +34,8 @@ public:
     /// Has the value's own stored type. A text is followed by padding.
     template <class T> Field(std::string_view name, const T& value) : Field(FromValue(value)) { m_Name = name; }
 
-    static Field Record(std::string_view name, std::string_view typeName, std::vector<Field> fields, int32_t version = 1);
+    static Field Record(std::string_view name, std::string_view typeName, std::vector<Field> fields,
+                        int32_t version = 1);
     /// A "vector" or "map" of fields that are laid out like `element`. It starts empty.
     static Field Container(std::string_view name, std::string_view typeName, Field element);
     /// A run of raw bytes, such as an image.

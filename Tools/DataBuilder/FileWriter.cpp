@@ -15,7 +15,9 @@ constexpr int32_t kVersionWithoutPadding = 3;
 class FileWriter {
 public:
     FileWriter(std::string_view fileName, const StoredPlaces& places, const FileOptions& options)
-        : m_FileName(fileName), m_Places(places), m_HasTypeTrees(options.hasTypeTrees),
+        : m_FileName(fileName),
+          m_Places(places),
+          m_HasTypeTrees(options.hasTypeTrees),
           m_Metadata{.version = options.version, .isBigEndian = options.byteOrder == ByteOrder::BigEndian}
     {
         m_Writer.WriteZeros(kHeaderSize);
@@ -54,7 +56,8 @@ private:
             const auto place = m_Places.find(std::get<int32_t>(target));
             stored = place != m_Places.end() ? &place->second : nullptr;
         }
-        return stored && stored->pathID != 0 ? FileReference{GetFileID(stored->fileName), stored->pathID} : FileReference();
+        return stored && stored->pathID != 0 ? FileReference{GetFileID(stored->fileName), stored->pathID}
+                                             : FileReference();
     }
 
     int32_t GetFileID(const std::string& fileName)
@@ -86,7 +89,10 @@ private:
         return typeID;
     }
 
-    template <class T = int32_t> void Write(auto value) { m_Writer.WriteValue(static_cast<T>(value), m_Metadata.isBigEndian); }
+    template <class T = int32_t> void Write(auto value)
+    {
+        m_Writer.WriteValue(static_cast<T>(value), m_Metadata.isBigEndian);
+    }
 
     void WriteMetadata()
     {

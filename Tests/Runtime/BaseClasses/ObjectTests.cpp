@@ -170,12 +170,7 @@ TEST_F(Objects, AreHiddenFromOtherThreadsOnceTheirDestructionBegins)
 
     asset->onDestroy = [asset] {
         EXPECT_EQ(InstanceIDToObjectThreadSafe(2), asset);
-        std::jthread([] {
-            std::array ids = {2};
-            ClearInstanceIDsInMemory(ids);
-            EXPECT_EQ(ids[0], 2);
-            EXPECT_EQ(InstanceIDToObjectThreadSafe(2), nullptr);
-        }).join();
+        std::jthread([] { EXPECT_EQ(InstanceIDToObjectThreadSafe(2), nullptr); }).join();
         DestroyObject(asset);
     };
     DestroyObject(asset);
