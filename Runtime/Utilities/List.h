@@ -21,6 +21,17 @@ public:
 
     bool is_attached() const { return m_Prev != nullptr; }
 
+    /// Joins the list of `next`, just before it.
+    void link_before(ListNode& next)
+    {
+        if (&next == this)
+            return;
+        remove_from_list();
+        m_Prev = next.m_Prev;
+        m_Next = &next;
+        m_Prev->m_Next = next.m_Prev = this;
+    }
+
     void remove_from_list()
     {
         if (!is_attached())
@@ -83,16 +94,7 @@ public:
     void push_front(Node& node) { insert(begin(), node); }
 
     /// Links the node just before the position.
-    void insert(iterator position, Node& node)
-    {
-        Node& next = position.node();
-        if (&next == &node)
-            return;
-        node.remove_from_list();
-        node.m_Prev = next.m_Prev;
-        node.m_Next = &next;
-        node.m_Prev->m_Next = next.m_Prev = &node;
-    }
+    void insert(iterator position, Node& node) { node.link_before(position.node()); }
 
     void clear()
     {
