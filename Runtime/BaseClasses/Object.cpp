@@ -18,7 +18,7 @@ struct ActualClassTraits {
 
 template <class Visitor> void TransferObject(Object& object, Visitor& visitor)
 {
-    visitor.template TransferField<ActualClassTraits>(object, "Base", object.GetClassName().c_str(), MetaFlags::None);
+    visitor.template TransferField<ActualClassTraits>(object, "Base", object.GetStoredTypeName(), MetaFlags::None);
 }
 
 } // namespace

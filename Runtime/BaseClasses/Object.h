@@ -135,6 +135,8 @@ public:
     virtual int GetMemorySize() const { return -1; }
     /// True when objects of this class differ in their serialized layout.
     virtual bool IsTypeTreePerInstance() const { return false; }
+    /// The type of the root of the object's type tree.
+    virtual const char* GetStoredTypeName() const { return GetClassName().c_str(); }
 
     /// A class with serialized state declares its own, and calls `Super::Transfer` in it.
     template <class Visitor> void Transfer(Visitor&) {}

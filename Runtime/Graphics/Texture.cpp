@@ -1,0 +1,95 @@
+#include "Runtime/Graphics/Texture.h"
+
+#include "Runtime/BaseClasses/RegisterClass.h"
+
+namespace Vorna {
+namespace {
+
+constexpr int32_t kForcedAnisoLevel = 9;
+
+AnisotropicFiltering g_AnisotropicFiltering = AnisotropicFiltering::PerTexture;
+int32_t g_MasterTextureLimit = 0;
+
+} // namespace
+
+VORNA_REGISTER_CLASS(Texture);
+
+int Texture::GetMemorySize() const
+{
+    return static_cast<int>(std::min<int64_t>(GetRuntimeMemorySize(), std::numeric_limits<int>::max()));
+}
+
+void Texture::ApplySettings()
+{
+    m_TextureSettings.Apply(GetTextureID(), GetDimension(), HasMipMap());
+    NotifyMipBiasChanged();
+}
+
+void Texture::SetMipMapBias(float bias)
+{
+    m_TextureSettings.m_MipBias = bias;
+    OnSettingChanged();
+}
+
+void Texture::OnSettingChanged()
+{
+    ApplySettings();
+    SetDirty();
+}
+
+void Texture::SetUVScale(Vector2f scale)
+{
+    m_UVScale = scale;
+}
+
+void Texture::SetTexelSizeFromSides(int32_t width, int32_t height)
+{
+    m_TexelSize = {1.0f / static_cast<float>(std::max(width, 1)), 1.0f / static_cast<float>(std::max(height, 1))};
+}
+
+void Texture::NotifyMipBiasChanged() {}
+
+DeviceRect Texture::ClipCopySource(const DeviceRect& source, int32_t roomX, int32_t roomY)
+{
+    const auto clip = [](int32_t start, int64_t length, int32_t room) {
+        return static_cast<int32_t>(std::clamp<int64_t>(length + std::min(start, 0), 0, std::max(room, 0)));
+    };
+    return {std::max(source.x, 0), std::max(source.y, 0), clip(source.x, source.width, roomX),
+            clip(source.y, source.height, roomY)};
+}
+
+AnisotropicFiltering Texture::GetAnisotropicFilteringMode()
+{
+    return g_AnisotropicFiltering;
+}
+
+void Texture::SetAnisotropicFilteringMode(AnisotropicFiltering mode)
+{
+    if (std::exchange(g_AnisotropicFiltering, mode) == mode)
+        return;
+    TextureSettings::SetGlobalAnisoLimits(mode == AnisotropicFiltering::ForceEnable ? kForcedAnisoLevel : 1,
+                                          mode == AnisotropicFiltering::Disable ? 1 : TextureSettings::kMaxAnisoLevel);
+    for (Texture* texture : FindObjectsOfType<Texture>())
+        texture->ApplySettings();
+}
+
+int32_t Texture::GetMasterTextureLimit()
+{
+    return g_MasterTextureLimit;
+}
+
+void Texture::SetMasterTextureLimit(int32_t limit)
+{
+    if (std::exchange(g_MasterTextureLimit, limit) != limit)
+        ReloadAllToGfxDevice();
+}
+
+void Texture::ReloadAllToGfxDevice()
+{
+    for (const int32_t instanceID : FindAllDerivedObjects(kClassID)) {
+        if (Texture* texture = PPtr<Texture>(instanceID).GetIfLoaded())
+            texture->ReloadToGfxDevice();
+    }
+}
+
+} // namespace Vorna
