@@ -1,6 +1,8 @@
 #include "Runtime/Utilities/Strings.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -52,6 +54,28 @@ std::string ConcatStrings(std::string_view first, std::string_view second)
     result.reserve(first.size() + second.size());
     result.append(first).append(second);
     return result;
+}
+
+bool IsValidUTF8(std::string_view text)
+{
+    constexpr std::array<char32_t, 5> kLowestByLength = {0, 0, 0x80, 0x800, 0x10000};
+    while (!text.empty()) {
+        const uint8_t lead = text.front();
+        const size_t length = std::countl_one(lead);
+        if (length == 1 || length >= kLowestByLength.size() || length > text.size())
+            return false;
+
+        char32_t code = lead & (0x7F >> length);
+        for (size_t i = 1; i < length; ++i) {
+            if ((text[i] & 0xC0) != 0x80)
+                return false;
+            code = code << 6 | (text[i] & 0x3F);
+        }
+        if (code < kLowestByLength[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        text.remove_prefix(std::max<size_t>(length, 1));
+    }
+    return true;
 }
 
 std::string ToLower(std::string_view text)

@@ -44,6 +44,9 @@ constexpr bool IsWhiteSpace(char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+/// False also for overlong forms, surrogates and code points past the last plane.
+bool IsValidUTF8(std::string_view text);
+
 std::string ToLower(std::string_view text);
 std::string ToUpper(std::string_view text);
 void ToUpperInPlace(std::string& text);
