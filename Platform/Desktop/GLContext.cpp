@@ -109,6 +109,15 @@ bool GLContext::MakeCurrent()
     return SDL_GL_MakeCurrent(m_Native->window, m_Native->context.get()) == 0;
 }
 
+bool GLContext::MakeCurrentOn(DesktopWindow* window, bool syncToVerticalBlank)
+{
+    m_Native->window = window ? window->m_Native->window.get() : m_Native->hiddenWindow.get();
+    if (!MakeCurrent())
+        return false;
+    SDL_GL_SetSwapInterval(syncToVerticalBlank ? 1 : 0);
+    return true;
+}
+
 void GLContext::MakeNoneCurrent()
 {
     SDL_GL_MakeCurrent(nullptr, nullptr);

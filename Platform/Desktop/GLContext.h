@@ -27,6 +27,8 @@ public:
 
     /// On failure `GetLastErrorText` says why.
     bool MakeCurrent();
+    /// For the master: makes it current on a window without samples or, given null, on its hidden window again.
+    bool MakeCurrentOn(DesktopWindow* window, bool syncToVerticalBlank);
     static void MakeNoneCurrent();
     static std::string GetLastErrorText();
 
