@@ -22,8 +22,7 @@ void LoadAndUnload(std::span<const uint8_t* const> blocks, int32_t length, Readi
 {
     const HeadlessEngine engine;
     PersistentManager& manager = GetPersistentManager();
-    if (!manager.LoadMemoryStream(kName, blocks, length))
-        return;
+    manager.LoadMemoryStream(kName, blocks, length);
 
     if (thread == ReadingThread::Main) {
         manager.LoadFileCompletely(kName);
@@ -42,6 +41,10 @@ void LoadAndUnload(std::span<const uint8_t* const> blocks, int32_t length, Readi
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace Vorna;
+    // Most inputs end here, and are not worth starting an engine for.
+    if (!SerializedFile::Open(std::make_unique<SpanCacher>(std::span(data, size))))
+        return 0;
+
     std::vector<const uint8_t*> blocks;
     for (size_t offset = 0; offset < size; offset += MemoryBlockCacher::kBlockSize)
         blocks.push_back(data + offset);

@@ -1,7 +1,11 @@
 #include "Platform/System/FileSystem.h"
 #include "Runtime/BaseClasses/TransferUtility.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Persistence/AssetBundle.h"
 #include "Runtime/Persistence/PlayerPersistentManager.h"
+#include "Runtime/Persistence/PreloadData.h"
+#include "Runtime/Persistence/ResourceManager.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Tests/Support/Engine/EngineFixture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -39,6 +43,39 @@ TEST_F(DataBuilder, DescribesEveryClassAsTheClassDoesSoThatItIsReadExactly)
         DeleteObjectInternal(object);
         EXPECT_TRUE(HaveSameLayout(file.Add(classID).fields.BuildTypeTree(), expected)) << ClassIDToName(classID);
     }
+}
+
+TEST_F(DataBuilder, PutsLevelsResourcesAndBundlesWhereThePlayerLooks)
+{
+    using testing::ElementsAre;
+    game.AddLevel("Menu");
+    const StoredGameObject hero = game.AddLevel("Cave").AddGameObject("Hero");
+    const StoredObject& text = game.GetSharedAssets(1).Add(ClassID::TextAsset);
+    game.AddResource("Texts/Intro", text);
+    game.AddToPreload(1, text);
+    StoredBundle bundle = game.AddBundle("bundle");
+    const StoredObject& packed = bundle.file.Add(ClassID::TextAsset);
+    bundle.SetMainAsset(text);
+    bundle.AddAsset("Packed", packed, {text});
+    ASSERT_TRUE(game.Write(folder.GetPath()));
+
+    const auto* settings = Load<BuildSettings>({"mainData", 12});
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->GetLevelPathByName("Cave"), hero.file.GetName());
+    EXPECT_EQ(settings->GetVersionNumber(), 0x02618003);
+    EXPECT_TRUE(Load<GameObject>(hero)->IsActive());
+
+    const PPtr<Object> loadedText = Load<Object>(text);
+    const auto resources = Load<ResourceManager>({"mainData", 15})->GetPathRange("texts/INTRO");
+    ASSERT_FALSE(resources.empty());
+    EXPECT_EQ(resources.begin()->second, loadedText);
+    EXPECT_EQ(Load<PreloadData>({"sharedassets1.assets", 1})->GetAssets()[0], loadedText);
+
+    const auto* contents = Load<AssetBundle>({"bundle", 1});
+    ASSERT_FALSE(contents->GetPathRange("packed").empty());
+    const auto preloads = contents->GetPreloads(contents->GetPathRange("packed").begin()->second);
+    EXPECT_THAT(std::vector(preloads.begin(), preloads.end()), ElementsAre(loadedText, PPtr(Load<Object>(packed))));
+    EXPECT_EQ(contents->GetMainAsset().asset, loadedText);
 }
 
 TEST_F(DataBuilder, StoresAHierarchyFromMemoryAsAnInactivePrefab)
