@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/ScreenView.h"
+#include "Runtime/ShadeLang/GlobalProperties.h"
 #include "Runtime/Utilities/Log.h"
 
 namespace Vorna {
@@ -219,6 +220,11 @@ void RenderTexture::SetIsPowerOfTwo(bool isPowerOfTwo)
         Release();
         Create();
     }
+}
+
+void RenderTexture::SetGlobalShaderProperty(FastPropertyName name)
+{
+    ShadeLang::GetGlobalProperties()->SetTexture(name, this).ResetMatrix();
 }
 
 void RenderTexture::GrabPixels(const DeviceRect& source)

@@ -54,6 +54,8 @@ public:
     /// A created texture is created anew.
     void SetIsPowerOfTwo(bool isPowerOfTwo);
 
+    /// Binds it, without any transform, to a texture property of the global sheet.
+    void SetGlobalShaderProperty(FastPropertyName name);
     /// Copies a rectangle of the current target into the texture's corner.
     void GrabPixels(const DeviceRect& source);
 

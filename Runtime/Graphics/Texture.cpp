@@ -40,6 +40,7 @@ void Texture::OnSettingChanged()
 void Texture::SetUVScale(Vector2f scale)
 {
     m_UVScale = scale;
+    PublishUVScale(scale);
 }
 
 void Texture::SetTexelSizeFromSides(int32_t width, int32_t height)
@@ -47,7 +48,12 @@ void Texture::SetTexelSizeFromSides(int32_t width, int32_t height)
     m_TexelSize = {1.0f / static_cast<float>(std::max(width, 1)), 1.0f / static_cast<float>(std::max(height, 1))};
 }
 
-void Texture::NotifyMipBiasChanged() {}
+ShadeLang::TextureSourceInfo Texture::DescribeForShaders() const
+{
+    const Vector4f texelSize{m_TexelSize.x, m_TexelSize.y, static_cast<float>(GetGLWidth()),
+                             static_cast<float>(GetGLHeight())};
+    return {GetInstanceID(), GetDimension(), m_UVScale, m_TextureSettings.m_MipBias, texelSize};
+}
 
 DeviceRect Texture::ClipCopySource(const DeviceRect& source, int32_t roomX, int32_t roomY)
 {

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Graphics/TextureSettings.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/ShadeLang/TextureSource.h"
 
 #include <bit>
 
@@ -18,7 +19,7 @@ constexpr bool AreSidesPowersOfTwo(uint32_t width, uint32_t height, uint32_t dep
 }
 
 /// The base of everything that a shader can sample. The device knows a texture by its instance id. Main thread only.
-class Texture : public NamedObject {
+class Texture : public NamedObject, public ShadeLang::TextureSource {
     VORNA_ABSTRACT_CLASS(Texture, NamedObject)
 
 public:
@@ -56,6 +57,8 @@ public:
     /// The size of a texel of the device texture, in the coordinates that the device samples with.
     Vector2f GetTexelSize() const { return m_TexelSize; }
 
+    ShadeLang::TextureSourceInfo DescribeForShaders() const final;
+
     // The quality controls. A change is applied to every texture in memory.
     static AnisotropicFiltering GetAnisotropicFilteringMode();
     static void SetAnisotropicFilteringMode(AnisotropicFiltering mode);
@@ -69,7 +72,7 @@ protected:
     /// The texture environments hear of it.
     void SetUVScale(Vector2f scale);
     void SetTexelSizeFromSides(int32_t width, int32_t height);
-    void NotifyMipBiasChanged();
+    void NotifyMipBiasChanged() { PublishMipBias(m_TextureSettings.m_MipBias); }
 
     /// The part of a rectangle of the render target that has no negative coordinates and fits into so much room.
     static DeviceRect ClipCopySource(const DeviceRect& source, int32_t roomX, int32_t roomY);

@@ -11,7 +11,6 @@
 namespace Vorna {
 namespace {
 
-constexpr ColorRGBA kUnreadablePixel{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr std::string_view kNoReference = "Unable to retrieve image reference";
 constexpr std::string_view kUnsupportedFormat =
     "Unsupported image format - the texture needs to be either ARGB32, RGB24 or Alpha8";
@@ -114,14 +113,14 @@ ColorRGBA Texture2D::GetPixel(int32_t imageIndex, int32_t x, int32_t y) const
 {
     const MipChain image = GetImage(imageIndex);
     if (!CheckImageIndex(imageIndex) || !CheckReadable(image, *this))
-        return kUnreadablePixel;
+        return ColorRGBA::kWhite;
     return ReadPixel(image, x, y, GetPixelWrap());
 }
 
 ColorRGBA Texture2D::GetPixelBilinear(float u, float v) const
 {
     const MipChain image = GetImage();
-    return CheckReadable(image, *this) ? ReadPixelBilinear(image, u, v, GetPixelWrap()) : kUnreadablePixel;
+    return CheckReadable(image, *this) ? ReadPixelBilinear(image, u, v, GetPixelWrap()) : ColorRGBA::kWhite;
 }
 
 void Texture2D::SetPixel(int32_t imageIndex, int32_t x, int32_t y, const ColorRGBA& color)
