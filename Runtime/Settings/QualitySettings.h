@@ -30,7 +30,8 @@ public:
     virtual void SetAnisotropicMode(int32_t mode) = 0;
     virtual void SetMasterTextureLimit(int32_t limit) = 0;
     /// Asks for the present resolution to be set again at the end of the frame, with the level's samples and sync.
-    virtual void RequestDisplayRebuild() = 0;
+    /// A host without a display has nothing to do.
+    virtual void RequestDisplayRebuild() {}
 
 protected:
     ~QualityHost() = default;

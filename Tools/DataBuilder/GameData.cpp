@@ -3,6 +3,7 @@
 #include "Platform/System/File.h"
 #include "Platform/System/FileSystem.h"
 #include "Runtime/Persistence/PersistentManager.h"
+#include "Runtime/Persistence/SceneLoading.h"
 #include "Runtime/Utilities/Paths.h"
 #include "Runtime/Utilities/Strings.h"
 
@@ -11,7 +12,6 @@
 namespace Vorna {
 namespace {
 
-constexpr std::string_view kMainData = "mainData";
 constexpr std::string_view kDataVersion = "2.6.1f3";
 /// Where the player looks for a bundle's table of contents, and for the preload list of shared assets.
 constexpr int32_t kContentsPathID = 1;
@@ -67,9 +67,9 @@ DataFile& GameData::AddFile(std::string_view fileName, FileKind kind)
 
 DataFile& GameData::GetMainData()
 {
-    if (DataFile* known = FindFile(kMainData))
+    if (DataFile* known = FindFile(kMainDataName))
         return *known;
-    DataFile& file = AddFile(kMainData, FileKind::Main);
+    DataFile& file = AddFile(kMainDataName, FileKind::Main);
     file.GetManager(ClassID::BuildSettings).Set("m_Version", kDataVersion);
     return file;
 }

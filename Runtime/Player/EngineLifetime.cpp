@@ -1,0 +1,67 @@
+#include "Runtime/Player/EngineLifetime.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ObjectCleanup.h"
+#include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Persistence/BuiltinResourceManager.h"
+#include "Runtime/Player/PlayerQualityHost.h"
+#include "Runtime/Player/PlayerSceneHost.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/ShadeLang/ShadeLang.h"
+#include "Runtime/Threads/JobScheduler.h"
+
+namespace Vorna {
+namespace {
+
+PlayerSceneHost g_SceneHost;
+PlayerQualityHost g_QualityHost;
+bool g_IsGraphicsStageDone = false;
+
+void CleanupAllObjects()
+{
+    DeleteAllButManagers(ClassID::GameObject);
+    GetRenderBufferManager().Cleanup();
+    DeleteAllButManagers(ClassID::Object);
+    DeleteManagersAndRemains();
+}
+
+} // namespace
+
+void InitializeEngineNoGraphics()
+{
+    CreateProfiler();
+    InitializeClassRegistry();
+    RegisterDefaultTagsAndLayers();
+    InitializeRenderBufferManager();
+    SetSceneHost(&g_SceneHost);
+    SetQualityHost(&g_QualityHost);
+}
+
+void InitializeEngineGraphics()
+{
+    if (g_IsGraphicsStageDone)
+        return;
+    InitializeJobScheduler();
+    ShadeLang::InitShadeLang();
+    InitializeAllClasses();
+    BuildMessageHandlerTables();
+    GetBuiltinResourceManager().InitializeResources();
+    g_IsGraphicsStageDone = true;
+}
+
+void CleanupEngine()
+{
+    CleanupAllObjects();
+    CleanupMessageHandlers();
+    CleanupAllClasses();
+    ShadeLang::CleanupShadeLang();
+    CleanupRenderBufferManager();
+    DestroyJobScheduler();
+    SetQualityHost(nullptr);
+    SetSceneHost(nullptr);
+    g_IsGraphicsStageDone = false;
+}
+
+} // namespace Vorna

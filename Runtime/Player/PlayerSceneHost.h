@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Runtime/Persistence/SceneHost.h"
+
+namespace Vorna {
+
+/// Passes a change of scene on to the subsystems.
+class PlayerSceneHost final : public SceneHost {
+public:
+    void ResetInputAxes() override;
+    void DidUnloadOldAssets() override;
+    void DidLoadScene() override;
+};
+
+} // namespace Vorna
