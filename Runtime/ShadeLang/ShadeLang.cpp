@@ -1,6 +1,9 @@
 #include "Runtime/ShadeLang/ShadeLang.h"
 
-#include "Runtime/ShadeLang/GlobalProperties.h"
+#include "Runtime/ShadeLang/IntShader.h"
+#include "Runtime/ShadeLang/PropertyLookup.h"
+
+#include <limits>
 
 namespace Vorna::ShadeLang {
 
@@ -34,14 +37,21 @@ void InitShadeLang()
         return;
     gGlobalSheet = CreateGlobalSheet();
     SetGlobalProperties(PropertyLevel::Global, gGlobalSheet.get());
+    SetGlobalMaximumLOD(std::numeric_limits<int32_t>::max());
+    SetDefaultPassState(nullptr);
     ClearCurrentLightmap();
+    StartPropertyLookup();
 }
 
 void CleanupShadeLang()
 {
+    StopPropertyLookup();
+    SetPassEndCallback(nullptr);
     SetGlobalProperties(PropertyLevel::Global, nullptr);
     SetGlobalProperties(PropertyLevel::Light, nullptr);
     gGlobalSheet.reset();
+    DestroyDefaultPassState();
+    ShaderKeywords::Cleanup();
 }
 
 } // namespace Vorna::ShadeLang
