@@ -24,8 +24,10 @@ public:
     /// Where the asset came from when the game was built.
     const std::string& GetPathName() const { return m_PathName; }
 
-private:
+protected:
     std::string m_PathName;
+
+private:
     std::string m_Script;
 };
 

@@ -1,0 +1,13 @@
+using System;
+
+namespace VornaEngine {
+
+/// Has OnRenderObject called before each of these render queues.
+[AttributeUsage(AttributeTargets.Method)]
+public sealed partial class RenderBeforeQueues : Attribute {
+    readonly int[] m_Queues;
+
+    public RenderBeforeQueues(params int[] queues) { m_Queues = queues; }
+}
+
+} // namespace VornaEngine

@@ -1,0 +1,12 @@
+using System;
+using System.Runtime.InteropServices;
+
+namespace VornaEngine {
+
+/// Shares a native record with its other owners.
+[StructLayout(LayoutKind.Sequential)]
+public partial class RefCounted {
+    internal IntPtr m_Ptr;
+}
+
+} // namespace VornaEngine

@@ -1,0 +1,6 @@
+namespace VornaEngine {
+
+/// Vertices and triangles.
+public partial class Mesh : Object {}
+
+} // namespace VornaEngine

@@ -1,0 +1,8 @@
+namespace VornaEngine {
+
+/// A rotation.
+public partial struct Quaternion {
+    public float x, y, z, w;
+}
+
+} // namespace VornaEngine

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "Runtime/BaseClasses/ClassID.h"
+#include "Runtime/Mono/MonoTypes.h"
+
+#include <array>
+
+namespace Vorna {
+
+class MonoManager;
+
+/// The managed class that stands for an engine class: the one of its name, or else that of its nearest base class.
+struct WrapperClass {
+    MonoClass* managedClass = nullptr;
+    MonoVTable* vtable = nullptr;
+};
+
+/// The managed classes and methods that the engine needs by name, looked up once when the assemblies are loaded. All
+/// are null without the engine's assembly.
+struct CommonScriptingClasses {
+    MonoImage* engineImage = nullptr;
+
+    // Classes of the engine's assembly.
+    MonoClass* animationCurve = nullptr;
+    MonoClass* assetBundleRequest = nullptr;
+    MonoClass* asyncOperation = nullptr;
+    MonoClass* boneWeight = nullptr;
+    MonoClass* camera = nullptr;
+    MonoClass* color = nullptr;
+    MonoClass* component = nullptr;
+    MonoClass* coroutine = nullptr;
+    MonoClass* hideInInspector = nullptr;
+    MonoClass* keyframe = nullptr;
+    MonoClass* layerMask = nullptr;
+    MonoClass* matrix4x4 = nullptr;
+    MonoClass* mesh = nullptr;
+    MonoClass* monoBehaviour = nullptr;
+    MonoClass* object = nullptr;
+    MonoClass* quaternion = nullptr;
+    MonoClass* rect = nullptr;
+    MonoClass* refCounted = nullptr;
+    MonoClass* renderBeforeQueues = nullptr;
+    MonoClass* renderTexture = nullptr;
+    MonoClass* resolution = nullptr;
+    MonoClass* scriptableObject = nullptr;
+    MonoClass* serializeField = nullptr;
+    MonoClass* serializePrivateVariables = nullptr;
+    MonoClass* vector2 = nullptr;
+    MonoClass* vector3 = nullptr;
+    MonoClass* vector4 = nullptr;
+    MonoClass* waitForEndOfFrame = nullptr;
+    MonoClass* waitForFixedUpdate = nullptr;
+    MonoClass* waitForSeconds = nullptr;
+
+    // Classes of the core library.
+    MonoClass* enumerator = nullptr;
+    MonoClass* enumeration = nullptr;
+    MonoClass* uint16 = nullptr;
+    MonoClass* uint32 = nullptr;
+    MonoClass* int16 = nullptr;
+    MonoClass* int32 = nullptr;
+    MonoClass* byte = nullptr;
+    MonoClass* string = nullptr;
+    MonoClass* float32 = nullptr;
+    MonoClass* float64 = nullptr;
+
+    // Static methods of the engine's assembly.
+    MonoMethod* invokeMember = nullptr;               ///< (target, method name, argument)
+    MonoMethod* invokeStatic = nullptr;               ///< (type, method name, argument)
+    MonoMethod* getRequiredComponents = nullptr;      ///< (type) -> types
+    MonoMethod* checkIsEditorScript = nullptr;        ///< (type) -> bool
+    MonoMethod* extractStackTrace = nullptr;          ///< () -> text
+    MonoMethod* extractStringFromException = nullptr; ///< (exception, out message, out stack trace)
+    MonoMethod* setProjectFolder = nullptr;           ///< (folder)
+    MonoMethod* callLogCallback = nullptr;            ///< (message, stack trace, log type)
+
+    std::array<WrapperClass, kClassIDLimit> wrapperClasses;
+
+    /// Accepts any id.
+    WrapperClass GetWrapperClass(ClassID classID) const
+    {
+        return ToIndex(classID) < wrapperClasses.size() ? wrapperClasses[ToIndex(classID)] : WrapperClass();
+    }
+};
+
+namespace Detail {
+extern constinit CommonScriptingClasses g_CommonScriptingClasses;
+} // namespace Detail
+
+/// Any thread: they change only at start-up and shutdown.
+inline const CommonScriptingClasses& GetCommonScriptingClasses()
+{
+    return Detail::g_CommonScriptingClasses;
+}
+
+/// For the scripting manager, once it has loaded the engine's assembly. Logs what is missing.
+void RebuildCommonClasses(const MonoManager& manager);
+void ClearCommonClasses();
+
+} // namespace Vorna

@@ -1,0 +1,89 @@
+#include "Runtime/Mono/MonoConversions.h"
+
+#include "Runtime/Mono/MonoReflection.h"
+
+#include <cstring>
+#include <memory>
+
+namespace Vorna {
+namespace {
+
+constexpr size_t kMaxQuickStringLength = 256;
+
+MonoArray* CreateMultiDimensionalArray(std::span<uintptr_t> lengths, MonoClass* elementClass)
+{
+    MonoClass* arrayClass = mono_array_class_get(elementClass, static_cast<uint32_t>(lengths.size()));
+    return mono_array_new_full(mono_domain_get(), arrayClass, lengths.data(), nullptr);
+}
+
+} // namespace
+
+std::string MonoStringToString(MonoString* string)
+{
+    if (!string)
+        return {};
+
+    // Most strings are short names, which need not cost the runtime an allocation.
+    const std::u16string_view units = string->GetUnits();
+    if (char ascii[kMaxQuickStringLength]; units.size() <= kMaxQuickStringLength && TryUtf16ToAscii(ascii, units))
+        return {ascii, units.size()};
+
+    const std::unique_ptr<char, void (*)(void*)> utf8(mono_string_to_utf8(string), g_free);
+    return utf8 ? utf8.get() : "";
+}
+
+bool TryUtf16ToAscii(char* destination, std::u16string_view units)
+{
+    for (const char16_t unit : units) {
+        if (unit > 0x7F)
+            return false;
+        *destination++ = static_cast<char>(unit);
+    }
+    return true;
+}
+
+MonoString* CStringToMonoString(const char* text)
+{
+    MonoString* string = mono_string_new_wrapper(text);
+    return string ? string : mono_string_new_wrapper("");
+}
+
+MonoString* BytesToMonoString(std::string_view bytes)
+{
+    return StringToMonoString(std::string(bytes));
+}
+
+MonoArray* CreateMonoArray(const void* elements, size_t count, MonoClass* elementClass)
+{
+    MonoArray* array = CreateMonoArray(elements ? count : 0, elementClass);
+    if (const size_t length = GetMonoArrayLength(array); length > 0) {
+        std::memcpy(GetMonoArrayElements<std::byte>(array).data(), elements,
+                    length * mono_class_array_element_size(elementClass));
+    }
+    return array;
+}
+
+MonoArray* CreateMonoArray(size_t length, MonoClass* elementClass)
+{
+    return mono_array_new(mono_domain_get(), elementClass, length);
+}
+
+MonoArray* CreateMonoArray2D(size_t length0, size_t length1, MonoClass* elementClass)
+{
+    uintptr_t lengths[] = {length0, length1};
+    return CreateMultiDimensionalArray(lengths, elementClass);
+}
+
+MonoArray* CreateMonoArray3D(size_t length0, size_t length1, size_t length2, MonoClass* elementClass)
+{
+    uintptr_t lengths[] = {length0, length1, length2};
+    return CreateMultiDimensionalArray(lengths, elementClass);
+}
+
+bool IsBoxedBooleanTrue(MonoObject* object)
+{
+    return object && GetTypeCode(mono_object_get_class(object)) == MonoTypeCode::Boolean &&
+           GetMonoObjectData<uint8_t>(*object) != 0;
+}
+
+} // namespace Vorna

@@ -1,0 +1,81 @@
+#include "Runtime/Mono/MonoScript.h"
+
+#include "Runtime/BaseClasses/RegisterClass.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoReflection.h"
+
+namespace Vorna {
+namespace {
+
+const char* GetNamespaceOfAssembly(std::string_view identifier)
+{
+    if (identifier == kEngineAssemblyIdentifier)
+        return kEngineNamespace;
+    return identifier == kEditorAssemblyIdentifier ? kEditorNamespace : "";
+}
+
+ScriptKind Classify(MonoClass* scriptClass, bool isEditorScript)
+{
+    const CommonScriptingClasses& common = GetCommonScriptingClasses();
+    if (!scriptClass)
+        return ScriptKind::ClassNotFound;
+    if (IsSubclassOf(scriptClass, common.monoBehaviour, Interfaces::Counted))
+        return isEditorScript ? ScriptKind::Invalid : ScriptKind::Behaviour;
+    if (IsSubclassOf(scriptClass, common.scriptableObject, Interfaces::Counted))
+        return isEditorScript ? ScriptKind::EditorScriptableObject : ScriptKind::ScriptableObject;
+    return ScriptKind::Invalid;
+}
+
+} // namespace
+
+VORNA_REGISTER_CLASS(MonoScript);
+
+template <class Visitor> void MonoScript::Transfer(Visitor& transfer)
+{
+    // A script's text is not stored.
+    NamedObject::Transfer(transfer);
+    transfer.Transfer(m_PathName, "m_PathName", MetaFlags::Hidden);
+    transfer.Align();
+    transfer.Transfer(m_ClassName, "m_ClassName", MetaFlags::ReadOnly);
+    transfer.Align();
+    transfer.Transfer(m_AssemblyIdentifier, "m_AssemblyIdentifier", MetaFlags::ReadOnly);
+    transfer.Align();
+    transfer.Transfer(m_IsEditorScript, "m_IsEditorScript", MetaFlags::Hidden);
+}
+
+void MonoScript::OnAfterLoad(LoadMode mode)
+{
+    Super::OnAfterLoad(mode);
+    if (!HasAny(mode, LoadMode::Threaded))
+        Rebuild(GetMonoManager());
+}
+
+void MonoScript::OnAfterThreadedLoad()
+{
+    Rebuild(GetMonoManager());
+}
+
+void MonoScript::SetScriptClass(std::string_view className, std::string_view assemblyIdentifier, bool isEditorScript)
+{
+    m_ClassName = className;
+    m_AssemblyIdentifier = assemblyIdentifier;
+    m_IsEditorScript = isEditorScript;
+    SetDirty();
+}
+
+void MonoScript::Rebuild(const MonoManager* manager)
+{
+    const char* nameSpace = GetNamespaceOfAssembly(m_AssemblyIdentifier);
+    RebuildMethodCache(manager ? manager->FindScriptClass(m_ClassName.c_str(), nameSpace, m_AssemblyIdentifier)
+                               : nullptr);
+}
+
+bool MonoScript::RebuildMethodCache(MonoClass* scriptClass)
+{
+    m_Class = scriptClass;
+    m_Kind = Classify(scriptClass, m_IsEditorScript);
+    m_Methods = IsUsable(m_Kind) ? ScriptMethods(scriptClass, *this) : ScriptMethods();
+    return IsUsable(m_Kind);
+}
+
+} // namespace Vorna
