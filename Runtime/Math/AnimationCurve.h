@@ -49,6 +49,7 @@ public:
     /// Needs two keys.
     T EvaluateUncached(float time) const;
 
+    const Data& GetData() const { return m_Data; }
     std::span<const Key> GetKeys() const { return m_Data.m_Curve; }
     const Key& GetKey(int index) const { return m_Data.m_Curve[index]; }
     int GetKeyCount() const { return static_cast<int>(m_Data.m_Curve.size()); }
