@@ -77,7 +77,8 @@ void DesktopWindow::PlaceWindowed(PixelSize size)
 {
     LeaveFullScreen();
     MoveAndShow(GetCentredPosition(m_Native->window.get(), size), size);
-    BringToFront();
+    if (!m_InBackground)
+        BringToFront();
 }
 
 bool DesktopWindow::PlaceFullScreen(PixelSize size, int32_t refreshRate)
@@ -97,7 +98,8 @@ bool DesktopWindow::PlaceFullScreen(PixelSize size, int32_t refreshRate)
         LeaveFullScreen();
         return false;
     }
-    BringToFront();
+    if (!m_InBackground)
+        BringToFront();
     return true;
 }
 
@@ -136,6 +138,11 @@ PixelPosition DesktopWindow::GetCursorPosition() const
 
     const PointerState pointer = QueryPointer(GetXWindow(m_Native->window.get()));
     return {pointer.x, pointer.y};
+}
+
+bool DesktopWindow::IsUnderCursor() const
+{
+    return SDL_GetMouseFocus() == m_Native->window.get();
 }
 
 void DesktopWindow::SetCursorVisible(bool visible)

@@ -39,9 +39,13 @@ public:
 
     /// Restores the window if it is minimised, raises it and gives it the keyboard.
     void BringToFront();
+    /// While the user works in another window, placing this one does not bring it to the front.
+    void SetInBackground(bool inBackground) { m_InBackground = inBackground; }
 
     /// From the top left corner of the drawing area, also when the cursor is outside it.
     PixelPosition GetCursorPosition() const;
+    /// False also where another window covers this one.
+    bool IsUnderCursor() const;
     void SetCursorVisible(bool visible);
     /// A locked cursor is hidden and stays in the middle of the window; the mouse's motion is still reported.
     void SetCursorLocked(bool locked);
@@ -57,6 +61,7 @@ private:
     PixelSize m_Size;
     bool m_FullScreen = false;
     bool m_CursorLocked = false;
+    bool m_InBackground = false;
 };
 
 } // namespace Vorna

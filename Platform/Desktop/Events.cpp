@@ -149,6 +149,14 @@ void PostEvent(DesktopEvent event)
     GetQueue().events.push_back(std::move(event));
 }
 
+void DiscardEvents(bool (*matches)(const DesktopEvent&))
+{
+    ReadSdlEvents();
+    EventQueue& queue = GetQueue();
+    queue.events.erase(std::remove_if(queue.events.begin() + queue.next, queue.events.end(), matches),
+                       queue.events.end());
+}
+
 void CatchTerminationSignals()
 {
     struct sigaction action = {};

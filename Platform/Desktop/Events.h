@@ -67,6 +67,8 @@ void WaitForEvent(std::optional<std::chrono::milliseconds> timeout = std::nullop
 void WakeEventLoop();
 
 void PostEvent(DesktopEvent event);
+/// Of the events that have happened and are not yet polled, drops those that match.
+void DiscardEvents(bool (*matches)(const DesktopEvent&));
 
 /// From now on SIGTERM and SIGINT become a `CloseRequest`.
 void CatchTerminationSignals();

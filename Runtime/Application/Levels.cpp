@@ -1,0 +1,98 @@
+#include "Runtime/Application/Levels.h"
+
+#include "Platform/System/FileSystem.h"
+#include "Runtime/Persistence/PersistentManager.h"
+#include "Runtime/Persistence/PreloadManager.h"
+#include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Strings.h"
+
+namespace Vorna {
+namespace {
+
+PlayerLevelState g_State;
+
+std::string GetStreamedLevelPath(std::string_view name)
+{
+    return ConcatStrings("BuildPlayer-", name);
+}
+
+/// `label` is what the script called the level.
+void RequestBuiltLevel(int32_t index, std::string_view label, bool additive)
+{
+    if (std::string path = GetBuildSettings().GetLevelPathByIndex(index); IsFileCreated(path)) {
+        g_State.pending = {index, std::move(path), additive};
+        return;
+    }
+    LogError("Level " + std::string(label) +
+             " couldn't be loaded because it is not added to the build settings.\n"
+             "To add a level to the build settings use the menu File->Build Settings...");
+}
+
+} // namespace
+
+void PlayerLoadLevel(int32_t index, bool additive)
+{
+    RequestBuiltLevel(index, std::to_string(index), additive);
+}
+
+void PlayerLoadLevelByName(std::string_view name, bool additive)
+{
+    if (HasStreamedLevel(name))
+        g_State.pending = {kNoLevel, GetStreamedLevelPath(name), additive};
+    else
+        RequestBuiltLevel(GetBuildSettings().GetLevelIndexByName(name), name, additive);
+}
+
+std::optional<LevelPaths> ResolveLevelPaths(std::string_view name)
+{
+    if (HasStreamedLevel(name))
+        return LevelPaths{GetStreamedLevelPath(name), GetStreamedLevelPath(name) + ".sharedAssets", kNoLevel};
+    const int32_t index = GetBuildSettings().GetLevelIndexByName(name);
+    if (index == kNoLevel)
+        return std::nullopt;
+    return LevelPaths{GetBuildSettings().GetLevelPathByIndex(index), FormatString("sharedassets%d.assets", index),
+                      index};
+}
+
+bool HasStreamedLevel(std::string_view name)
+{
+    return GetPersistentManager().HasExternalStream(GetStreamedLevelPath(name));
+}
+
+bool IsLoadingLevel()
+{
+    return (g_State.pending && g_State.pending->index != kNoLevel) || GetPreloadManager().IsLoadingOrQueued();
+}
+
+int32_t GetLoadedLevel()
+{
+    return g_State.loadedLevel;
+}
+
+std::string GetLoadedLevelName()
+{
+    return GetBuildSettings().GetLevelName(g_State.loadedLevel);
+}
+
+int32_t GetLevelCount()
+{
+    return GetBuildSettings().GetLevelCount();
+}
+
+void DontDestroyOnLoad(const Object& object)
+{
+    g_State.keepSet.insert(object.GetInstanceID());
+}
+
+void KeepAssetAcrossLevelLoad(const Object& object)
+{
+    DontDestroyOnLoad(object);
+}
+
+PlayerLevelState& GetPlayerLevelState()
+{
+    return g_State;
+}
+
+} // namespace Vorna
