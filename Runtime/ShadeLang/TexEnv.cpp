@@ -205,7 +205,7 @@ void TexEnv::UseDefaultTexture()
     State& state = Change();
     state.texture = GetDefaultTextureID(state.declaredDimension);
     if (!IsConcrete(state.dimension))
-        state.dimension = TextureDimension::Tex2D;
+        state.dimension = IsConcrete(state.declaredDimension) ? state.declaredDimension : TextureDimension::Tex2D;
 }
 
 void TexEnv::SendToUnit(GfxDevice& device, int32_t unit, FastPropertyName name)

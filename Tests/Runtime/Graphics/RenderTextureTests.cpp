@@ -1,3 +1,4 @@
+#include "Runtime/Graphics/ClearRenderTarget.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/ScreenView.h"
@@ -175,6 +176,27 @@ TEST_F(TemporaryRenderTextures, MayTakeAShareOfTheCamerasSize)
         const RenderTexture* texture = pool.GetTempBuffer({share, share});
         EXPECT_EQ(std::pair(texture->GetDataWidth(), texture->GetDataHeight()), std::pair(width, height));
     }
+}
+
+TEST_F(RenderTextures, AreClearedWithAQuadWhereTheDriverCannotClearThem)
+{
+    GetGraphicsCaps().clearColorWorkaround = true;
+    ClearRenderTarget(ClearBuffers::ColorAndDepth, kRed);
+    EXPECT_EQ(device->clears.size(), 1u);
+
+    const Matrix4x4f world = Matrix4x4f().SetTranslate({1, 2, 3});
+    RenderTexture::SetActive(&MakeTarget(8, 8));
+    device->SetWorldMatrix(world);
+    for (const ClearBuffers buffers : {ClearBuffers::Color, ClearBuffers::Depth}) {
+        ClearRenderTarget(buffers, kGreen);
+        const RecordedDraw& quad = device->draws.at(buffers == ClearBuffers::Depth);
+        EXPECT_EQ(quad.state.world, Matrix4x4f::kIdentity);
+        EXPECT_EQ(quad.state.depthWrite, buffers == ClearBuffers::Depth);
+        EXPECT_EQ(quad.state.colorWriteMask == ColorWriteMask::All, buffers == ClearBuffers::Color);
+        EXPECT_EQ(quad.immediateVertices.at(3).color, kGreen);
+    }
+    EXPECT_EQ(device->clears.size(), 1u);
+    EXPECT_EQ(device->GetWorldMatrix(), world);
 }
 
 } // namespace
