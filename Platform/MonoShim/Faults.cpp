@@ -2,9 +2,13 @@
 
 #include "Platform/MonoShim/Mono.h"
 
+#include <atomic>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <ucontext.h>
 #include <unistd.h>
 
 namespace Vorna {
@@ -14,16 +18,53 @@ struct sigaction g_CrashActions[NSIG];
 void (*g_NativeFaultHook)(bool hasCrashHandler) = nullptr;
 void (*g_UnhandledExceptionHook)() = nullptr;
 
-void OnNativeFault(int signal, siginfo_t* info, void* context)
+struct Fault {
+    int signal;
+    siginfo_t* info;
+    void* context;
+};
+
+std::atomic<pid_t> g_FaultedThread = 0;
+Fault g_Fault;
+
+void ReportAndDie()
 {
-    const struct sigaction& crashAction = g_CrashActions[signal];
+    const struct sigaction& crashAction = g_CrashActions[g_Fault.signal];
     const bool hasCrashHandler = crashAction.sa_flags & SA_SIGINFO;
     if (g_NativeFaultHook)
         g_NativeFaultHook(hasCrashHandler);
     if (hasCrashHandler)
-        return crashAction.sa_sigaction(signal, info, context);
-    std::signal(signal, SIG_DFL);
-    raise(signal);
+        crashAction.sa_sigaction(g_Fault.signal, g_Fault.info, g_Fault.context);
+
+    std::signal(g_Fault.signal, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    pthread_sigmask(SIG_SETMASK, &none, nullptr);
+    raise(g_Fault.signal);
+}
+
+/// The runtime gives every thread that it knows a signal stack that is too small to write a crash report on.
+void MoveToReportStack(void (*function)())
+{
+    static std::byte stack[512 << 10];
+    static ucontext_t context;
+    getcontext(&context);
+    context.uc_stack = {.ss_sp = stack, .ss_size = sizeof stack};
+    sigfillset(&context.uc_sigmask); // Another handler would start at the top of the signal stack, over the fault.
+    makecontext(&context, function, 0);
+    setcontext(&context);
+}
+
+void OnNativeFault(int signal, siginfo_t* info, void* context)
+{
+    // The first thread to fault ends the process, and the others wait for that.
+    if (pid_t first = 0; !g_FaultedThread.compare_exchange_strong(first, gettid())) {
+        while (first != gettid())
+            pause();
+        _exit(EXIT_FAILURE);
+    }
+    g_Fault = {signal, info, context};
+    MoveToReportStack(ReportAndDie);
 }
 
 void Catch(int signal, struct sigaction* previous)

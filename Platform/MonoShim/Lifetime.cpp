@@ -42,6 +42,8 @@ VORNA_SHIM_EXPORT MonoDomain* mono_jit_init(const char* program)
 
     // The engine's threads never tell the collector when they may be stopped.
     setenv("MONO_THREADS_SUSPEND", "preemptive", 1);
+    // Its performance counters would leave a file in shared memory behind every crash.
+    setenv("MONO_DISABLE_SHARED_AREA", "1", 1);
     mono_config_parse((std::string(mono_get_config_dir()) + "/mono/config").c_str());
     mono_debug_init(kMdbSymbols);
 

@@ -2,7 +2,6 @@
 
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/SystemThreads.h"
-#include "Runtime/BaseClasses/ObjectLookup.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoConversions.h"
 #include "Runtime/Mono/MonoInvoke.h"
