@@ -10,6 +10,7 @@
 #include "Runtime/Player/PlayerSceneHost.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/ShadeLang/ShadeLang.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Threads/JobScheduler.h"
 
 namespace Vorna {
@@ -48,6 +49,7 @@ void InitializeEngineGraphics()
     InitializeAllClasses();
     BuildMessageHandlerTables();
     GetBuiltinResourceManager().InitializeResources();
+    GetDefaultShader();
     g_IsGraphicsStageDone = true;
 }
 

@@ -5,8 +5,14 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Persistence/ScriptHeap.h"
 #include "Runtime/Settings/QualitySettings.h"
+#include "Runtime/Shaders/Material.h"
 
 namespace Vorna {
+
+void PlayerSceneHost::WillLoadScene()
+{
+    SetGrabPassUsed(false);
+}
 
 void PlayerSceneHost::ResetInputAxes()
 {
