@@ -22,7 +22,7 @@ struct TwoBoneInfluence {
 
 /// The first bone of a BoneInfluence, which the vertex follows fully.
 struct OneBoneInfluence {
-    int32_t boneIndex = 0;
+    int32_t boneIndex[1] = {};
 };
 
 /// A record for each vertex, at one of the three qualities.

@@ -26,7 +26,7 @@ TwoBoneInfluence KeepTwoBones(const BoneInfluence& influence)
 
 OneBoneInfluence KeepOneBone(const BoneInfluence& influence)
 {
-    return {influence.boneIndex[0]};
+    return {{influence.boneIndex[0]}};
 }
 
 template <class T>

@@ -1,5 +1,6 @@
 #include "Runtime/Mesh/Skinning.h"
 
+#include "Runtime/Mesh/VectorGroup.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
@@ -10,176 +11,232 @@
 namespace Vorna {
 namespace {
 
-/// The compiler's portable vector. Points and directions leave the fourth lane without meaning.
-using Float4 = float __attribute__((vector_size(16)));
-
 constexpr size_t kBonesOnStack = 256;
-constexpr int32_t kWordSize = sizeof(uint32_t);
+constexpr size_t kWordSize = sizeof(uint32_t);
+constexpr size_t kNormalOffset = GetVertexChannelSize(VertexChannel::Vertex);
 /// The commonest vertex has nothing to copy but one set of texture coordinates.
-constexpr int32_t kCommonCopySize = GetVertexChannelSize(VertexChannel::TexCoord0);
+constexpr size_t kCommonCopySize = GetVertexChannelSize(VertexChannel::TexCoord0);
 
 enum class Directions { None, Normals, NormalsAndTangents };
 
-struct SkinMatrix {
-    Float4 x, y, z, translation;
+/// Takes a vertex from the mesh's rest pose to the renderer's space.
+using SkinMatrix = VectorGroup;
 
-    SkinMatrix operator*(float weight) const { return {x * weight, y * weight, z * weight, translation * weight}; }
-    SkinMatrix operator+(const SkinMatrix& m) const { return {x + m.x, y + m.y, z + m.z, translation + m.translation}; }
+VORNA_ALWAYS_INLINE SkinMatrix Blend(const SkinMatrix* bones, const OneBoneInfluence& influence)
+{
+    return bones[influence.boneIndex[0]];
+}
 
-    Float4 MultiplyVector(const Vector3f& v) const { return x * v.x + y * v.y + z * v.z; }
-    Float4 MultiplyPoint(const Vector3f& p) const { return MultiplyVector(p) + translation; }
-};
+VORNA_ALWAYS_INLINE SkinMatrix Blend(const SkinMatrix* bones, const auto& influence)
+{
+    SkinMatrix sum = bones[influence.boneIndex[0]] * influence.weight[0];
+#pragma unroll
+    for (size_t i = 1; i < std::size(influence.weight); ++i)
+        sum += bones[influence.boneIndex[i]] * influence.weight[i];
+    return sum;
+}
 
-/// The final matrices of at least one bone.
-struct Skeleton {
-    const SkinMatrix* bones;
-    uint32_t lastBone;
-
-    const SkinMatrix& operator[](uint32_t bone) const { return bones[std::min(bone, lastBone)]; }
-
-    SkinMatrix Blend(const OneBoneInfluence& influence) const { return (*this)[influence.boneIndex]; }
-    SkinMatrix Blend(const TwoBoneInfluence& influence) const { return Weigh(influence, 0) + Weigh(influence, 1); }
-    SkinMatrix Blend(const BoneInfluence& influence) const
+/// Skins four vertices at a time. It always gathers the bounds, which cost too little to be worth more variants.
+template <Directions kDirections, class Influence> class SkinLoop {
+public:
+    SkinLoop(const SkinMatrix* bones, std::span<const Influence> skin, const SkinInfo& info)
+        : m_Bones(bones),
+          m_Skin(skin),
+          m_Stride(info.layout.stride),
+          m_Source(info.sourceVertices.data()),
+          m_Dest(info.destVertices.data())
     {
-        return Weigh(influence, 0) + Weigh(influence, 1) + Weigh(influence, 2) + Weigh(influence, 3);
     }
-    SkinMatrix Weigh(const auto& influence, int i) const
+
+    VORNA_ALWAYS_INLINE MinMaxAABB Run()
     {
-        return (*this)[influence.boneIndex[i]] * influence.weight[i];
+        m_Least = VectorGroup{} + kInfinity;
+        m_Greatest = -m_Least;
+
+        // Moving 16 bytes is much quicker than moving 12, and the excess falls on what is written next.
+        for (; m_Skin.size() > kGroupSize; Advance())
+            SkinGroup<sizeof(Float4)>({0, 1, 2, 3});
+        // Nothing follows the last group, which is filled up with repeats.
+        if (const size_t last = m_Skin.size() - 1; !m_Skin.empty())
+            SkinGroup<sizeof(Vector3f)>({0, last / 2, (last + 1) / 2, last});
+
+        MinMaxAABB bounds;
+        for (const Float4 corner : Split(m_Least))
+            bounds.m_Min = Min(bounds.m_Min, {corner[0], corner[1], corner[2]});
+        for (const Float4 corner : Split(m_Greatest))
+            bounds.m_Max = Max(bounds.m_Max, {corner[0], corner[1], corner[2]});
+        return bounds;
     }
-};
 
-template <class T> T Load(const std::byte* bytes)
-{
-    T value;
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
-}
+private:
+    static constexpr bool kSkinsNormals = kDirections != Directions::None;
+    static constexpr bool kSkinsTangents = kDirections == Directions::NormalsAndTangents;
+    static constexpr size_t kCopyOffset = kNormalOffset + (kSkinsNormals ? sizeof(Vector3f) : 0);
 
-void StoreXYZ(std::byte* bytes, Float4 v)
-{
-    const float xy[] = {v[0], v[1]}, z = v[2];
-    std::memcpy(bytes, xy, sizeof xy);
-    std::memcpy(bytes + sizeof xy, &z, sizeof z);
-}
+    /// Vertices, counted from the current one.
+    using Group = std::array<size_t, kGroupSize>;
 
-Float4 InvSqrtOrZero(Float4 v)
-{
-    return v == 0 ? Float4{} : 1 / __builtin_elementwise_sqrt(v);
-}
+    /// Where the tangent lies, if that is skinned.
+    size_t GetCopyEnd() const { return m_Stride - (kSkinsTangents ? sizeof(Vector4f) : 0); }
 
-/// The reciprocal lengths of two directions in lanes 0 and 1, for the price of one root and one division.
-Float4 GetInverseLengths(Float4 a, Float4 b)
-{
-    const Float4 aa = a * a, bb = b * b;
-    const Float4 xy = __builtin_shufflevector(aa, bb, 0, 4, 1, 5);
-    const Float4 zw = __builtin_shufflevector(aa, bb, 2, 6, 3, 7);
-    return InvSqrtOrZero(xy + __builtin_shufflevector(xy, xy, 2, 3, 2, 3) + zw);
-}
+    void Advance()
+    {
+        m_Skin = m_Skin.subspan(kGroupSize);
+        m_Source += kGroupSize * m_Stride;
+        m_Dest += kGroupSize * m_Stride;
+    }
 
-void CopyWords(std::byte* to, const std::byte* from, int32_t size)
-{
-#pragma clang loop vectorize(disable) unroll(disable) // too few words to gain from either
-    for (int32_t offset = 0; offset + kWordSize <= size; offset += kWordSize)
-        std::memcpy(to + offset, from + offset, kWordSize);
-}
+    /// Moves positions and normals as `kSize` bytes.
+    template <size_t kSize> VORNA_ALWAYS_INLINE void SkinGroup(const Group& group)
+    {
+        const MatrixGroup matrices(Blend(m_Bones, m_Skin[group[0]]), Blend(m_Bones, m_Skin[group[1]]),
+                                   Blend(m_Bones, m_Skin[group[2]]), Blend(m_Bones, m_Skin[group[3]]));
+        const VectorGroup positions = matrices.MultiplyPoints(Gather<kSize>(group, 0));
+        m_Least = positions < m_Least ? positions : m_Least;
+        m_Greatest = positions > m_Greatest ? positions : m_Greatest;
 
-/// Always gathers the bounds: two instructions a vertex are not worth a second set of loops.
-template <Directions kDirections, bool kHasCommonCopySize, class Influence>
-MinMaxAABB SkinLoop(const Skeleton skeleton, std::span<const Influence> influences, const SkinInfo& info)
-{
-    const SkinLayout layout = info.layout; // A copy, which the stores below cannot be suspected of changing.
-    const std::byte* source = info.sourceVertices.data();
-    std::byte* dest = info.destVertices.data();
-    Float4 least = Float4{} + kInfinity, greatest = -least;
-
-    for (const Influence& influence : influences) {
-        const SkinMatrix matrix = skeleton.Blend(influence);
-        const Float4 position = matrix.MultiplyPoint(Load<Vector3f>(source));
-        least = position < least ? position : least;
-        greatest = position > greatest ? position : greatest;
-        StoreXYZ(dest, position);
-
-        if constexpr (kDirections == Directions::Normals) {
-            const Float4 normal = matrix.MultiplyVector(Load<Vector3f>(source + layout.normalOffset));
-            StoreXYZ(dest + layout.normalOffset, normal * GetInverseLengths(normal, normal)[0]);
-        } else if constexpr (kDirections == Directions::NormalsAndTangents) {
-            const Vector4f restTangent = Load<Vector4f>(source + layout.tangentOffset);
-            const Float4 normal = matrix.MultiplyVector(Load<Vector3f>(source + layout.normalOffset));
-            const Float4 tangent = matrix.MultiplyVector(restTangent.GetXYZ());
-            const Float4 scales = GetInverseLengths(normal, tangent);
-            StoreXYZ(dest + layout.normalOffset, normal * scales[0]);
-            StoreXYZ(dest + layout.tangentOffset, tangent * scales[1]);
-            std::memcpy(dest + layout.tangentOffset + sizeof(Vector3f), &restTangent.w, sizeof(float));
+        VectorGroup normals{}, tangents{};
+        if constexpr (kSkinsNormals) {
+            const VectorGroup restTangents = kSkinsTangents ? Gather<sizeof(Vector4f)>(group, GetCopyEnd()) : tangents;
+            normals = matrices.MultiplyVectors(Gather<kSize>(group, kNormalOffset));
+            tangents = kSkinsTangents ? matrices.MultiplyVectors(restTangents) : normals;
+            const VectorGroup scales = GetInverseLengths(normals, tangents);
+            normals *= Spread<0>(scales);
+            tangents = WithW(tangents * Spread<1>(scales), restTangents);
         }
 
-        if constexpr (kHasCommonCopySize)
-            std::memcpy(dest + layout.copyOffset, source + layout.copyOffset, kCommonCopySize);
-        else
-            CopyWords(dest + layout.copyOffset, source + layout.copyOffset, layout.copySize);
-        source += layout.sourceStride;
-        dest += layout.destStride;
+#pragma unroll
+        for (size_t i = 0; i < kGroupSize; ++i) {
+            std::byte* vertex = m_Dest + group[i] * m_Stride;
+            std::memcpy(vertex, &Split(positions)[i], kSize);
+            if constexpr (kSkinsNormals)
+                std::memcpy(vertex + kNormalOffset, &Split(normals)[i], kSize);
+            if constexpr (kSkinsTangents)
+                std::memcpy(vertex + GetCopyEnd(), &Split(tangents)[i], sizeof(Vector4f));
+        }
+        CopyOtherChannels(group);
     }
-    return {{least[0], least[1], least[2]}, {greatest[0], greatest[1], greatest[2]}};
+
+    template <size_t kSize> VORNA_ALWAYS_INLINE VectorGroup Gather(const Group& group, size_t offset) const
+    {
+        Float4 members[kGroupSize] = {};
+#pragma unroll
+        for (size_t i = 0; i < kGroupSize; ++i)
+            std::memcpy(&members[i], m_Source + group[i] * m_Stride + offset, kSize);
+        return MakeGroup(members[0], members[1], members[2], members[3]);
+    }
+
+    VORNA_ALWAYS_INLINE void CopyOtherChannels(const Group& group) const
+    {
+        if (GetCopyEnd() == kCopyOffset + kCommonCopySize)
+            return Copy<kCommonCopySize>(group, kCopyOffset);
+#pragma clang loop vectorize(disable) unroll(disable) // too few words to gain from either
+        for (size_t offset = kCopyOffset; offset < GetCopyEnd(); offset += kWordSize)
+            Copy<kWordSize>(group, offset);
+    }
+
+    template <size_t kSize> VORNA_ALWAYS_INLINE void Copy(const Group& group, size_t offset) const
+    {
+#pragma unroll
+        for (size_t i = 0; i < kGroupSize; ++i)
+            std::memcpy(m_Dest + group[i] * m_Stride + offset, m_Source + group[i] * m_Stride + offset, kSize);
+    }
+
+    VectorGroup m_Least{}, m_Greatest{};
+    const SkinMatrix* m_Bones;
+    std::span<const Influence> m_Skin; ///< Of the vertices that remain.
+    size_t m_Stride;
+    const std::byte* m_Source;
+    std::byte* m_Dest;
+};
+
+#if defined(__x86_64__)
+template <class Loop> [[gnu::target("avx512vl,avx512dq")]] MinMaxAABB RunWith512Bits(const Loop& loop)
+{
+    return Loop(loop).Run();
 }
 
-template <class Influence> auto ChooseSkinLoop(const SkinLayout& layout)
+template <class Loop> [[gnu::target("avx2")]] MinMaxAABB RunWith256Bits(const Loop& loop)
 {
-    using enum Directions;
-    if (!layout.skinNormals)
-        return SkinLoop<None, false, Influence>;
-    if (layout.copySize == kCommonCopySize)
-        return layout.skinTangents ? SkinLoop<NormalsAndTangents, true, Influence> : SkinLoop<Normals, true, Influence>;
-    return layout.skinTangents ? SkinLoop<NormalsAndTangents, false, Influence> : SkinLoop<Normals, false, Influence>;
+    return Loop(loop).Run();
+}
+#endif
+
+/// Each way runs a copy of the loop, whose members can then stay in registers.
+template <class Loop> MinMaxAABB RunWithWidestRegisters(const Loop& loop)
+{
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq"))
+        return RunWith512Bits(loop);
+    if (__builtin_cpu_supports("avx2"))
+        return RunWith256Bits(loop);
+#endif
+    return Loop(loop).Run();
 }
 
-MinMaxAABB SkinLoopDispatch(std::span<const SkinMatrix> bones, const SkinInfo& info)
+template <class Influence> bool AreBoneIndicesUpTo(std::span<const Influence> skin, int32_t lastBone)
 {
+    // An index is out of range when it, or its distance from the last, is negative.
+    std::array<uint32_t, sizeof(Influence::boneIndex) / sizeof(int32_t)> signs{};
+    for (const Influence& influence : skin) {
+        const auto indices = std::bit_cast<decltype(signs)>(influence.boneIndex);
+        for (size_t i = 0; i < signs.size(); ++i)
+            signs[i] |= indices[i] | (lastBone - indices[i]);
+    }
+    return std::ranges::all_of(signs, [](int32_t sign) { return sign >= 0; });
+}
+
+template <class Influence> std::vector<Influence> ClampBoneIndices(std::span<const Influence> skin, int32_t lastBone)
+{
+    std::vector<Influence> clamped(skin.begin(), skin.end());
+    for (Influence& influence : clamped) {
+        for (int32_t& bone : influence.boneIndex)
+            bone = std::min<uint32_t>(bone, lastBone);
+    }
+    return clamped;
+}
+
+template <class Influence>
+MinMaxAABB SkinLoopDispatch(std::span<const SkinMatrix> bones, std::span<const Influence> skin, const SkinInfo& info)
+{
+    VORNA_ASSERT(skin.size() * info.layout.stride <= std::min(info.sourceVertices.size(), info.destVertices.size()));
     if (bones.empty())
         return {};
+    if (const auto lastBone = static_cast<int32_t>(bones.size() - 1); !AreBoneIndicesUpTo(skin, lastBone))
+        return SkinLoopDispatch<Influence>(bones, ClampBoneIndices(skin, lastBone), info);
 
-    const Skeleton skeleton{bones.data(), static_cast<uint32_t>(bones.size() - 1)};
-    return std::visit(
-        [&]<class Influence>(std::span<const Influence> influences) {
-            VORNA_ASSERT(influences.size() * info.layout.sourceStride <= info.sourceVertices.size());
-            VORNA_ASSERT(influences.size() * info.layout.destStride <= info.destVertices.size());
-            return ChooseSkinLoop<Influence>(info.layout)(skeleton, influences, info);
-        },
-        info.skinData);
+    using enum Directions;
+    if (!info.layout.skinNormals)
+        return RunWithWidestRegisters(SkinLoop<None, Influence>(bones.data(), skin, info));
+    if (!info.layout.skinTangents)
+        return RunWithWidestRegisters(SkinLoop<Normals, Influence>(bones.data(), skin, info));
+    return RunWithWidestRegisters(SkinLoop<NormalsAndTangents, Influence>(bones.data(), skin, info));
 }
 
-/// Each takes a vertex from the mesh's rest pose to the renderer's space.
 void ComputeSkinBoneMatrices(const SkinInfo& info, std::span<SkinMatrix> bones)
 {
-    for (size_t i = 0; i < bones.size(); ++i)
-        bones[i] = std::bit_cast<SkinMatrix>(info.worldToLocal * info.boneMatrices[i] * info.bindPoses[i]);
+    for (size_t i = 0; i < bones.size(); ++i) {
+        const Matrix4x4f matrix = info.worldToLocal * info.boneMatrices[i] * info.bindPoses[i];
+        std::memcpy(&bones[i], &matrix, sizeof matrix);
+    }
 }
 
 } // namespace
 
 SkinLayout SkinLayout::FromVertexLayout(const VertexLayout& layout, bool skinNormals)
 {
-    SkinLayout result{.sourceStride = layout.GetStride(),
-                      .destStride = layout.GetStride(),
-                      .normalOffset = layout.GetOffset(VertexChannel::Normal),
-                      .tangentOffset = layout.GetOffset(VertexChannel::Tangent),
-                      .skinNormals = skinNormals && layout.Has(VertexChannel::Normal)};
-    result.skinTangents = result.skinNormals && layout.Has(VertexChannel::Tangent);
-
-    // The normal follows the position and the tangent comes last, so what is only copied lies in one piece.
-    result.copyOffset = result.normalOffset + (result.skinNormals ? GetVertexChannelSize(VertexChannel::Normal) : 0);
-    result.copySize = (result.skinTangents ? result.tangentOffset : layout.GetStride()) - result.copyOffset;
-    return result;
+    const bool withNormals = skinNormals && layout.Has(VertexChannel::Normal);
+    return {layout.GetStride(), withNormals, withNormals && layout.Has(VertexChannel::Tangent)};
 }
 
 void DeformSkinnedMesh(const SkinInfo& info)
 {
-    alignas(sizeof(SkinMatrix)) std::byte stack[kBonesOnStack * sizeof(SkinMatrix)];
+    alignas(SkinMatrix) std::byte stack[kBonesOnStack * sizeof(SkinMatrix)];
     std::pmr::monotonic_buffer_resource memory(stack, sizeof stack);
     std::pmr::vector<SkinMatrix> bones(info.boneMatrices.size(), &memory);
 
     ComputeSkinBoneMatrices(info, bones);
-    const MinMaxAABB bounds = SkinLoopDispatch(bones, info);
+    const MinMaxAABB bounds = std::visit([&](auto skin) { return SkinLoopDispatch(bones, skin, info); }, info.skinData);
     if (info.boundsOut)
         *info.boundsOut = AABB::FromMinMax(bounds);
 }

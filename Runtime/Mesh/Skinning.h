@@ -6,18 +6,13 @@
 
 namespace Vorna {
 
-/// What skinning does with the bytes of an interleaved vertex, which begins with its position. The offsets hold for the
-/// source and the destination alike. The default is for plain arrays of positions.
+/// What skinning does with an interleaved vertex, of source and destination alike. The vertex begins with the position;
+/// a skinned normal follows it, and a skinned tangent ends the vertex. The default is for plain arrays of positions.
 struct SkinLayout {
     /// Transforms the position, and if asked the normal together with the tangent; copies all other channels.
     static SkinLayout FromVertexLayout(const VertexLayout& layout, bool skinNormals);
 
-    int32_t sourceStride = sizeof(Vector3f);
-    int32_t destStride = sizeof(Vector3f);
-    int32_t copyOffset = 0;
-    int32_t copySize = 0; ///< Only whole 32-bit words are copied.
-    int32_t normalOffset = 0;
-    int32_t tangentOffset = 0;
+    int32_t stride = sizeof(Vector3f); ///< In bytes, and a multiple of 4.
     bool skinNormals = false;
     bool skinTangents = false; ///< Only together with normals.
 };

@@ -1,6 +1,26 @@
+#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Utilities/Strings.h"
 #include "Tests/Fuzz/SerializedFile/HeadlessEngine.h"
 #include "Tools/DataBuilder/GameData.h"
+
+namespace Vorna {
+namespace {
+
+/// A new mesh is empty, and would lead the fuzzer into none of the unpacking.
+void AddTriangle(DataFile& file, MeshCompression compression)
+{
+    file.Add<Mesh>([&](Mesh& mesh) {
+        mesh.SetMeshCompression(compression);
+        mesh.SetVertices({{Vector3f::kXAxis, Vector3f::kYAxis, Vector3f::kZAxis}});
+        mesh.SetTriangles({{0, 1, 2}});
+        mesh.RecalculateNormals();
+        mesh.SetUV({{{0, 0}, {1, 0}, {0, 1}}});
+        mesh.SetBoneWeights(std::vector<BoneInfluence>(3, {{0.4f, 0.3f, 0.2f, 0.1f}, {0, 1, 2, 3}}));
+    });
+}
+
+} // namespace
+} // namespace Vorna
 
 /// Writes a small file for each class, in several forms, into the folder that is named.
 int main(int argumentCount, char** arguments)
@@ -26,6 +46,9 @@ int main(int argumentCount, char** arguments)
             root.AddComponent(classID);
             root.AddChild("Child");
         }
+        DataFile& meshes = game.AddFile(FormatString("Triangles-%d", formNumber));
+        AddTriangle(meshes, MeshCompression::Off);
+        AddTriangle(meshes, MeshCompression::High);
         if (!game.Write(arguments[1], form))
             return 1;
         ++formNumber;

@@ -1,0 +1,57 @@
+#include "Benchmarks/Workloads.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <span>
+#include <string_view>
+
+namespace Vorna {
+namespace {
+
+struct Workload {
+    const char* name;
+    const char* unit;
+    Figure (*measure)();
+};
+
+constexpr Workload kWorkloads[] = {
+    {"skin", "ns/vertex", MeasureSkinning},
+};
+
+bool Run(const Workload& workload)
+{
+    const Figure figure = workload.measure();
+    if (figure)
+        std::printf("%s %.2f %s\n", workload.name, *figure, workload.unit);
+    else
+        std::fprintf(stderr, "The workload %s failed.\n", workload.name);
+    std::fflush(stdout);
+    return figure.has_value();
+}
+
+int RunAll(std::span<const Workload> workloads)
+{
+    return std::ranges::count_if(workloads, Run) == std::ssize(workloads) ? 0 : 1;
+}
+
+int RunNamed(std::string_view name)
+{
+    const Workload* found = std::ranges::find(kWorkloads, name, &Workload::name);
+    if (found != std::end(kWorkloads))
+        return RunAll({found, 1});
+
+    std::fputs("There is no such workload. There are:", stderr);
+    for (const Workload& workload : kWorkloads)
+        std::fprintf(stderr, " %s", workload.name);
+    std::fputs("\n", stderr);
+    return 2;
+}
+
+} // namespace
+} // namespace Vorna
+
+/// Prints `NAME VALUE UNIT` for the workload that is named, or for each.
+int main(int argumentCount, char** arguments)
+{
+    return argumentCount > 1 ? Vorna::RunNamed(arguments[1]) : Vorna::RunAll(Vorna::kWorkloads);
+}
