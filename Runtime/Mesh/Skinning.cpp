@@ -53,12 +53,8 @@ public:
         m_Least = VectorGroup{} + kInfinity;
         m_Greatest = -m_Least;
 
-        // Moving 16 bytes is much quicker than moving 12, and the excess falls on what is written next.
-        for (; m_Skin.size() > kGroupSize; Advance())
-            SkinGroup<sizeof(Float4)>({0, 1, 2, 3});
-        // Nothing follows the last group, which is filled up with repeats.
-        if (const size_t last = m_Skin.size() - 1; !m_Skin.empty())
-            SkinGroup<sizeof(Vector3f)>({0, last / 2, (last + 1) / 2, last});
+        SkinLeadingGroups();
+        SkinLastGroups();
 
         MinMaxAABB bounds;
         for (const Float4 corner : Split(m_Least))
@@ -79,18 +75,47 @@ private:
     /// Where the tangent lies, if that is skinned.
     size_t GetCopyEnd() const { return m_Stride - (kSkinsTangents ? sizeof(Vector4f) : 0); }
 
-    void Advance()
+    void Advance(size_t count)
     {
-        m_Skin = m_Skin.subspan(kGroupSize);
-        m_Source += kGroupSize * m_Stride;
-        m_Dest += kGroupSize * m_Stride;
+        m_Skin = m_Skin.subspan(count);
+        m_Source += count * m_Stride;
+        m_Dest += count * m_Stride;
+    }
+
+    /// Blends one group ahead, which gives the processor work while it waits for the roots. Vectors move as 16 bytes,
+    /// much quicker than 12: the excess falls on what is written next.
+    VORNA_ALWAYS_INLINE void SkinLeadingGroups()
+    {
+        constexpr Group kCurrent = {0, 1, 2, 3}, kNext = {4, 5, 6, 7};
+        if (m_Skin.size() < kGroupSize)
+            return;
+        for (MatrixGroup matrices = BlendGroup(kCurrent); m_Skin.size() >= 2 * kGroupSize; Advance(kGroupSize)) {
+            const MatrixGroup next = BlendGroup(kNext);
+            SkinGroup<sizeof(Float4)>(kCurrent, matrices);
+            matrices = next;
+        }
+    }
+
+    /// Stays within the buffers, and fills a short group up with repeats.
+    VORNA_ALWAYS_INLINE void SkinLastGroups()
+    {
+        while (!m_Skin.empty()) {
+            const size_t count = std::min(m_Skin.size(), kGroupSize);
+            const Group group = {0, (count - 1) / 2, count / 2, count - 1};
+            SkinGroup<sizeof(Vector3f)>(group, BlendGroup(group));
+            Advance(count);
+        }
+    }
+
+    VORNA_ALWAYS_INLINE MatrixGroup BlendGroup(const Group& group) const
+    {
+        return {Blend(m_Bones, m_Skin[group[0]]), Blend(m_Bones, m_Skin[group[1]]), Blend(m_Bones, m_Skin[group[2]]),
+                Blend(m_Bones, m_Skin[group[3]])};
     }
 
     /// Moves positions and normals as `kSize` bytes.
-    template <size_t kSize> VORNA_ALWAYS_INLINE void SkinGroup(const Group& group)
+    template <size_t kSize> VORNA_ALWAYS_INLINE void SkinGroup(const Group& group, const MatrixGroup& matrices)
     {
-        const MatrixGroup matrices(Blend(m_Bones, m_Skin[group[0]]), Blend(m_Bones, m_Skin[group[1]]),
-                                   Blend(m_Bones, m_Skin[group[2]]), Blend(m_Bones, m_Skin[group[3]]));
         const VectorGroup positions = matrices.MultiplyPoints(Gather<kSize>(group, 0));
         m_Least = positions < m_Least ? positions : m_Least;
         m_Greatest = positions > m_Greatest ? positions : m_Greatest;

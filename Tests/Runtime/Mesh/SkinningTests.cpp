@@ -101,7 +101,8 @@ TEST_F(Skinning, EveryLayoutAndQualityAgreesWithAPlainReference)
 {
     MakeBones(5);
     for (const int bonesPerVertex : {1, 2, 4}) {
-        AddVertex();
+        for (int i = 0; i < 5; ++i)
+            AddVertex();
         for (uint32_t channels = 0; channels <= ToUnderlying(All); channels += 2) {
             for (const bool skinNormals : {false, true})
                 ExpectAgreement(bonesPerVertex, Vertex | ChannelMask(channels), skinNormals);
