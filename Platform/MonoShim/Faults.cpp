@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <initializer_list>
 #include <ucontext.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@ namespace Vorna {
 namespace {
 
 struct sigaction g_CrashActions[NSIG];
+struct sigaction g_RuntimeSegvAction;
 void (*g_NativeFaultHook)(bool hasCrashHandler) = nullptr;
 void (*g_UnhandledExceptionHook)() = nullptr;
 
@@ -67,6 +69,33 @@ void OnNativeFault(int signal, siginfo_t* info, void* context)
     MoveToReportStack(ReportAndDie);
 }
 
+/// Managed code is compiled at run time, and so lies in no library.
+bool IsNativeStackOverflow(const siginfo_t& info, const ucontext_t& context)
+{
+    constexpr greg_t kLargestFrame = 64 << 10;
+    const greg_t* registers = context.uc_mcontext.gregs;
+    dl_find_object library;
+    return std::abs(registers[REG_RSP] - reinterpret_cast<greg_t>(info.si_addr)) < kLargestFrame &&
+           _dl_find_object(reinterpret_cast<void*>(registers[REG_RIP]), &library) == 0;
+}
+
+/// The runtime would answer a native stack overflow on one of its threads by exiting, without passing it on.
+void OnSegmentationFault(int signal, siginfo_t* info, void* context)
+{
+    if (IsNativeStackOverflow(*info, *static_cast<const ucontext_t*>(context)))
+        OnNativeFault(signal, info, context);
+    else
+        g_RuntimeSegvAction.sa_sigaction(signal, info, context);
+}
+
+void GoBeforeRuntimeHandler()
+{
+    sigaction(SIGSEGV, nullptr, &g_RuntimeSegvAction);
+    struct sigaction action = g_RuntimeSegvAction;
+    action.sa_sigaction = OnSegmentationFault;
+    sigaction(SIGSEGV, &action, nullptr);
+}
+
 void Catch(int signal, struct sigaction* previous)
 {
     struct sigaction action = {};
@@ -99,6 +128,7 @@ void CatchFaultsAfterRuntime()
     // The runtime makes no exceptions of these, and does not always pass them on.
     for (const int signal : {SIGILL, SIGABRT})
         Catch(signal, nullptr);
+    GoBeforeRuntimeHandler();
     mono_install_unhandled_exception_hook(OnUnhandledException, nullptr);
 }
 
