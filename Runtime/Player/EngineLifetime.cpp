@@ -8,6 +8,7 @@
 #include "Runtime/Persistence/BuiltinResourceManager.h"
 #include "Runtime/Player/PlayerQualityHost.h"
 #include "Runtime/Player/PlayerSceneHost.h"
+#include "Runtime/Player/Screenshots.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/ShadeLang/ShadeLang.h"
 #include "Runtime/Shaders/Shader.h"
@@ -26,6 +27,7 @@ void CleanupAllObjects()
     GetRenderBufferManager().Cleanup();
     DeleteAllButManagers(ClassID::Object);
     DeleteManagersAndRemains();
+    WaitForPendingScreenshot();
 }
 
 } // namespace

@@ -9,6 +9,7 @@ class PlayerQualityHost final : public QualityHost {
 public:
     void SetAnisotropicMode(int32_t mode) override;
     void SetMasterTextureLimit(int32_t limit) override;
+    void RequestDisplayRebuild() override;
 };
 
 } // namespace Vorna

@@ -2,8 +2,9 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/InputDevices.h"
 #include "Runtime/Persistence/ScriptHeap.h"
+#include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
 
@@ -16,7 +17,7 @@ void PlayerSceneHost::WillLoadScene()
 
 void PlayerSceneHost::ResetInputAxes()
 {
-    GetInputManager().ResetInputAxes();
+    GetInputDevices().ResetInputAxes();
 }
 
 void PlayerSceneHost::DidUnloadOldAssets()
@@ -30,6 +31,11 @@ void PlayerSceneHost::DidUnloadOldAssets()
 void PlayerSceneHost::DidLoadScene()
 {
     GetQualitySettings().ApplySettings();
+}
+
+void PlayerSceneHost::IntegrateAsyncLevelLoad(int32_t levelIndex, std::string_view path)
+{
+    PlayerIntegrateAsyncLevelLoad(levelIndex, path);
 }
 
 } // namespace Vorna

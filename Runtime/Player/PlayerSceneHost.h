@@ -11,6 +11,7 @@ public:
     void ResetInputAxes() override;
     void DidUnloadOldAssets() override;
     void DidLoadScene() override;
+    void IntegrateAsyncLevelLoad(int32_t levelIndex, std::string_view path) override;
 };
 
 } // namespace Vorna

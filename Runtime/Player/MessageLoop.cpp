@@ -1,0 +1,120 @@
+#include "Runtime/Player/MessageLoop.h"
+
+#include "Platform/Desktop/Events.h"
+#include "Platform/System/Clock.h"
+#include "Runtime/Application/Application.h"
+#include "Runtime/Application/ScreenManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Input/InputDevices.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Player/PauseAndQuit.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/Screen/PlayerScreen.h"
+#include "Runtime/Threads/Thread.h"
+
+namespace Vorna {
+namespace {
+
+constexpr double kLostDeviceSleep = 0.1;
+constexpr double kShortestWait = 0.001;
+
+class MessageLoop {
+public:
+    explicit MessageLoop(PlayerScreen& screen) : m_Screen(screen) {}
+
+    void Run()
+    {
+        while (!m_IsQuitting) {
+            if (const std::optional<DesktopEvent> event = PollEvent())
+                std::visit([this](const auto& content) { Handle(content); }, *event);
+            else if (m_IsWindowActive || ShouldRunInBackground())
+                RunPacedTick();
+            else
+                WaitForEvent();
+        }
+    }
+
+private:
+    void RunPacedTick()
+    {
+        const int32_t frameRate = GetTargetFrameRate();
+        const double start = GetTimeSinceStartup();
+        Tick();
+        if (const auto delay = GetPacingDelay(frameRate, GetTimeSinceStartup() - start); delay && !m_IsQuitting)
+            WaitForEvent(delay);
+    }
+
+    void Tick()
+    {
+        if (!GetGfxDevice().IsValidState())
+            Thread::Sleep(kLostDeviceSleep);
+        if (GetInputManager().GetShouldQuit())
+            Handle(CloseRequest{});
+        if (IsPlayerPaused())
+            return;
+        GetInputDevices().InputProcess(m_Screen.GetMousePosition());
+        PlayerLoop(m_Screen);
+    }
+
+    void Handle(CloseRequest) { m_IsQuitting = PlayerSendApplicationQuit(); }
+    void Handle(ActivationRequest) { m_Screen.BringToFront(); }
+    void Handle(FullScreenToggleRequest) { m_Screen.SetFullScreen(!GetScreenManager().IsFullScreen()); }
+
+    void Handle(RepaintRequest)
+    {
+        if (IsPlayerPaused())
+            RedrawPausedFrame();
+    }
+
+    void Handle(FocusEvent event)
+    {
+        if (std::exchange(m_IsWindowActive, event.focused) == event.focused)
+            return;
+        if (event.focused)
+            EnterForeground();
+        else
+            EnterBackground();
+    }
+
+    template <class InputEvent> void Handle(const InputEvent& event) { GetInputDevices().Handle(event); }
+
+    void EnterForeground()
+    {
+        m_Screen.SetInBackground(false);
+        GetInputDevices().Acquire();
+        SetPlayerPause(false);
+        GetScreenManager().SetAllowCursorLock(true);
+    }
+
+    void EnterBackground()
+    {
+        GetInputDevices().Unacquire();
+        m_Screen.SetInBackground(true);
+        GetScreenManager().SetAllowCursorLock(false);
+        if (!ShouldRunInBackground())
+            SetPlayerPause(true);
+    }
+
+    PlayerScreen& m_Screen;
+    bool m_IsWindowActive = true;
+    bool m_IsQuitting = false;
+};
+
+} // namespace
+
+void PlayerMessageLoop(PlayerScreen& screen)
+{
+    MessageLoop(screen).Run();
+}
+
+std::optional<std::chrono::milliseconds> GetPacingDelay(int32_t frameRate, double frameTime)
+{
+    if (frameRate < 1)
+        return std::nullopt;
+    const std::chrono::duration<double> remaining(1.0 / frameRate - frameTime);
+    if (remaining.count() <= kShortestWait)
+        return std::nullopt;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(remaining);
+}
+
+} // namespace Vorna

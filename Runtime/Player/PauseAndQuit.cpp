@@ -1,0 +1,50 @@
+#include "Runtime/Player/PauseAndQuit.h"
+
+#include "Runtime/Application/Application.h"
+#include "Runtime/Application/ScreenManager.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/Input/InputDevices.h"
+#include "Runtime/Input/InputManager.h"
+
+namespace Vorna {
+namespace {
+
+void ReleaseCursor()
+{
+    GetScreenManager().SetCursorInsideWindow(false);
+    GetScreenManager().SetAllowCursorLock(false);
+}
+
+} // namespace
+
+void SetPlayerPause(bool paused)
+{
+    if (paused == IsPlayerPaused())
+        return;
+    GetTimeManager().UseFixedDeltaNextFrame();
+    if (paused)
+        ReleaseCursor();
+    else
+        GetInputDevices().ClearInputState();
+    SetPlayerPausedFlag(paused);
+    SendMessageToAllGameObjects(MessageID::OnApplicationPause, paused);
+}
+
+bool PlayerSendApplicationQuit()
+{
+    const bool wasPaused = IsPlayerPaused();
+    SetPlayerPausedFlag(true);
+    GetInputManager().SetShouldQuit(true);
+    SendMessageToAllGameObjects(MessageID::OnApplicationQuit);
+
+    if (!GetInputManager().GetShouldQuit()) {
+        SetPlayerPausedFlag(wasPaused);
+        return false;
+    }
+    GetScreenManager().ShowCursor(true);
+    ReleaseCursor();
+    return true;
+}
+
+} // namespace Vorna

@@ -1,0 +1,82 @@
+#include "Runtime/Player/PlayerLoop.h"
+
+#include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Persistence/PreloadManager.h"
+#include "Runtime/Player/LevelLoading.h"
+#include "Runtime/Player/Screen/PlayerScreen.h"
+#include "Runtime/Player/Screenshots.h"
+#include "Runtime/Utilities/BlockArena.h"
+
+namespace Vorna {
+namespace {
+
+void RunFixedSteps()
+{
+    GetDelayedCallManager().Update(DelayedCallMode::BeforeFixedSteps);
+    while (GetTimeManager().StepFixed()) {
+        GetFixedBehaviourManager().Update();
+        GetDelayedCallManager().Update(DelayedCallMode::AfterFixedStep);
+    }
+}
+
+void UpdateBehaviours()
+{
+    GetBehaviourManager().Update();
+    GetDelayedCallManager().Update(DelayedCallMode::AfterUpdate);
+    GetLateBehaviourManager().Update();
+    GetDelayedCallManager().Update(DelayedCallMode::AfterUpdate);
+}
+
+void PrepareForDrawing()
+{
+    GetUpdateManager().Update();
+}
+
+void DrawFrame()
+{
+    if (GetGfxDevice().IsValidState())
+        GetDelayedCallManager().Update(DelayedCallMode::EndOfFrame);
+    CaptureScreenshot();
+}
+
+} // namespace
+
+void PlayerLoop(PlayerScreen& screen)
+{
+    GfxDevice& device = GetGfxDevice();
+    screen.UpdateCursorVisibility();
+    device.BeginFrame();
+    GetTimeManager().Update();
+
+    GetPreloadManager().UpdatePreloading();
+    PerformPendingLevelLoad();
+    GetRenderBufferManager().GarbageCollectTemporary();
+    GetInputManager().ProcessInput();
+
+    RunFixedSteps();
+    UpdateBehaviours();
+    PrepareForDrawing();
+    DrawFrame();
+    device.EndFrame();
+    device.PresentFrame();
+
+    screen.CarryOutRequests();
+    GetInputManager().InputEndFrame();
+    device.GetStats().ResetFrameStats();
+    GetFrameArena().Reset();
+}
+
+void RedrawPausedFrame()
+{
+    GfxDevice& device = GetGfxDevice();
+    device.BeginFrame();
+    device.EndFrame();
+    device.PresentFrame();
+}
+
+} // namespace Vorna

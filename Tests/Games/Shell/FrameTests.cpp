@@ -1,0 +1,81 @@
+#include "Runtime/Player/MessageLoop.h"
+#include "Tests/Games/Shell/ProbedGame.h"
+
+#include <csignal>
+#include <gmock/gmock.h>
+
+namespace Vorna {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::HasSubstr;
+using testing::Not;
+
+class BatchGame : public testing::Test {
+protected:
+    PrivateHome home;
+    ProbedGame game{home};
+};
+
+TEST_F(BatchGame, AFrameRunsItsStepsInOrder)
+{
+    GameProcess player = game.Start({"-batchmode"});
+    game.Tell("trace");
+    EXPECT_THAT(player.AwaitLog("frame: "),
+                testing::MatchesRegex("fixed after-fixed (fixed )*update after-update late end"));
+}
+
+TEST_F(BatchGame, KeptObjectsSurviveChangesOfLevel)
+{
+    game.hero.AddChild("Hat");
+    game.firstLevel.AddGameObject("Tree");
+    game.data.AddLevel("Cave").AddGameObject("Bat");
+    game.data.AddLevel("Lake").AddGameObject("Fish");
+    GameProcess player = game.Start({"-batchmode"});
+    EXPECT_EQ(game.Ask(player, "scene"), "0 First: Hat Hero Tree");
+
+    game.Ask(player, "keep \n load 2 \n load 1 \n load 7");
+    EXPECT_EQ(player.AwaitLog("[Hero] level "), "1") << "the last request that can be met";
+    EXPECT_THAT(player.GetLog(),
+                HasSubstr("Level 7 couldn't be loaded because it is not added to the build settings."));
+    EXPECT_EQ(game.Ask(player, "scene"), "1 Cave: Bat Hat Hero");
+
+    game.Ask(player, "load 2 additive");
+    EXPECT_EQ(game.Ask(player, "scene"), "1 Cave: Bat Fish Hat Hero");
+
+    game.Ask(player, "load-async Lake");
+    EXPECT_EQ(player.AwaitLog("[Hero] level "), "2");
+    EXPECT_EQ(game.Ask(player, "scene"), "2 Lake: Fish Hat Hero");
+
+    game.Ask(player, "load-named FIRST");
+    EXPECT_EQ(game.Ask(player, "scene \n quit"), "0 First: Hat Hat Hero Hero Tree");
+    EXPECT_EQ(player.Wait(), 0) << player.GetLog();
+}
+
+TEST_F(BatchGame, ACancelledQuitRunsOn)
+{
+    GameProcess player = game.Start({"-batchmode"});
+    game.Ask(player, "cancel-quits 2 \n quit");
+    player.AwaitLog("[Hero] cancelled the quit");
+    player.SendSignal(SIGINT);
+    player.AwaitLog("[Hero] cancelled the quit");
+    EXPECT_EQ(game.Ask(player, "resolution 800 600 full"), "");
+    EXPECT_EQ(game.Ask(player, "screen"), "640x480 window");
+    EXPECT_THAT(player.GetLog(), Not(HasSubstr("Cleanup player")));
+
+    player.SendSignal(SIGTERM);
+    player.AwaitLog("[Hero] quitting");
+    EXPECT_EQ(player.Wait(), 0) << player.GetLog();
+}
+
+TEST(FramePacing, WaitsOutTheRestOfTheFrameInWholeMilliseconds)
+{
+    EXPECT_EQ(GetPacingDelay(30, 0.010), 23ms);
+    EXPECT_EQ(GetPacingDelay(30, 0.0325), std::nullopt);
+    EXPECT_EQ(GetPacingDelay(30, 1), std::nullopt);
+    EXPECT_EQ(GetPacingDelay(0, 0), std::nullopt);
+    EXPECT_EQ(GetPacingDelay(-1, 0), std::nullopt);
+}
+
+} // namespace
+} // namespace Vorna

@@ -1,0 +1,198 @@
+#include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Utilities/Strings.h"
+#include "Tests/Games/Shell/ProbedGame.h"
+
+#include <csignal>
+#include <gmock/gmock.h>
+
+namespace Vorna {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr PixelSize kDesktopSize = {1280, 1024};
+
+/// Whether the main thread sleeps until an event comes, with no time limit.
+bool IsWaitingForEver(const ChildProcess& process)
+{
+    constexpr int kPoll = 7;
+    std::ifstream state("/proc/" + std::to_string(process.GetId()) + "/syscall");
+    int call = 0;
+    std::string descriptors, count, timeout;
+    return state >> call >> descriptors >> count >> timeout && call == kPoll && timeout.ends_with("ffffffff");
+}
+
+class WindowedGame : public testing::Test {
+protected:
+    /// Returns once frames are running.
+    void AwaitGame(GameProcess& player)
+    {
+        window = desktop.WaitForWindow(TestGame::kTitle);
+        game.Ask(player, "frame-rate 60");
+    }
+
+    void ExpectScreenSize(PixelSize size)
+    {
+        EXPECT_TRUE(Eventually([&] { return desktop.GetScreenSize() == size; })) << size.width;
+    }
+
+    void Click(const std::string& target, int x, int y, int times = 1)
+    {
+        desktop.Xdotool(
+            FormatString("mousemove --window %s %d %d click --repeat %d --delay 1 1", target.c_str(), x, y, times));
+    }
+
+    std::string AwaitDialog()
+    {
+        const std::string dialog = desktop.WaitForWindow("Test Game Configuration");
+        desktop.Xdotool("windowfocus " + dialog);
+        return dialog;
+    }
+
+    void AlwaysShowDialog()
+    {
+        game.GetSettings().Set("displayResolutionDialog", static_cast<int32_t>(ResolutionDialogMode::Always));
+    }
+
+    VirtualDesktop desktop{kDesktopSize};
+    ProbedGame game{desktop};
+    std::string window;
+};
+
+TEST_F(WindowedGame, GetsKeysTextAndTheMouseAndEndsWithItsWindow)
+{
+    GameProcess player = game.Start();
+    AwaitGame(player);
+    EXPECT_EQ(desktop.GetWindowArea(window).size, (PixelSize{640, 480}));
+
+    desktop.Xdotool("key Control_L");
+    player.AwaitLog("[Hero] fire");
+    desktop.Xdotool("key q");
+    EXPECT_EQ(player.AwaitLog("[Hero] typed "), "q");
+    desktop.Xdotool("mousemove --window " + window + " 100 30 click 3");
+    EXPECT_EQ(player.AwaitLog("[Hero] clicked "), "100 450");
+
+    desktop.CloseWindow(window);
+    EXPECT_EQ(player.Wait(), 0) << player.GetLog();
+    EXPECT_THAT(player.GetLog(), Not(HasSubstr("(Filename:")));
+}
+
+TEST_F(WindowedGame, FullScreenChangesTheDisplayModeAndRestoresIt)
+{
+    desktop.AddDisplayMode({800, 600});
+    desktop.AddDisplayMode({1024, 768});
+    game.GetSettings().Set("defaultIsFullScreen", true);
+    GameProcess player = game.Start({"-force-opengl"});
+    AwaitGame(player);
+    EXPECT_EQ(game.Ask(player, "screen"), "800x600 full") << "the closest mode";
+    ExpectScreenSize({800, 600});
+
+    desktop.Xdotool("key alt+Return");
+    ExpectScreenSize(kDesktopSize);
+    EXPECT_EQ(game.Ask(player, "screen \n resolution 700 500 \n resolution 5000 400"), "800x600 window");
+    EXPECT_EQ(game.Ask(player, "screen \n resolution 1000 700 full"), "1215x400 window");
+    EXPECT_EQ(game.Ask(player, "screen"), "1024x768 full");
+    ExpectScreenSize({1024, 768});
+
+    desktop.RemoveFocus();
+    player.AwaitLog("[Hero] paused");
+    ExpectScreenSize(kDesktopSize);
+    desktop.Xdotool("windowfocus " + window);
+    game.Ask(player, "resolution 800 600 full");
+    ExpectScreenSize({800, 600});
+
+    game.Tell("quit");
+    EXPECT_EQ(player.Wait(), 0) << player.GetLog();
+    EXPECT_EQ(desktop.GetScreenSize(), kDesktopSize);
+}
+
+TEST_F(WindowedGame, ACrashInFullScreenGivesTheDesktopItsModeBack)
+{
+    desktop.AddDisplayMode({800, 600});
+    game.GetSettings().Set("defaultIsFullScreen", true);
+    GameProcess player = game.Start();
+    AwaitGame(player);
+    ExpectScreenSize({800, 600});
+
+    game.Tell("crash write main");
+    desktop.CloseWindow(desktop.WaitForWindow("Oops!"));
+    EXPECT_EQ(player.Wait(), -SIGSEGV);
+    EXPECT_EQ(desktop.GetScreenSize(), kDesktopSize);
+}
+
+TEST_F(WindowedGame, SleepsWithoutTheFocusAndSkipsThatTime)
+{
+    GameProcess player = game.Start();
+    AwaitGame(player);
+    EXPECT_EQ(game.Ask(player, "cancel-quits 1 \n lock-cursor \n screen"), "640x480 window locked");
+    const double lagBefore = std::stod(game.Ask(player, "lag"));
+    desktop.RemoveFocus();
+    player.AwaitLog("[Hero] paused");
+    ASSERT_TRUE(Eventually([&] { return IsWaitingForEver(player); }));
+
+    // A cancelled quit leaves it paused, so that it can be resumed.
+    desktop.CloseWindow(window);
+    player.AwaitLog("[Hero] cancelled the quit");
+    ASSERT_TRUE(Eventually([&] { return IsWaitingForEver(player); }));
+    desktop.Xdotool("windowfocus " + window);
+    player.AwaitLog("[Hero] resumed");
+
+    // Before each endless wait comes one of a quarter of a second.
+    EXPECT_GT(std::stod(game.Ask(player, "lag")) - lagBefore, 0.4);
+    EXPECT_EQ(game.Ask(player, "screen"), "640x480 window");
+}
+
+TEST_F(WindowedGame, RunsOnWithoutTheFocusIfItMay)
+{
+    game.GetSettings().Set("runInBackground", true);
+    GameProcess player = game.Start();
+    AwaitGame(player);
+    game.Ask(player, "lock-cursor");
+    desktop.RemoveFocus();
+    EXPECT_TRUE(Eventually([&] { return game.Ask(player, "lock-cursor \n screen") == "640x480 window"; }));
+    EXPECT_THAT(player.GetLog(), Not(HasSubstr("paused")));
+}
+
+TEST_F(WindowedGame, StartsWithWhatWasChosenInTheDialogLastTime)
+{
+    desktop.AddDisplayMode({800, 600});
+    AlwaysShowDialog();
+    {
+        GameProcess player = game.Start();
+        const std::string dialog = AwaitDialog();
+        Click(dialog, 200, 330);
+        desktop.Xdotool("key Up Up Return");
+
+        constexpr int kFireRow = 4;
+        Click(dialog, 100, 204);
+        Click(dialog, 215, 257 + 20 * kFireRow, 2);
+        const std::string popup = desktop.WaitForWindow("Input Configuration");
+        EXPECT_TRUE(Eventually([&] { return desktop.TakeScreenshot(popup).At(20, 90) == 0xEEEEEE; }));
+        desktop.Xdotool("key x");
+        ASSERT_TRUE(Eventually([&] { return desktop.FindWindow("Input Configuration").empty(); }));
+
+        game.Tell("quit");
+        Click(dialog, 308, 432);
+        EXPECT_EQ(player.Wait(), 0) << player.GetLog();
+    }
+    GameProcess player = game.Start();
+    Click(AwaitDialog(), 308, 432);
+    AwaitGame(player);
+    EXPECT_EQ(game.Ask(player, "screen"), "800x600 window");
+    EXPECT_EQ(game.Ask(player, "quality"), "1");
+    desktop.Xdotool("key x");
+    player.AwaitLog("[Hero] fire");
+}
+
+TEST_F(WindowedGame, LeavingTheDialogStartsNothing)
+{
+    AlwaysShowDialog();
+    GameProcess player = game.Start();
+    desktop.CloseWindow(AwaitDialog());
+    EXPECT_EQ(player.Wait(), 0) << player.GetLog();
+    EXPECT_THAT(player.GetLog(), Not(HasSubstr("[Hero]")));
+}
+
+} // namespace
+} // namespace Vorna
