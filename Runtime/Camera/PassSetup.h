@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Runtime/GfxDevice/GfxTypes.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/TransformType.h"
+#include "Runtime/ShadeLang/Tags.h"
+
+// The steps by which render loops and scripts get ready to draw with a pass.
+
+namespace Vorna {
+
+class Material;
+class Shader;
+class Transform;
+
+/// Multiplies the device's world matrix, and turns the winding round for a mirrored object.
+void SetupObjectMatrix(const Matrix4x4f& matrix, TransformType type);
+void SetupObjectMatrixForTransform(const Transform& transform);
+
+/// What the quality level offers to passes that require an option.
+ShadeLang::PassOptions GetRenderOptionsMask();
+/// For a pass of the first subshader. False when there is no such pass.
+bool CheckShouldRenderPass(int32_t passIndex, const Material& material);
+
+/// The first pass of an object is opaque, and has the ambient light and the fog's colour. The others add to it.
+void SetupPassAmbientState(bool firstPass, const ColorRGBA& materialColor);
+void SetupPassAmbient(int32_t passIndex, Material& material);
+
+struct ChosenShader {
+    Shader* shader = nullptr; ///< Null when the material is not to be drawn.
+    int32_t subShaderIndex = 0;
+};
+
+/// Without a replacement, the material's shader and its active subshader. See `ShaderReplacement`.
+ChosenShader ChooseReplacementShader(Shader& materialShader, Shader* replacement, std::string_view tag);
+
+void SetShadowKeywordsOff();
+/// `soft` when the light asks for soft shadows and the quality level allows them.
+void SetShadowKeywords(LightType lightType, bool screenSpace, bool soft);
+
+} // namespace Vorna

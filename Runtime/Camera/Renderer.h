@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/BaseRenderer.h"
+
+namespace Vorna {
+
+class Transform;
+
+/// The base of the components that draw. It belongs to the scene while it is enabled, means to be visible, and its game
+/// object is active: it leaves at once, and joins at the next `UpdateAllRenderers`. Its matrix has no scale; a derived
+/// class scales its geometry itself.
+class Renderer : public Component, public BaseRenderer {
+    VORNA_ABSTRACT_CLASS(Renderer, Component)
+
+public:
+    static void InitializeClass();
+
+    template <class Visitor> void Transfer(Visitor& transfer);
+    void OnAfterLoad(LoadMode mode) override;
+    /// Leaves exactly one material.
+    void ResetForNewComponent() override { ResizeMaterials(1); }
+    void CallbackMaskChanged(CallbackMask mask) override;
+    void ActivateComponent(ActivationMode mode) override;
+    void DeactivateComponent(ActivationMode mode) override;
+
+    bool GetEnabled() const { return m_Enabled; }
+    void SetEnabled(bool enabled);
+    /// Whether the derived class has anything to show. `IsVisible` says whether a camera sees it.
+    bool GetVisible() const { return m_Visible; }
+    void SetVisible(bool visible);
+
+    int32_t GetMaterialCount() const final { return static_cast<int32_t>(m_Materials.size()); }
+    PPtr<Material> GetMaterial(int32_t index) const final { return m_Materials[index]; }
+    std::span<const PPtr<Material>> GetMaterials() const { return m_Materials; }
+    /// The index must be below the count.
+    void SetMaterial(PPtr<Material> material, int32_t index);
+    void ResizeMaterials(int32_t count);
+
+    /// Calls `UpdateRenderer` of those that asked for it, the last to ask first.
+    static void UpdateAllRenderers();
+    /// A request made during `UpdateAllRenderers` is for its next call.
+    void SetNeedsUpdate(bool needsUpdate);
+    /// Joins or leaves the scene. A derived class rebuilds its geometry first.
+    virtual void UpdateRenderer();
+    /// To be called whenever `GetLocalAABB` has a new answer.
+    void BoundsChanged();
+
+    Matrix4x4f GetMatrix() const override;
+    void GetMatrixAndInverse(Matrix4x4f& matrix, Matrix4x4f& inverse) const override;
+    AABB GetWorldAABB() override;
+    void UpdateTransformInfo(SceneSlot& slot, TransformInfo parts) override;
+    void RendererBecameVisible() override;
+    void RendererBecameInvisible() override;
+    int32_t GetLayer() const final;
+    bool IsIntermediateRenderer() const final { return false; }
+
+    /// Null when damaged data left the game object without one.
+    Transform* GetTransform() const;
+
+protected:
+    /// A derived class that handles the message itself passes it on.
+    void OnTransformChanged() { BoundsChanged(); }
+
+private:
+    bool ShouldBeInScene() const { return m_Enabled && m_Visible && IsActive(); }
+    void OnLayersChanged();
+    bool NotifyMaterials(void (Material::*notify)());
+
+    std::vector<PPtr<Material>> m_Materials;
+    mutable LazyPtr<Transform> m_Transform;
+    ListNode<Renderer> m_PendingUpdateNode{this};
+    bool m_Enabled = true;
+    bool m_Visible = true;
+};
+
+} // namespace Vorna

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/CullingVolume.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+
+namespace Vorna {
+
+/// What the scene keeps of a renderer, so that culling reads one array from end to end.
+struct SceneNode {
+    AABB worldAABB;
+    uint32_t layer = 0;
+    BaseRenderer* renderer = nullptr;
+    SceneSlot* slot = nullptr; ///< Null while no camera sees it.
+};
+
+/// Knows all that may be drawn: the components that are switched on, and the renderers of this frame only.
+class Scene final : public LevelGameManager {
+    VORNA_CLASS(Scene, LevelGameManager)
+
+public:
+    ~Scene() override;
+
+    void AddRenderer(BaseRenderer& renderer);
+    /// The cameras that see it keep a slot without a renderer until they next cull.
+    void RemoveRenderer(BaseRenderer& renderer);
+    void UpdateRendererBounds(BaseRenderer& renderer);
+    void UpdateRendererLayer(BaseRenderer& renderer);
+
+    void AddIntermediateRenderer(std::unique_ptr<IntermediateRenderer> renderer);
+    void ClearIntermediateRenderers() { Vorna::ClearIntermediateRenderers(m_IntermediateRenderers); }
+    IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
+
+    /// Calls `visit(const SceneNode&, bool isIntermediate)` for the components, the newest first, then for the scene's
+    /// intermediate renderers and the extra ones. The visitor may run scripts, after which the node is stale.
+    /// Components that leave meanwhile are skipped, and so are those that join.
+    template <class Visit> void ForEachRenderer(const IntermediateRenderers* extra, Visit visit);
+
+    /// The same for those in the volume.
+    template <class Visit> void Cull(const CullingVolume& volume, const IntermediateRenderers* extra, Visit visit)
+    {
+        ForEachRenderer(extra, [&](const SceneNode& node, bool isIntermediate) {
+            if (volume.Intersects(node.worldAABB, node.layer))
+                visit(node, isIntermediate);
+        });
+    }
+
+    /// The node's slot, up to date, with a reference for the caller to release. A renderer that had none becomes
+    /// visible, which may run scripts.
+    SceneSlot& AcquireSceneSlot(const SceneNode& node)
+    {
+        if (!node.slot) [[unlikely]]
+            return CreateSceneSlot(*node.renderer);
+
+        SceneSlot& slot = *node.slot;
+        ++slot.refCount;
+        if (slot.dirty != TransformInfo::None)
+            slot.renderer->UpdateTransformInfo(slot, std::exchange(slot.dirty, TransformInfo::None));
+        return slot;
+    }
+
+private:
+    friend class BaseRenderer;
+    friend void ReleaseSceneSlot(SceneSlot&);
+
+    SceneNode& GetNode(const BaseRenderer& renderer) { return m_Nodes[renderer.m_NodeIndex]; }
+    SceneSlot& CreateSceneSlot(BaseRenderer& renderer);
+    void CloseGapsIfMany();
+
+    /// In the order of joining. A renderer that leaves makes a gap, so that leaving takes constant time.
+    std::vector<SceneNode> m_Nodes;
+    size_t m_GapCount = 0;
+    int32_t m_WalkDepth = 0; ///< Nodes keep their places during a walk.
+    IntermediateRenderers m_IntermediateRenderers;
+};
+
+inline Scene& GetScene()
+{
+    return GetManager<Scene>();
+}
+
+template <class Visit> void Scene::ForEachRenderer(const IntermediateRenderers* extra, Visit visit)
+{
+    ++m_WalkDepth;
+    for (size_t i = m_Nodes.size(); i-- > 0;) {
+        if (const SceneNode& node = m_Nodes[i]; node.renderer)
+            visit(node, false);
+    }
+    --m_WalkDepth;
+
+    for (const IntermediateRenderers* list : {&std::as_const(m_IntermediateRenderers), extra}) {
+        for (size_t i = 0; list && i < list->size(); ++i) {
+            if (IntermediateRenderer* renderer = (*list)[i].get()) {
+                SceneSlot& slot = renderer->GetSlot();
+                visit(SceneNode{slot.worldAABB, slot.layer, renderer, &slot}, true);
+            }
+        }
+    }
+}
+
+} // namespace Vorna

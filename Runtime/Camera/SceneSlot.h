@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Runtime/Math/AABB.h"
+
+#include <span>
+
+namespace Vorna {
+
+class BaseRenderer;
+
+enum class TransformInfo : uint8_t { None = 0, Matrix = 4, Bounds = 8, All = Matrix | Bounds };
+template <> inline constexpr bool kIsFlagEnum<TransformInfo> = true;
+
+/// What drawing needs to know of a renderer that some camera sees. A renderer of the scene becomes visible when its
+/// slot is made, and invisible when the last reference to the slot is released. Main thread only.
+struct SceneSlot {
+    Matrix4x4f matrix; ///< Object to world. That of a component has no scale.
+    AABB localAABB;    ///< In the space of `matrix`, so with the scale that it lacks.
+    AABB worldAABB;
+    /// Null once the renderer has left the scene, which any script can bring about: look again after calling one.
+    BaseRenderer* renderer = nullptr;
+    int32_t instanceID = 0; ///< Of the renderer, for breaking ties; 0 for one that is no object.
+    int32_t refCount = 0;
+    uint8_t layer = 0; ///< Below 32.
+    TransformType transformType = TransformType::NoScale;
+    TransformInfo dirty = TransformInfo::None;
+    bool sendWillRender = false;
+};
+
+/// What a camera sees: the renderers of this frame only, then those of the scene, the newest first.
+using VisibleList = std::span<SceneSlot* const>;
+
+/// From a pool, with one reference.
+SceneSlot& AllocateSceneSlot(BaseRenderer& renderer);
+/// Gives up a reference. The last one may run scripts.
+void ReleaseSceneSlot(SceneSlot& slot);
+
+namespace Detail {
+inline constinit const SceneSlot* g_CurrentSceneSlot = nullptr;
+}
+
+/// The slot that is being drawn, or made. Null for none.
+inline void SetCurrentSceneSlot(const SceneSlot* slot)
+{
+    Detail::g_CurrentSceneSlot = slot;
+}
+
+/// How a script pass finds the object that it draws. May be null.
+inline BaseRenderer* GetCurrentRenderer()
+{
+    return Detail::g_CurrentSceneSlot ? Detail::g_CurrentSceneSlot->renderer : nullptr;
+}
+
+} // namespace Vorna
