@@ -202,13 +202,14 @@ template <class Loop> MinMaxAABB RunWithWidestRegisters(const Loop& loop)
 template <class Influence> bool AreBoneIndicesUpTo(std::span<const Influence> skin, int32_t lastBone)
 {
     // An index is out of range when it, or its distance from the last, is negative.
-    std::array<uint32_t, sizeof(Influence::boneIndex) / sizeof(int32_t)> signs{};
+    using Indices = uint32_t __attribute__((vector_size(sizeof(Influence::boneIndex))));
+    Indices signs{};
+#pragma unroll 4
     for (const Influence& influence : skin) {
-        const auto indices = std::bit_cast<decltype(signs)>(influence.boneIndex);
-        for (size_t i = 0; i < signs.size(); ++i)
-            signs[i] |= indices[i] | (lastBone - indices[i]);
+        const auto indices = std::bit_cast<Indices>(influence.boneIndex);
+        signs |= indices | (lastBone - indices);
     }
-    return std::ranges::all_of(signs, [](int32_t sign) { return sign >= 0; });
+    return static_cast<int32_t>(__builtin_reduce_or(signs)) >= 0;
 }
 
 template <class Influence> std::vector<Influence> ClampBoneIndices(std::span<const Influence> skin, int32_t lastBone)
