@@ -2,6 +2,7 @@
 
 #include "Platform/Desktop/ErrorDetails.h"
 #include "Platform/Desktop/NativeWindow.h"
+#include "Platform/System/SystemInfo.h"
 
 #include "Platform/Desktop/X11.h"
 
@@ -36,6 +37,27 @@ SdlContext CreateContext(SDL_Window* window, bool shareWithCurrent)
 {
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, shareWithCurrent);
     return SdlContext(SDL_GL_CreateContext(window));
+}
+
+bool HasGLXExtension(const char* name)
+{
+    Display* display = glXGetCurrentDisplay();
+    return display && epoxy_has_glx_extension(display, DefaultScreen(display), name);
+}
+
+/// 0 when the driver does not tell.
+uint32_t AskDriverForVideoMemoryMB()
+{
+    if (unsigned megabytes = 0; HasGLXExtension("GLX_MESA_query_renderer") &&
+                                glXQueryCurrentRendererIntegerMESA(GLX_RENDERER_VIDEO_MEMORY_MESA, &megabytes))
+        return megabytes;
+
+    GLint kilobytes[4] = {};
+    if (epoxy_has_gl_extension("GL_NVX_gpu_memory_info"))
+        glGetIntegerv(GL_GPU_MEMORY_INFO_DEDICATED_VIDMEM_NVX, kilobytes);
+    else if (epoxy_has_gl_extension("GL_ATI_meminfo"))
+        glGetIntegerv(GL_TEXTURE_FREE_MEMORY_ATI, kilobytes);
+    return kilobytes[0] / 1024;
 }
 
 } // namespace
@@ -126,6 +148,26 @@ void GLContext::MakeNoneCurrent()
 std::string GLContext::GetLastErrorText()
 {
     return SDL_GetError();
+}
+
+GLWindowSystem GLContext::QueryWindowSystem()
+{
+    constexpr int kVersionWithFormatChoice = 13;
+    Display* display = glXGetCurrentDisplay();
+    if (!display)
+        return {};
+    const char* extensions = glXQueryExtensionsString(display, DefaultScreen(display));
+    return {.extensions = extensions ? extensions : "",
+            .hasPixelFormatChoice = epoxy_glx_version(display, DefaultScreen(display)) >= kVersionWithFormatChoice,
+            .hasMultiSample = HasGLXExtension("GLX_ARB_multisample"),
+            .hasSwapControl = HasGLXExtension("GLX_EXT_swap_control") || HasGLXExtension("GLX_MESA_swap_control")};
+}
+
+int32_t GLContext::QueryVideoMemoryMB()
+{
+    constexpr uint32_t kMostMB = 2047;
+    const uint32_t reported = AskDriverForVideoMemoryMB();
+    return static_cast<int32_t>(std::min<uint32_t>(reported != 0 ? reported : GetVideoMemoryMB(), kMostMB));
 }
 
 void GLContext::SwapBuffers()

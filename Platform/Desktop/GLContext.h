@@ -8,6 +8,14 @@ namespace Vorna {
 
 class DesktopWindow;
 
+/// What the window system adds to OpenGL.
+struct GLWindowSystem {
+    std::string extensions;
+    bool hasPixelFormatChoice = false;
+    bool hasMultiSample = false;
+    bool hasSwapControl = false;
+};
+
 /// An OpenGL context of the compatibility profile, with the window that it draws into: double-buffered, 8 bits to a
 /// channel, 24 of depth. OpenGL's entry points come from libepoxy, which finds each on its first call.
 class GLContext {
@@ -31,6 +39,12 @@ public:
     bool MakeCurrentOn(DesktopWindow* window, bool syncToVerticalBlank);
     static void MakeNoneCurrent();
     static std::string GetLastErrorText();
+
+    /// Of the current context.
+    static GLWindowSystem QueryWindowSystem();
+    /// What the current context's driver reports, or else the kernel's; at most 2047, since a software driver reports
+    /// all of the machine's memory.
+    static int32_t QueryVideoMemoryMB();
 
     /// Shows what was drawn. The context must be current.
     void SwapBuffers();

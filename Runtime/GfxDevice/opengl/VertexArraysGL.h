@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Runtime/GfxDevice/Cached.h"
+#include "Runtime/GfxDevice/opengl/GLCalls.h"
+
+namespace Vorna {
+
+class ChannelAssigns;
+class GfxDevice;
+struct DrawRange;
+struct VertexBufferData;
+
+/// The context's vertex arrays and buffer bindings, through which every kind of vertex buffer draws. The pointers of a
+/// VertexBufferData are offsets here while buffers are bound.
+class VertexArraysGL {
+public:
+    explicit VertexArraysGL(GfxDevice& device) : m_Device(device) {}
+
+    GfxDevice& GetDevice() const { return m_Device; }
+
+    /// Unbinds the buffers, and forgets which arrays are enabled.
+    void Reset();
+
+    void BindBuffer(GLenum target, GLuint buffer);
+    void UnbindBuffers();
+    /// Does nothing for 0.
+    void DeleteBuffer(GLenum target, GLuint buffer);
+
+    void DisableArrays() { EnableOnly(0); }
+    /// Feeds each of the pass's inputs that the data has a channel for, and commits the device's pending state.
+    void PrepareDraw(const ChannelAssigns& channels, const VertexBufferData& data);
+    /// After PrepareDraw. Counts the draw.
+    void DrawIndexed(const VertexBufferData& data, const DrawRange& range);
+
+private:
+    Cached<GLuint>& GetBinding(GLenum target) { return target == GL_ARRAY_BUFFER ? m_VertexBuffer : m_IndexBuffer; }
+    void EnableOnly(uint32_t targets);
+
+    GfxDevice& m_Device;
+    Cached<GLuint> m_VertexBuffer;
+    Cached<GLuint> m_IndexBuffer;
+    // Bit t stands for vertex target t.
+    uint32_t m_SupportedTargets = 0;
+    std::optional<uint32_t> m_EnabledTargets;
+};
+
+} // namespace Vorna
