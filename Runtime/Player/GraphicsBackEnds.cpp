@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/null/NullGfxDevice.h"
+#include "Runtime/GfxDevice/opengl/OpenGLDevice.h"
 #include "Runtime/Player/CommandLine.h"
 #include "Runtime/Player/Screen/OpenGLScreen.h"
 #include "Runtime/Utilities/Strings.h"
@@ -23,7 +24,7 @@ GfxDeviceMode GetDeviceMode(const CommandLine& options)
 
 bool CreateGraphicsDevice(const CommandLine& options)
 {
-    const GfxBackEnds backEnds = {.null = CreateNullGfxDevice, .openGL = CreateNullGfxDevice};
+    const GfxBackEnds backEnds = {.null = CreateNullGfxDevice, .openGL = CreateGfxDeviceGL};
     return InitializeGfxDevice({GetDeviceMode(options), options.forceD3D9Ref}, backEnds, [&](std::string_view message) {
         if (options.batchMode || !ShowErrorDialog("Error", message, std::nullopt))
             WriteToOriginalStderr(ConcatStrings(message, "\n"));
@@ -32,7 +33,9 @@ bool CreateGraphicsDevice(const CommandLine& options)
 
 std::unique_ptr<ScreenBackEnd> CreateScreenBackEnd()
 {
-    return std::make_unique<OpenGLScreen>();
+    if (GetGfxDevice().GetRenderer() == RendererKind::OpenGL)
+        return std::make_unique<OpenGLScreen>();
+    return nullptr;
 }
 
 } // namespace Vorna

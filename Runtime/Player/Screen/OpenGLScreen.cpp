@@ -3,8 +3,8 @@
 #include "Platform/Desktop/DesktopWindow.h"
 #include "Platform/Desktop/ErrorDetails.h"
 #include "Platform/Desktop/FatalError.h"
-#include "Platform/Desktop/GLContext.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengl/GraphicsContexts.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Shaders/Shader.h"
@@ -14,24 +14,38 @@ namespace {
 
 constexpr int32_t kBytesPerPixel = 4;
 
+/// Gives the samples per pixel.
+int32_t ReplaceContext(DesktopWindow& window, const ScreenMode& mode)
+{
+    if (const auto samples = CreateWindowGraphicsContext(window, GetQualitySettings().GetCurrent().syncToVBL))
+        return *samples;
+    const auto windowHandle = static_cast<int32_t>(reinterpret_cast<uintptr_t>(&window));
+    AddErrorDetail("Screen: could not setup GL for resolution (%ix%i fs=%i hz=%i window=%i)", mode.size.width,
+                   mode.size.height, mode.fullScreen, mode.refreshRate, windowHandle);
+    ShowFatalError("Couldn't setup OpenGL for the requested monitor resolution");
+}
+
 } // namespace
 
-int32_t OpenGLScreen::ChooseWindowSamples(PixelSize) const
+int32_t OpenGLScreen::ChooseWindowSamples(PixelSize size) const
 {
-    return GLContext::ChooseSampleCount(GetQualitySettings().GetCurrent().antiAliasing);
+    return ChooseWindowSampleCount(size, GetQualitySettings().GetCurrent().antiAliasing);
 }
 
 ScreenParams OpenGLScreen::SwitchMode(DesktopWindow& window, const ScreenMode& mode)
 {
     PlaceWindow(window, mode);
     RenderTexture::ReleaseAll();
-    const int32_t samples = 0;
+    const int32_t samples = ReplaceContext(window, mode);
     Texture::ReloadAllToGfxDevice();
     Shader::ClearAll();
     return {window.GetSize().width, window.GetSize().height, kBytesPerPixel, kBytesPerPixel, kBytesPerPixel, samples};
 }
 
-void OpenGLScreen::ReleaseWindow() {}
+void OpenGLScreen::ReleaseWindow()
+{
+    RevertToMasterGraphicsContext();
+}
 
 void OpenGLScreen::PlaceWindow(DesktopWindow& window, const ScreenMode& mode)
 {

@@ -10,8 +10,10 @@
 #include "Runtime/BaseClasses/ObjectLookup.h"
 #include "Runtime/BaseClasses/RegisterClass.h"
 #include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Persistence/AsyncLoading.h"
+#include "Runtime/Persistence/PersistentManager.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Log.h"
@@ -71,6 +73,23 @@ std::string DescribeScreen()
     const ScreenManager& screen = GetScreenManager();
     return FormatString("%dx%d %s%s", screen.GetWidth(), screen.GetHeight(), screen.IsFullScreen() ? "full" : "window",
                         screen.IsCursorLocked() ? " locked" : "");
+}
+
+/// Blue, with a red square in the bottom left corner.
+void Paint(Object*, void*)
+{
+    GfxDevice& device = GetGfxDevice();
+    device.Clear(ClearBuffers::Color, {0, 0, 1, 1}, 1);
+    device.SetScissorEnabled(true);
+    device.SetScissorRect({0, 0, 100, 100});
+    device.Clear(ClearBuffers::Color, {1, 0, 0, 1}, 1);
+    device.SetScissorEnabled(false);
+}
+
+void PaintEveryFrame(const Object& owner)
+{
+    ScheduleDelayedCall(Paint, owner.GetInstanceID(), 0, nullptr, -1, nullptr,
+                        DelayedCallMode::EndOfFrame | DelayedCallMode::WaitForNextFrame);
 }
 
 void LoadInBackground(std::string_view name)
@@ -186,12 +205,16 @@ std::string Probe::Obey(const std::string& line)
         {"load", [&] { PlayerLoadLevel(std::stoi(first), second == "additive"); }},
         {"load-named", [&] { PlayerLoadLevelByName(first, false); }},
         {"load-async", [&] { LoadInBackground(first); }},
+        {"stream", [&] { GetPersistentManager().LoadFileStream(first, second); }},
         {"scene", [&] { answer = DescribeScene(); }},
         {"screen", [&] { answer = DescribeScreen(); }},
         {"resolution",
          [&] { GetScreenManager().RequestResolution({{std::stoi(first), std::stoi(second)}, third == "full"}); }},
         {"lock-cursor", [] { GetScreenManager().SetCursorLock(true); }},
         {"quality", [&] { answer = std::to_string(GetQualitySettings().GetCurrentIndex()); }},
+        {"set-quality", [&] { GetQualitySettings().SetCurrentIndex(std::stoi(first), true); }},
+        {"samples", [&] { answer = std::to_string(GetGfxDevice().GetStats().screenAntiAliasing); }},
+        {"paint", [&] { PaintEveryFrame(*this); }},
         {"screenshot", [&] { QueueScreenshot(first); }},
         {"frame-rate", [&] { SetTargetFrameRate(std::stoi(first)); }},
         {"lag", [&] { answer = std::to_string(GetTimeManager().GetRealtime() - GetTimeManager().GetCurTime()); }},

@@ -52,6 +52,16 @@ TEST_F(BatchGame, KeptObjectsSurviveChangesOfLevel)
     EXPECT_EQ(player.Wait(), 0) << player.GetLog();
 }
 
+TEST_F(BatchGame, AStreamedLevelGoesBeforeABuiltOneOfItsName)
+{
+    game.data.AddLevel("Cave").AddGameObject("Bat");
+    game.data.AddFile("download", FileKind::Scene).AddGameObject("Troll");
+    GameProcess player = game.Start({"-batchmode"});
+    game.Ask(player, "keep \n stream BuildPlayer-Cave download \n load-named Cave");
+    EXPECT_EQ(player.AwaitLog("[Hero] level "), "-1");
+    EXPECT_EQ(game.Ask(player, "scene"), "-1 : Hero Troll");
+}
+
 TEST_F(BatchGame, ACancelledQuitRunsOn)
 {
     GameProcess player = game.Start({"-batchmode"});

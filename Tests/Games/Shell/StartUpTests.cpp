@@ -62,7 +62,7 @@ TEST(StartUp, SaysWhatIsMissingOrDamagedAndExitsWithOne)
         {"mainData", 10, "-batchmode",
          "Failed to initialize player\nDetails:\nCould not preload global game manager #0"},
         {"vorna/mono-1-vc.dll", std::nullopt, "-batchmode", "Failed to load mono\n"},
-        {"nothing", std::nullopt, "-force-opengl", "Failed to "},
+        {"nothing", std::nullopt, "-force-opengl", "Failed to initialize graphics\n"},
     };
     for (const auto& [file, cutTo, option, message] : kCases) {
         const PrivateHome homeWithoutDisplay;

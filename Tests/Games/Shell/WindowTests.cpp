@@ -78,6 +78,33 @@ TEST_F(WindowedGame, GetsKeysTextAndTheMouseAndEndsWithItsWindow)
     EXPECT_THAT(player.GetLog(), Not(HasSubstr("(Filename:")));
 }
 
+TEST_F(WindowedGame, ShowsWhatIsDrawnAndSavesTheLastScreenshotOfAFrame)
+{
+    GameProcess player = game.Start();
+    AwaitGame(player);
+    game.Ask(player, "paint \n resolution 700 500");
+    game.Ask(player, "set-quality 5");
+    EXPECT_TRUE(Eventually([&] {
+        const DesktopPicture picture = desktop.TakeScreenshot(window);
+        return picture.size == PixelSize{700, 500} && picture.At(50, 450) == 0xFF0000 &&
+               picture.At(690, 10) == 0x0000FF;
+    }));
+
+    game.Tell("screenshot first.png \n screenshot second.png \n quit");
+    EXPECT_EQ(player.Wait(), 0) << player.GetLog();
+    EXPECT_FALSE(std::filesystem::exists(game.GetDataPath("first.png")));
+    EXPECT_EQ(
+        RunProgram({"identify", "-format", "%wx%h %[hex:p{50,450}] %[hex:p{50,50}]", game.GetDataPath("second.png")}),
+        "700x500 FF0000 0000FF");
+}
+
+TEST_F(WindowedGame, TheWindowHasTheSamplesOfTheQualityLevel)
+{
+    game.data.GetManager(ClassID::QualitySettings).Set("Good.antiAliasing", 4);
+    GameProcess player = game.Start({"-force-opengl"});
+    EXPECT_EQ(game.Ask(player, "samples"), "4");
+}
+
 TEST_F(WindowedGame, FullScreenChangesTheDisplayModeAndRestoresIt)
 {
     desktop.AddDisplayMode({800, 600});
