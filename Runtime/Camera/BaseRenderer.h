@@ -41,6 +41,8 @@ public:
     virtual int32_t GetMaterialCount() const = 0;
     virtual PPtr<Material> GetMaterial(int32_t index) const = 0;
 
+    /// Null unless it has joined the scene.
+    Scene* GetOwningScene() const { return m_Scene; }
     bool IsInScene() const { return m_Scene != nullptr; }
     /// Whether it is in the scene and some camera sees it.
     bool IsVisible() const { return GetSceneSlot() != nullptr; }
@@ -72,7 +74,6 @@ protected:
 
 private:
     friend class Scene;
-    friend class Renderer;
     friend void ReleaseSceneSlot(SceneSlot&);
 
     uint32_t m_NodeIndex = 0;

@@ -114,12 +114,10 @@ public:
     void SetNormalizedViewportRect(Rectf rect);
     /// All of the target texture, or of the window.
     Rectf GetRenderRectangle() const;
-    /// The viewport in pixels, counted from the target's corner.
+    /// The viewport in pixels.
     Rectf GetPixelRect() const;
     void SetPixelRect(const Rectf& rect);
-    /// The same, but on the screen it includes the window rectangle's offset.
-    Rectf GetScreenViewportRect() const;
-    /// The same again, unless the picture goes through a texture other than the target: then all of that.
+    /// The same, unless the picture goes through a texture other than the target: then all of that.
     Rectf GetRenderTargetViewportRect() const;
     /// Without area or depth, a camera neither culls nor renders.
     bool IsViewportValid() const;

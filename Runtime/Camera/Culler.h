@@ -7,16 +7,17 @@ namespace Vorna {
 class CullingVolume;
 
 /// Finds what one camera sees, and holds a reference to each of those slots until it culls again or is flushed. Culling
-/// and flushing run scripts. It may be constructed on any thread; all else belongs to the main one.
-class Culler {
+/// and flushing run scripts, so the caller holds a share in it. It may be constructed on any thread; all else belongs
+/// to the main one.
+class Culler : public std::enable_shared_from_this<Culler> {
 public:
     Culler() = default;
-    ~Culler() { Flush(); }
+    ~Culler();
 
     /// Renderers that come into view or leave the last one are told so, and then those that asked get
     /// `OnWillRenderObject`. Refused, with an error, while this culler is culling or its list is being drawn.
     void Cull(const CullingVolume& volume);
-    /// Empties the visible list, but keeps the references.
+    /// Empties the visible list, unless it is in use, but keeps the references.
     void HideVisibleList();
     /// Releases all that it holds. That is an error while a camera renders, and waits while the list is being drawn.
     void Flush();
@@ -39,6 +40,9 @@ public:
     IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
 
 private:
+    friend void FlushAllCullers();
+
+    bool IsBusy() const { return m_IsCulling || m_IsDrawing; }
     void FindSlots(const CullingVolume& volume);
     void SendWillRenderObject();
     void ReleaseAll();

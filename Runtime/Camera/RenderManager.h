@@ -24,9 +24,10 @@ public:
     void RenderOffscreenCameras() { RenderInOrder(m_OffScreenCameras); }
     void RenderCameras() { RenderInOrder(m_OnScreenCameras); }
 
-    /// After the cameras of equal depth. While the manager renders, both take effect at the end of the list.
+    /// After the cameras of equal depth. A camera that is listed moves to where it now belongs.
+    /// While the manager renders a list, both wait for its end.
     void AddCamera(Camera& camera);
-    void RemoveCamera(Camera& camera) { RemoveCamera(GetReference(camera)); }
+    void RemoveCamera(PPtr<Camera> camera);
     std::span<const PPtr<Camera>> GetOnScreenCameras() const { return m_OnScreenCameras; }
 
     /// The one that is rendering, or was last set up. When it is removed, the first on the screen takes over.
@@ -52,8 +53,8 @@ public:
 private:
     using Cameras = std::vector<PPtr<Camera>>;
 
-    static PPtr<Camera> GetReference(const Camera& camera);
-    void RemoveCamera(PPtr<Camera> camera);
+    void Unlist(PPtr<Camera> camera);
+    void ReplaceIfCurrent(PPtr<Camera> camera);
     void RenderInOrder(const Cameras& cameras);
     void ProcessPendingCameras();
 

@@ -19,6 +19,7 @@ struct RenderState {
     DeviceRect viewport;
     PPtr<Camera> camera;
     PPtr<RenderTexture> activeTexture;
+    CubemapFace activeFace = CubemapFace::Unknown;
 };
 
 /// The matrices go on the device's stacks, so each save needs its restore.

@@ -65,6 +65,7 @@ protected:
 private:
     bool ShouldBeInScene() const { return m_Enabled && m_Visible && IsActive(); }
     void OnLayersChanged();
+    /// False when a script has destroyed the renderer.
     bool NotifyMaterials(void (Material::*notify)());
 
     std::vector<PPtr<Material>> m_Materials;

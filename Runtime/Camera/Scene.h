@@ -81,6 +81,7 @@ inline Scene& GetScene()
 
 template <class Visit> void Scene::ForEachRenderer(const IntermediateRenderers* extra, Visit visit)
 {
+    CloseGapsIfMany();
     ++m_WalkDepth;
     for (size_t i = m_Nodes.size(); i-- > 0;) {
         if (const SceneNode& node = m_Nodes[i]; node.renderer)

@@ -3,6 +3,9 @@
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/Scene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Input/InputManager.h"
@@ -34,13 +37,23 @@ void UpdateBehaviours()
 
 void PrepareForDrawing()
 {
+    Renderer::UpdateAllRenderers();
     GetUpdateManager().Update();
+}
+
+void RenderAllCameras()
+{
+    GetRenderManager().RenderOffscreenCameras();
+    GetRenderManager().RenderCameras();
 }
 
 void DrawFrame()
 {
-    if (GetGfxDevice().IsValidState())
+    if (GetGfxDevice().IsValidState()) {
+        RenderAllCameras();
         GetDelayedCallManager().Update(DelayedCallMode::EndOfFrame);
+    }
+    GetScene().ClearIntermediateRenderers();
     CaptureScreenshot();
 }
 
@@ -75,6 +88,8 @@ void RedrawPausedFrame()
 {
     GfxDevice& device = GetGfxDevice();
     device.BeginFrame();
+    if (device.IsValidState())
+        RenderAllCameras();
     device.EndFrame();
     device.PresentFrame();
 }

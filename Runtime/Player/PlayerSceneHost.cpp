@@ -1,5 +1,7 @@
 #include "Runtime/Player/PlayerSceneHost.h"
 
+#include "Runtime/Camera/Culler.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Input/InputDevices.h"
@@ -9,6 +11,11 @@
 #include "Runtime/Shaders/Material.h"
 
 namespace Vorna {
+
+void PlayerSceneHost::WillCleanUpScene()
+{
+    FlushAllCullers();
+}
 
 void PlayerSceneHost::WillLoadScene()
 {
@@ -26,6 +33,7 @@ void PlayerSceneHost::DidUnloadOldAssets()
     GetGfxDevice().InvalidateState();
     if (ScriptHeap* scripts = GetScriptHeap())
         scripts->CollectGarbage();
+    Renderer::UpdateAllRenderers();
 }
 
 void PlayerSceneHost::DidLoadScene()

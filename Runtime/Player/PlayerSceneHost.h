@@ -7,6 +7,7 @@ namespace Vorna {
 /// Passes a change of scene on to the subsystems.
 class PlayerSceneHost final : public SceneHost {
 public:
+    void WillCleanUpScene() override;
     void WillLoadScene() override;
     void ResetInputAxes() override;
     void DidUnloadOldAssets() override;

@@ -1,7 +1,8 @@
 #include "Runtime/Player/Screenshots.h"
 
 #include "Runtime/Application/Application.h"
-#include "Runtime/Application/ScreenManager.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/ScreenProjection.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/PNGEncoding.h"
@@ -15,11 +16,11 @@ Thread g_Writer;
 
 std::shared_ptr<Image> ReadWindow()
 {
-    const auto [width, height] = GetScreenManager().GetSize();
+    const auto [x, y, width, height] = RectfToRectInt(GetRenderManager().GetWindowRect());
     auto image = std::make_shared<Image>(width, height, TextureFormat::RGBA32);
     auto* pixels = reinterpret_cast<ColorRGBA32*>(image->GetImageData());
     const size_t pixelCount = static_cast<size_t>(width) * height;
-    return pixels && GetGfxDevice().CaptureScreenshot({0, 0, width, height}, {pixels, pixelCount}) ? image : nullptr;
+    return pixels && GetGfxDevice().CaptureScreenshot({x, y, width, height}, {pixels, pixelCount}) ? image : nullptr;
 }
 
 void WriteScreenshot(Image& image, std::string_view name)

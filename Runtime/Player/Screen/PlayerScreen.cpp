@@ -1,6 +1,7 @@
 #include "Runtime/Player/Screen/PlayerScreen.h"
 
 #include "Platform/Desktop/DesktopWindow.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/InputDevices.h"
 #include "Runtime/Input/InputManager.h"
@@ -51,6 +52,8 @@ void PlayerScreen::SetResolution(const ScreenMode& mode)
         GetInputDevices().DiscardMouseMovement();
 
     device.InvalidateState();
+    GetRenderManager().SetWindowRect(
+        {0, 0, static_cast<float>(screen.GetWidth()), static_cast<float>(screen.GetHeight())});
     device.GetStats().SetScreenParams(surface);
     device.SetInvertProjectionMatrix(ScreenManager::IsProjectionFlipped());
     screen.ApplyCursorVisibility();

@@ -1,0 +1,227 @@
+#include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Culler.h"
+#include "Runtime/Camera/ForwardRenderLoop.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderState.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/ScreenProjection.h"
+#include "Runtime/Camera/Skybox.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/ClearRenderTarget.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Profiler/ProfilerSample.h"
+#include "Runtime/Shaders/Shader.h"
+
+// The way of a camera through a frame: culling, setting up, clearing and drawing.
+
+namespace Vorna {
+
+namespace {
+
+ClearBuffers ClearFlagsToBuffers(CameraClearFlags flags)
+{
+    switch (flags) {
+    case CameraClearFlags::SolidColor: return ClearBuffers::ColorAndDepth;
+    case CameraClearFlags::DepthOnly: return ClearBuffers::Depth;
+    default: return ClearBuffers::None;
+    }
+}
+
+/// What to clear before the sky is drawn. Old hardware saves the fill rate, and lets the sky write the depth.
+ClearBuffers GetBuffersToClearForSky()
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (caps.cameraWorkaround)
+        return ClearBuffers::ColorAndDepth;
+    return caps.hasAdvancedCombining ? ClearBuffers::Depth : ClearBuffers::None;
+}
+
+} // namespace
+
+void Camera::Cull(bool evenIfDisabled)
+{
+    VORNA_PROFILE("Culling", Render);
+    const std::shared_ptr<Culler> culler = m_Culler;
+    if (!IsViewportValid() || !culler->CheckNotDrawing())
+        return;
+
+    const ScopedRenderDepth rendering;
+    const LazyPtr<Camera> self(this);
+    GetRenderManager().RunHooksBeforeCull();
+    if (self.GetIfResolved())
+        SendMessageAny(MessageID::OnPreCull);
+
+    culler->HideVisibleList();
+    if (self.GetIfResolved() && (evenIfDisabled || (IsActive() && GetEnabled())))
+        culler->Cull(CullingVolume(GetWorldToClipMatrix(), GetCullingMask(), CalculateLayerCullDistances()));
+}
+
+LayerDistances Camera::CalculateLayerCullDistances() const
+{
+    LayerDistances farOffsets;
+    std::ranges::transform(m_LayerCullDistances, farOffsets.begin(),
+                           [this](float distance) { return distance == 0 ? 0 : distance - GetFar(); });
+    return farOffsets;
+}
+
+VisibleList Camera::GetVisibleList() const
+{
+    return m_Culler->GetVisibleList();
+}
+
+void Camera::Render(RenderFlags flags, const ShaderReplacement& explicitReplacement)
+{
+    if (!IsViewportValid() || !m_Culler->CheckNotDrawing())
+        return;
+
+    // A copy, because scripts may change the camera's own.
+    const bool isExplicit = explicitReplacement.shader.IsValid();
+    const ShaderReplacement replacement = isExplicit ? explicitReplacement : m_Settings.replacement;
+
+    const ScopedRenderDepth rendering;
+    UpdateVelocity();
+    GetRenderManager().SetCurrentCamera(this);
+    SetupRender(flags);
+
+    if (!RenderHooksBefore(replacement) || !DoRender(!isExplicit, replacement))
+        return;
+    if ((HasAny(flags, RenderFlags::EvenIfDisabled) || GetEnabled()) && !RenderHooksAfter(replacement))
+        return;
+
+    m_Settings.currentRenderTarget = m_Settings.targetTexture;
+    ClearIntermediateRenderers(GetIntermediateRenderers());
+}
+
+void Camera::StandaloneRender(RenderFlags flags, const ShaderReplacement& replacement)
+{
+    VORNA_PROFILE("Camera.Render", Render);
+    if (!m_Culler->CheckNotDrawing())
+        return;
+
+    const LazyPtr<Camera> self(this);
+    Renderer::UpdateAllRenderers();
+    if (!self.GetIfResolved())
+        return;
+
+    const std::optional<RenderState> interrupted =
+        HasAny(flags, RenderFlags::DontRestore) ? std::nullopt : std::optional(SaveRenderState());
+    GetRenderManager().SetCurrentCamera(this);
+    WindowSizeHasChanged();
+    Cull(true);
+    if (self.GetIfResolved())
+        Render(flags | RenderFlags::EvenIfDisabled, replacement);
+    if (interrupted)
+        RestoreRenderState(*interrupted);
+}
+
+void Camera::StandaloneSetup()
+{
+    GetRenderManager().SetCurrentCamera(this);
+    SetupRender(RenderFlags::EvenIfDisabled | RenderFlags::SetTarget);
+}
+
+void Camera::UpdateVelocity()
+{
+    const Vector3f position = GetPosition();
+    m_Settings.velocity = (position - m_Settings.lastPosition) * GetTimeManager().GetInvDeltaTime();
+    m_Settings.lastPosition = position;
+}
+
+void Camera::SetupRender(RenderFlags flags)
+{
+    m_Settings.currentRenderTarget = m_Settings.targetTexture;
+    GetRenderManager().SetCurrentCameraRect(RectfToRectInt(GetPixelRect()));
+    if (HasAny(flags, RenderFlags::SetTarget))
+        ActivateRenderTarget();
+
+    GfxDevice& device = GetGfxDevice();
+    device.SetProjectionMatrix(GetProjectionMatrix());
+    device.SetWorldMatrix(GetWorldToCameraMatrix());
+    SetShaderGlobals();
+}
+
+void Camera::ActivateRenderTarget()
+{
+    RenderTexture* target = m_Settings.currentRenderTarget;
+    RenderTexture::SetActive(target, target && target->IsCubemap() ? m_CubeFace : CubemapFace::Unknown);
+    SetDeviceViewport(GetRenderTargetViewportRect());
+}
+
+bool Camera::RenderHooksBefore(const ShaderReplacement& replacement)
+{
+    const LazyPtr<Camera> self(this);
+    auto cursor = m_RenderLayerHooks.AfterLast();
+    while (CameraRenderHook* hook = m_RenderLayerHooks.Previous(cursor)) {
+        hook->RenderBefore(replacement);
+        if (!self.GetIfResolved())
+            return false;
+    }
+    return true;
+}
+
+bool Camera::RenderHooksAfter(const ShaderReplacement& replacement)
+{
+    const LazyPtr<Camera> self(this);
+    auto cursor = m_RenderLayerHooks.BeforeFirst();
+    while (CameraRenderHook* hook = m_RenderLayerHooks.Next(cursor)) {
+        hook->RenderAfter(replacement);
+        if (!self.GetIfResolved())
+            return false;
+    }
+    return true;
+}
+
+bool Camera::DoRender(bool sendMessages, const ShaderReplacement& replacement)
+{
+    VORNA_PROFILE("Drawing", Render);
+    const LazyPtr<Camera> self(this);
+    if (sendMessages)
+        SendMessageAny(MessageID::OnPreRender);
+    if (self.GetIfResolved())
+        Clear(replacement);
+    if (self.GetIfResolved())
+        DrawVisibleList(replacement);
+    if (self.GetIfResolved() && sendMessages)
+        SendMessageAny(MessageID::OnPostRender);
+    return self.GetIfResolved();
+}
+
+void Camera::DrawVisibleList(const ShaderReplacement& replacement)
+{
+    if (!m_RenderLoop)
+        m_RenderLoop = std::make_shared<ForwardRenderLoop>();
+
+    const std::shared_ptr<ForwardRenderLoop> loop = m_RenderLoop;
+    std::shared_ptr(m_Culler)->DrawVisibleList([&](VisibleList list) { loop->Render(*this, list, replacement); });
+    GetGfxDevice().SetOddNegativeScale(false);
+}
+
+void Camera::Clear(const ShaderReplacement& replacement)
+{
+    if (GetClearFlags() != CameraClearFlags::Skybox)
+        return ClearBuffers(ClearFlagsToBuffers(GetClearFlags()));
+
+    Material* sky = GetSkyboxMaterial();
+    if (!sky)
+        return ClearBuffers(ClearBuffers::ColorAndDepth);
+
+    const Vorna::ClearBuffers buffers = GetBuffersToClearForSky();
+    ClearBuffers(buffers);
+    Skybox::RenderSkybox(sky, buffers == ClearBuffers::None, replacement);
+}
+
+void Camera::ClearBuffers(Vorna::ClearBuffers buffers)
+{
+    if (buffers == ClearBuffers::None)
+        return;
+
+    GfxDevice& device = GetGfxDevice();
+    device.SetScissorEnabled(true);
+    device.SetScissorRect(FlipScreenRectIfNeeded(RectfToRectInt(GetRenderTargetViewportRect())));
+    ClearRenderTarget(buffers, GetBackgroundColor());
+    device.SetScissorEnabled(false);
+}
+
+} // namespace Vorna

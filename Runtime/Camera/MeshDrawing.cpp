@@ -1,0 +1,73 @@
+#include "Runtime/Camera/MeshDrawing.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/PassSetup.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Profiler/ProfilerSample.h"
+#include "Runtime/Shaders/Shader.h"
+
+namespace Vorna {
+
+namespace {
+
+void DrawPlaced(Mesh& mesh, const Matrix4x4f& matrix, TransformType type, int32_t subMeshIndex)
+{
+    GfxDevice& device = GetGfxDevice();
+    device.PushWorldMatrix();
+    if (const Camera* camera = GetRenderManager().GetCurrentCamera())
+        device.SetWorldMatrix(camera->GetWorldToCameraMatrix());
+    SetupObjectMatrix(matrix, type);
+
+    if (subMeshIndex == kAllSubMeshes) {
+        for (int32_t i = 0; i < mesh.GetSubMeshCount(); ++i)
+            DrawMeshSubsetWithCurrentPass(mesh, i);
+    } else {
+        DrawMeshSubsetWithCurrentPass(mesh, subMeshIndex);
+    }
+    device.PopWorldMatrix();
+}
+
+} // namespace
+
+void DrawMeshSubset(VBO& vbo, const Mesh& mesh, int32_t subMeshIndex)
+{
+    VORNA_PROFILE("Mesh.SubmitVBO", Render);
+    const std::span<const SubMesh> subMeshes = mesh.GetSubMeshes();
+    if (subMeshes.empty())
+        return;
+
+    const SubMesh& subMesh = subMeshes[std::min<size_t>(static_cast<uint32_t>(subMeshIndex), subMeshes.size() - 1)];
+    vbo.DrawVBO(ShadeLang::GetCurrentChannels(), {.firstIndexByte = subMesh.firstByte,
+                                                  .indexCount = static_cast<int32_t>(subMesh.indexCount),
+                                                  .isStrip = subMesh.isTriStrip != 0,
+                                                  .triangleCount = static_cast<int32_t>(subMesh.triangleCount),
+                                                  .vertexCount = mesh.GetVertexCount()});
+}
+
+void DrawMeshSubsetWithCurrentPass(Mesh& mesh, int32_t subMeshIndex)
+{
+    // Scripts may draw before they set a pass, or after its shader has been parsed anew.
+    Shader* shader = Shader::GetCurrentShader();
+    const int32_t subShaderIndex = Shader::GetCurrentSubShaderIndex();
+    if (!shader || static_cast<size_t>(subShaderIndex) >= shader->GetParsedShader().GetSubShaders().size())
+        return;
+
+    ChannelMask missing = ChannelMask::None;
+    if (VBO* vbo = mesh.GetSharedVBO(shader->GetPassChannelMask(subShaderIndex), missing))
+        DrawMeshSubset(*vbo, mesh, subMeshIndex);
+}
+
+void DrawMeshNow(Mesh& mesh, const Vector3f& position, const Quaternionf& rotation, int32_t subMeshIndex)
+{
+    DrawPlaced(mesh, Matrix4x4f().SetTR(position, rotation), TransformType::NoScale, subMeshIndex);
+}
+
+void DrawMeshNowMatrix(Mesh& mesh, const Matrix4x4f& matrix, int32_t subMeshIndex)
+{
+    DrawPlaced(mesh, matrix, TransformType::UniformScale, subMeshIndex);
+}
+
+} // namespace Vorna

@@ -1,0 +1,127 @@
+#include "Runtime/Camera/PassSetup.h"
+
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Settings/QualitySettings.h"
+#include "Runtime/ShadeLang/ShaderKeywords.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+
+namespace Vorna {
+
+namespace {
+
+void SetupBasePass(GfxDevice& device, ShadeLang::BuiltinPropertySheet& globals, const ColorRGBA& materialColor)
+{
+    device.SetBlendOverride(BlendFactor::One, BlendFactor::Zero);
+    device.SetDepthWriteOverride(true);
+    device.SetGlobalPolygonOffset({});
+
+    const RenderSettings& settings = GetRenderSettings();
+    globals.SetBuiltinVector(BuiltinVector::MultiAmbient, settings.GetAmbientLight().ToVector4());
+    globals.SetBuiltinVector(BuiltinVector::ModelAmbient, (settings.GetAmbientLight() * materialColor).ToVector4());
+    globals.SetBuiltinVector(BuiltinVector::AddFog, settings.GetFogColor().ToVector4());
+    globals.SetBuiltinVector(BuiltinVector::MultiplyFog, settings.GetFogColor().ToVector4());
+}
+
+void SetupAdditivePass(GfxDevice& device, ShadeLang::BuiltinPropertySheet& globals)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    device.SetBlendOverride(BlendFactor::One, BlendFactor::One);
+    device.SetDepthWriteOverride(false);
+    device.SetGlobalPolygonOffset({caps.passOffsetFactor, caps.passOffsetUnits});
+
+    using enum BuiltinVector;
+    for (const BuiltinVector drawnAlready : {PPLAmbient, MultiAmbient, AddFog, MultiModelAmbient})
+        globals.SetBuiltinVector(drawnAlready, {});
+    globals.SetBuiltinVector(MultiplyFog, {1, 1, 1, 1});
+}
+
+/// Of the keywords that say where shadows come from, exactly one is on.
+void SelectShadowKeywords(ShaderKeyword source, bool filtered)
+{
+    using enum ShaderKeyword;
+    for (const ShaderKeyword keyword : {ShadowsOff, ShadowsNative, ShadowsScreen, ShadowsCube, ShadowsPCF4})
+        ShaderKeywords::Disable(keyword);
+    ShaderKeywords::Enable(source);
+    if (filtered)
+        ShaderKeywords::Enable(ShadowsPCF4);
+}
+
+} // namespace
+
+void SetupObjectMatrix(const Matrix4x4f& matrix, TransformType type)
+{
+    GfxDevice& device = GetGfxDevice();
+    device.MultWorldMatrix(matrix);
+    device.SetNormalizationMode(NormalizationMode::None);
+    device.SetOddNegativeScale(HasAny(type, TransformType::NegativeScale));
+}
+
+void SetupObjectMatrixForTransform(const Transform& transform)
+{
+    Matrix4x4f matrix;
+    const TransformType type = transform.CalculateTransformMatrixNoScale(matrix);
+    SetupObjectMatrix(matrix, type);
+}
+
+ShadeLang::PassOptions GetRenderOptionsMask()
+{
+    using enum ShadeLang::PassOptions;
+    return GetQualitySettings().GetCurrent().softVegetation ? SoftVegetation : None;
+}
+
+bool CheckShouldRenderPass(int32_t passIndex, const Material& material)
+{
+    const ShadeLang::SubShader& subShader = material.GetShader()->GetParsedShader().GetSubShader(0);
+    return passIndex >= 0 && passIndex < subShader.GetPassCount() &&
+           HasAll(GetRenderOptionsMask(), subShader.GetPass(passIndex).GetParsedTags().requiredOptions);
+}
+
+void SetupPassAmbientState(bool firstPass, const ColorRGBA& materialColor)
+{
+    static const FastPropertyName kFirstPass("_FirstPass");
+
+    ShadeLang::BuiltinPropertySheet& globals = *ShadeLang::GetGlobalProperties();
+    if (firstPass)
+        SetupBasePass(GetGfxDevice(), globals, materialColor);
+    else
+        SetupAdditivePass(GetGfxDevice(), globals);
+    globals.SetFloat(kFirstPass, firstPass ? 1 : 0);
+}
+
+void SetupPassAmbient(int32_t passIndex, Material& material)
+{
+    static const FastPropertyName kColor("_Color");
+
+    const Vector4f* color = material.GetProperties().FindVector(kColor);
+    SetupPassAmbientState(passIndex == 0, color ? ColorRGBA(*color) : ColorRGBA(1, 1, 1, 1));
+}
+
+ChosenShader ChooseReplacementShader(Shader& materialShader, Shader* replacement, std::string_view tag)
+{
+    if (!replacement)
+        return {&materialShader, materialShader.GetParsedShader().GetActiveSubShaderIndex()};
+    if (tag.empty())
+        return {replacement, 0};
+
+    const std::string value = materialShader.GetTag(tag, false, "");
+    const int32_t subShaderIndex = value.empty() ? -1 : replacement->FindSubShaderWithTagValue(tag, value);
+    return subShaderIndex >= 0 ? ChosenShader{replacement, subShaderIndex} : ChosenShader{};
+}
+
+void SetShadowKeywordsOff()
+{
+    SelectShadowKeywords(ShaderKeyword::ShadowsOff, false);
+}
+
+void SetShadowKeywords(LightType lightType, bool screenSpace, bool soft)
+{
+    using enum ShaderKeyword;
+    const ShaderKeyword shadowMap = lightType == LightType::Point ? ShadowsCube : ShadowsNative;
+    SelectShadowKeywords(screenSpace ? ShadowsScreen : shadowMap, soft);
+}
+
+} // namespace Vorna

@@ -1,0 +1,39 @@
+#include "Runtime/Camera/SceneSlot.h"
+
+#include "Runtime/Camera/Scene.h"
+#include "Runtime/Utilities/MemoryPool.h"
+
+namespace Vorna {
+
+namespace {
+
+MemoryPool& GetSlotPool()
+{
+    static MemoryPool pool(sizeof(SceneSlot), 64 * 1024);
+    return pool;
+}
+
+} // namespace
+
+SceneSlot& AllocateSceneSlot(BaseRenderer& renderer)
+{
+    return *new (GetSlotPool().AllocateElement()) SceneSlot{.renderer = &renderer, .refCount = 1};
+}
+
+void ReleaseSceneSlot(SceneSlot& slot)
+{
+    if (--slot.refCount > 0)
+        return;
+
+    BaseRenderer* renderer = slot.renderer;
+    if (Detail::g_CurrentSceneSlot == &slot)
+        SetCurrentSceneSlot(nullptr);
+    GetSlotPool().Deallocate(&slot);
+
+    if (renderer) {
+        renderer->m_Scene->GetNode(*renderer).slot = nullptr;
+        renderer->RendererBecameInvisible();
+    }
+}
+
+} // namespace Vorna

@@ -1,0 +1,165 @@
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/MeshDrawing.h"
+#include "Runtime/Camera/PassSetup.h"
+#include "Runtime/Camera/ScreenProjection.h"
+#include "Runtime/Settings/QualitySettings.h"
+#include "Runtime/ShadeLang/ShaderKeywords.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tests/Runtime/Camera/CameraFixture.h"
+
+namespace Vorna {
+namespace {
+
+class Drawing : public CameraFixture {
+protected:
+    using CameraFixture::CameraFixture;
+
+    /// Sub-mesh i is a triangle that starts at vertex i.
+    static Mesh& MakeTwoTriangles()
+    {
+        Mesh& mesh = MakeObject<Mesh>();
+        mesh.SetVertices(std::vector<Vector3f>{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}});
+        mesh.SetSubMeshCount(2);
+        for (const uint32_t i : {0u, 1u})
+            mesh.SetTriangles(std::array{i, i + 1, i + 2}, i);
+        return mesh;
+    }
+
+    std::vector<uint32_t> TakeDrawnSubMeshes()
+    {
+        std::vector<uint32_t> subMeshes;
+        for (const RecordedDraw& draw : std::exchange(device->draws, {}))
+            subMeshes.push_back(draw.indices.at(0));
+        return subMeshes;
+    }
+};
+
+struct DrawingFromTheTop : Drawing {
+    DrawingFromTheTop() : Drawing(RendererKind::Direct3D9) {}
+};
+
+TEST_F(Drawing, MeshIsDrawnAtOnceInTheCurrentCamerasWorld)
+{
+    Mesh& mesh = MakeTwoTriangles();
+    DrawMeshNow(mesh, {}, {}, 0);
+    EXPECT_TRUE(device->draws.empty());
+
+    MakeCamera().StandaloneSetup();
+    device->LoadIdentityWorld();
+    MakeMaterial("SubShader { Pass {} }").SetPass(0);
+    const std::pair<int32_t, std::vector<uint32_t>> cases[] = {{0, {0}}, {5, {1}}, {-2, {1}}, {-1, {0, 1}}};
+    for (const auto& [index, drawn] : cases) {
+        DrawMeshNow(mesh, {1, 2, 3}, {}, index);
+        EXPECT_EQ(device->draws.at(0).state.world.GetPosition(), (Vector3f{1, 2, -3}));
+        EXPECT_EQ(TakeDrawnSubMeshes(), drawn);
+    }
+    EXPECT_EQ(device->GetWorldMatrix(), Matrix4x4f::kIdentity);
+}
+
+TEST_F(Drawing, IntermediateRendererBringsItsPropertiesAndOutlivesItsMesh)
+{
+    MakeCamera();
+    Mesh& mesh = MakeTwoTriangles();
+    Material& material = MakeMaterial("SubShader { Pass { Color [_Tint] } }");
+    const auto add = [&] {
+        MaterialPropertyBlock block;
+        block.AddVector(FastPropertyName("_Tint"), {0, 1, 0, 1});
+        auto renderer = std::make_unique<IntermediateRenderer>(Matrix4x4f().SetTranslate({0, 0, 5}), &mesh, &material,
+                                                               0, true, true, 1);
+        renderer->SetPropertyBlock(block);
+        AddIntermediateRenderer(std::move(renderer), nullptr);
+    };
+
+    add();
+    RenderFrame();
+    EXPECT_EQ(device->draws.at(0).state.constantColor, (ColorRGBA{0, 1, 0, 1}));
+    EXPECT_EQ(TakeDrawnSubMeshes(), std::vector<uint32_t>{1});
+
+    add();
+    DestroyObject(&mesh);
+    RenderFrame();
+    EXPECT_TRUE(device->draws.empty());
+}
+
+TEST_F(Drawing, LaterPassesAddWithoutAmbientOrFog)
+{
+    Material& material = MakeMaterial("SubShader { Pass { Blend AppSrcAdd AppDstAdd Color [_MultiAmbient] } }");
+    for (const bool isFirst : {true, false}) {
+        SetupPassAmbient(isFirst ? 0 : 1, material);
+        material.SetPass(0);
+        EXPECT_EQ(device->state.blending, !isFirst);
+        EXPECT_EQ(device->state.depthWrite, isFirst);
+        EXPECT_EQ(device->state.constantColor.r, isFirst ? 0.2f : 0);
+        EXPECT_EQ(ShadeLang::GetGlobalProperties()->GetBuiltinVector(BuiltinVector::MultiplyFog).x, isFirst ? 0.5f : 1);
+    }
+}
+
+TEST_F(Drawing, PassMustExistAndHaveItsOptions)
+{
+    Material& material = MakeMaterial(R"(SubShader { Pass {} Pass { Tags { "RequireOptions" = "SoftVegetation" } } })");
+    for (const bool isSoft : {false, true}) {
+        GetQualitySettings().SetSoftVegetation(isSoft);
+        for (const int32_t pass : {-1, 0, 1, 2})
+            EXPECT_EQ(CheckShouldRenderPass(pass, material), pass == 0 || (pass == 1 && isSoft)) << pass;
+    }
+}
+
+TEST_F(Drawing, ReplacementGoesByTheTagsValue)
+{
+    const auto tagged = [](std::string value) { return "SubShader { Tags { \"Kind\" = \"" + value + "\" } Pass {} }"; };
+    Shader* replacement = MakeMaterial(tagged("Stone") + tagged("Leaf")).GetShader();
+    Shader& leaf = *MakeMaterial(tagged("Leaf")).GetShader();
+    const auto choose = [](Shader& own, Shader* other, std::string_view tag) {
+        const ChosenShader chosen = ChooseReplacementShader(own, other, tag);
+        return std::pair(chosen.shader, chosen.subShaderIndex);
+    };
+
+    EXPECT_EQ(choose(leaf, nullptr, "Kind"), std::pair(&leaf, 0));
+    EXPECT_EQ(choose(leaf, replacement, ""), std::pair(replacement, 0));
+    EXPECT_EQ(choose(leaf, replacement, "Kind"), std::pair(replacement, 1));
+    EXPECT_EQ(choose(leaf, replacement, "Other").first, nullptr);
+    EXPECT_EQ(choose(*MakeMaterial(tagged("Glass")).GetShader(), replacement, "Kind").first, nullptr);
+}
+
+TEST_F(Drawing, OneSourceOfShadowsIsOnAtATime)
+{
+    const auto enabled = [] {
+        std::string names;
+        for (const std::string name : {"OFF", "NATIVE", "SCREEN", "CUBE", "PCF4"})
+            names += ShaderKeywords::IsEnabled(ShaderKeywords::GetKeywordIndex("SHADOWS_" + name)) ? name : "";
+        return names;
+    };
+    SetShadowKeywords(LightType::Point, false, true);
+    EXPECT_EQ(enabled(), "CUBEPCF4");
+    SetShadowKeywords(LightType::Spot, false, false);
+    EXPECT_EQ(enabled(), "NATIVE");
+    SetShadowKeywords(LightType::Directional, true, true);
+    EXPECT_EQ(enabled(), "SCREENPCF4");
+    SetShadowKeywordsOff();
+    EXPECT_EQ(enabled(), "OFF");
+}
+
+TEST_F(DrawingFromTheTop, ScreenIsFlippedAndShiftedByHalfAPixel)
+{
+    EXPECT_EQ(FlipScreenRectIfNeeded({0, 0, 100, 50}), (DeviceRect{0, 430, 100, 50}));
+    EXPECT_EQ(FlipScreenRectIfNeeded({0, 100, 100, -50}), (DeviceRect{0, 380, 100, 50}));
+
+    // Half a pixel is 1/640 by 1/480 of clip space.
+    const auto corner = [this] { return device->state.projection.MultiplyPoint3({}); };
+    MakeCamera().StandaloneSetup();
+    LoadOrthoUnit();
+    EXPECT_NEAR(corner().x, -1 - 1 / 640.0f, 1e-5f);
+    EXPECT_NEAR(corner().y, -1 + 1 / 480.0f, 1e-5f);
+    for (const bool invertY : {false, true}) {
+        LoadPixelMatrix({0, 0, 640, 480}, true, invertY);
+        EXPECT_NEAR(corner().x, -1 - 1 / 640.0f, 1e-5f);
+        EXPECT_NEAR(corner().y, -1 + (invertY ? -1 : 1) / 480.0f, 1e-5f);
+    }
+
+    RenderTexture::SetActive(&MakeTarget(64, 64));
+    EXPECT_EQ(FlipScreenRectIfNeeded({0, 0, 10, 5}), (DeviceRect{0, 0, 10, 5}));
+}
+
+} // namespace
+} // namespace Vorna
