@@ -1,0 +1,66 @@
+#include "Runtime/Export/Frame/ScriptApi.h"
+
+#include "Runtime/Export/Frame/Declaration.h"
+#include "Runtime/Mono/MonoReflection.h"
+#include "Runtime/Mono/MonoRuntime.h"
+
+namespace Vorna {
+namespace {
+
+std::vector<void (*)(ScriptApi&)>& GetGroups()
+{
+    static std::vector<void (*)(ScriptApi&)> groups;
+    return groups;
+}
+
+} // namespace
+
+std::string_view ClassBinding::GetName() const
+{
+    return SplitTypeAndName(declaration.substr(0, declaration.find(':'))).name;
+}
+
+ClassBinding& ScriptApi::Class(std::string_view declaration)
+{
+    return m_Classes.emplace_back(ClassBinding{declaration});
+}
+
+std::vector<InternalCall> ScriptApi::GetInternalCalls() const
+{
+    std::vector<InternalCall> calls;
+    for (const ClassBinding& scriptClass : m_Classes) {
+        const std::string scope = std::string(kEngineNamespace).append(".").append(scriptClass.GetName()).append("::");
+        for (const MemberBinding& member : scriptClass.members) {
+            const std::string_view name = ParseDeclaration(member.declaration).name;
+            const bool isProperty = member.kind == MemberBinding::Kind::Property;
+            if (member.call.function)
+                calls.push_back({(scope + (isProperty ? "get_" : "")).append(name), member.call});
+            if (member.setter.function)
+                calls.push_back({(scope + "set_").append(name), member.setter});
+        }
+    }
+    return calls;
+}
+
+void ScriptApi::RegisterInternalCalls() const
+{
+    for (const InternalCall& call : GetInternalCalls())
+        mono_add_internal_call(call.name.c_str(), call.entry.function);
+}
+
+BindingGroup::BindingGroup(void (*describe)(ScriptApi&))
+{
+    if (GetGroups().empty())
+        AddInternalCallRegistration([] { DescribeScriptApi().RegisterInternalCalls(); });
+    GetGroups().push_back(describe);
+}
+
+ScriptApi DescribeScriptApi()
+{
+    ScriptApi api;
+    for (const auto describe : GetGroups())
+        describe(api);
+    return api;
+}
+
+} // namespace Vorna

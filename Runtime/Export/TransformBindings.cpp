@@ -1,0 +1,66 @@
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Export/Frame/Members.h"
+
+namespace Vorna {
+namespace {
+
+void SetParent(Transform& self, Transform* parent)
+{
+    self.SetParent(parent);
+}
+
+Transform* GetChild(Transform& self, size_t index)
+{
+    if (index >= self.GetChildCount())
+        RaiseMonoException("Transform child out of bounds");
+    return self.GetChild(index);
+}
+
+bool IsChildOf(Transform& self, Transform& parent)
+{
+    return IsChildOrSameTransform(&self, &parent);
+}
+
+void LookAt(Transform& self, const Vector3f& target, const Vector3f& up)
+{
+    if (const std::optional<Quaternionf> rotation = LookRotationSafe(target - self.GetPosition(), up))
+        self.SetRotation(*rotation);
+}
+
+void BindTransform(ScriptApi& api)
+{
+    api.Class("class Transform")
+        .Members({
+            Property<&Transform::GetPosition, &Transform::SetPosition>("position"),
+            Property<&Transform::GetLocalPosition, &Transform::SetLocalPosition>("localPosition"),
+            Property<&Transform::GetRotation, &Transform::SetRotation>("rotation"),
+            Property<&Transform::GetLocalRotation, &Transform::SetLocalRotation>("localRotation"),
+            Property<&Transform::GetLocalEulerAngles, &Transform::SetLocalEulerAngles>("localEulerAngles"),
+            Property<&Transform::GetLocalScale, &Transform::SetLocalScale>("localScale"),
+            Property<&Transform::GetWorldScaleLossy>("lossyScale"),
+            Property<&Transform::GetWorldToLocalMatrix>("worldToLocalMatrix"),
+            Property<&Transform::GetLocalToWorldMatrix>("localToWorldMatrix"),
+
+            Method<&LookAt>("LookAt(worldPosition, worldUp = Vector3.up)"),
+            Method<&Transform::RotateAround>("RotateAround(axis, radians)"),
+            Method<&Transform::RotateAroundLocal>("RotateAroundLocal(axis, radians)"),
+            Method<&Transform::TransformDirection>("TransformDirection(direction)"),
+            Method<&Transform::InverseTransformDirection>("InverseTransformDirection(direction)"),
+            Method<&Transform::TransformPoint>("TransformPoint(position)"),
+            Method<&Transform::InverseTransformPoint>("InverseTransformPoint(position)"),
+
+            Property<&Transform::GetParent, &SetParent>("parent"),
+            Property<&Transform::GetRoot>("root"),
+            Property<&Transform::GetChildCount>("childCount"),
+            Method<&Transform::GetChildCount>("GetChildCount()"),
+            Method<&GetChild>("GetChild(index)"),
+            Method<&Transform::DetachChildren>("DetachChildren()"),
+            Method<&FindRelativeTransformWithPath>("Find(name)"),
+            Method<&IsChildOf>("IsChildOf(parent)"),
+        });
+}
+
+const BindingGroup kGroup(BindTransform);
+
+} // namespace
+} // namespace Vorna
