@@ -1,0 +1,107 @@
+#include "BuiltinResources/BuiltinResources.h"
+
+#include "BuiltinResources/DefaultTextures.h"
+#include "BuiltinResources/PrimitiveMeshes.h"
+#include "BuiltinResources/Shaders/BuiltinShaders.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Persistence/BuiltinResourceManager.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+
+namespace Vorna {
+namespace {
+
+template <class T> struct Source {
+    std::string_view resourceName;
+    std::string_view name;
+    void (*build)(T&);
+};
+
+// Older games refer to the meshes without "New-", which are the same shapes.
+constexpr Source<Mesh> kMeshes[] = {
+    {"Cube.fbx", "Cube", BuildCube},
+    {"New-Sphere.fbx", "Sphere", BuildSphere},
+    {"New-Cylinder.fbx", "Cylinder", BuildCylinder},
+    {"New-Capsule.fbx", "Capsule", BuildCapsule},
+    {"New-Plane.fbx", "Plane", BuildPlane},
+    {"Sphere.fbx", "Sphere", BuildSphere},
+    {"Cylinder.fbx", "Cylinder", BuildCylinder},
+    {"Capsule.fbx", "Capsule", BuildCapsule},
+    {"Plane.fbx", "Plane", BuildPlane},
+};
+
+constexpr Source<Texture2D> kTextures[] = {
+    {"Soft.psd", "Soft", PaintSpotCookie},
+    {"Default-Particle.psd", "Default-Particle", PaintParticle},
+    {"EscToExit_back.png", "EscToExit_back", PaintExitNoticePanel},
+    {"EscToExit_text.png", "EscToExit_text", PaintExitNotice},
+};
+
+/// The object is not reset, for which a material would need a device.
+template <class T> StoredObject& Store(DataFile& file, std::string_view resourceName, std::string_view name, auto build)
+{
+    T* object = CreateObject<T>();
+    object->SetName(name);
+    build(*object);
+    StoredObject& stored = file.Add(*object, BuiltinReference(T::kClassID, resourceName).pathID);
+    DestroyObject(object);
+    return stored;
+}
+
+struct DefaultMaterial {
+    std::string name;
+    std::string_view shader;
+    StoredReference texture;
+    std::string_view colorProperty;
+    ColorRGBA color;
+};
+
+void StoreMaterial(DataFile& file, const DefaultMaterial& source)
+{
+    StoredObject& stored = Store<Material>(file, source.name + ".mat", source.name, [&](Material& material) {
+        material.GetSavedProperties().m_Colors[FastPropertyName(source.colorProperty)] = source.color;
+    });
+    stored.Set("m_Shader", BuiltinReference(ClassID::Shader, source.shader));
+    stored["m_SavedProperties.m_TexEnvs"]
+        .Append()
+        .Set("first.name", "_MainTex")
+        .Set("second.m_Texture", source.texture)
+        .Set("second.m_Scale", Vector2f(1, 1));
+}
+
+} // namespace
+
+StoredReference BuiltinReference(ClassID classID, std::string_view name)
+{
+    for (const BuiltinResource& resource : GetBuiltinResourceTable()) {
+        if (resource.classID == classID && resource.name == name)
+            return BuiltinReference(resource.fileID);
+    }
+    FailToBuild("there is no built-in resource '" + std::string(name) + "'");
+}
+
+void AddBuiltinResources(GameData& game)
+{
+    DataFile& file = game.GetBuiltinResources();
+    for (const auto& [resourceName, name, build] : kMeshes)
+        Store<Mesh>(file, resourceName, name, build);
+    for (const auto& [resourceName, name, paint] : kTextures)
+        Store<Texture2D>(file, resourceName, name, paint);
+    for (const BuiltinShader& source : ListBuiltinShaders())
+        Store<Shader>(file, source.resourceName, source.name,
+                      [&](Shader& shader) { shader.AssignScript(source.WriteText()); });
+
+    const StoredReference puff = BuiltinReference(ClassID::Texture2D, "Default-Particle.psd");
+    StoreMaterial(file, {"Default-Diffuse", "Normal-Diffuse.shader", {}, "_Color", ColorRGBA::kWhite});
+    StoreMaterial(file, {"Default-Particle", "Particle Add.shader", puff, "_TintColor", ColorRGBA::kWhite * 0.5f});
+}
+
+void NameBuiltinShaders(GameData& game)
+{
+    Field& names = game.GetManager(ClassID::ScriptMapper)["m_Shaders.m_ObjectToName"];
+    for (const BuiltinShader& shader : ListBuiltinShaders())
+        names.Append(BuiltinReference(ClassID::Shader, shader.resourceName), shader.name);
+}
+
+} // namespace Vorna

@@ -1,0 +1,93 @@
+#include "BuiltinResources/Shaders/BuiltinShaders.h"
+
+#include "BuiltinResources/Shaders/DepthShaders.h"
+#include "BuiltinResources/Shaders/EffectShaders.h"
+#include "BuiltinResources/Shaders/Shadows.h"
+#include "BuiltinResources/Shaders/SurfaceShader.h"
+
+namespace Vorna {
+namespace {
+
+using namespace ShaderSources;
+
+struct Model {
+    std::string_view resourceName;
+    std::string_view name;
+    Surface surface;
+};
+
+/// Every family has these.
+constexpr Model kModels[] = {
+    {"VertexLit", "VertexLit", {.lighting = Lighting::PerVertex, .isShiny = true}},
+    {"Diffuse", "Diffuse", {}},
+    {"Glossy", "Specular", {.isShiny = true}},
+    {"Bumped", "Bumped Diffuse", {.relief = Relief::Bumps}},
+    {"BumpSpec", "Bumped Specular", {.isShiny = true, .relief = Relief::Bumps}},
+    {"Parallax", "Parallax Diffuse", {.relief = Relief::Parallax}},
+    {"ParallaxSpec", "Parallax Specular", {.isShiny = true, .relief = Relief::Parallax}},
+};
+
+struct Family {
+    std::string_view resourcePrefix;
+    std::string_view prefix;
+    Opacity opacity = Opacity::Opaque;
+    Glow glow = Glow::None;
+    bool hasParallax = true;
+};
+
+constexpr Family kFamilies[] = {
+    {"Normal-", ""},
+    {"Alpha-", "Transparent/", Opacity::Transparent},
+    {"AlphaTest-", "Transparent/Cutout/", Opacity::Cutout, Glow::None, false},
+    {"Illumin-", "Self-Illumin/", Opacity::Opaque, Glow::SelfIllumination},
+    {"Reflect-", "Reflective/", Opacity::Opaque, Glow::Reflection},
+    {"Lightmap-", "Lightmapped/", Opacity::Opaque, Glow::Lightmap, false},
+};
+
+constexpr Model kLoners[] = {
+    {"Normal-DiffuseFast", "Diffuse Fast", {.lighting = Lighting::ShadedPerVertex}},
+    {"Normal-DiffuseDetail", "Diffuse Detail", {.layer = Layer::Detail}},
+    {"Decal", "Decal", {.layer = Layer::Decal}},
+    {"Reflect-BumpNolight",
+     "Reflective/Bumped Unlit",
+     {.lighting = Lighting::None, .relief = Relief::Bumps, .glow = Glow::Reflection}},
+    {"Reflect-BumpVertexLit",
+     "Reflective/Bumped VertexLit",
+     {.lighting = Lighting::PerVertex, .isShiny = true, .relief = Relief::Bumps, .glow = Glow::Reflection}},
+};
+
+void AddSurface(std::vector<BuiltinShader>& shaders, const Model& model, const Family& family = {})
+{
+    shaders.push_back({std::string(family.resourcePrefix) + std::string(model.resourceName) + ".shader",
+                       std::string(family.prefix) + std::string(model.name),
+                       std::bind_front(WriteSurfaceShader, model.surface)});
+}
+
+} // namespace
+
+std::vector<BuiltinShader> ListBuiltinShaders()
+{
+    std::vector<BuiltinShader> shaders = {
+        {"Shadow-ScreenBlur.shader", "Hidden/Shadow-ScreenBlur", WriteShadowBlurShader},
+        {"Camera-DepthTexture.shader", "Hidden/Camera-DepthTexture", WriteDepthShader},
+        {"Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture", WriteDepthNormalShader},
+        {"Flare.shader", "Flare", WriteFlareShader},
+        {"skybox.shader", "Skybox", WriteSixSidedSkyboxShader},
+        {"skybox cubed.shader", "Skybox Cubed", WriteCubeSkyboxShader},
+    };
+    for (const ParticleStyle& style : GetParticleStyles())
+        shaders.push_back({style.resourceName, style.name, std::bind_front(WriteParticleShader, style)});
+    for (const Model& model : kLoners)
+        AddSurface(shaders, model);
+    for (const Family& family : kFamilies) {
+        for (Model model : kModels) {
+            model.surface.opacity = family.opacity;
+            model.surface.glow = family.glow;
+            if (family.hasParallax || model.surface.relief != Relief::Parallax)
+                AddSurface(shaders, model, family);
+        }
+    }
+    return shaders;
+}
+
+} // namespace Vorna
