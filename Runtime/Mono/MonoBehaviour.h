@@ -77,7 +77,7 @@ public:
     // Coroutines. They go on while the behaviour is disabled, and stop when its game object is deactivated. A start
     // runs the first step, and gives null when that was the last, or on failure, which is logged.
 
-    /// These two give a VornaEngine.Coroutine.
+    /// These two give a VornaEngine.Coroutine. A null enumerator raises the null-reference exception.
     MonoObject* StartCoroutineManaged(MonoObject* enumerator);
     MonoObject* StartCoroutineByNameManaged(const std::string& name, MonoObject* argument);
     Coroutine* StartCoroutineByName(const std::string& name, MonoObject* argument);

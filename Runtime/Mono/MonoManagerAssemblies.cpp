@@ -2,11 +2,13 @@
 
 #include "Platform/System/File.h"
 #include "Platform/System/FileSystem.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoConversions.h"
 #include "Runtime/Mono/MonoInvoke.h"
 #include "Runtime/Mono/MonoLoader.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptFields.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Strings.h"
@@ -52,9 +54,12 @@ MonoImage* LoadAssembly(const std::string& path)
 /// Lets go of all that would point into the old domain.
 void ReleaseScriptSide()
 {
+    for (MonoBehaviour* behaviour : FindObjectsOfType<MonoBehaviour>())
+        behaviour->ReleaseInstance();
     for (Object* object : FindAllDerivedObjectPointers(ClassID::Object))
         object->SetScriptObject(nullptr);
     ClearCommonClasses();
+    ForgetScriptFields();
     if (Profiler* profiler = GetProfiler())
         profiler->ForgetMethods();
 }
@@ -68,6 +73,14 @@ void RebuildScriptSide(const MonoManager& manager)
     }
     for (MonoScript* script : FindObjectsOfType<MonoScript>())
         script->Rebuild(&manager);
+    for (const int32_t instanceID : FindAllDerivedObjects(ClassID::MonoBehaviour)) {
+        // A constructor may destroy any behaviour, its own included.
+        const PPtr<MonoBehaviour> behaviour(instanceID);
+        if (behaviour.GetIfLoaded())
+            behaviour->CreateInstance();
+        if (GameObject* gameObject = behaviour.GetIfLoaded() ? behaviour->GetGameObjectPtr() : nullptr)
+            gameObject->UpdateCallbackMask();
+    }
 }
 
 bool EnterNewDomain()

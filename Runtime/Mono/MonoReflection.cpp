@@ -39,6 +39,11 @@ bool IsSubclassOf(MonoClass* derived, MonoClass* base, Interfaces interfaces)
     return derived == base || mono_class_is_subclass_of(derived, base, interfaces == Interfaces::Counted);
 }
 
+bool IsInstanceOf(MonoObject* object, MonoClass* managedClass)
+{
+    return object && IsSubclassOf(mono_object_get_class(object), managedClass, Interfaces::Counted);
+}
+
 bool IsAbstractClass(MonoClass* managedClass)
 {
     return mono_class_get_flags(managedClass) & kAbstractClassFlag;
@@ -120,6 +125,16 @@ bool IsCoroutine(MonoMethod* method)
 MonoTypeCode GetTypeCode(MonoClass* managedClass)
 {
     return mono_type_get_type(mono_class_get_type(managedClass));
+}
+
+bool CustomAttributes::Has(MonoClass* attribute) const
+{
+    return m_Info && attribute && mono_custom_attrs_has_attr(m_Info.get(), attribute);
+}
+
+MonoObject* CustomAttributes::Get(MonoClass* attribute) const
+{
+    return Has(attribute) ? mono_custom_attrs_get_attr(m_Info.get(), attribute) : nullptr;
 }
 
 } // namespace Vorna

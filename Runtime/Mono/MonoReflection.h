@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassID.h"
 #include "Runtime/Mono/MonoFunctions.h"
 
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,8 @@ enum class Interfaces { Ignored, Counted };
 
 /// A class counts as its own subclass. False when either is null.
 bool IsSubclassOf(MonoClass* derived, MonoClass* base, Interfaces interfaces = Interfaces::Ignored);
+/// Interfaces count. False when either is null.
+bool IsInstanceOf(MonoObject* object, MonoClass* managedClass);
 bool IsAbstractClass(MonoClass* managedClass);
 
 /// The id of the nearest engine class among the class and its bases, or `ClassID::Undefined`. A scriptable object is a
@@ -50,5 +53,18 @@ MonoType* GetParameterType(MonoMethod* method, uint32_t index);
 bool IsCoroutine(MonoMethod* method);
 
 MonoTypeCode GetTypeCode(MonoClass* managedClass);
+
+/// Takes over what the runtime gives for the attributes of a class, a method or a field, which may be null.
+class CustomAttributes {
+public:
+    explicit CustomAttributes(MonoCustomAttrInfo* info) : m_Info(info, mono_custom_attrs_free) {}
+
+    bool Has(MonoClass* attribute) const;
+    /// A new object, or null.
+    MonoObject* Get(MonoClass* attribute) const;
+
+private:
+    std::unique_ptr<MonoCustomAttrInfo, void (*)(MonoCustomAttrInfo*)> m_Info;
+};
 
 } // namespace Vorna

@@ -1,6 +1,7 @@
 #include "Runtime/Mono/MonoScript.h"
 
 #include "Runtime/BaseClasses/RegisterClass.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoReflection.h"
 
@@ -29,6 +30,14 @@ ScriptKind Classify(MonoClass* scriptClass, bool isEditorScript)
 } // namespace
 
 VORNA_REGISTER_CLASS(MonoScript);
+
+MonoScript::~MonoScript()
+{
+    for (MonoBehaviour* behaviour : FindObjectsOfType<MonoBehaviour>()) {
+        if (!behaviour->IsBeingDestroyed() && behaviour->GetScript() == this)
+            behaviour->ReleaseInstance();
+    }
+}
 
 template <class Visitor> void MonoScript::Transfer(Visitor& transfer)
 {

@@ -29,6 +29,9 @@ class MonoScript : public TextAsset {
     VORNA_CLASS(MonoScript, TextAsset)
 
 public:
+    /// Its behaviours lose their instances.
+    ~MonoScript() override;
+
     template <class Visitor> void Transfer(Visitor& transfer);
     void OnAfterLoad(LoadMode mode) override;
     void OnAfterThreadedLoad() override;

@@ -1,6 +1,7 @@
 #include "Runtime/Mono/MonoScriptHost.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoInvoke.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoReflection.h"
@@ -20,6 +21,11 @@ ScriptComponentHost::ScriptStatus GetStatusAsComponent(ScriptKind kind)
     case ScriptKind::ClassNotFound: return ClassNotFound;
     default: return NotABehaviour;
     }
+}
+
+MonoBehaviour& AsBehaviour(Component& behaviour)
+{
+    return static_cast<MonoBehaviour&>(behaviour);
 }
 
 } // namespace
@@ -75,6 +81,27 @@ std::vector<ScriptClass*> MonoScriptHost::GetRequiredComponents(ScriptClass& scr
     return required;
 }
 
+ScriptClass* MonoScriptHost::GetManagedClass(Component& component)
+{
+    const auto* behaviour = dynamic_pptr_cast<MonoBehaviour*>(&component);
+    return behaviour ? behaviour->GetScriptClass() : MonoManager::ClassIDToScriptClass(component.GetClassID());
+}
+
+bool MonoScriptHost::HasScriptInstance(Component& behaviour)
+{
+    return AsBehaviour(behaviour).GetInstance() != nullptr;
+}
+
+Object* MonoScriptHost::GetScript(Component& behaviour)
+{
+    return AsBehaviour(behaviour).GetScript().Get();
+}
+
+void MonoScriptHost::SetScript(Component& behaviour, Object& script)
+{
+    AsBehaviour(behaviour).SetScript(static_cast<MonoScript*>(&script));
+}
+
 void MonoScriptHost::CollectGarbage()
 {
     if (IsMonoLoaded())
@@ -91,6 +118,22 @@ void MonoScriptHost::DetachCurrentThread()
 {
     if (IsMonoLoaded())
         DetachThreadFromScripts();
+}
+
+void MonoScriptHost::RefreshInstance(Component& behaviour)
+{
+    if (!HasScriptInstance(behaviour))
+        AsBehaviour(behaviour).ReleaseInstance();
+}
+
+void MonoScriptHost::CreateInstance(Component& behaviour)
+{
+    AsBehaviour(behaviour).CreateInstance();
+}
+
+std::string MonoScriptHost::GetScriptClassName(Component& behaviour)
+{
+    return AsBehaviour(behaviour).GetScriptClassName();
 }
 
 } // namespace Vorna
