@@ -22,7 +22,8 @@ std::vector<int32_t> ListSampleCounts(Display* display)
     // clang-format off
     constexpr int kWindowFormat[] = {
         GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_X_RENDERABLE, True, GLX_DOUBLEBUFFER, True,
-        GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_ALPHA_SIZE, 8, GLX_DEPTH_SIZE, 24, None};
+        GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_ALPHA_SIZE, 8,
+        GLX_DEPTH_SIZE, 24, GLX_STENCIL_SIZE, 8, None};
     // clang-format on
     int count = 0;
     const Owned<GLXFBConfig, XFree> formats(glXChooseFBConfig(display, DefaultScreen(display), kWindowFormat, &count));
