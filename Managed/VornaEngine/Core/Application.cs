@@ -6,6 +6,13 @@ public static partial class Application {
 
     static LogCallback s_LogCallback;
 
+    /// It hears every entry of the log from now on. Null ends that.
+    public static void RegisterLogCallback(LogCallback handler)
+    {
+        s_LogCallback = handler;
+        SetLogCallbackDefined(handler != null);
+    }
+
     /// Called by the engine, on the thread that logs.
     static void CallLogCallback(string message, string stackTrace, LogType type)
     {

@@ -2,6 +2,7 @@
 
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Utilities/Paths.h"
+#include "Tools/Packer/GameFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -77,9 +78,10 @@ void TestGame::Install()
 {
     if (std::exchange(m_IsInstalled, true))
         return;
-    EXPECT_TRUE(data.Write(GetPath("Game_Data")));
-    fs::copy(VORNA_SCRIPT_RUNTIME, GetPath("Game_Data"), fs::copy_options::recursive | fs::copy_options::skip_existing);
-    LinkOrCopy(m_Executable, GetPath("Game"));
+    const GameFolder folder{m_Folder};
+    folder.InstallRuntime();
+    EXPECT_TRUE(data.Write(folder.GetData().string()));
+    LinkOrCopy(m_Executable, folder.GetExecutable());
 }
 
 GameProcess TestGame::Start(const std::vector<std::string>& options)
