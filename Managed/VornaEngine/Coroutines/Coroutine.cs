@@ -9,6 +9,7 @@ public sealed partial class Coroutine {
     internal IntPtr m_Ptr;
 
     Coroutine() {}
+    ~Coroutine() { ReleaseCoroutine(); }
 }
 
 } // namespace VornaEngine

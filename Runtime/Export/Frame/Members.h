@@ -59,6 +59,12 @@ template <auto kCreate> MemberBinding Constructor(std::string_view declaration)
             Detail::Bind<&Detail::Construction<kCreate>::Run, Detail::Scope::Instance>()};
 }
 
+/// An extern constructor that makes nothing native, or binds it by itself. The function's first parameter is self.
+template <auto kFunction> MemberBinding Initializer(std::string_view declaration)
+{
+    return {MemberBinding::Kind::Constructor, false, declaration, Detail::Bind<kFunction, Detail::Scope::Instance>()};
+}
+
 /// Members that act on the object that `kReach` returns a reference to. If it takes nothing, as the accessor of a
 /// manager does, the members are static; otherwise it takes self.
 ///

@@ -1,0 +1,6 @@
+namespace VornaEngine {
+
+/// A texture on the screen.
+public partial class GUITexture : GUIElement {}
+
+} // namespace VornaEngine

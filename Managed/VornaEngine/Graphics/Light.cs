@@ -1,0 +1,6 @@
+namespace VornaEngine {
+
+/// Lights the scene.
+public partial class Light : Behaviour {}
+
+} // namespace VornaEngine
