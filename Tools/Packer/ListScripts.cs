@@ -16,7 +16,8 @@ static class ListScripts {
 
         // The player finds a script's class by its bare name.
         foreach (Type hidden in scripts[false])
-            Console.Error.WriteLine($"warning: {hidden} is inside a namespace or class, so it cannot be used as a script");
-        File.WriteAllLines(arguments[2], scripts[true].Select(type => type.Name).OrderBy(name => name, StringComparer.Ordinal));
+            Console.Error.WriteLine($"warning: {hidden} is inside a namespace or class, and so is no script");
+        var names = scripts[true].Select(type => type.Name).OrderBy(name => name, StringComparer.Ordinal);
+        File.WriteAllLines(arguments[2], names);
     }
 }

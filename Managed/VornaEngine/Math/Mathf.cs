@@ -51,12 +51,14 @@ public static partial class Mathf {
     public static float Clamp01(float value) => Clamp(value, 0f, 1f);
 
     /// Whether the two differ only by rounding.
-    public static bool Approximately(float a, float b) => a == b || Abs(a - b) < 0.000001f * Max(1, Max(Abs(a), Abs(b)));
+    public static bool Approximately(float a, float b) =>
+        a == b || Abs(a - b) < 0.000001f * Max(1, Max(Abs(a), Abs(b)));
 
     // Every interpolation keeps t within 0..1.
     public static float Lerp(float from, float to, float t) => from + (to - from) * Clamp01(t);
     public static float LerpAngle(float from, float to, float t) => from + DeltaAngle(from, to) * Clamp01(t);
-    public static float InverseLerp(float from, float to, float value) => from == to ? 0 : Clamp01((value - from) / (to - from));
+    public static float InverseLerp(float from, float to, float value) =>
+        from == to ? 0 : Clamp01((value - from) / (to - from));
 
     public static float SmoothStep(float from, float to, float t)
     {

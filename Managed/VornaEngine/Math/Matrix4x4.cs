@@ -11,7 +11,8 @@ public partial struct Matrix4x4 {
 
     public static Matrix4x4 zero => new Matrix4x4();
     public static Matrix4x4 identity => Scale(Vector3.one);
-    public static Matrix4x4 Scale(Vector3 scale) => new Matrix4x4 {m00 = scale.x, m11 = scale.y, m22 = scale.z, m33 = 1};
+    public static Matrix4x4 Scale(Vector3 scale) =>
+        new Matrix4x4 {m00 = scale.x, m11 = scale.y, m22 = scale.z, m33 = 1};
 
     public Matrix4x4 inverse => Inverse(this);
     public Matrix4x4 transpose => Transpose(this);

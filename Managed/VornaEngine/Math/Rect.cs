@@ -29,9 +29,11 @@ public partial struct Rect {
     public static bool operator !=(Rect a, Rect b) => !(a == b);
 
     public override bool Equals(object other) =>
-        other is Rect that && x.Equals(that.x) && y.Equals(that.y) && width.Equals(that.width) && height.Equals(that.height);
+        other is Rect that && x.Equals(that.x) && y.Equals(that.y) && width.Equals(that.width) &&
+        height.Equals(that.height);
     public override int GetHashCode() => Mathf.Hash(x, y, width, height);
-    public override string ToString() => Mathf.Format("(x:{0:F2}, y:{1:F2}, width:{2:F2}, height:{3:F2})", x, y, width, height);
+    public override string ToString() =>
+        Mathf.Format("(x:{0:F2}, y:{1:F2}, width:{2:F2}, height:{3:F2})", x, y, width, height);
 }
 
 } // namespace VornaEngine

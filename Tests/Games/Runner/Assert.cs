@@ -35,7 +35,8 @@ public static class Assert {
         Near((Vector4)expected, (Vector4)actual, tolerance);
 
     public static void Near(Vector4 expected, Vector4 actual, float tolerance = Tolerance) =>
-        Compare(Enumerable.Range(0, 4).All(i => Math.Abs(expected[i] - actual[i]) <= tolerance), InFull(expected), InFull(actual));
+        Compare(Enumerable.Range(0, 4).All(i => Math.Abs(expected[i] - actual[i]) <= tolerance),
+                InFull(expected), InFull(actual));
 
     /// The same rotation, whichever its sign.
     public static void Near(Quaternion expected, Quaternion actual, float tolerance = Tolerance) =>

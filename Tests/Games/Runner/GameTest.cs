@@ -6,8 +6,8 @@ using System.Reflection;
 using VornaEngine;
 
 /// The base of a test that the real player runs. Each public method is a case, so callbacks are kept private. The cases
-/// run in the order written, in one scene; one that returns IEnumerator is a coroutine. A case fails when it throws, and
-/// when an error or an exception is logged that it did not expect.
+/// run in the order written, in one scene; one that returns IEnumerator is a coroutine. A case fails when it throws,
+/// and when an error or an exception is logged that it did not expect.
 public abstract class GameTest : MonoBehaviour {
     readonly List<string> m_ExpectedLog = new List<string>();
     readonly List<string> m_Problems = new List<string>();
