@@ -122,7 +122,10 @@ private:
                                 .saturates = step.saturates};
         for (Operand& source : sources) {
             source.components = Align(source.components, step, firstLane);
-            instruction.sources.push_back(CanRead(instruction, source) ? Complete(source) : CopyToTemporary(source));
+            Operand readable = CanRead(instruction, source) ? Complete(source) : CopyToTemporary(source);
+            if (TakesScalars(step.opcode))
+                readable.components.assign(kAllComponents.size(), readable.components[0]);
+            instruction.sources.push_back(readable);
         }
         if (UsesTextureUnit(step.opcode))
             instruction.textureUnit = FindOrAppend(m_Listing.samplers, step.sampler);

@@ -40,6 +40,11 @@ constexpr bool IsComponentWise(Opcode opcode)
     return opcode < Opcode::Dot3;
 }
 
+constexpr bool TakesScalars(Opcode opcode)
+{
+    return opcode >= Opcode::Reciprocal && opcode <= Opcode::Power;
+}
+
 constexpr bool UsesTextureUnit(Opcode opcode)
 {
     return opcode >= Opcode::Sample;

@@ -1,0 +1,38 @@
+#include "Tests/Support/Resources/EngineWithResources.h"
+
+#include "BuiltinResources/BuiltinResources.h"
+#include "BuiltinResources/Shaders/BuiltinShaders.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/ShadeLang/ShadeLang.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/Paths.h"
+
+namespace Vorna {
+
+EngineWithResources::EngineWithResources()
+{
+    m_PersistentManager.SetPathAlias(kBuiltinResourcesName, JoinPath(VORNA_SCRIPT_RUNTIME, kBuiltinResourcesPath));
+    GetBuiltinResourceManager().InitializeResources();
+    ShadeLang::InitShadeLang();
+    m_Engine.emplace();
+    GetBuildSettings().SetVersion("2.6.1");
+    InitializeBuiltinTextures();
+
+    for (const BuiltinShader& shader : ListBuiltinShaders()) {
+        const auto [file, pathID] = BuiltinReference(ClassID::Shader, shader.resourceName);
+        GetScriptMapper().AddShader(PPtr<Shader>(m_PersistentManager.GetInstanceIDForPathID(file, pathID)),
+                                    shader.name);
+    }
+}
+
+EngineWithResources::~EngineWithResources()
+{
+    RenderTexture::SetActive(nullptr);
+    m_Engine.reset();
+    ShadeLang::CleanupShadeLang();
+}
+
+} // namespace Vorna
