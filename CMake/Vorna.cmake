@@ -19,13 +19,15 @@ target_link_libraries(TestHeaders PRIVATE GTest::gmock)
 
 # The .cpp files in and below the current folder, less those of subfolders that have a CMakeLists.txt of their own.
 function(_vorna_folder_sources result)
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS *.cpp)
-    file(GLOB_RECURSE nested */CMakeLists.txt)
-    list(REMOVE_ITEM nested ${CMAKE_CURRENT_LIST_FILE})
+    # Relative, since the path of the checkout may hold characters that mean something in a pattern.
+    file(GLOB_RECURSE sources RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS *.cpp)
+    file(GLOB_RECURSE nested RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} */CMakeLists.txt)
+    list(REMOVE_ITEM nested CMakeLists.txt)
     foreach(file IN LISTS nested)
         cmake_path(GET file PARENT_PATH folder)
         list(FILTER sources EXCLUDE REGEX "^${folder}/")
     endforeach()
+    list(TRANSFORM sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
     set(${result} ${sources} PARENT_SCOPE)
 endfunction()
 
