@@ -214,9 +214,14 @@ template <class T> int AnimationCurve<T>::MoveKey(int index, Key key)
 {
     const float oldTime = GetTime(index);
     RemoveKey(index);
-    if (IsNearAKey(key.time))
-        key.time = oldTime;
-    return AddKey(key);
+    if (const int moved = IsNearAKey(key.time) ? -1 : AddKey(key); moved != -1)
+        return moved;
+
+    // Not through AddKey, which would drop a key that shared its old time with another.
+    key.time = oldTime;
+    std::vector<Key>& keys = Edit().m_Curve;
+    keys.insert(keys.begin() + index, key);
+    return index;
 }
 
 template <class T> void AnimationCurve<T>::SetSlopes(int index, const T& slope)

@@ -132,6 +132,15 @@ TEST(CurveEditing, KeepsKeysSortedAndTheirTimesApart)
     ExpectKeys(curve, {{1, 11, 4, 5}, {2, 20}, {3, 30}});
 }
 
+TEST(CurveEditing, MovingNeverLosesAKey)
+{
+    Curve curve;
+    curve.Edit().m_Curve = {{0, 0}, {1, 10}, {1, 20}};
+    EXPECT_EQ(curve.MoveKey(1, {1, 11}), 1);
+    EXPECT_EQ(curve.MoveKey(2, {NAN, 21}), 2);
+    ExpectKeys(curve, {{0, 0}, {1, 11}, {1, 21}});
+}
+
 TEST(CurveEditing, SmoothsSlopesFromNeighbours)
 {
     Curve curve;
