@@ -9,7 +9,7 @@
 namespace Vorna {
 namespace {
 
-/// The conventions have a relative path ignored.
+/// The XDG conventions have a relative path ignored.
 std::optional<std::string> GetFolderFromEnvironment(const char* name)
 {
     std::optional<std::string> folder = GetEnvironmentValue(name);
@@ -37,32 +37,12 @@ std::optional<std::string> GetEnvironmentValue(const char* name)
     return value;
 }
 
-std::string GetUserFolder(UserFolder folder)
+std::string GetUserConfigFolder()
 {
-    struct Convention {
-        const char* variable;
-        const char* belowHome;
-    };
-    constexpr Convention kConventions[] = {{"XDG_CONFIG_HOME", ".config"},
-                                           {"XDG_CACHE_HOME", ".cache"},
-                                           {"XDG_DATA_HOME", ".local/share"},
-                                           {"XDG_STATE_HOME", ".local/state"}};
-
-    const Convention& convention = kConventions[static_cast<size_t>(folder)];
-    if (const auto chosen = GetFolderFromEnvironment(convention.variable))
+    if (const auto chosen = GetFolderFromEnvironment("XDG_CONFIG_HOME"))
         return *chosen;
     const std::string home = GetHomeFolder();
-    return home.empty() ? "" : JoinPath(home, convention.belowHome);
-}
-
-std::string GetTemporaryFolder()
-{
-    return GetFolderFromEnvironment("TMPDIR").value_or("/tmp");
-}
-
-std::string GetRuntimeFolder()
-{
-    return GetFolderFromEnvironment("XDG_RUNTIME_DIR").value_or(GetTemporaryFolder());
+    return home.empty() ? "" : JoinPath(home, ".config");
 }
 
 } // namespace Vorna

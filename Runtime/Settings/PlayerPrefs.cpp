@@ -37,7 +37,7 @@ const Preference* Find(std::string_view name)
 void Open(std::string_view companyName, std::string_view productName)
 {
     Close();
-    if (const std::string config = GetUserFolder(UserFolder::Config); !config.empty())
+    if (const std::string config = GetUserConfigFolder(); !config.empty())
         g_File.emplace(config + '/' + EscapeFolderName(companyName) + '/' + EscapeFolderName(productName) + "/prefs");
 }
 

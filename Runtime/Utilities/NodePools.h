@@ -42,7 +42,6 @@ template <class Node> struct NodePoolAllocator {
 
 template <class T> using PooledList = std::list<T, NodePoolAllocator<T>>;
 template <class T, class Less = std::less<T>> using PooledSet = std::set<T, Less, NodePoolAllocator<T>>;
-template <class T, class Less = std::less<T>> using PooledMultiset = std::multiset<T, Less, NodePoolAllocator<T>>;
 template <class Key, class Value, class Less = std::less<Key>>
 using PooledMap = std::map<Key, Value, Less, NodePoolAllocator<std::pair<const Key, Value>>>;
 

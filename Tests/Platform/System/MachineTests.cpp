@@ -32,10 +32,10 @@ TEST(SystemInfo, TakesTheLanguageFromTheLocale)
 TEST(Environment, FallsBackToTheHomeFolder)
 {
     const ScopedEnvironment home("HOME", "/home/ann");
-    const ScopedEnvironment config("XDG_CONFIG_HOME", "relative");
-    const ScopedEnvironment cache("XDG_CACHE_HOME", "/fast");
-    EXPECT_EQ(GetUserFolder(UserFolder::Config), "/home/ann/.config");
-    EXPECT_EQ(GetUserFolder(UserFolder::Cache), "/fast");
+    for (const auto& [chosen, folder] : {std::pair{"/settings", "/settings"}, {"relative", "/home/ann/.config"}}) {
+        const ScopedEnvironment config("XDG_CONFIG_HOME", chosen);
+        EXPECT_EQ(GetUserConfigFolder(), folder);
+    }
 }
 
 TEST(Environment, FindsTheExecutable)
