@@ -11,7 +11,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string g_BasePath;
+std::string gBasePath;
 
 /// Looks at a link itself, and not at its target.
 fs::file_type GetEntryType(const std::string& path)
@@ -89,13 +89,13 @@ bool IsHiddenOrIgnoredEntry(std::string_view name)
 
 const std::string& GetBasePath()
 {
-    return g_BasePath;
+    return gBasePath;
 }
 
 void SetBasePath(std::string_view path)
 {
-    g_BasePath = path;
-    ConvertToForwardSlashes(g_BasePath);
+    gBasePath = path;
+    ConvertToForwardSlashes(gBasePath);
 }
 
 bool IsAbsolutePath(std::string_view path)
@@ -105,7 +105,7 @@ bool IsAbsolutePath(std::string_view path)
 
 std::string PathToAbsolutePath(std::string_view path)
 {
-    return IsAbsolutePath(path) ? std::string(path) : JoinPath(g_BasePath, path);
+    return IsAbsolutePath(path) ? std::string(path) : JoinPath(gBasePath, path);
 }
 
 std::string ToSystemPath(std::string_view path)
@@ -113,7 +113,7 @@ std::string ToSystemPath(std::string_view path)
     if (path.find('\0') != std::string_view::npos)
         return "";
 
-    std::string_view base = g_BasePath;
+    std::string_view base = gBasePath;
     if (base.ends_with('/'))
         base.remove_suffix(1);
     std::string systemPath(path);

@@ -21,7 +21,7 @@ inline MonoObject* MonoRuntimeInvokeProfiled(MonoMethod* method, void* object, v
                                              MonoClass* coroutineOwner = nullptr)
 {
     *exception = nullptr;
-    if (g_IsProfilerActive) [[unlikely]]
+    if (gIsProfilerActive) [[unlikely]]
         return Detail::InvokeInSample(method, object, arguments, exception, coroutineOwner);
     return mono_runtime_invoke(method, object, arguments, exception);
 }

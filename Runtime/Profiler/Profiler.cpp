@@ -6,7 +6,7 @@
 namespace Vorna {
 namespace {
 
-std::unique_ptr<Profiler> g_Profiler;
+std::unique_ptr<Profiler> gProfiler;
 
 std::string MakeMethodSampleName(const char* className, const char* methodName, std::string_view coroutineOwner)
 {
@@ -36,14 +36,14 @@ void Profiler::OpenFrame(ProfilerStores& stores, const ProfilerSampleInfo& rootI
 {
     m_Stores = &stores;
     m_Root = m_Current = NewSample(rootInfo);
-    g_IsProfilerActive = m_Root != nullptr;
+    gIsProfilerActive = m_Root != nullptr;
     if (m_Root)
         m_Root->time = GetProfilerTime();
 }
 
 ProfilerSample* Profiler::CloseFrame()
 {
-    g_IsProfilerActive = false;
+    gIsProfilerActive = false;
     for (const uint64_t now = GetProfilerTime(); m_Current; m_Current = m_Current->parent)
         m_Current->time = now - m_Current->time;
     return std::exchange(m_Root, nullptr);
@@ -57,7 +57,7 @@ ProfilerSample* Profiler::NewSample(const ProfilerSampleInfo& info)
         memory = m_Stores->samplePool.AllocateElement();
     }
     if (!memory) {
-        g_IsProfilerActive = false;
+        gIsProfilerActive = false;
         LogError("Out of memory.");
         return nullptr;
     }
@@ -95,7 +95,7 @@ void Profiler::EndSample(uint64_t now)
     m_Current->time = now - m_Current->time;
     m_Current = m_Current->parent;
     if (!m_Current) {
-        g_IsProfilerActive = false;
+        gIsProfilerActive = false;
         LogError("Profile Begin / End block is not balanced.");
     }
 }
@@ -131,18 +131,18 @@ void Profiler::ForgetMethods()
 void CreateProfiler()
 {
     DestroyProfiler();
-    g_Profiler = std::make_unique<Profiler>();
+    gProfiler = std::make_unique<Profiler>();
 }
 
 void DestroyProfiler()
 {
-    g_IsProfilerActive = false;
-    g_Profiler.reset();
+    gIsProfilerActive = false;
+    gProfiler.reset();
 }
 
 Profiler* GetProfiler()
 {
-    return g_Profiler.get();
+    return gProfiler.get();
 }
 
 } // namespace Vorna

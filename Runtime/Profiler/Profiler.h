@@ -88,7 +88,7 @@ public:
     /// Hooked method samples shorter than this many nanoseconds are not worth keeping.
     static constexpr uint64_t kMinimumHookSampleTime = 300;
 
-    static bool IsActive() { return g_IsProfilerActive; }
+    static bool IsActive() { return gIsProfilerActive; }
 
     ProfilerFlags GetFlags() const { return m_Flags; }
     void SetFlags(ProfilerFlags flags) { m_Flags = flags; }

@@ -4,7 +4,7 @@
 
 namespace Vorna {
 
-constinit thread_local bool g_IsProfilerActive = false;
+constinit thread_local bool gIsProfilerActive = false;
 
 std::string_view GetProfilerGroupName(ProfilerGroup group)
 {
@@ -16,13 +16,13 @@ std::string_view GetProfilerGroupName(ProfilerGroup group)
 
 void ProfilerBeginSample(const ProfilerSampleInfo& info)
 {
-    if (g_IsProfilerActive)
+    if (gIsProfilerActive)
         GetProfiler()->BeginSample(info);
 }
 
 void ProfilerEndSample()
 {
-    if (g_IsProfilerActive)
+    if (gIsProfilerActive)
         GetProfiler()->EndSample(GetProfilerTime());
 }
 

@@ -40,14 +40,14 @@ struct ProfilerSampleInfo {
 };
 
 /// Whether the calling thread is recording samples. Only the Profiler sets it.
-[[gnu::tls_model("initial-exec")]] extern constinit thread_local bool g_IsProfilerActive;
+[[gnu::tls_model("initial-exec")]] extern constinit thread_local bool gIsProfilerActive;
 
 void ProfilerBeginSample(const ProfilerSampleInfo& info);
 void ProfilerEndSample();
 
 class [[nodiscard]] ScopedProfilerSample {
 public:
-    explicit ScopedProfilerSample(const ProfilerSampleInfo& info) : m_IsOpen(g_IsProfilerActive)
+    explicit ScopedProfilerSample(const ProfilerSampleInfo& info) : m_IsOpen(gIsProfilerActive)
     {
         if (m_IsOpen) [[unlikely]]
             ProfilerBeginSample(info);

@@ -6,7 +6,7 @@
 namespace Vorna {
 namespace {
 
-std::unique_ptr<JobScheduler> g_Scheduler;
+std::unique_ptr<JobScheduler> gScheduler;
 
 } // namespace
 
@@ -97,17 +97,17 @@ void JobScheduler::RunWorker()
 void InitializeJobScheduler()
 {
     constexpr int32_t kGroupCount = 4;
-    g_Scheduler = std::make_unique<JobScheduler>(GetProcessorCount() - 1, kGroupCount);
+    gScheduler = std::make_unique<JobScheduler>(GetProcessorCount() - 1, kGroupCount);
 }
 
 void DestroyJobScheduler()
 {
-    g_Scheduler.reset();
+    gScheduler.reset();
 }
 
 JobScheduler* GetJobScheduler()
 {
-    return g_Scheduler.get();
+    return gScheduler.get();
 }
 
 } // namespace Vorna

@@ -6,8 +6,8 @@
 namespace Vorna {
 namespace {
 
-std::atomic<LogCallback> g_LogCallback = nullptr;
-std::atomic<LogPreprocessCallback> g_PreprocessCallback = nullptr;
+std::atomic<LogCallback> gLogCallback = nullptr;
+std::atomic<LogPreprocessCallback> gPreprocessCallback = nullptr;
 
 /// Keeps a callback that logs from recursing, without costing other threads their messages.
 class ScopedWriting {
@@ -36,7 +36,7 @@ void Print(const LogEntry& entry)
 
 void Preprocess(LogEntry& entry)
 {
-    if (const LogPreprocessCallback callback = g_PreprocessCallback) {
+    if (const LogPreprocessCallback callback = gPreprocessCallback) {
         const ScopedWriting writing;
         callback(entry, *entry.extraText, entry.file, entry.line);
     }
@@ -81,19 +81,19 @@ void WriteLogMessage(const LogEntry& entry)
         return;
 
     const ScopedWriting writing;
-    if (const LogCallback callback = g_LogCallback)
+    if (const LogCallback callback = gLogCallback)
         callback(entry.message, entry.extraText.value_or(""), GetLogType(entry.mode));
     Print(entry);
 }
 
 void SetLogCallback(LogCallback callback)
 {
-    g_LogCallback = callback;
+    gLogCallback = callback;
 }
 
 void SetLogPreprocessCallback(LogPreprocessCallback callback)
 {
-    g_PreprocessCallback = callback;
+    gPreprocessCallback = callback;
 }
 
 void PrintToConsole(const char* format, ...)

@@ -9,39 +9,39 @@
 namespace Vorna {
 namespace {
 
-std::mutex g_Mutex;
-std::vector<LogCapture*> g_Captures;
+std::mutex gMutex;
+std::vector<LogCapture*> gCaptures;
 
 } // namespace
 
 LogCapture::LogCapture()
 {
-    const std::scoped_lock lock(g_Mutex);
-    g_Captures.push_back(this);
+    const std::scoped_lock lock(gMutex);
+    gCaptures.push_back(this);
     SetLogCallback([](std::string_view message, std::string_view, LogType) {
-        const std::scoped_lock callbackLock(g_Mutex);
-        for (LogCapture* capture : g_Captures)
+        const std::scoped_lock callbackLock(gMutex);
+        for (LogCapture* capture : gCaptures)
             capture->m_Messages.emplace_back(message);
     });
 }
 
 LogCapture::~LogCapture()
 {
-    const std::scoped_lock lock(g_Mutex);
-    std::erase(g_Captures, this);
-    if (g_Captures.empty())
+    const std::scoped_lock lock(gMutex);
+    std::erase(gCaptures, this);
+    if (gCaptures.empty())
         SetLogCallback(nullptr);
 }
 
 std::vector<std::string> LogCapture::GetMessages() const
 {
-    const std::scoped_lock lock(g_Mutex);
+    const std::scoped_lock lock(gMutex);
     return m_Messages;
 }
 
 std::vector<std::string> LogCapture::Take()
 {
-    const std::scoped_lock lock(g_Mutex);
+    const std::scoped_lock lock(gMutex);
     return std::exchange(m_Messages, {});
 }
 
