@@ -10,15 +10,20 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Serialize/BitField.h"
 
+#include <functional>
 #include <memory>
 
 namespace Vorna {
 
+class Cubemap;
 class Culler;
+class FilterChain;
 class ForwardRenderLoop;
+class ImageFilters;
 class IntermediateRenderer;
 class Material;
 class RenderTexture;
+class TempBuffer;
 
 enum class CameraClearFlags : uint32_t { Skybox = 1, SolidColor = 2, DepthOnly = 3, Nothing = 4 };
 enum class DepthTextureMode : int32_t { None = 0, Depth = 1, DepthNormals = 2 };
@@ -28,6 +33,7 @@ enum class RenderFlags : uint32_t {
     EvenIfDisabled = 1,
     SetTarget = 2,   ///< Makes the camera's target the active one, and sets the viewport.
     DontRestore = 8, ///< A stand-alone render leaves its state on the device.
+    NoImageFilters = 16,
 };
 template <> inline constexpr bool kIsFlagEnum<RenderFlags> = true;
 
@@ -59,6 +65,8 @@ public:
     /// 0 stands for the far clip plane.
     const LayerDistances& GetLayerCullDistances() const { return m_LayerCullDistances; }
     void SetLayerCullDistances(const LayerDistances& distances) { m_LayerCullDistances = distances; }
+    /// The same as offsets from the far clip plane.
+    LayerDistances CalculateLayerCullDistances() const;
     /// Cameras draw in ascending order of depth.
     float GetDepth() const { return m_Settings.depth; }
     /// What only this camera saw becomes invisible until it next culls.
@@ -142,6 +150,10 @@ public:
     void Render(RenderFlags flags, const ShaderReplacement& replacement = {});
     /// Culls and renders out of turn, enabled or not.
     void StandaloneRender(RenderFlags flags, const ShaderReplacement& replacement = {});
+    /// These two render the faces whose bits are set, out of turn and without image filters, and leave the view and the
+    /// projection implicit. False when the target or the device does not allow it; the former is logged.
+    bool RenderToCubemap(RenderTexture* cube, uint32_t faceMask);
+    bool RenderToCubemapTexture(Cubemap* cubemap, uint32_t faceMask);
     /// Makes this the current camera, with its target, viewport and matrices.
     void StandaloneSetup();
     /// Gives the device the matrices and the shaders the camera's global properties.
@@ -150,6 +162,12 @@ public:
     void Clear(const ShaderReplacement& replacement = {});
     /// Within the viewport, to the background colour and the far depth.
     void ClearBuffers(Vorna::ClearBuffers buffers);
+
+    ImageFilters& GetImageFilters() { return *m_ImageFilters; }
+    /// Hands the filters what has been drawn so far, if that went to the screen. Gives their texture, or else null.
+    RenderTexture* CopyScreenToFilterTarget();
+    /// Whether its filters are at work, and the last of them writes to the screen.
+    bool IsFilteringToScreen() const;
 
     void AddRenderLayerHook(CameraRenderHook& hook) { m_RenderLayerHooks.Add(hook); }
     void RemoveRenderLayerHook(const CameraRenderHook& hook) { m_RenderLayerHooks.Remove(hook); }
@@ -205,23 +223,36 @@ private:
     Matrix4x4f GetWorldToLocalMatrixNoScale() const;
     std::optional<Vector3f> Unproject(const Vector3f& screenPoint) const;
 
-    LayerDistances CalculateLayerCullDistances() const;
     void UpdateVelocity();
+    /// Publishes the texture to the shaders, and leaves it active.
+    TempBuffer UpdateDepthTexture();
+    bool MustDrawToScreen() const;
+    void ChooseRenderTarget();
     void ActivateRenderTarget();
     void SetShaderGlobals() const;
     // These give false when a script has destroyed the camera.
+    bool RenderThroughFilters(RenderFlags flags, const ShaderReplacement& explicitReplacement);
     bool RenderHooksBefore(const ShaderReplacement& replacement);
     bool RenderHooksAfter(const ShaderReplacement& replacement);
     bool DoRender(bool sendMessages, const ShaderReplacement& replacement);
     void DrawVisibleList(const ShaderReplacement& replacement);
+    void RenderGUILayer(const ShaderReplacement& replacement);
+    bool IsToFinishRender(RenderFlags flags) const
+    {
+        return HasAny(flags, RenderFlags::EvenIfDisabled) || GetEnabled();
+    }
+    void RenderCubeFaces(PPtr<RenderTexture> target, uint32_t faceMask,
+                         const std::function<void(CubemapFace)>& onFaceRendered);
 
     Settings m_Settings;
     LayerDistances m_LayerCullDistances{};
     CubemapFace m_CubeFace = CubemapFace::PositiveX; ///< For a target that is a cube map.
     HookList<CameraRenderHook> m_RenderLayerHooks;
+    FilterChain* m_FilterChain = nullptr; ///< Of the innermost render in progress.
 
     // Shared with the calls in progress, which a script may leave without their camera.
     std::shared_ptr<Culler> m_Culler;
+    std::shared_ptr<ImageFilters> m_ImageFilters;
     std::shared_ptr<ForwardRenderLoop> m_RenderLoop; ///< Made at the first render.
 };
 

@@ -56,6 +56,9 @@ public:
     Vector2f GetUVScale() const { return m_UVScale; }
     /// The size of a texel of the device texture, in the coordinates that the device samples with.
     Vector2f GetTexelSize() const { return m_TexelSize; }
+    /// For a picture that was copied in with its top row first. Shaders see that as a negative texel height.
+    bool IsUpsideDown() const { return m_TexelSize.y < 0; }
+    void SetUpsideDown(bool upsideDown) { m_TexelSize.y = upsideDown ? -Abs(m_TexelSize.y) : Abs(m_TexelSize.y); }
 
     ShadeLang::TextureSourceInfo DescribeForShaders() const final;
 
