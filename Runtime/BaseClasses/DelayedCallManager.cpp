@@ -20,8 +20,10 @@ void ScheduleDelayedCall(DelayedCallback callback, int32_t object, float delay, 
                          DelayedCleanup cleanup, DelayedCallMode mode)
 {
     DelayedCallManager& manager = GetDelayedCallManager();
-    const auto time = static_cast<float>(GetTimeManager().GetCurTime() + (delay == 0 ? kOverdue : delay));
-    manager.Insert(time, {kAnyFrame, repeatRate, userData, callback, cleanup, object, mode, manager.m_Pass});
+    const double now = GetTimeManager().GetCurTime();
+    const auto time = static_cast<float>(now + delay);
+    manager.Insert(delay == 0 ? static_cast<float>(now + kOverdue) : time,
+                   {kAnyFrame, time, repeatRate, userData, callback, cleanup, object, mode, manager.m_Pass});
 }
 
 void DestroyObjectDelayed(Object* object, float delay)
@@ -87,11 +89,10 @@ void DelayedCallManager::Update(DelayedCallMode mask)
 
 void DelayedCallManager::Run(Calls::iterator position)
 {
-    const float time = position->first.time;
     const DelayedCall call = Remove(position);
     Object* object = InstanceIDToObject(call.object);
     if (object && call.repeatRate != 0) {
-        Repeat(time, call);
+        Repeat(call);
         call.callback(object, call.userData);
         return;
     }
@@ -100,14 +101,15 @@ void DelayedCallManager::Run(Calls::iterator position)
     call.CleanUp();
 }
 
-void DelayedCallManager::Repeat(float lastTime, DelayedCall call)
+void DelayedCallManager::Repeat(DelayedCall call)
 {
-    const float time = lastTime + call.repeatRate;
+    const float time = call.periodStart + call.repeatRate;
     // A call that gets no later would never catch up with the clock.
-    if (time <= lastTime)
+    const bool advances = time > std::exchange(call.periodStart, time);
+    if (!advances)
         call.pass = m_Pass;
     const auto position = Insert(time, call);
-    if (time > lastTime && std::next(position) == m_Next)
+    if (advances && (m_Next == m_Calls.end() || position->first < m_Next->first))
         m_Next = position;
 }
 

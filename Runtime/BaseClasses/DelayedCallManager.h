@@ -64,6 +64,7 @@ private:
 
     struct DelayedCall {
         int32_t frame; ///< The first frame in which it may run.
+        float periodStart; ///< What the next repeat counts from: the due time, unless a zero delay has moved that.
         float repeatRate;
         void* userData;
         DelayedCallback callback;
@@ -82,7 +83,7 @@ private:
     Calls::iterator Insert(float time, DelayedCall call);
     DelayedCall Remove(Calls::iterator position);
     void Run(Calls::iterator position);
-    void Repeat(float lastTime, DelayedCall call);
+    void Repeat(DelayedCall call);
     CallsByObject::const_iterator FindFirstCallOf(int32_t object) const;
     template <class Predicate> void CancelIf(int32_t object, Predicate shouldCancel);
 

@@ -10,21 +10,21 @@
 namespace Vorna {
 namespace {
 
-double g_RealTime = 0;
+double gRealTime = 0;
 
 class TimeTest : public EngineFixture {
 protected:
     TimeTest()
     {
-        g_RealTime = 100;
-        time.SetRealClock([] { return g_RealTime; });
+        gRealTime = 100;
+        time.SetRealClock([] { return gRealTime; });
     }
 
     /// Gives the frame's length in game time.
     double RunFrame(double realSeconds)
     {
         const double before = time.GetCurTime();
-        g_RealTime += realSeconds;
+        gRealTime += realSeconds;
         time.Update();
         return time.GetCurTime() - before;
     }
@@ -195,6 +195,15 @@ TEST_F(DelayedCallTest, RepeatingCallsCatchUpUnlessTheyCannotAdvance)
     Schedule('t', 0, 0.00002f);
     EXPECT_EQ(RunPass(1e6), "t");
     EXPECT_EQ(RunPass(1e6), "t");
+}
+
+TEST_F(DelayedCallTest, ARepeatingCallWithoutADelayCountsItsPeriodsFromNow)
+{
+    Schedule('a', 0, 0.25f);
+    Schedule('b', 0);
+    EXPECT_EQ(RunPass(0), "abB");
+    EXPECT_EQ(RunPass(0.2), "");
+    EXPECT_EQ(RunPass(0.5), "aa");
 }
 
 TEST_F(DelayedCallTest, PollsOnceInEachLaterFrame)
