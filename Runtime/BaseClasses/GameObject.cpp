@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/GameObject.h"
 
+#include "Runtime/BaseClasses/ComponentWalk.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/RegisterClass.h"
 #include "Runtime/BaseClasses/Tags.h"
@@ -36,7 +37,7 @@ void GameObject::DestroyComponents()
     while (!m_Component.empty()) {
         const LazyPtr<Component> last = GetComponentAtIndex(m_Component.size() - 1);
         if (!last || last->IsBeingDestroyed()) {
-            m_Component.pop_back();
+            EraseEntry(m_Component.size() - 1);
             continue;
         }
         if (wasActive)
@@ -65,18 +66,18 @@ template <class Visitor> void GameObject::Transfer(Visitor& transfer)
     transfer.Align();
     transfer.Transfer(m_Tag, "m_Tag");
     transfer.Transfer(m_IsActive, "m_IsActive", MetaFlags::Hidden);
+    if constexpr (Visitor::kIsReading)
+        m_Layer %= kLayerCount;
 }
 
 template <class Function> bool GameObject::ForEachComponent(Function function)
 {
-    const LazyPtr<GameObject> self(this);
-    for (size_t i = 0; i < m_Component.size(); ++i) {
-        if (Component* component = GetComponentAtIndex(i))
+    ComponentWalk walk(*this);
+    while (walk.Advance()) {
+        if (Component* component = walk.GetComponent(); component && walk.IsGameObjectAlive())
             function(*component);
-        if (!self.GetIfResolved())
-            return false;
     }
-    return true;
+    return walk.IsGameObjectAlive();
 }
 
 void GameObject::OnAfterLoad(LoadMode)
@@ -104,7 +105,7 @@ void GameObject::DropUnavailableComponents(bool (*isAvailable)(int32_t))
         LogError(FormatString("Component %s could not be loaded when loading game object. Cleaning up!",
                               ClassIDToName(m_Component[i].classID).c_str()),
                  this);
-        m_Component.erase(m_Component.begin() + i);
+        EraseEntry(i);
     }
 }
 
@@ -120,7 +121,7 @@ void GameObject::DropForeignComponents()
         LogError("Failed to load component (" + ClassIDToName(classID) + ")! Removing it!", this);
         if (component)
             component->SetHideFlags(HideFlags::HideAndDontSave);
-        m_Component.erase(m_Component.begin() + i);
+        EraseEntry(i);
     }
 }
 
@@ -182,7 +183,8 @@ void GameObject::Activate(ActivationMode mode)
     m_IsActive = true;
     const bool survived = ForEachComponent([this, mode](Component& component) {
         component.SetGameObjectInternal(this);
-        component.ActivateComponent(mode);
+        if (m_IsActive)
+            component.ActivateComponent(mode);
     });
     if (!survived)
         return;
@@ -201,7 +203,8 @@ void GameObject::Deactivate(ActivationMode mode)
     m_IsActive = false;
     const bool survived = ForEachComponent([this, mode](Component& component) {
         component.SetGameObjectInternal(this);
-        component.DeactivateComponent(mode);
+        if (!m_IsActive)
+            component.DeactivateComponent(mode);
     });
     if (!survived)
         return;
@@ -268,7 +271,7 @@ void GameObject::RemoveComponentAtIndex(size_t index)
     const LazyPtr<GameObject> self(this);
     const LazyPtr<Component> removed = GetComponentAtIndex(index);
     if (!removed)
-        m_Component.erase(m_Component.begin() + index);
+        EraseEntry(index);
     else if (m_IsActive)
         removed->DeactivateComponent(ActivationMode::Default);
     if (!self.GetIfResolved())
@@ -284,11 +287,21 @@ void GameObject::RemoveComponentAtIndex(size_t index)
     UpdateCallbackMask();
 }
 
+void GameObject::EraseEntry(size_t index)
+{
+    m_Component.erase(m_Component.begin() + index);
+    for (ComponentWalk& walk : m_Walks) {
+        if (index < walk.m_Next)
+            --walk.m_Next;
+    }
+}
+
 void GameObject::ForgetComponent(const Component& component)
 {
-    std::erase_if(m_Component, [&](const ComponentEntry& entry) {
-        return entry.component.GetInstanceID() == component.GetInstanceID();
-    });
+    for (size_t i = m_Component.size(); i-- > 0;) {
+        if (GetComponentInstanceIDAtIndex(i) == component.GetInstanceID())
+            EraseEntry(i);
+    }
 }
 
 CallbackMask GameObject::CalculateCallbackMask()
@@ -314,25 +327,17 @@ void GameObject::UpdateCallbackMask()
 
 void GameObject::SendMessageAny(MessageID message, const MessageData& data)
 {
-    const LazyPtr<GameObject> self(this);
-    for (size_t i = 0; i < m_Component.size(); ++i) {
-        if (!ClassSupportsMessage(m_Component[i].classID, message))
-            continue;
-        Component* component = GetComponentAtIndex(i);
+    for (ComponentWalk walk(*this); walk.Advance();) {
+        Component* component = ClassSupportsMessage(walk.GetClassID(), message) ? walk.GetComponent() : nullptr;
         if (component && !component->IsBeingDestroyed())
             SendMessageToObject(*component, message, data);
-        if (!self.GetIfResolved())
-            return;
     }
 }
 
 bool GameObject::WillHandleMessage(MessageID message)
 {
-    const LazyPtr<GameObject> self(this);
-    for (size_t i = 0; self.GetIfResolved() && i < m_Component.size(); ++i) {
-        if (!ClassSupportsMessage(m_Component[i].classID, message))
-            continue;
-        Component* component = GetComponentAtIndex(i);
+    for (ComponentWalk walk(*this); walk.Advance();) {
+        Component* component = ClassSupportsMessage(walk.GetClassID(), message) ? walk.GetComponent() : nullptr;
         if (component && CanHandleMessage(*component, message))
             return true;
     }

@@ -7,6 +7,8 @@
 
 namespace Vorna {
 
+class ComponentWalk;
+
 /// The scene object: a named set of components, with a layer, a tag and an active flag. It destroys its components with
 /// itself, unless it belongs to a file. Any call that reaches the components may run a script that destroys it.
 class GameObject final : public EditorExtension {
@@ -29,9 +31,9 @@ public:
     const std::string& GetName() const override { return m_Name; }
     void SetName(std::string_view name) override;
 
-    /// As stored, so a damaged file can put it above 31.
+    /// From 0 to 31.
     uint32_t GetLayer() const { return m_Layer; }
-    uint32_t GetLayerMask() const { return 1u << m_Layer % 32; }
+    uint32_t GetLayerMask() const { return 1u << m_Layer; }
     /// Logs an error and changes nothing for a layer above 31.
     void SetLayer(uint32_t layer);
 
@@ -39,6 +41,7 @@ public:
     void SetTag(uint16_t tag);
 
     bool IsActive() const { return m_IsActive; }
+    /// A script that switches the object back in mid-call has the last word.
     void Activate(ActivationMode mode = ActivationMode::Default);
     void Deactivate(ActivationMode mode = ActivationMode::Default);
     /// Makes it inactive without telling the components.
@@ -80,6 +83,7 @@ public:
 
 private:
     friend class Component;
+    friend class ComponentWalk;
 
     struct ComponentEntry {
         ClassID classID = ClassID::Undefined;
@@ -91,6 +95,7 @@ private:
 
     /// False when a call destroyed this object.
     template <class Function> bool ForEachComponent(Function function);
+    void EraseEntry(size_t index);
     void ForgetComponent(const Component& component);
     void DestroyComponents();
     void UpdateActiveList();
@@ -102,6 +107,7 @@ private:
     uint8_t m_IsActive = false; ///< Files store it as a number.
     std::string m_Name;
     ListNode<GameObject> m_ActiveNode{this};
+    List<ComponentWalk> m_Walks; ///< Those under way.
 };
 
 /// The active game objects, the most recently activated or tagged first.

@@ -156,7 +156,7 @@ Transform* Renderer::GetTransform() const
 int32_t Renderer::GetLayer() const
 {
     const GameObject* gameObject = GetGameObjectPtr();
-    return gameObject ? static_cast<int32_t>(gameObject->GetLayer() % kCullingLayerCount) : 0;
+    return gameObject ? static_cast<int32_t>(gameObject->GetLayer()) : 0;
 }
 
 Matrix4x4f Renderer::GetMatrix() const

@@ -1,6 +1,7 @@
 #include "Runtime/Mono/ScriptComponents.h"
 
 #include "Runtime/BaseClasses/ComponentRules.h"
+#include "Runtime/BaseClasses/ComponentWalk.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoConversions.h"
@@ -74,22 +75,13 @@ bool SendMonoMessage(GameObject& gameObject, std::string_view methodName, MonoOb
     if (!gameObject.IsActive())
         return false;
 
-    const LazyPtr<GameObject> survivor(&gameObject);
     bool wasReceived = false;
-    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i) {
-        auto* behaviour = dynamic_pptr_cast<MonoBehaviour*>(gameObject.GetComponentAtIndex(i));
-        MonoMethod* method = behaviour ? behaviour->FindMethod(methodName) : nullptr;
-        if (!method)
-            continue;
-
-        const int32_t receiver = behaviour->GetInstanceID();
-        behaviour->CallMethod(method, argument);
-        wasReceived = true;
-        if (!survivor.GetIfResolved())
-            break;
-        // When the receiver has removed a component, the next one has moved up into its place.
-        if (i < gameObject.GetComponentCount() && gameObject.GetComponentInstanceIDAtIndex(i) != receiver)
-            --i;
+    for (ComponentWalk walk(gameObject); walk.Advance();) {
+        auto* behaviour = dynamic_pptr_cast<MonoBehaviour*>(walk.GetComponent());
+        if (MonoMethod* method = behaviour ? behaviour->FindMethod(methodName) : nullptr) {
+            behaviour->CallMethod(method, argument);
+            wasReceived = true;
+        }
     }
     return wasReceived;
 }

@@ -14,11 +14,11 @@ namespace {
 
 using testing::ElementsAre;
 
-std::vector<std::string> g_Calls;
+std::vector<std::string> gCalls;
 
 std::vector<std::string> TakeCalls()
 {
-    return std::exchange(g_Calls, {});
+    return std::exchange(gCalls, {});
 }
 
 /// Records what it is told, and may react to it as a script would.
@@ -46,7 +46,7 @@ public:
 protected:
     void Hear(const std::string& what)
     {
-        g_Calls.push_back(GetClassName() + " " + what);
+        gCalls.push_back(GetClassName() + " " + what);
         if (reaction)
             std::exchange(reaction, nullptr)();
     }
@@ -79,7 +79,7 @@ public:
         RegisterDefaultMessageCallback(
             kClassID,
             [](Object&, MessageID message, const MessageData&) {
-                g_Calls.push_back(GetMessageIdentifier(message).name);
+                gCalls.push_back(GetMessageIdentifier(message).name);
             },
             [](Object&, MessageID message) { return message == MessageID::OnPreCull; });
     }
@@ -96,7 +96,7 @@ void StoreComponents(GameObject& gameObject, const std::vector<std::pair<ClassID
     std::vector<int32_t> words = {static_cast<int32_t>(entries.size())};
     for (const auto& [classID, instanceID] : entries)
         words.insert(words.end(), {ToUnderlying(classID), instanceID, 0});
-    words.insert(words.end(), {0, 0, 0x10000}); // Layer 0, no name, untagged and active.
+    words.insert(words.end(), {35, 0, 0x10000}); // A layer out of range, no name, untagged and active.
     const auto* bytes = reinterpret_cast<const uint8_t*>(words.data());
     ReadObjectFromBytes(gameObject, {bytes, words.size() * sizeof(int32_t)});
 }
@@ -173,6 +173,9 @@ TEST_F(GameObjects, RefuseALayerAbove31)
         gameObject.SetLayer(layer);
     EXPECT_EQ(gameObject.GetLayer(), 31u);
     EXPECT_EQ(log.Take().size(), 2u);
+
+    StoreComponents(gameObject, {});
+    EXPECT_EQ(gameObject.GetLayer(), 3u);
 }
 
 TEST_F(GameObjects, DropStoredComponentsThatAreMissingMislabelledOrForeign)
@@ -243,6 +246,34 @@ TEST_F(GameObjects, SurviveAnythingThatAComponentDestroysInMidCall)
     }
 }
 
+TEST_F(GameObjects, SkipNoComponentWhenOthersAreRemovedInMidCall)
+{
+    GameObject& gameObject = MakeGameObject<Component, Listener, Heir>();
+    gameObject.QueryComponent<Listener>()->reaction = [&] {
+        DestroyObject(gameObject.GetComponentAtIndex(1));
+        DestroyObject(gameObject.GetComponentAtIndex(0));
+    };
+    TakeCalls();
+    gameObject.Deactivate();
+    EXPECT_THAT(TakeCalls(), ElementsAre("Listener deactivate", "Heir deactivate"));
+}
+
+TEST_F(GameObjects, LetAComponentSwitchThemBackInMidCall)
+{
+    GameObject& gameObject = MakeGameObject<Listener, Heir>();
+    Listener& listener = *gameObject.QueryComponent<Listener>();
+    listener.reaction = [&] { gameObject.Activate(); };
+    gameObject.Deactivate();
+    EXPECT_TRUE(gameObject.IsActive());
+    EXPECT_EQ(TakeCalls().back(), "Heir activate");
+
+    gameObject.Deactivate();
+    listener.reaction = [&] { gameObject.Deactivate(); };
+    gameObject.Activate();
+    EXPECT_FALSE(gameObject.IsActive());
+    EXPECT_EQ(TakeCalls().back(), "Heir deactivate");
+}
+
 TEST_F(Messages, ReachInheritedHandlersUnlessOverridden)
 {
     GameObject& gameObject = MakeGameObject<Heir, Component, Listener>();
@@ -282,21 +313,21 @@ TEST_F(Messages, AreWithheldFromAHandlerOfAnotherParameterType)
 TEST_F(Notifications, ReachEveryObserverThatIsStillThere)
 {
     constexpr Notification kDestroyed = Notification::OnDestroyedComponent;
-    static Object* s_Dismissed;
+    static Object* dismissed;
     const NotificationManager::Callback tell = [](Object*, Object& receiver) {
-        g_Calls.push_back(receiver.GetName());
+        gCalls.push_back(receiver.GetName());
         GetNotificationManager().RemoveObserver(kDestroyed, receiver);
-        GetNotificationManager().RemoveObserver(kDestroyed, *s_Dismissed);
+        GetNotificationManager().RemoveObserver(kDestroyed, *dismissed);
     };
 
     NotificationManager& manager = GetNotificationManager();
     Component& sender = MakeObject<Component>();
     GameObject& bystander = MakeGameObject("bystander");
-    s_Dismissed = &MakeGameObject("dismissed");
+    dismissed = &MakeGameObject("dismissed");
     manager.AddObserver(kDestroyed, tell, bystander, &MakeObject<Component>());
     manager.AddObserver(kDestroyed, tell, bystander, nullptr);
     manager.AddObserver(kDestroyed, tell, MakeGameObject("first"), &sender);
-    manager.AddObserver(kDestroyed, tell, *s_Dismissed, &sender);
+    manager.AddObserver(kDestroyed, tell, *dismissed, &sender);
     manager.AddObserver(kDestroyed, tell, MakeGameObject("last"), &sender);
 
     TakeCalls();
