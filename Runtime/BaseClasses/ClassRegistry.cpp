@@ -9,17 +9,17 @@
 
 namespace Vorna {
 
-uint64_t Detail::g_DerivedFromMatrix[kClassIDLimit][kClassIDLimit / 64];
+uint64_t Detail::gDerivedFromMatrix[kClassIDLimit][kClassIDLimit / 64];
 
 namespace {
 
 // Filled by the static initialisers of other files, so it must not have one of its own.
-constinit std::array<std::optional<ClassInfo>, kClassIDLimit> g_Classes;
-std::map<std::string, ClassID, std::less<>> g_ClassIDsByName;
+constinit std::array<std::optional<ClassInfo>, kClassIDLimit> gClasses;
+std::map<std::string, ClassID, std::less<>> gClassIDsByName;
 
 void CallOnAllClasses(void (*ClassInfo::*callback)())
 {
-    for (const std::optional<ClassInfo>& info : g_Classes) {
+    for (const std::optional<ClassInfo>& info : gClasses) {
         if (info && *info.*callback)
             (*info.*callback)();
     }
@@ -29,7 +29,7 @@ void CallOnAllClasses(void (*ClassInfo::*callback)())
 
 void AddClassToRegistry(ClassInfo info)
 {
-    std::optional<ClassInfo>& entry = g_Classes.at(ToIndex(info.classID));
+    std::optional<ClassInfo>& entry = gClasses.at(ToIndex(info.classID));
     if (entry) {
         LogMessage(
             FormatString("ClassID: %d is already registered. ClassID's have to be unique", ToUnderlying(info.classID)),
@@ -40,13 +40,13 @@ void AddClassToRegistry(ClassInfo info)
 
 void InitializeClassRegistry()
 {
-    for (const std::optional<ClassInfo>& info : g_Classes) {
+    for (const std::optional<ClassInfo>& info : gClasses) {
         if (!info)
             continue;
-        g_ClassIDsByName[info->name] = info->classID;
+        gClassIDsByName[info->name] = info->classID;
         const size_t bit = ToIndex(info->classID);
         for (const ClassInfo* base = &*info; base; base = GetClassInfo(base->baseClassID))
-            Detail::g_DerivedFromMatrix[ToIndex(base->classID)][bit / 64] |= uint64_t{1} << bit % 64;
+            Detail::gDerivedFromMatrix[ToIndex(base->classID)][bit / 64] |= uint64_t{1} << bit % 64;
     }
 }
 
@@ -63,7 +63,7 @@ void CleanupAllClasses()
 const ClassInfo* GetClassInfo(ClassID classID)
 {
     const size_t index = ToIndex(classID);
-    return index < kClassIDLimit && g_Classes[index] ? &*g_Classes[index] : nullptr;
+    return index < kClassIDLimit && gClasses[index] ? &*gClasses[index] : nullptr;
 }
 
 const std::string& ClassIDToName(ClassID classID)
@@ -75,8 +75,8 @@ const std::string& ClassIDToName(ClassID classID)
 
 ClassID ClassNameToID(std::string_view name)
 {
-    const auto found = g_ClassIDsByName.find(name);
-    return found != g_ClassIDsByName.end() ? found->second : ClassID::Undefined;
+    const auto found = gClassIDsByName.find(name);
+    return found != gClassIDsByName.end() ? found->second : ClassID::Undefined;
 }
 
 ClassID GetSuperClassID(ClassID classID)
@@ -88,7 +88,7 @@ ClassID GetSuperClassID(ClassID classID)
 std::vector<ClassID> CollectDerivedClassIDs(ClassID base, ClassFilter filter)
 {
     std::vector<ClassID> derived;
-    for (const std::optional<ClassInfo>& info : g_Classes) {
+    for (const std::optional<ClassInfo>& info : gClasses) {
         if (info && IsDerivedFromClassID(info->classID, base) && (filter == ClassFilter::All || !info->IsAbstract()))
             derived.push_back(info->classID);
     }

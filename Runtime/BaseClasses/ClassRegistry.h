@@ -62,7 +62,7 @@ std::vector<ClassID> CollectDerivedClassIDs(ClassID base, ClassFilter filter = C
 
 namespace Detail {
 /// Row by base class, bit by derived class: a loop that looks for one class reads a single cache line.
-extern uint64_t g_DerivedFromMatrix[kClassIDLimit][kClassIDLimit / 64];
+extern uint64_t gDerivedFromMatrix[kClassIDLimit][kClassIDLimit / 64];
 } // namespace Detail
 
 /// A registered class counts as derived from itself.
@@ -70,7 +70,7 @@ inline bool IsDerivedFromClassID(ClassID derived, ClassID base)
 {
     const size_t row = ToIndex(base);
     const size_t bit = ToIndex(derived);
-    return row < kClassIDLimit && bit < kClassIDLimit && (Detail::g_DerivedFromMatrix[row][bit / 64] >> bit % 64 & 1);
+    return row < kClassIDLimit && bit < kClassIDLimit && (Detail::gDerivedFromMatrix[row][bit / 64] >> bit % 64 & 1);
 }
 
 } // namespace Vorna

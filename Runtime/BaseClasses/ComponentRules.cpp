@@ -45,7 +45,7 @@ constexpr std::string_view kEngineNamespace = "VornaEngine";
 constexpr std::string_view kEnginePrefix = "VornaEngine.";
 constexpr std::string_view kScriptSuffix = " (Script)";
 
-ScriptComponentHost* g_Scripts = nullptr;
+ScriptComponentHost* gScripts = nullptr;
 
 /// The scripts whose requirements are being added, so that two which require each other come to an end.
 struct PendingScript {
@@ -87,8 +87,8 @@ template <class Predicate> Component* FindComponent(const GameObject& gameObject
 const char* FindFaultOfScript(Object& script)
 {
     using enum ScriptComponentHost::ScriptStatus;
-    const auto [status, isEditorScript, scriptClass] = g_Scripts->GetScriptInfo(script);
-    const bool hasCompileErrors = g_Scripts->HasCompileErrors();
+    const auto [status, isEditorScript, scriptClass] = gScripts->GetScriptInfo(script);
+    const bool hasCompileErrors = gScripts->HasCompileErrors();
     if (status == ClassNotFound && hasCompileErrors)
         return "Can't add script behaviour %s. You need to fix all compile errors in all scripts first!";
     if (status == ClassNotFound)
@@ -106,7 +106,7 @@ const char* FindFaultOfScript(Object& script)
         return "Can't add script behaviour '%s'. All scripts need to successfully compile first!";
     if (!scriptClass)
         return "Can't add script behaviour '%s'. The script needs to derive from MonoBehaviour!";
-    if (g_Scripts->GetScriptClassInfo(*scriptClass).isAbstract && !g_Scripts->AllowsAbstractScripts())
+    if (gScripts->GetScriptClassInfo(*scriptClass).isAbstract && !gScripts->AllowsAbstractScripts())
         return "Can't add script behaviour '%s'. The script class can't be abstract!";
     return nullptr;
 }
@@ -120,18 +120,18 @@ void AddOrLog(GameObject& gameObject, ClassID classID, Object* script, const Pen
 
 void AddComponentOfManagedClass(GameObject& gameObject, ScriptClass& managedClass, const PendingScript& pending)
 {
-    const ScriptComponentHost::ScriptClassInfo info = g_Scripts->GetScriptClassInfo(managedClass);
+    const ScriptComponentHost::ScriptClassInfo info = gScripts->GetScriptClassInfo(managedClass);
     const ClassID classID = ClassNameToID(info.name);
     if (EqualsIgnoreCase(info.nameSpace, kEngineNamespace) && IsComponentClass(classID))
         AddOrLog(gameObject, classID, nullptr, &pending);
-    else if (Object* script = g_Scripts->FindScriptOfClass(managedClass); script && !pending.Contains(script))
+    else if (Object* script = gScripts->FindScriptOfClass(managedClass); script && !pending.Contains(script))
         AddOrLog(gameObject, ClassID::MonoBehaviour, script, &pending);
 }
 
 void AddRequirementsOfScript(const LazyPtr<GameObject>& gameObject, Object& script, const PendingScript* outer)
 {
     const PendingScript pending{&script, outer};
-    for (ScriptClass* required : g_Scripts->GetRequiredComponents(*g_Scripts->GetScriptInfo(script).scriptClass)) {
+    for (ScriptClass* required : gScripts->GetRequiredComponents(*gScripts->GetScriptInfo(script).scriptClass)) {
         const auto satisfies = [&](Component& component) { return IsComponentOfManagedClass(component, *required); };
         if (gameObject.GetIfResolved() && !FindComponent(*gameObject, satisfies))
             AddComponentOfManagedClass(*gameObject, *required, pending);
@@ -145,7 +145,7 @@ Component* Attach(GameObject& gameObject, Component& component, Object* script)
     component.Reset();
     gameObject.AddComponentInternal(component);
     if (script && survivor.GetIfResolved())
-        g_Scripts->SetScript(component, *script);
+        gScripts->SetScript(component, *script);
     if (!survivor.GetIfResolved())
         return nullptr;
     component.Reset();
@@ -200,7 +200,7 @@ Component* Add(GameObject& gameObject, ClassID classID, Object* script, std::str
 bool IsSameKind(Component& a, Component& b)
 {
     return a.GetClassID() == b.GetClassID() &&
-           (!IsScriptComponent(a) || g_Scripts->GetManagedClass(a) == g_Scripts->GetManagedClass(b));
+           (!IsScriptComponent(a) || gScripts->GetManagedClass(a) == gScripts->GetManagedClass(b));
 }
 
 void AppendToList(std::string& list, std::string_view name, std::string_view suffix = {})
@@ -214,12 +214,12 @@ void ListIfDependent(std::string& list, Component& sibling, Component& component
     if (std::ranges::count(GetRequiredComponentClasses(sibling.GetClassID()), component.GetClassID()) != 0)
         AppendToList(list, sibling.GetClassName());
 
-    ScriptClass* scriptClass = IsScriptComponent(sibling) ? g_Scripts->GetManagedClass(sibling) : nullptr;
+    ScriptClass* scriptClass = IsScriptComponent(sibling) ? gScripts->GetManagedClass(sibling) : nullptr;
     if (!scriptClass)
         return;
-    for (ScriptClass* required : g_Scripts->GetRequiredComponents(*scriptClass)) {
+    for (ScriptClass* required : gScripts->GetRequiredComponents(*scriptClass)) {
         if (IsComponentOfManagedClass(component, *required))
-            AppendToList(list, g_Scripts->GetScriptClassInfo(*scriptClass).name, kScriptSuffix);
+            AppendToList(list, gScripts->GetScriptClassInfo(*scriptClass).name, kScriptSuffix);
     }
 }
 
@@ -241,7 +241,7 @@ std::string ListDependents(const GameObject& gameObject, Component& component)
 
 void SetScriptComponentHost(ScriptComponentHost* host)
 {
-    g_Scripts = host;
+    gScripts = host;
 }
 
 std::span<const ClassID> GetRequiredComponentClasses(ClassID classID)
@@ -271,7 +271,7 @@ Component* AddComponentByName(GameObject& gameObject, std::string_view name, std
     const ClassID classID = ClassNameToID(name);
     if (IsComponentClass(classID))
         return AddComponentChecked(gameObject, classID, nullptr, error);
-    if (Object* script = g_Scripts ? g_Scripts->FindScriptByClassName(name) : nullptr)
+    if (Object* script = gScripts ? gScripts->FindScriptByClassName(name) : nullptr)
         return AddComponentChecked(gameObject, ClassID::MonoBehaviour, script, error);
     if (classID != ClassID::Undefined)
         return RefuseNonComponent(error, classID);
@@ -301,20 +301,20 @@ Component* QueryComponentWithScriptClass(const GameObject& gameObject, ClassID c
     if (classID != ClassID::MonoBehaviour)
         return gameObject.QueryComponent(classID);
     return FindComponent(gameObject, [&](Component& component) {
-        return scriptClass && IsScriptComponent(component) && g_Scripts->HasScriptInstance(component) &&
+        return scriptClass && IsScriptComponent(component) && gScripts->HasScriptInstance(component) &&
                IsComponentOfManagedClass(component, *scriptClass);
     });
 }
 
 bool IsComponentOfManagedClass(Component& component, ScriptClass& managedClass)
 {
-    ScriptClass* ownClass = g_Scripts->GetManagedClass(component);
-    return ownClass && g_Scripts->IsSameOrSubclass(*ownClass, managedClass);
+    ScriptClass* ownClass = gScripts->GetManagedClass(component);
+    return ownClass && gScripts->IsSameOrSubclass(*ownClass, managedClass);
 }
 
 std::string GetComponentDisplayName(Component& component)
 {
-    const Object* script = IsScriptComponent(component) ? g_Scripts->GetScript(component) : nullptr;
+    const Object* script = IsScriptComponent(component) ? gScripts->GetScript(component) : nullptr;
     return script ? script->GetName() + std::string(kScriptSuffix) : component.GetClassName();
 }
 

@@ -63,7 +63,7 @@ private:
     };
 
     struct DelayedCall {
-        int32_t frame; ///< The first frame in which it may run.
+        int32_t frame;     ///< The first frame in which it may run.
         float periodStart; ///< What the next repeat counts from: the due time, unless a zero delay has moved that.
         float repeatRate;
         void* userData;

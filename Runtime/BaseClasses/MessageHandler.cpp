@@ -10,7 +10,7 @@
 
 namespace Vorna {
 
-uint64_t Detail::g_SupportedMessages[kClassIDLimit];
+uint64_t Detail::gSupportedMessages[kClassIDLimit];
 
 namespace {
 
@@ -36,16 +36,16 @@ struct MessageCallbackTable {
     }
 };
 
-std::map<ClassID, MessageCallbackTable> g_Registrations;
+std::map<ClassID, MessageCallbackTable> gRegistrations;
 /// With what is inherited. Null for a class that handles nothing.
-std::array<std::unique_ptr<MessageCallbackTable>, kClassIDLimit> g_Tables;
+std::array<std::unique_ptr<MessageCallbackTable>, kClassIDLimit> gTables;
 
 std::unique_ptr<MessageCallbackTable> CollectCallbacks(ClassID classID)
 {
     std::unique_ptr<MessageCallbackTable> table;
     for (ClassID source = classID; source != ClassID::Object; source = GetSuperClassID(source)) {
-        const auto registered = g_Registrations.find(source);
-        if (registered == g_Registrations.end())
+        const auto registered = gRegistrations.find(source);
+        if (registered == gRegistrations.end())
             continue;
         if (!table)
             table = std::make_unique<MessageCallbackTable>();
@@ -72,14 +72,14 @@ bool Supports(ClassID classID, const MessageCallbackTable& table, const MessageI
 
 void RegisterMessageCallback(ClassID classID, MessageID message, MessageCallback callback, MessageParameter parameter)
 {
-    MessageCallbackTable& table = g_Registrations[classID];
+    MessageCallbackTable& table = gRegistrations[classID];
     table.callbacks[ToUnderlying(message)] = callback;
     table.parameters[ToUnderlying(message)] = parameter;
 }
 
 void RegisterDefaultMessageCallback(ClassID classID, MessageCallback callback, CanHandleMessageCheck canHandle)
 {
-    MessageCallbackTable& table = g_Registrations[classID];
+    MessageCallbackTable& table = gRegistrations[classID];
     table.defaultCallback = callback;
     table.canHandle = canHandle;
 }
@@ -87,29 +87,29 @@ void RegisterDefaultMessageCallback(ClassID classID, MessageCallback callback, C
 void BuildMessageHandlerTables()
 {
     for (const ClassID classID : CollectDerivedClassIDs(ClassID::Object)) {
-        const auto& table = g_Tables[ToIndex(classID)] = CollectCallbacks(classID);
+        const auto& table = gTables[ToIndex(classID)] = CollectCallbacks(classID);
         uint64_t supported = 0;
         for (const MessageIdentifier& message : GetMessageIdentifiers()) {
             if (table && Supports(classID, *table, message))
                 supported |= uint64_t{1} << ToUnderlying(message.id);
         }
-        Detail::g_SupportedMessages[ToIndex(classID)] = supported;
+        Detail::gSupportedMessages[ToIndex(classID)] = supported;
     }
-    g_Registrations.clear();
+    gRegistrations.clear();
 }
 
 void CleanupMessageHandlers()
 {
-    g_Registrations.clear();
-    g_Tables = {};
-    std::ranges::fill(Detail::g_SupportedMessages, 0);
+    gRegistrations.clear();
+    gTables = {};
+    std::ranges::fill(Detail::gSupportedMessages, 0);
 }
 
 bool CanHandleMessage(Object& receiver, MessageID message)
 {
     if (!ClassSupportsMessage(receiver.GetClassID(), message))
         return false;
-    const MessageCallbackTable& table = *g_Tables[ToIndex(receiver.GetClassID())];
+    const MessageCallbackTable& table = *gTables[ToIndex(receiver.GetClassID())];
     return table.callbacks[ToUnderlying(message)] || table.canHandle(receiver, message);
 }
 
@@ -117,7 +117,7 @@ void SendMessageToObject(Object& receiver, MessageID message, const MessageData&
 {
     if (!ClassSupportsMessage(receiver.GetClassID(), message))
         return;
-    const MessageCallbackTable& table = *g_Tables[ToIndex(receiver.GetClassID())];
+    const MessageCallbackTable& table = *gTables[ToIndex(receiver.GetClassID())];
     const MessageCallback callback = table.callbacks[ToUnderlying(message)];
     (callback ? callback : table.defaultCallback)(receiver, message, data);
 }

@@ -28,7 +28,7 @@ void CleanupMessageHandlers();
 namespace Detail {
 
 /// For each class, one bit for each message.
-extern uint64_t g_SupportedMessages[kClassIDLimit];
+extern uint64_t gSupportedMessages[kClassIDLimit];
 static_assert(kMessageCount <= 64);
 
 template <class Method> struct MessageMethod;
@@ -70,7 +70,7 @@ template <auto kMethod> void RegisterMessageCallback(MessageID message)
 inline bool ClassSupportsMessage(ClassID classID, MessageID message)
 {
     const size_t index = ToIndex(classID);
-    return index < kClassIDLimit && (Detail::g_SupportedMessages[index] >> ToUnderlying(message) & 1);
+    return index < kClassIDLimit && (Detail::gSupportedMessages[index] >> ToUnderlying(message) & 1);
 }
 
 /// Whether this very object would act on the message: a script component does only if its script has the method.

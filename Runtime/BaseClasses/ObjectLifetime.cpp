@@ -10,19 +10,19 @@
 
 namespace Vorna {
 
-constinit InstanceIDMap Detail::g_InstanceIDMap;
+constinit InstanceIDMap Detail::gInstanceIDMap;
 
 namespace {
 
-using Detail::g_InstanceIDMap;
+using Detail::gInstanceIDMap;
 
 constexpr int32_t kRunTimeIDsAfterStartUp = -10000;
 
-std::mutex g_InstanceIDLock; ///< Guards the map, the counter and each object's being-destroyed flag.
-int32_t g_LastRunTimeID = -10;
-ObjectStore* g_Store = nullptr;
-std::thread::id g_MainThread;
-bool g_IsDestroyImmediateForbidden = false;
+std::mutex gInstanceIDLock; ///< Guards the map, the counter and each object's being-destroyed flag.
+int32_t gLastRunTimeID = -10;
+ObjectStore* gStore = nullptr;
+std::thread::id gMainThread;
+bool gIsDestroyImmediateForbidden = false;
 
 Object* FindIntactObject(int32_t instanceID)
 {
@@ -34,13 +34,13 @@ Object* FindIntactObject(int32_t instanceID)
 
 void SetObjectStore(ObjectStore* store)
 {
-    g_Store = store;
-    g_MainThread = std::this_thread::get_id();
+    gStore = store;
+    gMainThread = std::this_thread::get_id();
 }
 
 ObjectStore* GetObjectStore()
 {
-    return g_Store;
+    return gStore;
 }
 
 void* Object::operator new(size_t size)
@@ -71,8 +71,8 @@ Object::Object(ObjectCreation creation) : m_ClassID(creation.m_ClassID), m_IsDir
 Object::~Object()
 {
     SetScriptObject(nullptr);
-    const std::scoped_lock lock(g_InstanceIDLock);
-    g_InstanceIDMap.Erase(m_InstanceID, *this);
+    const std::scoped_lock lock(gInstanceIDLock);
+    gInstanceIDMap.Erase(m_InstanceID, *this);
 }
 
 void Object::SetInstanceID(int32_t instanceID)
@@ -83,24 +83,24 @@ void Object::SetInstanceID(int32_t instanceID)
 
 void Object::RegisterInstanceID()
 {
-    std::unique_lock lock(g_InstanceIDLock);
-    const bool isInstanceIDFree = g_InstanceIDMap.Insert(m_InstanceID, *this);
+    std::unique_lock lock(gInstanceIDLock);
+    const bool isInstanceIDFree = gInstanceIDMap.Insert(m_InstanceID, *this);
     lock.unlock();
     VORNA_ASSERT(isInstanceIDFree);
 }
 
 void AssignNewInstanceID(Object& object)
 {
-    const std::scoped_lock lock(g_InstanceIDLock);
-    g_LastRunTimeID -= 2;
-    object.SetInstanceID(g_LastRunTimeID);
-    g_InstanceIDMap.Insert(g_LastRunTimeID, object);
+    const std::scoped_lock lock(gInstanceIDLock);
+    gLastRunTimeID -= 2;
+    object.SetInstanceID(gLastRunTimeID);
+    gInstanceIDMap.Insert(gLastRunTimeID, object);
 }
 
 void ClampNextInstanceID()
 {
-    const std::scoped_lock lock(g_InstanceIDLock);
-    g_LastRunTimeID = std::min(g_LastRunTimeID, kRunTimeIDsAfterStartUp);
+    const std::scoped_lock lock(gInstanceIDLock);
+    gLastRunTimeID = std::min(gLastRunTimeID, kRunTimeIDsAfterStartUp);
 }
 
 Object* CreateObjectFromClassID(ClassID classID, int32_t instanceID, ObjectCreationMode mode)
@@ -125,7 +125,7 @@ void DeleteObjectInternal(Object* object)
     if (!object || object->IsBeingDestroyed())
         return;
     {
-        const std::scoped_lock lock(g_InstanceIDLock);
+        const std::scoped_lock lock(gInstanceIDLock);
         object->m_IsBeingDestroyed = true;
     }
     delete object;
@@ -133,56 +133,56 @@ void DeleteObjectInternal(Object* object)
 
 void DestroyObject(Object* object)
 {
-    if (object && object->IsPersistent() && g_Store)
-        g_Store->MakeObjectUnpersistent(object->GetInstanceID(), UnpersistMode::DestroyFromFile);
+    if (object && object->IsPersistent() && gStore)
+        gStore->MakeObjectUnpersistent(object->GetInstanceID(), UnpersistMode::DestroyFromFile);
     DeleteObjectInternal(object);
 }
 
 void DestroyObjectByInstanceID(int32_t instanceID)
 {
-    if (g_Store)
-        g_Store->MakeObjectUnpersistent(instanceID, UnpersistMode::Forget);
+    if (gStore)
+        gStore->MakeObjectUnpersistent(instanceID, UnpersistMode::Forget);
     DeleteObjectInternal(FindObject(instanceID));
 }
 
 void SetDestroyImmediateForbidden(bool forbidden)
 {
-    g_IsDestroyImmediateForbidden = forbidden;
+    gIsDestroyImmediateForbidden = forbidden;
 }
 
 bool IsDestroyImmediateForbidden()
 {
-    return g_IsDestroyImmediateForbidden;
+    return gIsDestroyImmediateForbidden;
 }
 
 Object* LoadObjectByInstanceID(int32_t instanceID)
 {
-    return instanceID > 0 && g_Store ? g_Store->ReadObject(instanceID) : nullptr;
+    return instanceID > 0 && gStore ? gStore->ReadObject(instanceID) : nullptr;
 }
 
 bool IsInstanceIDAvailable(int32_t instanceID)
 {
-    return FindObject(instanceID) || (g_Store && g_Store->IsObjectAvailable(instanceID));
+    return FindObject(instanceID) || (gStore && gStore->IsObjectAvailable(instanceID));
 }
 
 Object* FindObjectThreadSafe(int32_t instanceID)
 {
-    const std::scoped_lock lock(g_InstanceIDLock);
+    const std::scoped_lock lock(gInstanceIDLock);
     return FindIntactObject(instanceID);
 }
 
 Object* InstanceIDToObjectThreadSafe(int32_t instanceID)
 {
-    if (std::this_thread::get_id() == g_MainThread)
+    if (std::this_thread::get_id() == gMainThread)
         return InstanceIDToObject(instanceID);
     if (Object* object = FindObjectThreadSafe(instanceID))
         return object;
-    return instanceID > 0 && g_Store ? g_Store->LoadObjectThreaded(instanceID) : nullptr;
+    return instanceID > 0 && gStore ? gStore->LoadObjectThreaded(instanceID) : nullptr;
 }
 
 std::vector<Object*> FindAllDerivedObjectPointers(ClassID base)
 {
-    std::vector<Object*> objects = g_InstanceIDMap.GetObjects();
+    std::vector<Object*> objects = gInstanceIDMap.GetObjects();
     std::erase_if(objects, [base](const Object* object) { return !object->IsDerivedFrom(base); });
     return objects;
 }

@@ -12,13 +12,13 @@
 namespace Vorna {
 
 namespace Detail {
-extern constinit InstanceIDMap g_InstanceIDMap;
+extern constinit InstanceIDMap gInstanceIDMap;
 } // namespace Detail
 
 /// Null unless the object is in memory.
 inline Object* FindObject(int32_t instanceID)
 {
-    return Detail::g_InstanceIDMap.Find(instanceID);
+    return Detail::gInstanceIDMap.Find(instanceID);
 }
 
 /// Reads an object that is not in memory from its file. Null for a run-time id, and when it cannot be loaded.
@@ -48,7 +48,7 @@ Object* InstanceIDToObjectThreadSafe(int32_t instanceID);
 
 inline size_t GetLoadedObjectCount()
 {
-    return Detail::g_InstanceIDMap.GetSize();
+    return Detail::gInstanceIDMap.GetSize();
 }
 
 /// The objects in memory of a class and its derived classes, in increasing id order. The list of ids is the one to use

@@ -5,13 +5,13 @@
 namespace Vorna {
 namespace {
 
-ScriptHandles* g_Handles = nullptr;
+ScriptHandles* gHandles = nullptr;
 
 } // namespace
 
 void SetScriptHandles(ScriptHandles* handles)
 {
-    g_Handles = handles;
+    gHandles = handles;
 }
 
 void Object::SetScriptObject(ScriptObject* scriptObject)
@@ -19,10 +19,10 @@ void Object::SetScriptObject(ScriptObject* scriptObject)
     if (scriptObject && scriptObject == m_ScriptObject)
         return;
     if (m_ScriptObject)
-        g_Handles->ClearCachedPointer(*m_ScriptObject);
+        gHandles->ClearCachedPointer(*m_ScriptObject);
     if (m_ScriptHandle != 0)
-        g_Handles->Free(m_ScriptHandle);
-    m_ScriptHandle = scriptObject ? g_Handles->CreatePinned(*scriptObject) : 0;
+        gHandles->Free(m_ScriptHandle);
+    m_ScriptHandle = scriptObject ? gHandles->CreatePinned(*scriptObject) : 0;
     m_ScriptObject = scriptObject;
 }
 
@@ -30,7 +30,7 @@ void Object::MakeScriptHandleWeak()
 {
     if (!m_ScriptObject)
         return;
-    const uint32_t weakHandle = g_Handles->CreateWeak(*m_ScriptObject);
+    const uint32_t weakHandle = gHandles->CreateWeak(*m_ScriptObject);
     SetScriptObject(nullptr);
     m_ScriptHandle = weakHandle;
 }
@@ -38,7 +38,7 @@ void Object::MakeScriptHandleWeak()
 bool Object::MakeScriptHandleStrong()
 {
     if (m_ScriptHandle != 0)
-        SetScriptObject(g_Handles->GetTarget(m_ScriptHandle));
+        SetScriptObject(gHandles->GetTarget(m_ScriptHandle));
     return m_ScriptObject != nullptr;
 }
 

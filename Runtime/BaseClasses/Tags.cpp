@@ -31,10 +31,10 @@ constexpr BuiltinName kBuiltinLayers[] = {
 using NumbersByName = std::map<std::string, int, std::less<>>;
 
 const std::string kNoName;
-NumbersByName g_Tags;
-std::map<int, std::string> g_TagNames;
-NumbersByName g_Layers;
-std::array<std::string, kLayerCount> g_LayerNames;
+NumbersByName gTags;
+std::map<int, std::string> gTagNames;
+NumbersByName gLayers;
+std::array<std::string, kLayerCount> gLayerNames;
 
 void ReportDuplicate(const std::string& kind, const std::string& name)
 {
@@ -51,10 +51,10 @@ int FindNumber(const NumbersByName& numbers, std::string_view name)
 
 void RegisterDefaultTagsAndLayers()
 {
-    g_Tags.clear();
-    g_TagNames.clear();
-    g_Layers.clear();
-    g_LayerNames = {};
+    gTags.clear();
+    gTagNames.clear();
+    gLayers.clear();
+    gLayerNames = {};
     for (const auto& [name, tag] : kBuiltinTags)
         RegisterTag(name, tag);
     for (const auto& [name, layer] : kBuiltinLayers)
@@ -63,37 +63,37 @@ void RegisterDefaultTagsAndLayers()
 
 void RegisterTag(const std::string& name, int tag)
 {
-    if (!g_Tags.emplace(name, tag).second && !name.empty())
+    if (!gTags.emplace(name, tag).second && !name.empty())
         ReportDuplicate("Tag", name);
-    if (!g_TagNames.emplace(tag, name).second)
+    if (!gTagNames.emplace(tag, name).second)
         ReportDuplicate("Tag for name", name);
 }
 
 void RegisterLayer(uint32_t layer, const std::string& name)
 {
-    if (!g_Layers.emplace(name, layer).second && !name.empty())
+    if (!gLayers.emplace(name, layer).second && !name.empty())
         ReportDuplicate("BitMask", name);
-    if (g_LayerNames.at(layer).empty())
-        g_LayerNames[layer] = name;
+    if (gLayerNames.at(layer).empty())
+        gLayerNames[layer] = name;
     else
         ReportDuplicate("BitMask for name", name);
 }
 
 const std::string& TagToName(int tag)
 {
-    const auto found = g_TagNames.find(tag);
-    return found != g_TagNames.end() ? found->second : kNoName;
+    const auto found = gTagNames.find(tag);
+    return found != gTagNames.end() ? found->second : kNoName;
 }
 
 int NameToTag(std::string_view name)
 {
-    return FindNumber(g_Tags, name);
+    return FindNumber(gTags, name);
 }
 
 std::vector<std::string> GetUserTagNames()
 {
     std::vector<std::string> names;
-    for (const auto& [tag, name] : g_TagNames) {
+    for (const auto& [tag, name] : gTagNames) {
         if (tag >= kFirstUserTag && tag <= kLastUserTag)
             names.push_back(name);
     }
@@ -102,12 +102,12 @@ std::vector<std::string> GetUserTagNames()
 
 const std::string& LayerToName(uint32_t layer)
 {
-    return layer < kLayerCount ? g_LayerNames[layer] : kNoName;
+    return layer < kLayerCount ? gLayerNames[layer] : kNoName;
 }
 
 int NameToLayer(std::string_view name)
 {
-    return FindNumber(g_Layers, name);
+    return FindNumber(gLayers, name);
 }
 
 } // namespace Vorna

@@ -14,8 +14,8 @@ namespace {
 using testing::ElementsAre;
 
 class Actor;
-std::string g_Called;
-std::function<void(Actor&)> g_OnEnable;
+std::string gCalled;
+std::function<void(Actor&)> gOnEnable;
 
 /// Signs each call with its game object's name.
 class Actor : public Behaviour {
@@ -36,7 +36,7 @@ public:
 
     void Update() override
     {
-        g_Called += GetName();
+        gCalled += GetName();
         if (const auto once = std::exchange(nextUpdate, nullptr))
             once();
     }
@@ -44,8 +44,8 @@ public:
     void AddToManager() override
     {
         Super::AddToManager();
-        if (g_OnEnable)
-            g_OnEnable(*this);
+        if (gOnEnable)
+            gOnEnable(*this);
     }
 
     void OnTransformChanged() { knownPosition = QueryComponent<Transform>()->GetPosition(); }
@@ -58,7 +58,7 @@ VORNA_REGISTER_CLASS(Actor);
 
 class BehaviourTest : public EngineFixture {
 protected:
-    ~BehaviourTest() override { g_OnEnable = nullptr; }
+    ~BehaviourTest() override { gOnEnable = nullptr; }
 
     static Actor& MakeActor(std::string_view name, Actor* parent = nullptr)
     {
@@ -71,7 +71,7 @@ protected:
     static std::string RunPass()
     {
         GetBehaviourManager().Update();
-        return std::exchange(g_Called, {});
+        return std::exchange(gCalled, {});
     }
 };
 using CloneTest = BehaviourTest;
@@ -163,7 +163,7 @@ TEST_F(CloneTest, CopiesTheHierarchyAndTurnsInnerReferencesToTheCopies)
 TEST_F(CloneTest, IsPlacedBeforeItWakesAndHearsMovesMadeAsItWakes)
 {
     Actor& source = MakeActor("s");
-    g_OnEnable = [](Actor& actor) {
+    gOnEnable = [](Actor& actor) {
         Transform& transform = *actor.QueryComponent<Transform>();
         transform.SetPosition(transform.GetPosition() * 2);
         EXPECT_EQ(actor.knownPosition, Vector3f(2, 4, 6));
@@ -177,7 +177,7 @@ TEST_F(CloneTest, MayDestroyItselfAsItWakes)
     Actor& source = MakeActor("s");
     MakeActor("child", &source);
     const size_t objectCount = GetLoadedObjectCount();
-    g_OnEnable = [](Actor& actor) { DestroyObject(actor.QueryComponent<Transform>()->GetRoot().GetGameObjectPtr()); };
+    gOnEnable = [](Actor& actor) { DestroyObject(actor.QueryComponent<Transform>()->GetRoot().GetGameObjectPtr()); };
     EXPECT_EQ(CloneObject(source), nullptr);
     EXPECT_EQ(GetLoadedObjectCount(), objectCount);
 }
@@ -205,7 +205,7 @@ TEST_F(GameObjectUtilityTest, ReachesOnlyActiveGameObjects)
 
     objects[3]->QueryComponent<Actor>()->nextUpdate = [&] { DestroyObject(objects[2]); };
     SendMessageToAllGameObjects(MessageID::OnApplicationQuit);
-    EXPECT_EQ(std::exchange(g_Called, {}), "30");
+    EXPECT_EQ(std::exchange(gCalled, {}), "30");
 }
 
 } // namespace
