@@ -1,6 +1,7 @@
 #include "BuiltinResources/Shaders/BuiltinShaders.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/ShadeLang/GlobalProperties.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/BuiltinResources/Studio.h"
 
@@ -104,6 +105,22 @@ TEST_P(Appearance, EachSurfaceIsWhatItsNameSaysPerPixelAndPerVertex)
         EXPECT_EQ(IsColor(kBackground).Matches(Shoot(material)), Says(name, "Cutout"));
         EXPECT_EQ(material.GetShader()->GetShadowCasterPass() == nullptr, material.GetRenderQueue() == 3000);
     }
+}
+
+TEST_P(Appearance, FogCoversAllPassesOfASurfaceOnce)
+{
+    constexpr float kExponentialSquared = 3, kDensity = 0.4f;
+    const ColorRGBA fog = GetRenderSettings().GetFogColor();
+    ShadeLang::PropertySheet& globals = *ShadeLang::GetGlobalProperties();
+    globals.SetFloat(FastPropertyName("_FogDensity"), kDensity);
+    globals.SetVector(FastPropertyName("_FogColor"), {fog.r, fog.g, fog.b, fog.a});
+
+    const char* name = "Reflective/Bumped Specular";
+    const ColorRGBA clear = Predict(name, LightKind::Pixel);
+    globals.SetFloat(FastPropertyName("_FogMode"), kExponentialSquared);
+    EXPECT_THAT(Shoot(Dress(name)), IsColor(Lerp(fog, clear, std::exp(-Square(kDensity * kCameraDistance)))));
+    globals.SetFloat(FastPropertyName("_FogMode"), 0);
+    EXPECT_THAT(Shoot(Dress(name)), IsColor(clear));
 }
 
 TEST_P(Appearance, ParticlesAndFlaresBlendAsTheirNamesSay)
