@@ -48,8 +48,12 @@ std::optional<LevelPaths> ResolveLevelPaths(std::string_view name)
 {
     if (HasStreamedLevel(name))
         return LevelPaths{GetStreamedLevelPath(name), GetStreamedLevelPath(name) + ".sharedAssets", kNoLevel};
-    const int32_t index = GetBuildSettings().GetLevelIndexByName(name);
-    if (index == kNoLevel)
+    return ResolveLevelPaths(GetBuildSettings().GetLevelIndexByName(name));
+}
+
+std::optional<LevelPaths> ResolveLevelPaths(int32_t index)
+{
+    if (index < 0 || index >= GetLevelCount())
         return std::nullopt;
     return LevelPaths{GetBuildSettings().GetLevelPathByIndex(index), FormatString("sharedassets%d.assets", index),
                       index};

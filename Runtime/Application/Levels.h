@@ -29,6 +29,7 @@ struct LevelPaths {
 
 /// For `LoadLevelAsync`.
 std::optional<LevelPaths> ResolveLevelPaths(std::string_view name);
+std::optional<LevelPaths> ResolveLevelPaths(int32_t index);
 bool HasStreamedLevel(std::string_view name);
 
 /// Also true while the loader thread has any work.

@@ -10,7 +10,9 @@ constexpr uint32_t kAbstractClassFlag = 0x80;
 
 bool IsOfKind(MonoMethod* method, MethodKind kind)
 {
-    return mono_method_signature(method) && IsInstanceMethod(method) == (kind == MethodKind::Instance);
+    // Calling a method whose type parameters are open would abort the runtime.
+    return mono_method_signature(method) && !mono_method_get_generic_container(method) &&
+           IsInstanceMethod(method) == (kind == MethodKind::Instance);
 }
 
 MonoMethod* FindMethod(MonoClass* managedClass, std::string_view name, auto isWanted)

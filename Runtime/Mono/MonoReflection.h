@@ -38,7 +38,8 @@ MonoReflectionType* GetReflectionType(MonoClass* managedClass);
 
 enum class MethodKind { Instance, Static };
 
-/// The class's own methods of a kind, in the runtime's order, less those whose parameter types cannot be loaded.
+/// The class's own methods of a kind, in the runtime's order, less those that cannot be called: generic ones, and those
+/// whose parameter types cannot be loaded.
 std::vector<MonoMethod*> GetDeclaredMethods(MonoClass* managedClass, MethodKind kind);
 
 /// These two search the class and then its bases. Null when there is no such method.

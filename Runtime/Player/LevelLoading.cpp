@@ -59,7 +59,7 @@ InstanceIDs DeactivateGameObjects(const std::set<int32_t>& kept)
         if (auto* gameObject = dynamic_pptr_cast<GameObject*>(FindObject(instanceID));
             gameObject && gameObject->IsActive()) {
             deactivated.push_back(instanceID);
-            gameObject->Deactivate();
+            gameObject->Deactivate(ActivationMode::Internal); // Its coroutines go on.
         }
     }
     return deactivated;
@@ -70,7 +70,7 @@ void ActivateGameObjects(const InstanceIDs& deactivated)
     for (const int32_t instanceID : deactivated) {
         if (auto* gameObject = dynamic_pptr_cast<GameObject*>(FindObject(instanceID));
             gameObject && !gameObject->IsActive())
-            gameObject->Activate();
+            gameObject->Activate(ActivationMode::Internal);
     }
 }
 

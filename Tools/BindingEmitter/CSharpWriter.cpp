@@ -87,7 +87,7 @@ private:
         const std::string result = Join(GetScope(), Spell(m_Member.call.GetResult(), m_Declared.type), " ");
         const std::string head = Join(result, m_Declared.name);
         WriteExtern(GetAccess(), head, parameters);
-        WriteOverloads(Join(GetAccess(), head), parameters, Join(" => ", m_Declared.name), ";");
+        WriteOverloads(Join(GetAccess(), head), parameters, parameters.size(), Join(" => ", m_Declared.name), ";");
         if (!m_Declared.publicName.empty())
             WritePublicFace(Join(result, m_Declared.publicName), parameters);
     }
@@ -97,7 +97,7 @@ private:
         const std::vector<Parameter> parameters = GetParameters();
         if (m_Declared.name == kConstructorName) {
             WriteExtern(GetAccess(), m_ClassName, parameters);
-            WriteOverloads(Join(GetAccess(), m_ClassName), parameters, " : this", " {}");
+            WriteOverloads(Join(GetAccess(), m_ClassName), parameters, parameters.size(), " : this", " {}");
         } else {
             WriteExtern("internal ", Join("void ", m_Declared.name), parameters);
             WritePublicFace(m_ClassName, parameters);
@@ -118,10 +118,10 @@ private:
                        set.function ? Join(kInternalCall, "set; ") : "", "}"));
     }
 
+    /// Never with defaults: the runtime aborts when a stack trace asks for those of a running internal call.
     void WriteExtern(std::string_view access, std::string_view head, std::span<const Parameter> parameters)
     {
-        WriteLine(Join(kInternalCall, access, "extern ", head,
-                       DeclareParameters(parameters, FindFirstConstantDefault(parameters)), ";"));
+        WriteLine(Join(kInternalCall, access, "extern ", head, DeclareParameters(parameters, parameters.size()), ";"));
     }
 
     void WritePublicFace(std::string_view head, std::span<const Parameter> parameters)
@@ -129,13 +129,14 @@ private:
         const std::string call = Join(" => ", m_Declared.name);
         WriteLine(Join("public ", head, DeclareParameters(parameters, FindFirstConstantDefault(parameters)), call,
                        PassArguments(parameters, parameters.size()), ";"));
-        WriteOverloads(Join("public ", head), parameters, call, ";");
+        WriteOverloads(Join("public ", head), parameters, FindFirstConstantDefault(parameters), call, ";");
     }
 
-    void WriteOverloads(std::string_view head, std::span<const Parameter> parameters, std::string_view call,
-                        std::string_view end)
+    /// One for each default before `firstOptional`.
+    void WriteOverloads(std::string_view head, std::span<const Parameter> parameters, size_t firstOptional,
+                        std::string_view call, std::string_view end)
     {
-        for (size_t count = 0; count < FindFirstConstantDefault(parameters); ++count)
+        for (size_t count = 0; count < firstOptional; ++count)
             if (!parameters[count].defaultValue.empty())
                 WriteLine(Join(head, DeclareParameters(parameters.first(count), count), call,
                                PassArguments(parameters, count), end));

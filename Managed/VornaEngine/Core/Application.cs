@@ -13,6 +13,12 @@ public static partial class Application {
         SetLogCallbackDefined(handler != null);
     }
 
+    // These give null for a level that the game lacks, which is logged.
+    public static AsyncOperation LoadLevelAsync(string name) => LoadLevelAsync(name, -1, false, false);
+    public static AsyncOperation LoadLevelAsync(int index) => LoadLevelAsync(null, index, false, false);
+    public static AsyncOperation LoadLevelAdditiveAsync(string name) => LoadLevelAsync(name, -1, true, false);
+    public static AsyncOperation LoadLevelAdditiveAsync(int index) => LoadLevelAsync(null, index, true, false);
+
     /// Called by the engine, on the thread that logs.
     static void CallLogCallback(string message, string stackTrace, LogType type)
     {

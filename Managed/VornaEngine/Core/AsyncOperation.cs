@@ -7,6 +7,8 @@ namespace VornaEngine {
 [StructLayout(LayoutKind.Sequential)]
 public partial class AsyncOperation {
     internal IntPtr m_Ptr;
+
+    ~AsyncOperation() { InternalDestroy(); }
 }
 
 } // namespace VornaEngine

@@ -22,6 +22,7 @@ public class Bag : MonoBehaviour {
     public List<Color> colors;
     public bool[] flags;
     public string[] words;
+    public AnimationCurve curve;
     public Slot main;
     public Slot[] slots;
     public GameObject[] links;
@@ -49,6 +50,7 @@ public class ClonedFields : GameTest {
         bag.colors = new List<Color>(8) { Color.red, Color.blue };
         bag.flags = new[] { true, false, true };
         bag.words = new[] { "a", null, "bc" };
+        bag.curve = new AnimationCurve(new Keyframe(2, 6), new Keyframe(0, 2)) { postWrapMode = WrapMode.Loop };
         bag.main = new Slot { target = bag.transform };
         bag.slots = new[] { null, new Slot { inside = new List<Slot> { new Slot { label = "deep", target = bag.transform } } } };
         bag.links = new[] { bag.gameObject, null, gameObject };
@@ -59,6 +61,9 @@ public class ClonedFields : GameTest {
         BigBag clone = Instantiate(bag);
         Assert.That(clone.open && clone.size == Small.Low && clone.neighbour == 9 && clone.weight == 0.1);
         Assert.That(clone.owner == "Zoë" && clone.pose.m01 == 5 && clone.notStored == 0 && clone.skipped == 0);
+        Assert.That(clone.curve != bag.curve && clone.curve[1].value == 6);
+        Assert.Near(4, clone.curve.Evaluate(3));
+        Assert.Throws<IndexOutOfRangeException>(() => clone.curve.RemoveKey(2));
         Assert.Sequence(bag.colors, clone.colors);
         Assert.Sequence(bag.flags, clone.flags);
         Assert.Sequence(bag.counts, clone.counts);

@@ -90,6 +90,26 @@ public class Coroutines : GameTest {
         Assert.Equal(frame + 1, m_Frame);
     }
 
+    public IEnumerator OneCoroutineMayWaitForAnOperation()
+    {
+        Worker worker = Hire(), stopped = Hire(), destroyed = Hire();
+        stopped.StartCoroutine(worker.After(Resources.UnloadUnusedAssets(), "stopped"));
+        destroyed.StartCoroutine(worker.After(Resources.UnloadUnusedAssets(), "destroyed"));
+        ExpectLog("Coroutine continue failure");
+        stopped.StopAllCoroutines();
+        DestroyImmediate(destroyed);
+
+        AsyncOperation operation = Resources.UnloadUnusedAssets();
+        Coroutine waiter = worker.StartCoroutine(worker.After(operation, "waiter"));
+        ExpectLog("An asynchronous operation can only be yielded once.");
+        worker.StartCoroutine(worker.After(operation, "second waiter"));
+        yield return waiter;
+        Assert.That(operation.isDone && operation.progress == 1);
+        yield return operation;
+        worker.steps.Sort();
+        Assert.Sequence(new[] { "second waiter", "waiter" }, worker.steps);
+    }
+
     public IEnumerator StoppingByNameReachesOnlyThoseStartedByName()
     {
         Worker worker = Hire();

@@ -106,7 +106,7 @@ public class GameObjects : GameTest {
 
     public void TheEnginesManagersCanBeNeitherDestroyedNorCopied()
     {
-        Object[] managers = FindObjectsOfTypeAll(typeof(Object)).Where(found => found.GetType() == typeof(Object) && found.name == "").ToArray();
+        Object[] managers = FindObjectsOfType(typeof(Object)).Where(found => found.GetType() == typeof(Object)).ToArray();
         Assert.That(managers.Length > 0);
         foreach (Object manager in managers) {
             DestroyImmediate(manager);

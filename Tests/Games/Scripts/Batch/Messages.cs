@@ -72,11 +72,10 @@ public class Messages : GameTest {
         ExpectLog("Failed to call function Int of class Receiver\nCalling function Int with no parameters but the function requires 1.");
         ExpectLog("Failed to call function Two of class Receiver\nCalling function Two with 1 parameter but the function requires 2.");
         ExpectLog("MissingMethodException");
-        ExpectLog("Exception");
         target.SendMessage("Int");
         target.SendMessage("Two", 1);
         target.SendMessage("Vector", "text");
-        target.SendMessage("Generic");
+        Assert.That(!target.SendMessage("Generic"));
         Assert.That(!target.SendMessage("Missing", null, SendMessageOptions.RequireReceiver));
         AssertHeard();
     }

@@ -1,0 +1,81 @@
+#include "Runtime/Export/Frame/Members.h"
+#include "Runtime/Math/AnimationCurve.h"
+
+namespace Vorna {
+namespace {
+
+using Curve = AnimationCurve<float>;
+
+int32_t CheckIndex(const Curve& curve, int32_t index)
+{
+    if (index < 0 || index >= curve.GetKeyCount())
+        RaiseOutOfRangeException("%s", "");
+    return index;
+}
+
+void Init(Curve*& self, std::span<const Curve::Key> keys)
+{
+    self = new Curve;
+    self->SetKeys(keys);
+}
+
+void Cleanup(Curve*& self)
+{
+    delete std::exchange(self, nullptr);
+}
+
+Curve::Key GetKey(Curve& self, int32_t index)
+{
+    return self.GetKey(CheckIndex(self, index));
+}
+
+int32_t MoveKey(Curve& self, int32_t index, const Curve::Key& key)
+{
+    return self.MoveKey(CheckIndex(self, index), key);
+}
+
+void RemoveKey(Curve& self, int32_t index)
+{
+    self.RemoveKey(CheckIndex(self, index));
+}
+
+void SmoothTangents(Curve& self, int32_t index, float weight)
+{
+    self.SmoothTangents(CheckIndex(self, index), weight);
+}
+
+void BindAnimationCurve(ScriptApi& api)
+{
+    api.Enum<CurveWrapMode>("WrapMode")
+        .Values({
+            {"Loop", CurveWrapMode::Loop},
+            {"PingPong", CurveWrapMode::PingPong},
+            {"Clamp", CurveWrapMode::Clamp},
+        });
+
+    api.Handle<Curve>("class AnimationCurve")
+        .Members({
+            Method<&Init>("internal Init(keys)"),
+            Method<&Cleanup>("internal Cleanup()"),
+            Method<&Curve::Evaluate>("Evaluate(time)"),
+
+            Property<&Curve::GetKeyCount>("length"),
+            Method<&Curve::GetKeys>("GetKeys()"),
+            Method<&Curve::SetKeys>("SetKeys(keys)"),
+            Method<&GetKey>("GetKey_Internal(index)"),
+            Method<[](Curve& self, float time, float value) { return self.AddKeySmoothed(time, value); }>(
+                "AddKey(time, value)"),
+            Method<&Curve::AddKey>("AddKey_Internal(key) as AddKey"),
+            Method<&MoveKey>("MoveKey(index, key)"),
+            Method<&RemoveKey>("RemoveKey(index)"),
+            Method<&SmoothTangents>("SmoothTangents(index, weight)"),
+
+            Property<&Curve::GetPreInfinityAsWrapMode, &Curve::SetPreInfinityFromWrapMode>("preWrapMode"),
+            Property<&Curve::GetPostInfinityAsWrapMode, &Curve::SetPostInfinityFromWrapMode>("postWrapMode"),
+        });
+}
+
+const BindingGroup kGroup(BindAnimationCurve);
+
+} // namespace
+} // namespace Vorna
