@@ -338,6 +338,8 @@ struct TextureDescription {
     Usage usage = Usage::None;
     Format format = Format::Unknown;
     Pool pool = Pool::Managed;
+
+    bool operator==(const TextureDescription&) const = default;
 };
 
 struct DisplayMode {

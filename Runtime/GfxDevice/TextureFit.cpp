@@ -56,4 +56,10 @@ TextureFit FitTexture2D(const Texture2DUpload& upload, TextureFormat deviceForma
     return fit;
 }
 
+bool NeedsScaling(const Texture2DUpload& upload, const TextureFit& fit)
+{
+    return fit.width != CalculateMipMapSide(upload.width, fit.firstLevel) ||
+           fit.height != CalculateMipMapSide(upload.height, fit.firstLevel);
+}
+
 } // namespace Vorna

@@ -23,4 +23,7 @@ struct TextureFit {
 TextureFit FitTexture2D(const Texture2DUpload& upload, TextureFormat deviceFormat, const GraphicsCaps& caps,
                         const GfxDeviceStats& stats);
 
+/// Whether the fit is smaller than the first level that it keeps.
+bool NeedsScaling(const Texture2DUpload& upload, const TextureFit& fit);
+
 } // namespace Vorna

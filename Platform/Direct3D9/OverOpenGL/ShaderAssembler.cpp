@@ -63,7 +63,7 @@ std::string SimplifyOperand(std::string_view operand, std::string& moves, int& s
 
 std::string SimplifyInstruction(std::string_view line)
 {
-    constexpr int kFirstSpareTemporary = 2;
+    constexpr int kFirstSpareTemporary = 4;
 
     line = TrimBlanks(line.substr(0, std::min(line.find("//"), line.find(';'))));
     if (line.starts_with("def"))

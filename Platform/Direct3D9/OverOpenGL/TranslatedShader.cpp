@@ -83,6 +83,14 @@ void ReplaceFirst(std::string& text, std::string_view old, std::string_view repl
         text.replace(position, old.size(), replacement);
 }
 
+/// The first pixel shaders compute between -1 and 1.
+void ClampResults(std::string& glsl)
+{
+    constexpr std::string_view kClamp = " ps_r0 = clamp(ps_r0, -1.0, 1.0);";
+    for (size_t at = glsl.find("\n\tps_r0"); at != glsl.npos; at = glsl.find("\n\tps_r0", at + 1))
+        glsl.insert(glsl.find('\n', at + 1), kClamp);
+}
+
 MOJOSHADER_samplerType GetSamplerType(ProgramKey::Sampler sampler)
 {
     switch (sampler) {
@@ -138,6 +146,8 @@ std::string TranslatedShader::Translate(const ProgramKey& key) const
         if (key.stages[stage].projected)
             ReplaceFirst(glsl, coordinate, '(' + coordinate + " / " + coordinate + ".w)");
     }
+    if (m_MajorVersion < 2)
+        ClampResults(glsl);
     return glsl;
 }
 

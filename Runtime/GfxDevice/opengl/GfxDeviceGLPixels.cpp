@@ -17,12 +17,6 @@ SourceImage GetLevel(const SourceImage& top, TextureFormat format, int32_t level
             CalculateMipMapSide(top.width, level), CalculateMipMapSide(top.height, level)};
 }
 
-bool NeedsScaling(const Texture2DUpload& upload, const TextureFit& fit)
-{
-    return fit.width != CalculateMipMapSide(upload.width, fit.firstLevel) ||
-           fit.height != CalculateMipMapSide(upload.height, fit.firstLevel);
-}
-
 /// False for a texture that is new, or was fitted differently the last time.
 bool BoundTextureHasSize(const TextureFit& fit)
 {
