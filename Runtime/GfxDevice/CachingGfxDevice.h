@@ -29,7 +29,7 @@ public:
     bool GetInvertProjectionMatrix() const final { return m_InvertProjection; }
 
     void SetProjectionMatrix(const Matrix4x4f& projection) final;
-    void SetWorldMatrix(const Matrix4x4f& world) override;
+    void SetWorldMatrix(const Matrix4x4f& world) final;
     const Matrix4x4f& GetWorldMatrix() const final { return m_World.GetTop(); }
     void MultWorldMatrix(const Matrix4x4f& matrix) final;
     void LoadIdentityWorld() final;

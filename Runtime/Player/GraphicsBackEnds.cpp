@@ -2,7 +2,13 @@
 
 #include "Platform/Desktop/Dialogs/ErrorDialog.h"
 #include "Platform/Desktop/StandardStreams.h"
+#include "Platform/Direct3D9/Direct3D9.h"
+#include "Platform/System/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/d3d/Direct3D9Device.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Player/Screen/Direct3DScreen.h"
+#include "Runtime/Utilities/Paths.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/null/NullGfxDevice.h"
 #include "Runtime/GfxDevice/opengl/OpenGLDevice.h"
@@ -20,22 +26,43 @@ GfxDeviceMode GetDeviceMode(const CommandLine& options)
     return options.forceOpenGL ? GfxDeviceMode::ForceOpenGL : GfxDeviceMode::Default;
 }
 
+std::unique_ptr<GfxDevice> CreateDirect3DDevice(bool referenceRasterizer)
+{
+    return CreateGfxDeviceD3D9({.libraryPath = JoinPath(GetApplicationFolder(), D3D9::kLibraryName),
+                                .referenceRasterizer = referenceRasterizer,
+                                .releaseRenderTextures = RenderTexture::ReleaseAll});
+}
+
+/// The reference device draws even in batch mode, where no window ever gives it a back buffer.
+bool PrepareToDrawUnseen()
+{
+    return GetGfxDevice().GetRenderer() != RendererKind::Direct3D9 ||
+           InitializeOrResetD3D9Device({.size = GetScreenManager().GetSize()});
+}
+
 } // namespace
 
 bool CreateGraphicsDevice(const CommandLine& options)
 {
-    const GfxBackEnds backEnds = {.null = CreateNullGfxDevice, .openGL = CreateGfxDeviceGL};
-    return InitializeGfxDevice({GetDeviceMode(options), options.forceD3D9Ref}, backEnds, [&](std::string_view message) {
+    const GfxBackEnds backEnds = {.null = CreateNullGfxDevice,
+                                  .openGL = CreateGfxDeviceGL,
+                                  .direct3D9 = [] { return CreateDirect3DDevice(false); },
+                                  .direct3D9Reference = [] { return CreateDirect3DDevice(true); }};
+    const auto showError = [&](std::string_view message) {
         if (options.batchMode || !ShowErrorDialog("Error", message, std::nullopt))
             WriteToOriginalStderr(ConcatStrings(message, "\n"));
-    });
+    };
+    return InitializeGfxDevice({GetDeviceMode(options), options.forceD3D9Ref}, backEnds, showError) &&
+           (!options.batchMode || PrepareToDrawUnseen());
 }
 
 std::unique_ptr<ScreenBackEnd> CreateScreenBackEnd()
 {
-    if (GetGfxDevice().GetRenderer() == RendererKind::OpenGL)
-        return std::make_unique<OpenGLScreen>();
-    return nullptr;
+    switch (GetGfxDevice().GetRenderer()) {
+    case RendererKind::OpenGL: return std::make_unique<OpenGLScreen>();
+    case RendererKind::Direct3D9: return std::make_unique<Direct3DScreen>();
+    default: return nullptr;
+    }
 }
 
 } // namespace Vorna

@@ -80,7 +80,6 @@ void GfxDeviceD3D9::ResetApiState()
     m_VertexProgram = nullptr;
     m_FragmentProgram = nullptr;
     m_BuiltinRegisters.Reset();
-    m_LightsToEye = Matrix4x4f::kIdentity;
     m_SoftwareProcessing.Forget();
     m_Immediate.vertices.clear();
     m_Immediate.current = {};

@@ -37,7 +37,6 @@ public:
     void FinishRendering() override {}
     void Clear(ClearBuffers buffers, const ColorRGBA& color, float depth) override;
 
-    void SetWorldMatrix(const Matrix4x4f& world) override;
     void SetMaterial(const LightingMaterial& material) override;
     void SetConstantColor(const ColorRGBA& color) override;
     void SetConstantColorBytes(ColorRGBA32 color) override;
@@ -121,7 +120,7 @@ private:
     void SendColorMaterial(ColorMaterialMode mode) override { m_Pipe.key.colorMaterial = mode; }
     void SendAmbient(const ColorRGBA& color) override { m_Pipe.state.ambient = color; }
     void SendLightEnabled(int32_t index, bool enabled) override { m_Pipe.state.enabledLights[index] = enabled; }
-    void SendLight(int32_t index, const VertexLight& light) override { m_Pipe.SetLight(index, light, m_LightsToEye); }
+    void SendLight(int32_t index, const VertexLight& light) override { m_Pipe.SetLight(index, light); }
     void SendFogMode(FogMode mode) override;
     void SendFogParameter(FogParameter parameter, float value) override;
     void SendFogColor(const ColorRGBA& color) override;
@@ -155,7 +154,6 @@ private:
     D3D9::Ref<D3D9::VertexShader> m_VertexProgram;
     D3D9::Ref<D3D9::PixelShader> m_FragmentProgram;
     BuiltinParamRegisters m_BuiltinRegisters;
-    Matrix4x4f m_LightsToEye; ///< The last world matrix that was set outright.
     ColorRGBA m_ConstantColor = ColorRGBA::kWhite;
     Cached<bool> m_SoftwareProcessing;
 

@@ -46,12 +46,6 @@ void GfxDeviceD3D9::SendProjectionMatrix(const Matrix4x4f& projection)
         GetApi().SetTransform(D3D9::TransformState::Projection, m_Pipe.state.projection);
 }
 
-void GfxDeviceD3D9::SetWorldMatrix(const Matrix4x4f& world)
-{
-    m_LightsToEye = world;
-    CachingGfxDevice::SetWorldMatrix(world);
-}
-
 void GfxDeviceD3D9::SendDepthTest(CompareFunction compare)
 {
     GetApi().SetRenderState(RenderState::ZFunc, kCompareFunctions[ToUnderlying(compare)]);

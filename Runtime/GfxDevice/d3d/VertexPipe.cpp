@@ -80,8 +80,9 @@ void VertexPipe::SetProjection(const Matrix4x4f& projection)
     state.viewProjection = state.projection * VertexPipeState::kView;
 }
 
-void VertexPipe::SetLight(int32_t index, const VertexLight& light, const Matrix4x4f& toEye)
+void VertexPipe::SetLight(int32_t index, const VertexLight& light)
 {
+    const Matrix4x4f& toEye = state.modelView;
     VertexLight& stored = state.lights[index] = light;
     const bool isDirectional = light.type == LightType::Directional;
     stored.position = isDirectional ? Vector4f() : Vector4f(toEye.MultiplyPoint3(DropW(light.position)), 1);

@@ -21,7 +21,7 @@ public:
 
     /// From the engine's convention to Direct3D's: left-handed, with depths from 0 to w.
     void SetProjection(const Matrix4x4f& projection);
-    void SetLight(int32_t index, const VertexLight& light, const Matrix4x4f& toEye);
+    void SetLight(int32_t index, const VertexLight& light);
     void SetTextureTransform(int32_t unit, const TextureTransform& transform);
     /// Takes from a pass which coordinates feed which unit, and whether there is a vertex colour.
     void ApplyChannels(const ChannelAssigns& channels);

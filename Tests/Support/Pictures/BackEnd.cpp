@@ -1,5 +1,8 @@
 #include "Tests/Support/Pictures/BackEnd.h"
 
+#include "Platform/Desktop/DesktopWindow.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/d3d/Direct3D9Device.h"
 #include "Runtime/GfxDevice/opengl/GraphicsContexts.h"
 #include "Runtime/GfxDevice/opengl/OpenGLDevice.h"
 
@@ -14,6 +17,8 @@ constexpr BackEnd kBackEnds[] = {
     {"OpenGL", RendererKind::OpenGL, CreateGfxDeviceGL,
      [](DesktopWindow& window) { return CreateWindowGraphicsContext(window, false).has_value(); },
      RevertToMasterGraphicsContext},
+    {"Direct3D", RendererKind::Direct3D9, [] { return CreateGfxDeviceD3D9({VORNA_DIRECT3D}); },
+     [](DesktopWindow& window) { return InitializeOrResetD3D9Device({&window, window.GetSize()}).has_value(); }, [] {}},
 };
 
 } // namespace

@@ -64,9 +64,9 @@ void DeviceFixture::DrawTexture(const TextureProperty& texture, const Vector3f& 
     SetStages({});
 }
 
-void DeviceFixture::SetStages(std::vector<TextureCombinerDesc> stages)
+void DeviceFixture::SetStages(std::vector<TextureCombinerDesc> stages, bool primaryPerVertex)
 {
-    const std::unique_ptr<TextureCombiners> combiners = m_Device.CreateTextureCombiners(stages, {true});
+    const std::unique_ptr<TextureCombiners> combiners = m_Device.CreateTextureCombiners(stages, {primaryPerVertex});
     ASSERT_TRUE(combiners);
     m_Device.SetTextureCombiners(*combiners, 0);
 }

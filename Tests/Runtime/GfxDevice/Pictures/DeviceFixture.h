@@ -58,7 +58,7 @@ protected:
     /// The quad, with the texture as its colour and alpha.
     void DrawTexture(const TextureProperty& texture, const Vector3f& normal = {0, 0, 1}, float uvSize = 1,
                      float uvDepth = 0);
-    void SetStages(std::vector<TextureCombinerDesc> stages);
+    void SetStages(std::vector<TextureCombinerDesc> stages, bool primaryPerVertex = true);
 
     /// Like an instance id made at run time.
     TextureID NewTextureID() { return TextureID{m_LastTextureID -= 2}; }

@@ -69,10 +69,12 @@ TEST_P(Geometry, DrawsBuffersWithTheChannelsThatTheyHave)
         const std::unique_ptr<VBO> plain = Upload();
 
         Clear();
+        SetStages({});
         colored->DrawVBO(m_Channels, kTriangles);
         EXPECT_THAT(GetQuarters(), ShowOnTheLeft(kRed));
 
         Clear();
+        SetStages({}, false);
         m_Device.SetConstantColorBytes({0, 0, 255});
         plain->DrawVBO(m_Channels, kStrip);
         EXPECT_THAT(GetQuarters(), ShowOnTheLeft(kBlue));
@@ -146,13 +148,15 @@ TEST_P(Geometry, JoinsTheLinesOfAStrip)
         m_Device.SetProjectionMatrix(Matrix4x4f().SetOrtho(0, 64, 0, 64, -1, 1));
         m_Device.ImmediateBegin(primitive);
         m_Device.ImmediateColor(1, 1, 1, 1);
-        for (const Vector2f point : {Vector2f(8.25f, 8.25f), Vector2f(56.25f, 8.25f), Vector2f(56.25f, 56.25f)})
+        for (const Vector2f point : {Vector2f(8.25f, 8.75f), Vector2f(56.25f, 8.75f), Vector2f(56.25f, 56.25f)})
             m_Device.ImmediateVertex(point.x, point.y, 0);
         m_Device.ImmediateEnd();
 
         const Picture picture = m_Window.Capture();
-        EXPECT_THAT(picture.At(32, 8), IsColor(kWhite));
-        EXPECT_THAT(picture.At(56, 32), IsColor(primitive == ImmediatePrimitive::LineStrip ? kWhite : kBlack));
+        const bool isStrip = primitive == ImmediatePrimitive::LineStrip;
+        const bool isDrawn = !isStrip || m_Device.GetRenderer() == RendererKind::OpenGL; // Direct3D has no strips.
+        EXPECT_THAT(picture.At(32, 8), IsColor(isDrawn ? kWhite : kBlack));
+        EXPECT_THAT(picture.At(56, 32), IsColor(isDrawn && isStrip ? kWhite : kBlack));
     }
 }
 

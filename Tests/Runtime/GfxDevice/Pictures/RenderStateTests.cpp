@@ -93,12 +93,14 @@ TEST_P(RenderState, ComparesDepthAndAlphaByEveryFunction)
             SCOPED_TRACE(testing::Message() << "function " << ToUnderlying(function) << ", step " << step);
             const auto isExpected = IsColor(passes[step + 1] ? kGreen : kRed);
             Clear();
+            m_Device.SetDepthState(DepthWriteMode::On, Always);
             DrawQuad(kRed);
             m_Device.SetDepthState(DepthWriteMode::Off, function);
             DrawQuad(kGreen, -0.5f * step);
             EXPECT_THAT(GetCenter(), isExpected) << "depth";
 
             Clear(kRed);
+            m_Device.SetDepthState(DepthWriteMode::Off, Disabled);
             m_Device.SetAlphaTest(function, step == 0 ? 1.0f : 0.5f, false);
             DrawQuad({0, 1, 0, step < 0 ? 0.0f : 1.0f});
             m_Device.SetAlphaTest(Disabled, 0, false);
@@ -137,11 +139,12 @@ TEST_P(RenderState, CullsAnticlockwiseFacesUnlessTheWindingIsTurned)
 
 TEST_P(RenderState, KeepsToTheViewportTheScissorAndTheColorMask)
 {
-    m_Device.SetViewport({32, 0, 32, 32});
+    const int32_t lowerHalf = m_Device.HasGLStyleRenderTargetOrigin() ? 0 : 32;
+    m_Device.SetViewport({32, lowerHalf, 32, 32});
     DrawQuad(kRed);
     m_Device.SetViewport({0, 0, 64, 64});
     m_Device.SetScissorEnabled(true);
-    m_Device.SetScissorRect({0, 0, 64, 32});
+    m_Device.SetScissorRect({0, lowerHalf, 64, 32});
     m_Device.SetColorWriteMask(ColorWriteMask::Green);
     DrawQuad(kWhite);
     EXPECT_THAT(GetQuarters(), AreColors({kGreen, kYellow, kBlack, kBlack}));

@@ -68,6 +68,7 @@ TEST_P(RenderTextures, TestDepthAndStayActiveWhileOthersComeAndGo)
     m_Device.DestroyRenderTexture(other);
 
     Clear();
+    m_Device.SetDepthState(DepthWriteMode::On, CompareFunction::LessEqual);
     DrawQuad(kGreen, 0.5f);
     DrawQuad(kRed, 0);
     Activate(nullptr);
@@ -110,10 +111,11 @@ TEST_P(RenderTextures, HoldHalfFloatsFinerThanBytes)
     const RenderTextureHandle target = Create({.colorFormat = RenderTextureFormat::ARGBHalf});
     Activate(target);
     Clear();
-    m_Device.SetBlendFunc(BlendFactor::One, BlendFactor::One);
+    m_Device.SetBlendFunc(BlendFactor::SrcAlpha, BlendFactor::One);
     for (int i = 0; i < 128; ++i)
-        DrawQuad(Grey(1.0f / 1024));
+        DrawQuad(ColorRGBA::kWhite * (8.0f / 255)); // A quarter of a byte's step.
     Activate(nullptr);
+    m_Device.SetBlendFunc(BlendFactor::One, BlendFactor::Zero);
     DrawTexture(Show(target));
     EXPECT_THAT(GetCenter(), IsColor(Grey(0.125f)));
 }
