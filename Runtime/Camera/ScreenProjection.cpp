@@ -1,6 +1,5 @@
 #include "Runtime/Camera/ScreenProjection.h"
 
-#include "Runtime/Application/ScreenManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
@@ -36,7 +35,7 @@ DeviceRect FlipScreenRectIfNeeded(DeviceRect rect)
         (device.HasGLStyleRenderTargetOrigin() && !device.GetInvertProjectionMatrix()))
         return rect;
 
-    const int64_t screenHeight = GetScreenManager().GetHeight();
+    const int64_t screenHeight = device.GetStats().screenHeight;
     const int64_t height = rect.height;
     rect.y = Saturate(screenHeight - rect.y - std::max<int64_t>(height, 0));
     rect.height = Saturate(std::abs(height));

@@ -11,6 +11,7 @@ inline constexpr size_t kMaxPixelShaderStages = 4;
 inline constexpr uint32_t kPrimaryColorRegister = 4;
 
 /// The ps_1_1 text that computes the stages.
-std::string WriteCombinerPixelShader(std::span<const TextureCombinerDesc> stages, const TextureCombinerOptions& options);
+std::string WriteCombinerPixelShader(std::span<const TextureCombinerDesc> stages,
+                                     const TextureCombinerOptions& options);
 
 } // namespace Vorna

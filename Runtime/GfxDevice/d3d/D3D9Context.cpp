@@ -75,7 +75,8 @@ std::optional<ScreenParams> D3D9Context::InitializeOrResetDevice(const D3D9Scree
         .backBufferBytesPerPixel = D3D9FormatBits(m_Parameters.backBufferFormat) / 8,
         .frontBufferBytesPerPixel = D3D9FormatBits(m_DesktopMode.format) / 8,
         .depthBytesPerPixel = D3D9FormatBits(m_Parameters.autoDepthStencilFormat) / 8,
-        .antiAliasing = static_cast<int32_t>(isNonMaskable ? m_Parameters.multiSampleQuality : m_Parameters.multiSampleType),
+        .antiAliasing =
+            static_cast<int32_t>(isNonMaskable ? m_Parameters.multiSampleQuality : m_Parameters.multiSampleType),
     };
 }
 
@@ -91,7 +92,8 @@ bool D3D9Context::CreateDevice()
 {
     // That profiler shows itself as a last adapter, which takes the reference type.
     const uint32_t lastAdapter = m_Api->GetAdapterCount() - 1;
-    const bool isProfiled = m_Api->GetAdapterIdentifier(lastAdapter).value.description.find("PerfHUD") != std::string::npos;
+    const bool isProfiled =
+        m_Api->GetAdapterIdentifier(lastAdapter).value.description.find("PerfHUD") != std::string::npos;
 
     const D3D9::CreateFlags flags = ChooseVertexProcessing() | D3D9::CreateFlags::PreserveFloatingPoint;
     m_MixedVertexProcessing = HasAny(flags, D3D9::CreateFlags::MixedVertexProcessing);
@@ -99,10 +101,11 @@ bool D3D9Context::CreateDevice()
                                       isProfiled ? D3D9::DeviceType::Reference : m_DeviceType, flags, m_Parameters);
     if (!device) {
         const D3D9::PresentParameters& p = m_Parameters;
-        PrintToConsole("d3d: creation params: flags=%x swap=%i vsync=%x w=%i h=%i fmt=%i bbcount=%i dsformat=%i pflags=%x\n",
-                       ToUnderlying(flags), ToUnderlying(p.swapEffect), ToUnderlying(p.presentationInterval),
-                       p.backBufferWidth, p.backBufferHeight, ToUnderlying(p.backBufferFormat), p.backBufferCount,
-                       ToUnderlying(p.autoDepthStencilFormat), p.flags);
+        PrintToConsole(
+            "d3d: creation params: flags=%x swap=%i vsync=%x w=%i h=%i fmt=%i bbcount=%i dsformat=%i pflags=%x\n",
+            ToUnderlying(flags), ToUnderlying(p.swapEffect), ToUnderlying(p.presentationInterval), p.backBufferWidth,
+            p.backBufferHeight, ToUnderlying(p.backBufferFormat), p.backBufferCount,
+            ToUnderlying(p.autoDepthStencilFormat), p.flags);
         PrintToConsole("d3d: failed to create device [%s]\n", D3D9ErrorName(device.result).c_str());
         return false;
     }

@@ -30,10 +30,12 @@ std::byte* DynamicVBOD3D9::Ring::Lock(D3D9::Device& api, size_t size, size_t ele
     offset = wraps ? 0 : offset;
     firstElement = static_cast<uint32_t>(offset / elementSize);
 
-    const auto locked = wraps ? buffer->Lock(0, 0, D3D9::LockMode::Discard) : buffer->Lock(offset, size, D3D9::LockMode::NoOverwrite);
+    const auto locked =
+        wraps ? buffer->Lock(0, 0, D3D9::LockMode::Discard) : buffer->Lock(offset, size, D3D9::LockMode::NoOverwrite);
     isLocked = static_cast<bool>(locked);
     if (!locked && wraps) {
-        PrintToConsole("d3d: failed to lock dynamic %s buffer with discard [%s]\n", kind, D3D9ErrorName(locked.result).c_str());
+        PrintToConsole("d3d: failed to lock dynamic %s buffer with discard [%s]\n", kind,
+                       D3D9ErrorName(locked.result).c_str());
     } else if (!locked) {
         PrintToConsole("d3d: failed to lock %s buffer, offset %zu size %zu [%s]\n", nameForLockFailure, offset, size,
                        D3D9ErrorName(locked.result).c_str());
@@ -82,7 +84,9 @@ void DynamicVBOD3D9::Draw(const Chunk& chunk, const ChannelAssigns& channels)
     D3D9::Device& api = m_Device.GetApi();
     const uint32_t triangles = chunk.GetTriangleCount();
     switch (chunk.primitive) {
-    case ChunkPrimitive::TriangleStrip: api.DrawPrimitive(D3D9::PrimitiveType::TriangleStrip, m_Vertices.firstElement, triangles); break;
+    case ChunkPrimitive::TriangleStrip:
+        api.DrawPrimitive(D3D9::PrimitiveType::TriangleStrip, m_Vertices.firstElement, triangles);
+        break;
     case ChunkPrimitive::Quads: DrawQuads(chunk.vertexCount / 4); break;
     case ChunkPrimitive::IndexedTriangles:
         api.SetIndices(m_Indices.buffer);

@@ -34,14 +34,17 @@ std::vector<DisplayMode> ListD3D9DisplayModes()
 {
     std::vector<DisplayMode> modes;
     for (const D3D9::Format format : kD3D9DisplayFormats) {
-        for (const D3D9::DisplayMode& mode : GetGfxDeviceD3D9().GetContext().GetD3D9().EnumAdapterModes(kDefaultAdapter, format))
-            modes.push_back({{int32_t(mode.width), int32_t(mode.height)}, int32_t(mode.refreshRate), D3D9FormatBits(format)});
+        for (const D3D9::DisplayMode& mode :
+             GetGfxDeviceD3D9().GetContext().GetD3D9().EnumAdapterModes(kDefaultAdapter, format))
+            modes.push_back(
+                {{int32_t(mode.width), int32_t(mode.height)}, int32_t(mode.refreshRate), D3D9FormatBits(format)});
     }
     return modes;
 }
 
 GfxDeviceD3D9::GfxDeviceD3D9(std::unique_ptr<D3D9Context> context, std::function<void()> releaseRenderTextures)
-    : CachingGfxDevice(RendererKind::Direct3D9), m_Context(std::move(context)),
+    : CachingGfxDevice(RendererKind::Direct3D9),
+      m_Context(std::move(context)),
       m_ReleaseRenderTextures(std::move(releaseRenderTextures))
 {
 }

@@ -27,7 +27,8 @@ public:
     /// Those that a reset takes the vertices of.
     List<VBOD3D9>& GetDynamicBuffers() { return m_DynamicBuffers; }
     /// Sets the stream and commits all pending state. False while nothing can be drawn.
-    bool PrepareBufferDraw(const D3D9::Ref<D3D9::Buffer>& vertices, const VertexLayout& layout, const ChannelAssigns& channels);
+    bool PrepareBufferDraw(const D3D9::Ref<D3D9::Buffer>& vertices, const VertexLayout& layout,
+                           const ChannelAssigns& channels);
 
     void BeginFrame() override;
     void EndFrame() override;

@@ -25,9 +25,10 @@ constexpr int32_t kImmediateBatchVertices = 8192;
 
 template <class Vertex> std::vector<D3D9::VertexElement> DescribeImmediateVertex()
 {
-    std::vector<D3D9::VertexElement> elements = {{offsetof(Vertex, position), ElementType::Float3, ElementUsage::Position},
-                                                 {offsetof(Vertex, normal), ElementType::Float3, ElementUsage::Normal},
-                                                 {offsetof(Vertex, color), ElementType::Color, ElementUsage::Color}};
+    std::vector<D3D9::VertexElement> elements = {
+        {offsetof(Vertex, position), ElementType::Float3, ElementUsage::Position},
+        {offsetof(Vertex, normal), ElementType::Float3, ElementUsage::Normal},
+        {offsetof(Vertex, color), ElementType::Color, ElementUsage::Color}};
     for (uint8_t unit = 0; unit < kVertexPipeUnits; ++unit) {
         const auto offset = static_cast<uint16_t>(offsetof(Vertex, texCoords) + unit * sizeof(Vector3f));
         elements.push_back({offset, ElementType::Float3, ElementUsage::TexCoord, unit});
@@ -82,7 +83,8 @@ void GfxDeviceD3D9::BeforeDrawCall(bool immediateMode)
         SendBuiltinParameters(m_BuiltinRegisters, m_Pipe.state, m_Shaders);
 
     if (m_Context->UsesMixedVertexProcessing()) {
-        if (const bool software = hasVertexProgram || m_Pipe.NeedsSoftwareProcessing(); m_SoftwareProcessing.Update(software))
+        if (const bool software = hasVertexProgram || m_Pipe.NeedsSoftwareProcessing();
+            m_SoftwareProcessing.Update(software))
             GetApi().SetSoftwareVertexProcessing(software);
     }
     for (const PendingProgramParameters::Entry& entry : GetPendingParameters().GetEntries())
@@ -116,7 +118,8 @@ void GfxDeviceD3D9::ImmediateVertex(float x, float y, float z)
     if (vertices.size() >= kImmediateBatchVertices && vertices.size() % group == 0) {
         FlushImmediateBatch();
         // A strip goes on from its last edge. The count is even, so the winding holds.
-        vertices.erase(vertices.begin(), vertices.end() - (m_Immediate.primitive == ImmediatePrimitive::TriangleStrip ? 2 : 0));
+        vertices.erase(vertices.begin(),
+                       vertices.end() - (m_Immediate.primitive == ImmediatePrimitive::TriangleStrip ? 2 : 0));
     }
     m_Immediate.current.position = {x, y, z};
     vertices.push_back(m_Immediate.current);
@@ -138,7 +141,8 @@ void GfxDeviceD3D9::FlushImmediateBatch()
         return;
 
     if (!m_Immediate.declaration)
-        m_Immediate.declaration = GetApi().CreateVertexDeclaration(DescribeImmediateVertex<ImmediateBatch::Vertex>()).value;
+        m_Immediate.declaration =
+            GetApi().CreateVertexDeclaration(DescribeImmediateVertex<ImmediateBatch::Vertex>()).value;
     GetApi().SetVertexDeclaration(m_Immediate.declaration);
     BeforeDrawCall(true);
 

@@ -10,19 +10,22 @@ using D3D9::Compare;
 using D3D9::RenderState;
 
 // Each by the engine's own enumeration.
-constexpr Compare kCompareFunctions[] = {Compare::Always,  Compare::Never,    Compare::Less,         Compare::Equal, Compare::LessEqual,
-                                         Compare::Greater, Compare::NotEqual, Compare::GreaterEqual, Compare::Always};
-constexpr Blend kBlendFactors[] = {Blend::Zero,         Blend::One,         Blend::DestColor,      Blend::SrcColor,
-                                   Blend::InvDestColor, Blend::SrcAlpha,    Blend::InvSrcColor,    Blend::DestAlpha,
-                                   Blend::InvDestAlpha, Blend::SrcAlphaSat, Blend::InvSrcAlpha,    Blend::BlendFactor,
+constexpr Compare kCompareFunctions[] = {Compare::Always,   Compare::Never,        Compare::Less,
+                                         Compare::Equal,    Compare::LessEqual,    Compare::Greater,
+                                         Compare::NotEqual, Compare::GreaterEqual, Compare::Always};
+constexpr Blend kBlendFactors[] = {Blend::Zero,           Blend::One,         Blend::DestColor,     Blend::SrcColor,
+                                   Blend::InvDestColor,   Blend::SrcAlpha,    Blend::InvSrcColor,   Blend::DestAlpha,
+                                   Blend::InvDestAlpha,   Blend::SrcAlphaSat, Blend::InvSrcAlpha,   Blend::BlendFactor,
                                    Blend::InvBlendFactor, Blend::BlendFactor, Blend::InvBlendFactor};
-constexpr D3D9::FogMode kFogModes[] = {D3D9::FogMode::None, D3D9::FogMode::Linear, D3D9::FogMode::Exp, D3D9::FogMode::Exp2};
+constexpr D3D9::FogMode kFogModes[] = {D3D9::FogMode::None, D3D9::FogMode::Linear, D3D9::FogMode::Exp,
+                                       D3D9::FogMode::Exp2};
 constexpr RenderState kFogParameters[] = {RenderState::FogStart, RenderState::FogEnd, RenderState::FogDensity};
 
-constexpr std::pair<ColorWriteMask, D3D9::ColorWrite> kColorChannels[] = {{ColorWriteMask::Red, D3D9::ColorWrite::Red},
-                                                                          {ColorWriteMask::Green, D3D9::ColorWrite::Green},
-                                                                          {ColorWriteMask::Blue, D3D9::ColorWrite::Blue},
-                                                                          {ColorWriteMask::Alpha, D3D9::ColorWrite::Alpha}};
+constexpr std::pair<ColorWriteMask, D3D9::ColorWrite> kColorChannels[] = {
+    {ColorWriteMask::Red, D3D9::ColorWrite::Red},
+    {ColorWriteMask::Green, D3D9::ColorWrite::Green},
+    {ColorWriteMask::Blue, D3D9::ColorWrite::Blue},
+    {ColorWriteMask::Alpha, D3D9::ColorWrite::Alpha}};
 
 } // namespace
 
@@ -127,7 +130,8 @@ void GfxDeviceD3D9::SendNormalizationMode(NormalizationMode mode)
 
 void GfxDeviceD3D9::SetMaterial(const LightingMaterial& material)
 {
-    m_Pipe.state.material = {material.diffuse, material.ambient, material.specular, material.emission, material.GetSpecularPower()};
+    m_Pipe.state.material = {material.diffuse, material.ambient, material.specular, material.emission,
+                             material.GetSpecularPower()};
 }
 
 void GfxDeviceD3D9::SendFogMode(FogMode mode)

@@ -71,7 +71,8 @@ bool GfxDeviceD3D9::ReadTarget(const DeviceRect& source, const ImageReference& d
 
     const Bitmap to(destination.GetWidth(), destination.GetHeight(), destination.GetRowBytes(),
                     GetBitmapFormatForTextureFormat(destination.GetFormat()), destination.GetImageData());
-    to.Blit(Bitmap::ForReading(source.width, source.height, static_cast<int32_t>(locked.value.rowPitch), *layout, locked.value.bits),
+    to.Blit(Bitmap::ForReading(source.width, source.height, static_cast<int32_t>(locked.value.rowPitch), *layout,
+                               locked.value.bits),
             BlitMode::NoScale);
     to.FlipY();
     return true;

@@ -34,7 +34,9 @@ Matrix4x4f GetBuiltinMatrix(BuiltinMatrixParam parameter, const VertexPipeState&
     case BuiltinMatrixParam::ModelView: return matrix;
     case BuiltinMatrixParam::Projection: return state.projection;
     case BuiltinMatrixParam::TransposeModelView: return matrix.Transpose();
-    case BuiltinMatrixParam::InverseTransposeModelView: InvertMatrix4x4(state.modelView, matrix); return matrix.Transpose();
+    case BuiltinMatrixParam::InverseTransposeModelView:
+        InvertMatrix4x4(state.modelView, matrix);
+        return matrix.Transpose();
     default: return state.textureMatrices[ToUnderlying(parameter) - ToUnderlying(BuiltinMatrixParam::Texture0)];
     }
 }
@@ -111,11 +113,13 @@ void SendBuiltinParameters(const BuiltinParamRegisters& registers, const VertexP
 {
     for (size_t slot = 0; slot < registers.matrices.size(); ++slot) {
         if (const auto& index = registers.matrices[slot])
-            bindings.SetRows(GpuProgramKind::Vertex, *index, GetBuiltinMatrix(static_cast<BuiltinMatrixParam>(slot), state));
+            bindings.SetRows(GpuProgramKind::Vertex, *index,
+                             GetBuiltinMatrix(static_cast<BuiltinMatrixParam>(slot), state));
     }
     for (size_t slot = 0; slot < registers.vectors.size(); ++slot) {
         if (const auto& index = registers.vectors[slot])
-            bindings.SetConstant(GpuProgramKind::Vertex, *index, GetBuiltinVector(static_cast<BuiltinVectorParam>(slot), state));
+            bindings.SetConstant(GpuProgramKind::Vertex, *index,
+                                 GetBuiltinVector(static_cast<BuiltinVectorParam>(slot), state));
     }
 }
 

@@ -122,7 +122,8 @@ void FillIdentity(const D3D9::AdapterIdentifier& adapter, bool isReference, int3
 
     caps.rendererString = (isReference ? "REF on " : "") + adapter.description;
     caps.vendorString = vendor ? vendor->name : FormatString("Unknown (ID=%x)", adapter.vendorId);
-    caps.versionString = FormatString("%s %i.%i.%i.%i", adapter.driver.c_str(), number(0), number(1), number(2), number(3));
+    caps.versionString =
+        FormatString("%s %i.%i.%i.%i", adapter.driver.c_str(), number(0), number(1), number(2), number(3));
     caps.driverString = caps.versionString;
     caps.fullVersionString = "Direct3D 9.0c [" + caps.versionString + "]";
     caps.videoMemoryMB = static_cast<float>(isReference ? kReferenceVideoMemoryMB : videoMemoryMB);

@@ -72,7 +72,8 @@ void ShaderBindingsD3D9::SetConstants(GpuProgramKind kind, uint32_t first, std::
 
 void ShaderBindingsD3D9::SetColumns(GpuProgramKind kind, uint32_t first, const Matrix4x4f& matrix)
 {
-    SetConstants(kind, first, std::array{matrix.GetColumn(0), matrix.GetColumn(1), matrix.GetColumn(2), matrix.GetColumn(3)});
+    SetConstants(kind, first,
+                 std::array{matrix.GetColumn(0), matrix.GetColumn(1), matrix.GetColumn(2), matrix.GetColumn(3)});
 }
 
 void ShaderBindingsD3D9::SetRows(GpuProgramKind kind, uint32_t first, const Matrix4x4f& matrix)

@@ -17,8 +17,11 @@ struct InputSyntax {
 };
 
 /// By `VertexChannel`.
-constexpr InputSyntax kInputs[] = {{"$IPOS", "dcl_position"},  {"$INOR", "dcl_normal"},   {"$ICOL", "dcl_color"},
-                                   {"$IUV0", "dcl_texcoord0"}, {"$IUV1", "dcl_texcoord1"}};
+constexpr InputSyntax kInputs[] = {{"$IPOS", "dcl_position"},
+                                   {"$INOR", "dcl_normal"},
+                                   {"$ICOL", "dcl_color"},
+                                   {"$IUV0", "dcl_texcoord0"},
+                                   {"$IUV1", "dcl_texcoord1"}};
 
 /// Lives in one register from the entry that first writes it to the last that touches it.
 struct Value {

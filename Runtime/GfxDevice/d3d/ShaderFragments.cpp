@@ -4,59 +4,38 @@ namespace Vorna::ShaderFragments {
 
 using enum ConstantGroups;
 
-const ShaderFragment kOutputPosition{
-    .input = VertexChannel::Vertex,
-    .constants = ModelViewProjection,
-    .text = R"(
+const ShaderFragment kOutputPosition{.input = VertexChannel::Vertex, .constants = ModelViewProjection, .text = R"(
 dp4 oPos.x, $IPOS, c0
 dp4 oPos.y, $IPOS, c1
 dp4 oPos.z, $IPOS, c2
 dp4 oPos.w, $IPOS, c3
 )"};
 
-const ShaderFragment kObjectPosition{
-    .input = VertexChannel::Vertex,
-    .writes = "OPOS",
-    .text = R"(
+const ShaderFragment kObjectPosition{.input = VertexChannel::Vertex, .writes = "OPOS", .text = R"(
 mov $O_OPOS, $IPOS
 )"};
 
-const ShaderFragment kEyePosition{
-    .input = VertexChannel::Vertex,
-    .constants = ModelView,
-    .writes = "CPOS",
-    .text = R"(
+const ShaderFragment kEyePosition{.input = VertexChannel::Vertex, .constants = ModelView, .writes = "CPOS", .text = R"(
 mul $O_CPOS, $IPOS.y, c5
 mad $O_CPOS, c4, $IPOS.x, $O_CPOS
 mad $O_CPOS, c6, $IPOS.z, $O_CPOS
 mad $O_CPOS, c7, $IPOS.w, $O_CPOS
 )"};
 
-const ShaderFragment kEyeNormal{
-    .input = VertexChannel::Normal,
-    .constants = NormalMatrix,
-    .writes = "CNOR",
-    .text = R"(
+const ShaderFragment kEyeNormal{.input = VertexChannel::Normal, .constants = NormalMatrix, .writes = "CNOR", .text = R"(
 mul $O_CNOR, $INOR.y, c9
 mad $O_CNOR, c8, $INOR.x, $O_CNOR
 mad $O_CNOR, c10, $INOR.z, $O_CNOR
 )"};
 
-const ShaderFragment kViewVector{
-    .needs = {&kEyePosition},
-    .reads = "CPOS",
-    .writes = "VIEW",
-    .text = R"(
+const ShaderFragment kViewVector{.needs = {&kEyePosition}, .reads = "CPOS", .writes = "VIEW", .text = R"(
 dp3 $O_VIEW.w, $O_CPOS, $O_CPOS
 rsq $O_VIEW.w, $O_VIEW.w
 mul $O_VIEW, -$O_CPOS, $O_VIEW.w
 )"};
 
 const ShaderFragment kEyeReflection{
-    .needs = {&kEyeNormal, &kViewVector},
-    .reads = "CNOR VIEW",
-    .writes = "REFL",
-    .text = R"(
+    .needs = {&kEyeNormal, &kViewVector}, .reads = "CNOR VIEW", .writes = "REFL", .text = R"(
 mov $O_REFL.xyz, $O_VIEW
 dp3 $O_REFL.w, $O_REFL, $O_CNOR
 add $O_REFL.w, $O_REFL.w, $O_REFL.w
@@ -64,12 +43,7 @@ mad $O_REFL.xyz, $O_REFL.w, $O_CNOR, -$O_REFL
 )"};
 
 const ShaderFragment kSphereMapCoord{
-    .constants = Numbers,
-    .needs = {&kEyeReflection},
-    .temporaries = 1,
-    .reads = "REFL",
-    .writes = "SPHR",
-    .text = R"(
+    .constants = Numbers, .needs = {&kEyeReflection}, .temporaries = 1, .reads = "REFL", .writes = "SPHR", .text = R"(
 mul $TMP0.xy, $O_REFL, $O_REFL
 add $O_SPHR.w, $TMP0.y, $TMP0.x
 add $O_SPHR.z, $O_REFL.z, c45.z
@@ -79,67 +53,45 @@ rsq $O_SPHR.z, $O_SPHR.z
 mad $O_SPHR.xy, $O_REFL, $O_SPHR.z, c45.w
 )"};
 
-const ShaderFragment kTexCoord0{
-    .input = VertexChannel::TexCoord0,
-    .writes = "UV0",
-    .text = R"(
+const ShaderFragment kTexCoord0{.input = VertexChannel::TexCoord0, .writes = "UV0", .text = R"(
 mov $O_UV0, $IUV0
 )"};
 
-const ShaderFragment kTexCoord1{
-    .input = VertexChannel::TexCoord1,
-    .writes = "UV1",
-    .text = R"(
+const ShaderFragment kTexCoord1{.input = VertexChannel::TexCoord1, .writes = "UV1", .text = R"(
 mov $O_UV1, $IUV1
 )"};
 
-const ShaderFragment kTexOutput{
-    .reads = "$0",
-    .text = R"(
+const ShaderFragment kTexOutput{.reads = "$0", .text = R"(
 mov oT$PARAM, $I_0
 )"};
 
-const ShaderFragment kTexOutputMatrix2{
-    .constants = TextureMatrices,
-    .temporaries = 1,
-    .reads = "$0",
-    .text = R"(
+const ShaderFragment kTexOutputMatrix2{.constants = TextureMatrices, .temporaries = 1, .reads = "$0", .text = R"(
 mul $TMP0, $I_0.y, $TMPARAM1
 mad $TMP0, $TMPARAM0, $I_0.x, $TMP0
 add oT$PARAM, $TMPARAM3, $TMP0
 )"};
 
-const ShaderFragment kTexOutputMatrix3{
-    .constants = TextureMatrices,
-    .temporaries = 1,
-    .reads = "$0",
-    .text = R"(
+const ShaderFragment kTexOutputMatrix3{.constants = TextureMatrices, .temporaries = 1, .reads = "$0", .text = R"(
 mul $TMP0, $I_0.y, $TMPARAM1
 mad $TMP0, $TMPARAM0, $I_0.x, $TMP0
 mad $TMP0, $TMPARAM2, $I_0.z, $TMP0
 add oT$PARAM, $TMPARAM3, $TMP0
 )"};
 
-const ShaderFragment kVertexColorOut{
-    .input = VertexChannel::Color,
-    .text = R"(
+const ShaderFragment kVertexColorOut{.input = VertexChannel::Color, .text = R"(
 mov oD0, $ICOL
 )"};
 
-const ShaderFragment kLightingInit{
-    .constants = Numbers,
-    .writes = "DIFF",
-    .text = R"(
+const ShaderFragment kLightingInit{.constants = Numbers, .writes = "DIFF", .text = R"(
 mov $O_DIFF, c45.xxxz
 )"};
 
-const ShaderFragment kDirectionalLights{
-    .constants = Numbers | Lights,
-    .needs = {&kEyeNormal},
-    .temporaries = 1,
-    .reads = "CNOR",
-    .writes = "DIFF",
-    .text = R"(
+const ShaderFragment kDirectionalLights{.constants = Numbers | Lights,
+                                        .needs = {&kEyeNormal},
+                                        .temporaries = 1,
+                                        .reads = "CNOR",
+                                        .writes = "DIFF",
+                                        .text = R"(
 mov $O_CNOR.w, c48.y
 rep i1
   mova a0.x, $O_CNOR.w
@@ -151,13 +103,12 @@ rep i1
 endrep
 )"};
 
-const ShaderFragment kPointLights{
-    .constants = Numbers | Lights,
-    .needs = {&kEyePosition, &kEyeNormal},
-    .temporaries = 3,
-    .reads = "CNOR CPOS",
-    .writes = "DIFF",
-    .text = R"(
+const ShaderFragment kPointLights{.constants = Numbers | Lights,
+                                  .needs = {&kEyePosition, &kEyeNormal},
+                                  .temporaries = 3,
+                                  .reads = "CNOR CPOS",
+                                  .writes = "DIFF",
+                                  .text = R"(
 mov $O_CNOR.w, c48.z
 rep i2
   mova a0.x, $O_CNOR.w
@@ -179,13 +130,12 @@ rep i2
 endrep
 )"};
 
-const ShaderFragment kSpotLights{
-    .constants = Numbers | Lights,
-    .needs = {&kEyePosition, &kEyeNormal},
-    .temporaries = 3,
-    .reads = "CNOR CPOS",
-    .writes = "DIFF",
-    .text = R"(
+const ShaderFragment kSpotLights{.constants = Numbers | Lights,
+                                 .needs = {&kEyePosition, &kEyeNormal},
+                                 .temporaries = 3,
+                                 .reads = "CNOR CPOS",
+                                 .writes = "DIFF",
+                                 .text = R"(
 mov $O_CNOR.w, c48.x
 rep i0
   mova a0.x, $O_CNOR.w
@@ -213,21 +163,17 @@ rep i0
 endrep
 )"};
 
-const ShaderFragment kLightingInitSpecular{
-    .constants = Numbers,
-    .writes = "DIFF SPEC",
-    .text = R"(
+const ShaderFragment kLightingInitSpecular{.constants = Numbers, .writes = "DIFF SPEC", .text = R"(
 mov $O_DIFF, c45.xxxz
 mov $O_SPEC, c45.x
 )"};
 
-const ShaderFragment kDirectionalLightsSpecular{
-    .constants = Numbers | Specular | Lights,
-    .needs = {&kEyeNormal, &kViewVector},
-    .temporaries = 2,
-    .reads = "CNOR VIEW",
-    .writes = "DIFF SPEC",
-    .text = R"(
+const ShaderFragment kDirectionalLightsSpecular{.constants = Numbers | Specular | Lights,
+                                                .needs = {&kEyeNormal, &kViewVector},
+                                                .temporaries = 2,
+                                                .reads = "CNOR VIEW",
+                                                .writes = "DIFF SPEC",
+                                                .text = R"(
 mov $O_CNOR.w, c48.y
 rep i1
   mova a0.x, $O_CNOR.w
@@ -247,13 +193,12 @@ rep i1
 endrep
 )"};
 
-const ShaderFragment kPointLightsSpecular{
-    .constants = Numbers | Specular | Lights,
-    .needs = {&kEyePosition, &kEyeNormal, &kViewVector},
-    .temporaries = 3,
-    .reads = "CNOR CPOS VIEW",
-    .writes = "DIFF SPEC",
-    .text = R"(
+const ShaderFragment kPointLightsSpecular{.constants = Numbers | Specular | Lights,
+                                          .needs = {&kEyePosition, &kEyeNormal, &kViewVector},
+                                          .temporaries = 3,
+                                          .reads = "CNOR CPOS VIEW",
+                                          .writes = "DIFF SPEC",
+                                          .text = R"(
 mov $O_CNOR.w, c48.z
 rep i2
   mova a0.x, $O_CNOR.w
@@ -283,13 +228,12 @@ rep i2
 endrep
 )"};
 
-const ShaderFragment kSpotLightsSpecular{
-    .constants = Numbers | Specular | Lights,
-    .needs = {&kEyePosition, &kEyeNormal, &kViewVector},
-    .temporaries = 3,
-    .reads = "CNOR CPOS VIEW",
-    .writes = "DIFF SPEC",
-    .text = R"(
+const ShaderFragment kSpotLightsSpecular{.constants = Numbers | Specular | Lights,
+                                         .needs = {&kEyePosition, &kEyeNormal, &kViewVector},
+                                         .temporaries = 3,
+                                         .reads = "CNOR CPOS VIEW",
+                                         .writes = "DIFF SPEC",
+                                         .text = R"(
 mov $O_CNOR.w, c48.x
 rep i0
   mova a0.x, $O_CNOR.w
@@ -325,47 +269,32 @@ rep i0
 endrep
 )"};
 
-const ShaderFragment kDiffuseOut{
-    .constants = Glow | Numbers | Diffuse,
-    .reads = "DIFF",
-    .text = R"(
+const ShaderFragment kDiffuseOut{.constants = Glow | Numbers | Diffuse, .reads = "DIFF", .text = R"(
 mul $O_DIFF, $O_DIFF, c46
 add $O_DIFF.xyz, $O_DIFF, c44
 min oD0, $O_DIFF, c45.z
 )"};
 
-const ShaderFragment kSpecularOut{
-    .constants = Numbers | Specular,
-    .reads = "SPEC",
-    .text = R"(
+const ShaderFragment kSpecularOut{.constants = Numbers | Specular, .reads = "SPEC", .text = R"(
 mul $O_SPEC, $O_SPEC, c47
 min oD1, $O_SPEC, c45.z
 )"};
 
 const ShaderFragment kSpecularOutVertexColor{
-    .input = VertexChannel::Color,
-    .constants = Numbers,
-    .reads = "SPEC",
-    .text = R"(
+    .input = VertexChannel::Color, .constants = Numbers, .reads = "SPEC", .text = R"(
 mul $O_SPEC, $O_SPEC, $ICOL
 min oD1, $O_SPEC, c45.z
 )"};
 
 const ShaderFragment kDiffuseOutVertexDiffuse{
-    .input = VertexChannel::Color,
-    .constants = Glow | Numbers,
-    .reads = "DIFF",
-    .text = R"(
+    .input = VertexChannel::Color, .constants = Glow | Numbers, .reads = "DIFF", .text = R"(
 mul $O_DIFF, $O_DIFF, $ICOL
 add $O_DIFF.xyz, $O_DIFF, c44
 min oD0, $O_DIFF, c45.z
 )"};
 
 const ShaderFragment kDiffuseOutVertexAmbientDiffuse{
-    .input = VertexChannel::Color,
-    .constants = Glow | Ambient | Numbers,
-    .reads = "DIFF",
-    .text = R"(
+    .input = VertexChannel::Color, .constants = Glow | Ambient | Numbers, .reads = "DIFF", .text = R"(
 mul $O_DIFF, $O_DIFF, $ICOL
 mad $O_DIFF.xyz, $ICOL, c57, $O_DIFF
 add $O_DIFF.xyz, $O_DIFF, c44
@@ -373,10 +302,7 @@ min oD0, $O_DIFF, c45.z
 )"};
 
 const ShaderFragment kDiffuseOutVertexAmbient{
-    .input = VertexChannel::Color,
-    .constants = Glow | Ambient | Numbers | Diffuse,
-    .reads = "DIFF",
-    .text = R"(
+    .input = VertexChannel::Color, .constants = Glow | Ambient | Numbers | Diffuse, .reads = "DIFF", .text = R"(
 mul $O_DIFF, $O_DIFF, c46
 mad $O_DIFF.xyz, $ICOL, c57, $O_DIFF
 add $O_DIFF.xyz, $O_DIFF, c44
@@ -384,19 +310,14 @@ min oD0, $O_DIFF, c45.z
 )"};
 
 const ShaderFragment kDiffuseOutVertexEmission{
-    .input = VertexChannel::Color,
-    .constants = Glow | Numbers | Diffuse,
-    .reads = "DIFF",
-    .text = R"(
+    .input = VertexChannel::Color, .constants = Glow | Numbers | Diffuse, .reads = "DIFF", .text = R"(
 mul $O_DIFF, $O_DIFF, c46
 add $O_DIFF.xyz, c44, $O_DIFF
 add $O_DIFF, $O_DIFF, $ICOL
 min oD0, $O_DIFF, c45.z
 )"};
 
-const ShaderFragment kWhiteColorOut{
-    .constants = Numbers,
-    .text = R"(
+const ShaderFragment kWhiteColorOut{.constants = Numbers, .text = R"(
 mov oD0, c45.z
 )"};
 

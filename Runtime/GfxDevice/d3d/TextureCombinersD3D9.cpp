@@ -15,9 +15,10 @@ using enum D3D9::TextureOp;
 using Operation = TextureCombinersD3D9::Operation;
 
 /// By the scales 1, 2 and 4, then by `CombineOperation`. What is left out is `Disable`, and cannot be done.
-constexpr TextureOp kOperations[3][8] = {{SelectArg1, Modulate, Add, AddSigned, Subtract, Lerp, DotProduct3, DotProduct3},
-                                         {Add, Modulate2X, Disable, AddSigned2X},
-                                         {Disable, Modulate4X}};
+constexpr TextureOp kOperations[3][8] = {
+    {SelectArg1, Modulate, Add, AddSigned, Subtract, Lerp, DotProduct3, DotProduct3},
+    {Add, Modulate2X, Disable, AddSigned2X},
+    {Disable, Modulate4X}};
 
 struct StageTranslator {
     TextureArg Translate(CombineOperand operand, bool isColor) const
@@ -51,9 +52,10 @@ struct StageTranslator {
 
     TextureCombinersD3D9::Stage Translate(const TextureCombinerDesc& stage) const
     {
-        const CombineCode alphaAlone =
-            CombineCode::Binary(CombineOperation::Replace, stage.alpha.GetA(), stage.alpha.GetB(), stage.alpha.GetScale());
-        return {Translate(stage.color, true), Translate(stage.color.Is(CombineOperation::Dot3) ? alphaAlone : stage.alpha, false)};
+        const CombineCode alphaAlone = CombineCode::Binary(CombineOperation::Replace, stage.alpha.GetA(),
+                                                           stage.alpha.GetB(), stage.alpha.GetScale());
+        return {Translate(stage.color, true),
+                Translate(stage.color.Is(CombineOperation::Dot3) ? alphaAlone : stage.alpha, false)};
     }
 
     TextureArg primary;

@@ -98,11 +98,12 @@ void FillD3D9Level(const D3D9::LockedImage& level, int32_t width, int32_t height
             return;
         DecompressDXTImage(source.format, source.width, source.height, source.pixels, source.width, source.height,
                            plain.GetImageData());
-        FillD3D9Level(level, width, height, format, {plain.GetImageData(), source.width, source.height, plain.GetFormat()});
+        FillD3D9Level(level, width, height, format,
+                      {plain.GetImageData(), source.width, source.height, plain.GetFormat()});
     } else {
-        const Bitmap from = Bitmap::ForReading(source.width, source.height,
-                                               GetRowBytesFromWidthAndFormat(source.width, source.format),
-                                               GetSourceLayout(source.format), source.pixels);
+        const Bitmap from =
+            Bitmap::ForReading(source.width, source.height, GetRowBytesFromWidthAndFormat(source.width, source.format),
+                               GetSourceLayout(source.format), source.pixels);
         Bitmap(width, height, static_cast<int32_t>(level.rowPitch), format.layout, level.bits)
             .Blit(from, hasSameSize ? BlitMode::NoScale : BlitMode::Bilinear);
     }

@@ -50,17 +50,20 @@ void TexturesD3D9::Upload(const Texture2DUpload& wanted)
 
     const int32_t id = ToUnderlying(upload.texture);
     const int32_t levels = hasMipMaps ? upload.mipCount - fit.firstLevel : 1;
-    const auto texture = Provide(upload.texture, Describe(D3D9::ResourceType::Texture, fit.width, fit.height, 1, levels, format));
+    const auto texture =
+        Provide(upload.texture, Describe(D3D9::ResourceType::Texture, fit.width, fit.height, 1, levels, format));
     if (!texture) {
-        return PrintToConsole("d3d: failed to create 2D texture id=%i w=%i h=%i mips=%i d3dfmt=%i [%s]\n", id, fit.width,
-                              fit.height, levels, ToUnderlying(format.format), D3D9ErrorName(texture.result).c_str());
+        return PrintToConsole("d3d: failed to create 2D texture id=%i w=%i h=%i mips=%i d3dfmt=%i [%s]\n", id,
+                              fit.width, fit.height, levels, ToUnderlying(format.format),
+                              D3D9ErrorName(texture.result).c_str());
     }
     for (int32_t level = 0; level < levels; ++level) {
         const auto locked = texture.value->Lock(0, level, std::nullopt);
         if (!locked)
-            return PrintToConsole("d3d: failed to lock level %i of texture %i [%s]\n", level, id, D3D9ErrorName(locked.result).c_str());
-        FillD3D9Level(locked.value, CalculateMipMapSide(fit.width, level), CalculateMipMapSide(fit.height, level), format,
-                      GetLevel(top, fit.firstLevel + level));
+            return PrintToConsole("d3d: failed to lock level %i of texture %i [%s]\n", level, id,
+                                  D3D9ErrorName(locked.result).c_str());
+        FillD3D9Level(locked.value, CalculateMipMapSide(fit.width, level), CalculateMipMapSide(fit.height, level),
+                      format, GetLevel(top, fit.firstLevel + level));
         texture.value->Unlock();
     }
 }
@@ -98,7 +101,8 @@ void TexturesD3D9::Upload(const TextureCubeUpload& upload)
                               levels, ToUnderlying(format.format), D3D9ErrorName(texture.result).c_str());
     }
     for (int32_t face = 0; face < kCubemapFaceCount; ++face) {
-        const TextureSlice top{upload.pixels.data() + face * upload.bytesPerFace, upload.size, upload.size, upload.format};
+        const TextureSlice top{upload.pixels.data() + face * upload.bytesPerFace, upload.size, upload.size,
+                               upload.format};
         for (int32_t level = 0; level < levels; ++level) {
             const auto locked = texture.value->Lock(face, level, std::nullopt);
             if (!locked) {
@@ -117,8 +121,8 @@ void TexturesD3D9::Upload(const Texture3DUpload& upload)
     const int32_t id = ToUnderlying(upload.texture);
     const int32_t levels = m_Context.GetCaps().mipVolumeMaps ? upload.mipCount : 1;
     const D3D9TextureFormat format = GetD3D9VolumeFormat(upload.format);
-    const auto texture = Provide(
-        upload.texture, Describe(D3D9::ResourceType::VolumeTexture, upload.width, upload.height, upload.depth, levels, format));
+    const auto texture = Provide(upload.texture, Describe(D3D9::ResourceType::VolumeTexture, upload.width,
+                                                          upload.height, upload.depth, levels, format));
     if (!texture) {
         return PrintToConsole("d3d: failed to create 3D texture id=%i w=%i h=%i d=%i mips=%i d3dfmt=%i [%s]\n", id,
                               upload.width, upload.height, upload.depth, levels, ToUnderlying(format.format),
@@ -128,7 +132,8 @@ void TexturesD3D9::Upload(const Texture3DUpload& upload)
     for (int32_t level = 0; level < levels; ++level) {
         auto locked = texture.value->Lock(0, level, std::nullopt);
         if (!locked)
-            return PrintToConsole("d3d: failed to lock level %i of 3D texture %i [%s]\n", level, id, D3D9ErrorName(locked.result).c_str());
+            return PrintToConsole("d3d: failed to lock level %i of 3D texture %i [%s]\n", level, id,
+                                  D3D9ErrorName(locked.result).c_str());
 
         const int32_t width = CalculateMipMapSide(upload.width, level);
         const int32_t height = CalculateMipMapSide(upload.height, level);

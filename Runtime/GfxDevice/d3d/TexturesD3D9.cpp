@@ -13,8 +13,9 @@ using D3D9::TextureAddress;
 using D3D9::TextureFilter;
 
 /// By wrap mode. Game data may hold three modes more than the other devices know.
-constexpr TextureAddress kAddressModes[] = {TextureAddress::Wrap,   TextureAddress::Clamp,      TextureAddress::Clamp,
-                                            TextureAddress::Border, TextureAddress::MirrorOnce, TextureAddress::MirrorOnce};
+constexpr TextureAddress kAddressModes[] = {TextureAddress::Wrap,       TextureAddress::Clamp,
+                                            TextureAddress::Clamp,      TextureAddress::Border,
+                                            TextureAddress::MirrorOnce, TextureAddress::MirrorOnce};
 
 TextureAddress GetAddressMode(TextureWrapMode wrap)
 {
@@ -70,7 +71,8 @@ void TexturesD3D9::SetParams(TextureID id, TextureDimension dimension, const Sam
     const TextureFilterMode filter = sampler.GetEffectiveFilter();
     entry->anisotropy = canBeAnisotropic ? std::min(sampler.anisoLevel, caps.maxAnisoLevel) : 1;
     entry->address = GetAddressMode(sampler.wrap);
-    entry->minFilter = entry->magFilter = filter == TextureFilterMode::Point ? TextureFilter::Point : TextureFilter::Linear;
+    entry->minFilter = entry->magFilter =
+        filter == TextureFilterMode::Point ? TextureFilter::Point : TextureFilter::Linear;
     entry->mipFilter = filter == TextureFilterMode::Trilinear ? TextureFilter::Linear : TextureFilter::Point;
     if (entry->anisotropy > 1) {
         entry->minFilter = TextureFilter::Anisotropic;

@@ -63,9 +63,10 @@ void VBOD3D9::UpdateIndexData(const VertexBufferData& data)
 {
     const size_t count = data.indexData ? data.indexCount : 0;
     const size_t size = count * sizeof(uint16_t);
-    auto* const indices = reinterpret_cast<uint16_t*>(LockWithSize(m_Indices, size, "index", D3D9::LockMode::Plain, [&] {
-        return m_Device.GetApi().CreateIndexBuffer(size, Usage::WriteOnly, Pool::Managed);
-    }));
+    auto* const indices =
+        reinterpret_cast<uint16_t*>(LockWithSize(m_Indices, size, "index", D3D9::LockMode::Plain, [&] {
+            return m_Device.GetApi().CreateIndexBuffer(size, Usage::WriteOnly, Pool::Managed);
+        }));
     if (!indices)
         return;
 
@@ -107,8 +108,9 @@ std::optional<MappedVertexStream> VBOD3D9::Map()
     }
     const auto locked = m_Vertices.buffer->Lock(0, 0, GetVertexLockMode());
     if (!locked) {
-        PrintToConsole("d3d: failed to map vertex buffer %p of size %zu [%s]\n", static_cast<void*>(m_Vertices.buffer.get()),
-                       m_Vertices.size, D3D9ErrorName(locked.result).c_str());
+        PrintToConsole("d3d: failed to map vertex buffer %p of size %zu [%s]\n",
+                       static_cast<void*>(m_Vertices.buffer.get()), m_Vertices.size,
+                       D3D9ErrorName(locked.result).c_str());
         return std::nullopt;
     }
     m_Device.GetStats().AddVertexUpload(m_Vertices.size);

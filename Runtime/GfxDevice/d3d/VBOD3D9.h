@@ -32,7 +32,8 @@ private:
 
     /// Gives the buffer that size and locks all of it. Null on failure, which is logged, and for a size of 0.
     template <class Create>
-    static std::byte* LockWithSize(SizedBuffer& sized, size_t size, const char* kind, D3D9::LockMode mode, Create create);
+    static std::byte* LockWithSize(SizedBuffer& sized, size_t size, const char* kind, D3D9::LockMode mode,
+                                   Create create);
     D3D9::LockMode GetVertexLockMode() const;
 
     GfxDeviceD3D9& m_Device;

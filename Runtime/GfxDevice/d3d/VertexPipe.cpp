@@ -43,7 +43,8 @@ MatrixKind ClassifyMatrix(const TextureTransform& transform)
         const bool canProject = caps.hasProjectedTextures && !caps.limitedTextureTransforms;
         return canProject ? MatrixKind::FourComponents : MatrixKind::ThreeComponents;
     }
-    const bool takesThree = transform.texGen >= TexGenMode::ObjectLinear && (caps.hasProjectedTextures || caps.hasCubeMaps);
+    const bool takesThree =
+        transform.texGen >= TexGenMode::ObjectLinear && (caps.hasProjectedTextures || caps.hasCubeMaps);
     return takesThree ? MatrixKind::ThreeComponents : MatrixKind::TwoComponents;
 }
 
@@ -102,7 +103,8 @@ void VertexPipe::ApplyChannels(const ChannelAssigns& channels)
 {
     for (int32_t unit = 0; unit < key.unitCount; ++unit) {
         const VertexChannel channel = channels.GetSource(TexCoordTarget(unit));
-        if (!key.units[unit].IsGenerated() && (channel == VertexChannel::TexCoord0 || channel == VertexChannel::TexCoord1))
+        if (!key.units[unit].IsGenerated() &&
+            (channel == VertexChannel::TexCoord0 || channel == VertexChannel::TexCoord1))
             key.units[unit].source = channel == VertexChannel::TexCoord0 ? Source::TexCoord0 : Source::TexCoord1;
     }
     key.hasVertexColor = HasAny(channels.GetChannelMask(), ChannelMask::Color);
@@ -113,7 +115,8 @@ bool VertexPipe::NeedsSoftwareProcessing() const
     return std::ranges::any_of(std::span(key.units).first(key.unitCount), [this](const VertexPipeKey::Unit& unit) {
         if (unit.source == Source::SphereMap)
             return !m_Context.GetCaps().sphereMapGeneration;
-        return unit.IsGenerated() && unit.matrixKind == MatrixKind::FourComponents && GetGraphicsCaps().twoUnitTnLWorkaround;
+        return unit.IsGenerated() && unit.matrixKind == MatrixKind::FourComponents &&
+               GetGraphicsCaps().twoUnitTnLWorkaround;
     });
 }
 
@@ -203,7 +206,8 @@ void VertexPipe::SendFixedStage(int32_t unit, bool immediateMode)
     }
 
     const bool hasOwnCoordinates = immediateMode && !key.units[unit].IsGenerated();
-    const auto projected = state.projectedUnits[unit] ? D3D9::TextureTransform::Projected : D3D9::TextureTransform::Disable;
+    const auto projected =
+        state.projectedUnits[unit] ? D3D9::TextureTransform::Projected : D3D9::TextureTransform::Disable;
     SendStage(unit, {hasOwnCoordinates ? unit : kCoordinateIndices[ToUnderlying(source)].bits,
                      kTransformCounts[ToUnderlying(kind)] | projected});
     m_Context.GetDevice().SetTransform(D3D9::TextureTransformState(unit), matrix);

@@ -33,13 +33,15 @@ constexpr LightLoop kLightLoops[] = {{LightType::Directional, &kDirectionalLight
                                      {LightType::Spot, &kSpotLights, &kSpotLightsSpecular}};
 
 /// By `ColorMaterialMode`.
-constexpr const ShaderFragment* kDiffuseOutputs[] = {&kDiffuseOut, &kDiffuseOutVertexAmbient,  &kDiffuseOutVertexDiffuse,
-                                                     &kDiffuseOut, &kDiffuseOutVertexEmission, &kDiffuseOutVertexAmbientDiffuse};
+constexpr const ShaderFragment* kDiffuseOutputs[] = {
+    &kDiffuseOut, &kDiffuseOutVertexAmbient,  &kDiffuseOutVertexDiffuse,
+    &kDiffuseOut, &kDiffuseOutVertexEmission, &kDiffuseOutVertexAmbientDiffuse};
 /// By `VertexPipeKey::Source`. Each writes one value.
 constexpr const ShaderFragment* kSources[] = {&kTexCoord0,   &kTexCoord1,     &kSphereMapCoord, &kObjectPosition,
                                               &kEyePosition, &kEyeReflection, &kEyeNormal};
 /// By `VertexPipeKey::MatrixKind`.
-constexpr const ShaderFragment* kCoordinateOutputs[] = {&kTexOutput, &kTexOutputMatrix2, &kTexOutputMatrix3, &kTexOutputMatrix3};
+constexpr const ShaderFragment* kCoordinateOutputs[] = {&kTexOutput, &kTexOutputMatrix2, &kTexOutputMatrix3,
+                                                        &kTexOutputMatrix3};
 
 void AddLighting(ShaderFragmentList& list, const VertexPipeKey& key)
 {

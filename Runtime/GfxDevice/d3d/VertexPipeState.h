@@ -16,7 +16,15 @@ inline constexpr int32_t kVertexPipeUnits = 8;
 struct VertexPipeKey {
     enum class MatrixKind : uint8_t { None, TwoComponents, ThreeComponents, FourComponents };
     /// From `SphereMap` on, in the order of `TexGenMode`.
-    enum class Source : uint8_t { TexCoord0, TexCoord1, SphereMap, ObjectPosition, EyePosition, EyeReflection, EyeNormal };
+    enum class Source : uint8_t {
+        TexCoord0,
+        TexCoord1,
+        SphereMap,
+        ObjectPosition,
+        EyePosition,
+        EyeReflection,
+        EyeNormal
+    };
 
     struct Unit {
         bool IsGenerated() const { return source > Source::TexCoord1; }

@@ -28,6 +28,16 @@ TEST_P(Desktop, PassesWithOpenGL)
     ScriptGame(desktop, GetParam()).Play({"-force-opengl"});
 }
 
+TEST_P(Desktop, PassesWithDirect3D)
+{
+    const VirtualDesktop desktop;
+    ScriptGame game(desktop, GetParam());
+    game.InstallDirect3D();
+    GameProcess player = game.Start();
+    player.AwaitLog("Direct3D:");
+    ScriptGame::ExpectToPass(player);
+}
+
 INSTANTIATE_TEST_SUITE_P(, Batch, testing::ValuesIn(SplitString(VORNA_BATCH_SCRIPTS, ':')), GetScriptName);
 INSTANTIATE_TEST_SUITE_P(, Desktop, testing::ValuesIn(SplitString(VORNA_DESKTOP_SCRIPTS, ':')), GetScriptName);
 

@@ -84,6 +84,12 @@ void TestGame::Install()
     LinkOrCopy(m_Executable, folder.GetExecutable());
 }
 
+void TestGame::InstallDirect3D()
+{
+    Install();
+    GameFolder{m_Folder}.SetHasDirect3D(true);
+}
+
 GameProcess TestGame::Start(const std::vector<std::string>& options)
 {
     Install();

@@ -46,6 +46,8 @@ public:
     /// Lays out the folder from `data`, with the script runtime. Only the first call does anything, so that a test can
     /// change the files before it starts the game.
     void Install();
+    /// The same, with the library that makes the player draw through Direct3D.
+    void InstallDirect3D();
 
     /// Installs first. An earlier log is removed.
     GameProcess Start(const std::vector<std::string>& options = {});

@@ -45,6 +45,7 @@ void DeviceWindow::Resize(PixelSize size)
     Require(m_BackEnd.attach(*m_Window), "draw into the window");
 
     GfxDevice& device = GetGfxDevice();
+    device.GetStats().SetScreenParams({size.width, size.height});
     if (device.IsOutsideFrame())
         device.BeginFrame();
     device.SetViewport({0, 0, size.width, size.height});
