@@ -66,6 +66,7 @@ public:
     const LayerDistances& GetLayerCullDistances() const { return m_LayerCullDistances; }
     void SetLayerCullDistances(const LayerDistances& distances) { m_LayerCullDistances = distances; }
     /// The same as offsets from the far clip plane.
+    /// The same as offsets from the far clip plane.
     LayerDistances CalculateLayerCullDistances() const;
     /// Cameras draw in ascending order of depth.
     float GetDepth() const { return m_Settings.depth; }

@@ -13,11 +13,9 @@ namespace Vorna {
 
 namespace {
 
-void SetupBasePass(GfxDevice& device, ShadeLang::BuiltinPropertySheet& globals, const ColorRGBA& materialColor)
+void SetupBasePass(ShadeLang::BuiltinPropertySheet& globals, const ColorRGBA& materialColor)
 {
-    device.SetBlendOverride(BlendFactor::One, BlendFactor::Zero);
-    device.SetDepthWriteOverride(true);
-    device.SetGlobalPolygonOffset({});
+    SetupOpaqueOverrides();
 
     const RenderSettings& settings = GetRenderSettings();
     globals.SetBuiltinVector(BuiltinVector::MultiAmbient, settings.GetAmbientLight().ToVector4());
@@ -80,13 +78,21 @@ bool CheckShouldRenderPass(int32_t passIndex, const Material& material)
            HasAll(GetRenderOptionsMask(), subShader.GetPass(passIndex).GetParsedTags().requiredOptions);
 }
 
+void SetupOpaqueOverrides()
+{
+    GfxDevice& device = GetGfxDevice();
+    device.SetBlendOverride(BlendFactor::One, BlendFactor::Zero);
+    device.SetDepthWriteOverride(true);
+    device.SetGlobalPolygonOffset({});
+}
+
 void SetupPassAmbientState(bool firstPass, const ColorRGBA& materialColor)
 {
     static const FastPropertyName kFirstPass("_FirstPass");
 
     ShadeLang::BuiltinPropertySheet& globals = *ShadeLang::GetGlobalProperties();
     if (firstPass)
-        SetupBasePass(GetGfxDevice(), globals, materialColor);
+        SetupBasePass(globals, materialColor);
     else
         SetupAdditivePass(GetGfxDevice(), globals);
     globals.SetFloat(kFirstPass, firstPass ? 1 : 0);

@@ -23,6 +23,8 @@ ShadeLang::PassOptions GetRenderOptionsMask();
 /// For a pass of the first subshader. False when there is no such pass.
 bool CheckShouldRenderPass(int32_t passIndex, const Material& material);
 
+/// Passes that leave it open neither blend nor are offset, and write depth.
+void SetupOpaqueOverrides();
 /// The first pass of an object is opaque, and has the ambient light and the fog's colour. The others add to it.
 void SetupPassAmbientState(bool firstPass, const ColorRGBA& materialColor);
 void SetupPassAmbient(int32_t passIndex, Material& material);

@@ -116,6 +116,26 @@ void RenderBufferManager::Cleanup()
         DestroyObject(buffer.texture.GetIfLoaded());
 }
 
+ScopedTempBuffer::ScopedTempBuffer(const TempBufferDescription& description)
+{
+    RenderTexture* texture = GetRenderBufferManager().GetTempBuffer(description);
+    if (texture && (texture->IsCreated() || texture->Create()))
+        m_Texture = texture;
+    else
+        GetRenderBufferManager().ReleaseTempBuffer(texture);
+}
+
+ScopedTempBuffer::~ScopedTempBuffer()
+{
+    if (RenderTexture* texture = Get())
+        GetRenderBufferManager().ReleaseTempBuffer(texture);
+}
+
+RenderTexture* ScopedTempBuffer::Get() const
+{
+    return m_Texture.GetIfLoaded();
+}
+
 void InitializeRenderBufferManager()
 {
     g_RenderBufferManager.emplace();

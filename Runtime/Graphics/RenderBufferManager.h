@@ -56,6 +56,28 @@ private:
     uint32_t m_Frame = 0;
 };
 
+/// A loan from the manager that ends with its owner. It is empty once a script has destroyed the texture.
+class ScopedTempBuffer {
+public:
+    ScopedTempBuffer() = default;
+    /// Empty unless the device could make the resource.
+    explicit ScopedTempBuffer(const TempBufferDescription& description);
+    ScopedTempBuffer(ScopedTempBuffer&& other) noexcept : m_Texture(std::exchange(other.m_Texture, {})) {}
+    ~ScopedTempBuffer();
+
+    ScopedTempBuffer& operator=(ScopedTempBuffer other) noexcept
+    {
+        std::swap(m_Texture, other.m_Texture);
+        return *this;
+    }
+
+    RenderTexture* Get() const;
+    explicit operator bool() const { return Get() != nullptr; }
+
+private:
+    PPtr<RenderTexture> m_Texture;
+};
+
 void InitializeRenderBufferManager();
 /// Leaves the textures alone: they go with `RenderBufferManager::Cleanup`.
 void CleanupRenderBufferManager();

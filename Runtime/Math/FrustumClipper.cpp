@@ -36,10 +36,16 @@ std::span<const Vector3f> FrustumClipper::CalculateClippedFrustumPoints(const Fr
                                                                         const Vector3f& lightDirection,
                                                                         const MinMaxAABB& bounds)
 {
-    MakeFrustumFaces(corners);
-    for (const Plane& plane : GetMinMaxAABBPlanes(bounds))
-        ClipPolygonsAgainstPlane(plane);
+    Clip(corners, GetMinMaxAABBPlanes(bounds));
     ExtrudePointsToBox(-lightDirection, bounds);
+    return m_Faces.vertices;
+}
+
+std::span<const Vector3f> FrustumClipper::Clip(const FrustumCorners& corners, std::span<const Plane> planes)
+{
+    MakeFrustumFaces(corners);
+    for (const Plane& plane : planes)
+        ClipPolygonsAgainstPlane(plane);
     return m_Faces.vertices;
 }
 

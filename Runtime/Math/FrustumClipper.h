@@ -16,6 +16,10 @@ public:
     std::span<const Vector3f> CalculateClippedFrustumPoints(const FrustumCorners& corners,
                                                             const Vector3f& lightDirection, const MinMaxAABB& bounds);
 
+    /// The vertices of each face of the part of the frustum that is behind none of the planes. Valid until the next
+    /// call.
+    std::span<const Vector3f> Clip(const FrustumCorners& corners, std::span<const Plane> planes);
+
 private:
     /// Polygons stored one after another.
     struct PolygonList {

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/RegisterClass.h"
 #include "Runtime/Camera/Scene.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Shaders/Material.h"
 
 namespace Vorna {
@@ -33,6 +34,7 @@ CameraFixture::CameraFixture(RendererKind renderer) : device(renderer)
     g_Journal = &journal;
     ShadeLang::InitShadeLang();
     engine.emplace();
+    InitializeRenderBufferManager();
     GetRenderManager().SetWindowRect({0, 0, 640, 480});
 }
 
@@ -41,6 +43,7 @@ CameraFixture::~CameraFixture()
     journal.on.clear();
     RenderTexture::SetActive(nullptr);
     engine.reset();
+    CleanupRenderBufferManager();
     ShadeLang::CleanupShadeLang();
     EXPECT_THAT(log.GetMessages(), testing::IsEmpty());
 }

@@ -1,0 +1,165 @@
+#include "Runtime/Camera/Shadows/ShadowMapRenderer.h"
+
+#include "Runtime/Camera/PassSetup.h"
+#include "Runtime/Camera/Shadows/ShadowCameraData.h"
+#include "Runtime/Camera/Shadows/ShadowMapSize.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/ClearRenderTarget.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/ShadeLang/GlobalProperties.h"
+#include "Runtime/ShadeLang/RenderState.h"
+
+namespace Vorna {
+
+namespace {
+
+constexpr ColorRGBA kFarthest{1, 1, 1, 1};
+constexpr Matrix4x4f kZeroMatrix{{}};
+
+// As shares of the light's range.
+constexpr float kConeNearClip = 0.04f;
+constexpr float kCubeNearClip = 0.01f;
+constexpr float kCubeFarClip = 1.01f;
+
+constexpr float kFarthestCubeNearClip = 0.01f;
+
+struct FaceAxes {
+    Vector3f right, up, back;
+};
+
+constexpr FaceAxes kCubeFaces[kCubemapFaceCount] = {
+    {{0, 0, -1}, {0, -1, 0}, {-1, 0, 0}}, {{0, 0, 1}, {0, -1, 0}, {1, 0, 0}},  {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
+    {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},   {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}}, {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}},
+};
+
+/// From clip space to that part of a texture, and to depths from 0 to 1.
+Matrix4x4f GetClipToTexture(const Rectf& part)
+{
+    return Matrix4x4f()
+        .SetTranslate({part.x + part.width / 2, part.y + part.height / 2, 0.5f})
+        .Scale({part.width / 2, part.height / 2, 0.5f});
+}
+
+Rectf AsShareOf(const DeviceRect& texels, const RenderTexture& texture)
+{
+    const auto share = [](int32_t part, int32_t whole) { return static_cast<float>(part) / static_cast<float>(whole); };
+    const int32_t width = texture.GetDataWidth(), height = texture.GetDataHeight();
+    return {share(texels.x, width), share(texels.y, height), share(texels.width, width), share(texels.height, height)};
+}
+
+/// Makes a map of depths the target, and clears it. OpenGL draws those into a depth texture, without any colour; other
+/// devices store them as colours.
+class ScopedDepthTarget {
+public:
+    explicit ScopedDepthTarget(RenderTexture& texture)
+    {
+        RenderTexture::SetActive(&texture);
+        ClearRenderTarget(m_IsColorless ? ClearBuffers::Depth : ClearBuffers::ColorAndDepth, kFarthest);
+        if (m_IsColorless) {
+            ClearPassStateMaskBits(ShadeLang::PassStateMask::ColorMask);
+            GetGfxDevice().SetColorWriteMask(ColorWriteMask::None);
+        }
+    }
+
+    ~ScopedDepthTarget()
+    {
+        if (m_IsColorless)
+            SetPassStateMaskBits(ShadeLang::PassStateMask::ColorMask);
+    }
+
+    ScopedDepthTarget(const ScopedDepthTarget&) = delete;
+    ScopedDepthTarget& operator=(const ScopedDepthTarget&) = delete;
+
+private:
+    bool m_IsColorless = GetGfxDevice().GetRenderer() == RendererKind::OpenGL;
+};
+
+} // namespace
+
+ShadowMap ShadowMapRenderer::RenderShadowMap(const ShadowLight& light, const ShadowCameraData& camera,
+                                             const MinMaxAABB& receiverBounds, int32_t cascadeCount, bool soft)
+{
+    ShadowMap map{.cascades = CalculateCascadeSplits(camera.nearClip, camera.shadowDistance, cascadeCount)};
+    map.worldToShadow.fill(kZeroMatrix);
+
+    m_Casters.Collect(light, camera);
+    if (!m_Casters.IsEmpty())
+        map.texture = BorrowTexture(light, camera, map.cascades);
+
+    if (map.texture) {
+        SetShadowKeywords(light.type, false, soft);
+        switch (light.type) {
+        case LightType::Spot: RenderCone(map, light, camera); break;
+        case LightType::Directional: RenderCascades(map, light, camera, receiverBounds); break;
+        case LightType::Point: RenderCube(map, light, camera); break;
+        }
+        ShadeLang::ClearCurrentLightmap();
+    }
+    m_Casters.Release();
+    return map;
+}
+
+ScopedTempBuffer ShadowMapRenderer::BorrowTexture(const ShadowLight& light, const ShadowCameraData& camera,
+                                                  const ShadowCascades& cascades)
+{
+    const int32_t size = GetShadowMapSize(light, CalculateLightScreenSize(light, camera, m_Clipper));
+    const bool isCube = light.type == LightType::Point;
+    const std::optional<TempBufferDescription> description = FitIntoVideoMemory({
+        .width = size,
+        .height = size / cascades.GetColumns() * cascades.GetRows(),
+        .depthFormat = DepthBufferFormat::Depth16,
+        .colorFormat = isCube ? RenderTextureFormat::ARGB32 : RenderTextureFormat::Depth,
+        .isCubemap = isCube,
+        .isPowerOfTwo = true,
+    });
+    return description ? ScopedTempBuffer(*description) : ScopedTempBuffer();
+}
+
+void ShadowMapRenderer::RenderCone(ShadowMap& map, const ShadowLight& light, const ShadowCameraData& camera) const
+{
+    ShadowView cone{.view = light.GetView(), .nearClip = kConeNearClip * light.range, .farClip = light.range};
+    cone.projection.SetPerspectiveCotan(light.spotCotangent, cone.nearClip, cone.farClip);
+    map.worldToShadow[0] = GetClipToTexture({0, 0, 1, 1}) * cone.GetWorldToClip();
+
+    const ScopedDepthTarget target(*map.texture.Get());
+    m_Casters.Render(cone, light, camera.cameraPosition);
+}
+
+void ShadowMapRenderer::RenderCube(ShadowMap& map, const ShadowLight& light, const ShadowCameraData& camera) const
+{
+    static const FastPropertyName kLightPositionRange("_LightPositionRange");
+    ShadeLang::GetGlobalProperties()->SetVector(kLightPositionRange, {light.GetPosition(), 1 / light.range});
+
+    ShadowView face{.nearClip = Min(kCubeNearClip * light.range, kFarthestCubeNearClip),
+                    .farClip = kCubeFarClip * light.range};
+    face.projection.SetPerspective(90, 1, face.nearClip, face.farClip);
+
+    for (int32_t i = 0; i < kCubemapFaceCount && map.texture; ++i) {
+        RenderTexture::SetActive(map.texture.Get(), CubemapFace{i});
+        ClearRenderTarget(ClearBuffers::ColorAndDepth, kFarthest);
+        const auto& [right, up, back] = kCubeFaces[i];
+        face.view.SetBasisTransposed(right, up, back).Translate(-light.GetPosition());
+        m_Casters.Render(face, light, camera.cameraPosition);
+    }
+}
+
+void ShadowMapRenderer::RenderCascades(ShadowMap& map, const ShadowLight& light, const ShadowCameraData& camera,
+                                       const MinMaxAABB& receiverBounds)
+{
+    const ScopedDepthTarget target(*map.texture.Get());
+    for (int32_t i = 0; i < map.cascades.count && map.texture; ++i) {
+        const RenderTexture& texture = *map.texture.Get();
+        const DeviceRect viewport = map.cascades.GetViewport(i, texture.GetDataWidth(), texture.GetDataHeight());
+        const std::optional<ShadowView> cascade = FitShadowCascade(map.cascades.GetSlice(i, camera), viewport, light,
+                                                                   {m_Casters.GetBounds(), receiverBounds}, m_Clipper);
+        if (!cascade)
+            continue;
+
+        map.worldToShadow[i] = GetClipToTexture(AsShareOf(viewport, texture)) * cascade->GetWorldToClip();
+        GetGfxDevice().SetViewport(viewport);
+        m_Casters.Render(*cascade, light, camera.cameraPosition);
+    }
+}
+
+} // namespace Vorna
