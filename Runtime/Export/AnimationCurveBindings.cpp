@@ -19,11 +19,6 @@ void Init(Curve*& self, std::span<const Curve::Key> keys)
     self->SetKeys(keys);
 }
 
-void Cleanup(Curve*& self)
-{
-    delete std::exchange(self, nullptr);
-}
-
 Curve::Key GetKey(Curve& self, int32_t index)
 {
     return self.GetKey(CheckIndex(self, index));
@@ -56,7 +51,7 @@ void BindAnimationCurve(ScriptApi& api)
     api.Handle<Curve>("class AnimationCurve")
         .Members({
             Method<&Init>("internal Init(keys)"),
-            Method<&Cleanup>("internal Cleanup()"),
+            Method<&DeleteHandled<Curve>>("internal Cleanup()"),
             Method<&Curve::Evaluate>("Evaluate(time)"),
 
             Property<&Curve::GetKeyCount>("length"),

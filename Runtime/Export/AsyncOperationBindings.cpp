@@ -9,13 +9,6 @@
 namespace Vorna {
 namespace {
 
-/// On the finalizers' thread, which may: whoever still has work for the operation holds a reference of their own.
-void ReleaseHandle(AsyncOperation*& handle)
-{
-    if (AsyncOperation* operation = std::exchange(handle, nullptr))
-        operation->Release();
-}
-
 /// The index counts only without a name.
 AsyncOperationPtr LoadLevelInBackground(const std::string& name, int32_t index, bool additive, bool /*unused*/)
 {
@@ -32,7 +25,8 @@ void BindAsyncOperation(ScriptApi& api)
 {
     api.Handle<AsyncOperation>("class AsyncOperation")
         .Members({
-            Method<&ReleaseHandle>("internal InternalDestroy()"),
+            // On the finalizers' thread: whoever still has work for the operation holds a reference of their own.
+            Method<&DeleteHandled<AsyncOperation, ReleaseOperation>>("internal InternalDestroy()"),
             Property<&AsyncOperation::IsDone>("isDone"),
             Property<&AsyncOperation::GetProgress>("progress"),
             Property<&AsyncOperation::GetPriority, &AsyncOperation::SetPriority>("priority"),

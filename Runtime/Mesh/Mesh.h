@@ -107,6 +107,8 @@ public:
     /// These two also update the collision data.
     bool SetTriangles(std::span<const uint32_t> indices, uint32_t subMesh = 0, Topology topology = Topology::List);
     bool SetTriangles16(std::span<const uint16_t> indices, uint32_t subMesh = 0, Topology topology = Topology::List);
+    /// Leaves one sub-mesh, with this list.
+    bool ReplaceAllTriangles(std::span<const uint32_t> indices);
 
     /// Three indices for each triangle, of all sub-meshes or of one.
     std::vector<uint32_t> GetTriangles() const;

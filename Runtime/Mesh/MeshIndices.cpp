@@ -12,10 +12,8 @@ IndexFlags GetTriangleFlags(Topology topology)
 }
 
 template <class Index>
-const char* FindRefusal(const MeshGeometry& mesh, std::span<const Index> indices, uint32_t subMesh, IndexFlags flags)
+const char* FindRefusal(const MeshGeometry& mesh, std::span<const Index> indices, IndexFlags flags)
 {
-    if (subMesh >= mesh.subMeshes.size())
-        return "Failed setting triangles. Submesh index is out of bounds.";
     if (!HasAny(flags, IndexFlags::Strip) && indices.size() % 3 != 0)
         return "Failed setting triangles. The number of supplied triangle indices must be a multiple of 3.";
     if (!HasAny(flags, IndexFlags::OnlyMakeRoom) && !AreIndicesBelow(indices, mesh.vertices.size()))
@@ -54,7 +52,10 @@ void Mesh::SetSubMeshCount(uint32_t count)
 
 template <class Index> bool Mesh::SetIndicesFrom(std::span<const Index> indices, uint32_t subMesh, IndexFlags flags)
 {
-    if (const char* refusal = FindRefusal(m_Geometry, indices, subMesh, flags)) {
+    const char* refusal = subMesh < m_Geometry.subMeshes.size()
+                              ? FindRefusal(m_Geometry, indices, flags)
+                              : "Failed setting triangles. Submesh index is out of bounds.";
+    if (refusal) {
         LogError(refusal);
         return false;
     }
@@ -90,6 +91,16 @@ bool Mesh::SetTriangles(std::span<const uint32_t> indices, uint32_t subMesh, Top
 bool Mesh::SetTriangles16(std::span<const uint16_t> indices, uint32_t subMesh, Topology topology)
 {
     return SetIndices(indices, subMesh, GetTriangleFlags(topology));
+}
+
+bool Mesh::ReplaceAllTriangles(std::span<const uint32_t> indices)
+{
+    if (const char* refusal = FindRefusal(m_Geometry, indices, IndexFlags::None)) {
+        LogError(refusal);
+        return false;
+    }
+    SetSubMeshCount(1);
+    return SetTriangles(indices);
 }
 
 std::vector<uint32_t> Mesh::GetTriangles() const

@@ -65,6 +65,12 @@ template <auto kFunction> MemberBinding Initializer(std::string_view declaration
     return {MemberBinding::Kind::Constructor, false, declaration, Detail::Bind<kFunction, Detail::Scope::Instance>()};
 }
 
+/// What the finalizer of a handle calls. A second call does nothing.
+template <class T, class Deleter = std::default_delete<T>> void DeleteHandled(T*& handle)
+{
+    const std::unique_ptr<T, Deleter> native(std::exchange(handle, nullptr));
+}
+
 /// Members that act on the object that `kReach` returns a reference to. If it takes nothing, as the accessor of a
 /// manager does, the members are static; otherwise it takes self.
 ///
