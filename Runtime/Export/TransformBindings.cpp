@@ -27,6 +27,20 @@ void LookAt(Transform& self, const Vector3f& target, const Vector3f& up)
         self.SetRotation(*rotation);
 }
 
+// Native because scripts turn many transforms in every frame, and in C# a turn takes three calls.
+void Turn(Transform& self, const Quaternionf& turn, bool aboutOwnAxes)
+{
+    if (aboutOwnAxes)
+        self.SetLocalRotation(self.GetLocalRotation() * turn);
+    else
+        self.SetRotation(turn * self.GetRotation());
+}
+
+void TurnByEuler(Transform& self, float x, float y, float z, bool aboutOwnAxes)
+{
+    Turn(self, EulerToQuaternion(Vector3f(x, y, z) * kRadiansPerDegree), aboutOwnAxes);
+}
+
 void BindTransform(ScriptApi& api)
 {
     api.Class("class Transform")
@@ -42,6 +56,8 @@ void BindTransform(ScriptApi& api)
             Property<&Transform::GetLocalToWorldMatrix>("localToWorldMatrix"),
 
             Method<&LookAt>("LookAt(worldPosition, worldUp = Vector3.up)"),
+            Method<&Turn>("Internal_Turn(turn, aboutOwnAxes)"),
+            Method<&TurnByEuler>("Internal_TurnByEuler(x, y, z, aboutOwnAxes)"),
             Method<&Transform::RotateAround>("RotateAround(axis, radians)"),
             Method<&Transform::RotateAroundLocal>("RotateAroundLocal(axis, radians)"),
             Method<&Transform::TransformDirection>("TransformDirection(direction)"),

@@ -25,13 +25,13 @@ public sealed partial class Transform : Component, IEnumerable {
 
     // Turns are in degrees here, unlike those of `RotateAround`.
     public void Rotate(Vector3 eulerAngles, Space relativeTo = Space.Self) =>
-        Turn(Quaternion.Euler(eulerAngles), relativeTo);
+        Internal_TurnByEuler(eulerAngles.x, eulerAngles.y, eulerAngles.z, relativeTo == Space.Self);
 
     public void Rotate(float x, float y, float z, Space relativeTo = Space.Self) =>
-        Turn(Quaternion.Euler(x, y, z), relativeTo);
+        Internal_TurnByEuler(x, y, z, relativeTo == Space.Self);
 
     public void Rotate(Vector3 axis, float angle, Space relativeTo = Space.Self) =>
-        Turn(Quaternion.AngleAxis(angle, axis), relativeTo);
+        Internal_Turn(Quaternion.AngleAxis(angle, axis), relativeTo == Space.Self);
 
     public void LookAt(Transform target) => LookAt(target.position);
     public void LookAt(Transform target, Vector3 worldUp) => LookAt(target.position, worldUp);
@@ -40,14 +40,6 @@ public sealed partial class Transform : Component, IEnumerable {
     {
         for (int i = 0; i < childCount; ++i)
             yield return GetChild(i);
-    }
-
-    void Turn(Quaternion turn, Space relativeTo)
-    {
-        if (relativeTo == Space.Self)
-            localRotation *= turn;
-        else
-            rotation = turn * rotation;
     }
 }
 
