@@ -16,7 +16,7 @@ class InstanceIDMap {
 public:
     Object* Find(int32_t instanceID) const
     {
-        const Pages& pages = m_Sides[instanceID < 0];
+        const auto& pages = m_Sides[instanceID < 0].pages;
         const uint32_t index = GetIndex(instanceID);
         const uint32_t page = index / kPageSize;
         return page < pages.size() && pages[page] ? pages[page]->objects[index % kPageSize] : nullptr;
@@ -38,7 +38,12 @@ private:
         std::array<Object*, kPageSize> objects{};
         uint32_t count = 0;
     };
-    using Pages = std::vector<std::unique_ptr<Page>>;
+
+    struct Side {
+        std::vector<std::unique_ptr<Page>> pages;
+        /// Sorted. A walk must not pay for the ids of the past, nor for the gap below one wild id.
+        std::vector<uint32_t> pagesInUse;
+    };
 
     /// Half the id's magnitude. The rotation sends an odd id, which no object has, beyond every page.
     static uint32_t GetIndex(int32_t instanceID)
@@ -47,7 +52,7 @@ private:
         return std::rotr(instanceID < 0 ? 0 - bits : bits, 1);
     }
 
-    std::array<Pages, 2> m_Sides; ///< File ids, then run-time ids.
+    std::array<Side, 2> m_Sides; ///< File ids, then run-time ids.
     size_t m_Size = 0;
 };
 
