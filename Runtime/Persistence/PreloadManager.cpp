@@ -103,15 +103,21 @@ void PreloadManager::LockPreloading()
 {
     std::unique_lock lock(m_Mutex);
     ++m_LockCount;
-    while (true) {
-        m_Changed.wait(lock, [this] { return m_Stage != Stage::Loading; });
-        // An operation that is finishing does so further up this very stack.
-        if (m_Stage == Stage::Idle || m_Stage == Stage::Finishing)
-            return;
+    // An operation that is finishing does so further up this very stack.
+    while (m_Stage != Stage::Idle && m_Stage != Stage::Finishing) {
         lock.unlock();
+        WaitWhileLoading();
         UpdatePreloading();
         lock.lock();
     }
+}
+
+void PreloadManager::WaitWhileLoading()
+{
+    // The caller may be a script that a synchronous load has woken, and the loader thread needs that load's lock.
+    const ScopedUnlock filesAreFree(GetPersistentManager().GetMutex());
+    std::unique_lock lock(m_Mutex);
+    m_Changed.wait(lock, [this] { return m_Stage != Stage::Loading; });
 }
 
 void PreloadManager::UnlockPreloading()

@@ -26,7 +26,7 @@ public:
     void UpdatePreloading();
 
     /// Sees the present operation through, which may run scripts, and lets no other begin until the unlock. Locks nest,
-    /// also inside the main thread's part of an operation.
+    /// also inside the main thread's part of an operation. The persistent manager's lock is let go during the wait.
     void LockPreloading();
     void UnlockPreloading();
 
@@ -47,6 +47,7 @@ private:
     /// Null when the thread is to end.
     PreloadOperation* BeginNextOperation();
 
+    void WaitWhileLoading();
     void ResumeAfterActivations();
     void FinishWaitingOperation();
     void ProcessFinishedOperations();

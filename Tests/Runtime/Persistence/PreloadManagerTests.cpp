@@ -1,5 +1,6 @@
 #include "Runtime/Persistence/AsyncLoading.h"
 #include "Runtime/Persistence/PreloadManager.h"
+#include "Runtime/Persistence/SceneLoading.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "Tests/Runtime/Persistence/StoredScenes.h"
 
@@ -92,6 +93,31 @@ TEST_F(LoaderThread, StoppingFinishesThePresentOperationAndDropsTheRest)
     EXPECT_TRUE(present->IsDone());
     EXPECT_FALSE(dropped->IsDone() || loader.IsLoadingOrQueued());
     EXPECT_THAT(events, ElementsAre("called", "cleaned", "cleaned"));
+}
+
+TEST_F(LoaderThread, AnObjectThatWakesInASynchronousLoadCanWaitForARunningOne)
+{
+    const StoredObject& background = AddParcel(assets, "background");
+    AddParcel(secondLevel, "waiter");
+    StartGame();
+    Semaphore hasBegun, mayRead;
+    const AsyncOperationPtr running = Queue([&] {
+        hasBegun.Signal();
+        mayRead.Wait();
+        manager.LoadObjectsThreaded(std::vector{GetID(background)}, ActivationQueue::Incremental);
+    });
+    hasBegun.Wait();
+
+    Parcel::onAfterLoad = [&](Parcel& parcel) {
+        if (parcel.GetName() != "waiter")
+            return;
+        mayRead.Signal();
+        const ScopedPreloadLock asWhenABundleIsUnloaded;
+        EXPECT_TRUE(running->IsDone());
+        std::thread([&] { EXPECT_TRUE(manager.GetMutex().IsLocked()); }).join();
+    };
+    LoadSceneAdditive("level0");
+    EXPECT_THAT(GetNames(Parcel::kClassID), ElementsAre("background", "waiter"));
 }
 
 TEST_F(LoaderThread, ALevelsAssetsArriveWithinTheBudgetPreloadsFirstAndItsSceneLast)
