@@ -10,25 +10,25 @@
 namespace Vorna {
 namespace {
 
-PersistentManager* g_PersistentManager = nullptr;
+PersistentManager* gPersistentManager = nullptr;
 
 } // namespace
 
 PersistentManager& GetPersistentManager()
 {
-    return *g_PersistentManager;
+    return *gPersistentManager;
 }
 
 PersistentManager* FindPersistentManager()
 {
-    return g_PersistentManager;
+    return gPersistentManager;
 }
 
 PersistentManager::PersistentManager(ConsistencyCheck consistencyCheck, size_t cacheBlockBudget)
     : m_ConsistencyCheck(consistencyCheck), m_CacheBlockBudget(cacheBlockBudget)
 {
-    VORNA_ASSERT(g_PersistentManager == nullptr);
-    g_PersistentManager = this;
+    VORNA_ASSERT(gPersistentManager == nullptr);
+    gPersistentManager = this;
     SetObjectStore(this);
 }
 
@@ -37,7 +37,7 @@ PersistentManager::~PersistentManager()
     const ScopedLock lock(m_Lock);
     m_Streams.clear();
     SetObjectStore(nullptr);
-    g_PersistentManager = nullptr;
+    gPersistentManager = nullptr;
 }
 
 int32_t PersistentManager::GetInstanceIDForPathID(std::string_view path, int32_t pathID)

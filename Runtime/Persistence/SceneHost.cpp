@@ -5,7 +5,7 @@
 namespace Vorna {
 namespace {
 
-SceneHost* g_Host = nullptr;
+SceneHost* gHost = nullptr;
 
 } // namespace
 
@@ -17,13 +17,13 @@ void SceneHost::IntegrateAsyncLevelLoad(int32_t, std::string_view path)
 
 void SetSceneHost(SceneHost* host)
 {
-    g_Host = host;
+    gHost = host;
 }
 
 SceneHost& GetSceneHost()
 {
     static SceneHost plainHost;
-    return g_Host ? *g_Host : plainHost;
+    return gHost ? *gHost : plainHost;
 }
 
 } // namespace Vorna

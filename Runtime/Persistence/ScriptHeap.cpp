@@ -3,18 +3,18 @@
 namespace Vorna {
 namespace {
 
-ScriptHeap* g_Heap = nullptr;
+ScriptHeap* gHeap = nullptr;
 
 } // namespace
 
 void SetScriptHeap(ScriptHeap* heap)
 {
-    g_Heap = heap;
+    gHeap = heap;
 }
 
 ScriptHeap* GetScriptHeap()
 {
-    return g_Heap;
+    return gHeap;
 }
 
 } // namespace Vorna

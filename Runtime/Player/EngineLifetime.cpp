@@ -17,9 +17,9 @@
 namespace Vorna {
 namespace {
 
-PlayerSceneHost g_SceneHost;
-PlayerQualityHost g_QualityHost;
-bool g_IsGraphicsStageDone = false;
+PlayerSceneHost gSceneHost;
+PlayerQualityHost gQualityHost;
+bool gIsGraphicsStageDone = false;
 
 void CleanupAllObjects()
 {
@@ -38,13 +38,13 @@ void InitializeEngineNoGraphics()
     InitializeClassRegistry();
     RegisterDefaultTagsAndLayers();
     InitializeRenderBufferManager();
-    SetSceneHost(&g_SceneHost);
-    SetQualityHost(&g_QualityHost);
+    SetSceneHost(&gSceneHost);
+    SetQualityHost(&gQualityHost);
 }
 
 void InitializeEngineGraphics()
 {
-    if (g_IsGraphicsStageDone)
+    if (gIsGraphicsStageDone)
         return;
     InitializeJobScheduler();
     ShadeLang::InitShadeLang();
@@ -52,7 +52,7 @@ void InitializeEngineGraphics()
     BuildMessageHandlerTables();
     GetBuiltinResourceManager().InitializeResources();
     GetDefaultShader();
-    g_IsGraphicsStageDone = true;
+    gIsGraphicsStageDone = true;
 }
 
 void CleanupEngine()
@@ -65,7 +65,7 @@ void CleanupEngine()
     DestroyJobScheduler();
     SetQualityHost(nullptr);
     SetSceneHost(nullptr);
-    g_IsGraphicsStageDone = false;
+    gIsGraphicsStageDone = false;
 }
 
 } // namespace Vorna

@@ -9,7 +9,7 @@
 namespace Vorna::PlayerPrefs {
 namespace {
 
-std::optional<PreferenceFile> g_File;
+std::optional<PreferenceFile> gFile;
 
 /// A folder name that leads nowhere else, and that no other text gives.
 std::string EscapeFolderName(std::string_view name)
@@ -29,7 +29,7 @@ std::string EscapeFolderName(std::string_view name)
 
 const Preference* Find(std::string_view name)
 {
-    return g_File ? g_File->Find(name) : nullptr;
+    return gFile ? gFile->Find(name) : nullptr;
 }
 
 } // namespace
@@ -38,17 +38,17 @@ void Open(std::string_view companyName, std::string_view productName)
 {
     Close();
     if (const std::string config = GetUserConfigFolder(); !config.empty())
-        g_File.emplace(config + '/' + EscapeFolderName(companyName) + '/' + EscapeFolderName(productName) + "/prefs");
+        gFile.emplace(config + '/' + EscapeFolderName(companyName) + '/' + EscapeFolderName(productName) + "/prefs");
 }
 
 void Close()
 {
-    g_File.reset();
+    gFile.reset();
 }
 
 bool SetInt(std::string_view name, int32_t value)
 {
-    return g_File && g_File->Set(name, value);
+    return gFile && gFile->Set(name, value);
 }
 
 bool SetFloat(std::string_view name, float value)
@@ -58,7 +58,7 @@ bool SetFloat(std::string_view name, float value)
 
 bool SetString(std::string_view name, std::string_view value)
 {
-    return g_File && g_File->Set(name, std::string(value.substr(0, value.find('\0'))));
+    return gFile && gFile->Set(name, std::string(value.substr(0, value.find('\0'))));
 }
 
 int32_t GetInt(std::string_view name, int32_t defaultValue)
@@ -85,14 +85,14 @@ bool HasKey(std::string_view name)
 
 void DeleteKey(std::string_view name)
 {
-    if (g_File)
-        g_File->Delete(name);
+    if (gFile)
+        gFile->Delete(name);
 }
 
 void DeleteAll()
 {
-    if (g_File)
-        g_File->DeleteAll();
+    if (gFile)
+        gFile->DeleteAll();
 }
 
 } // namespace Vorna::PlayerPrefs

@@ -8,7 +8,7 @@
 namespace Vorna {
 namespace {
 
-QualityHost* g_Host = nullptr;
+QualityHost* gHost = nullptr;
 
 int32_t ClampIndex(int32_t index)
 {
@@ -48,7 +48,7 @@ const QualitySettings::Levels QualitySettings::kDefaultLevels = {{
 
 void SetQualityHost(QualityHost* host)
 {
-    g_Host = host;
+    gHost = host;
 }
 
 template <class Visitor> void QualitySetting::Transfer(Visitor& transfer)
@@ -112,12 +112,12 @@ void QualitySettings::SetCurrentIndex(int32_t index, bool applyScreen)
 
 void QualitySettings::ApplySettings(int32_t previousIndex, bool applyScreen) const
 {
-    if (!g_Host)
+    if (!gHost)
         return;
-    g_Host->SetAnisotropicMode(GetCurrent().anisotropicTextures);
-    g_Host->SetMasterTextureLimit(GetCurrent().textureQuality);
+    gHost->SetAnisotropicMode(GetCurrent().anisotropicTextures);
+    gHost->SetMasterTextureLimit(GetCurrent().textureQuality);
     if (applyScreen && !NeedSameDisplay(m_Levels[ClampIndex(previousIndex)], GetCurrent()))
-        g_Host->RequestDisplayRebuild();
+        gHost->RequestDisplayRebuild();
 }
 
 QualitySetting& QualitySettings::EditCurrent()

@@ -84,6 +84,17 @@ TEST_F(ThreadedLoading, StopsActivatingAtAnObjectThatIsStillBeingRead)
     EXPECT_TRUE(FindObject(ids[0]) && FindObject(ids[1]));
 }
 
+TEST_F(ThreadedLoading, NamesAnObjectThatTakesLongToActivate)
+{
+    const std::vector<int32_t> ids = WriteRing(1);
+    RunOnLoader([&] { manager.LoadObjectsThreaded(ids, ActivationQueue::Incremental); });
+    Parcel::onAfterLoad = [](Parcel&) { std::this_thread::sleep_for(std::chrono::milliseconds(35)); };
+    testing::internal::CaptureStdout();
+    manager.IntegrateThreadedObjects(0);
+    EXPECT_THAT(testing::internal::GetCapturedStdout(),
+                MatchesRegex("Long thread activation time .[0-9]+ ms. for object Link .Parcel.\n"));
+}
+
 TEST_F(ThreadedLoading, NeverMakesASecondCopyWhileTheMainThreadAsksToo)
 {
     const std::vector<int32_t> ids = WriteRing(300);
