@@ -4,38 +4,17 @@
 #include "Runtime/BaseClasses/RegisterClass.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Culler.h"
+#include "Runtime/Camera/ImageEffects/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Skybox.h"
+#include "Runtime/Camera/StoredViewport.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Serialize/Compatibility.h"
 
 namespace Vorna {
 
 namespace {
-
-/// How the first version stored the lens.
-struct StoredViewport {
-    float orthographicSize = 100;
-    float nearClip = 0.1f;
-    float farClip = 1000;
-    float fieldOfView = 47;
-    float aspect = 1;
-    bool orthographic = false;
-
-    static constexpr const char* kTypeName = "Viewport";
-
-    template <class Visitor> void Transfer(Visitor& transfer)
-    {
-        // Misspelt in every stored file.
-        transfer.Transfer(orthographicSize, "orthgraphic size");
-        transfer.Transfer(nearClip, "nearClip");
-        transfer.Transfer(farClip, "farClip");
-        transfer.Transfer(fieldOfView, "fov");
-        transfer.Transfer(aspect, "aspect");
-        transfer.Transfer(orthographic, "is ortho graphic");
-    }
-};
 
 /// Old data holds the device's bits for the buffers to clear.
 CameraClearFlags FromDeviceClearBits(uint32_t bits)
@@ -113,7 +92,10 @@ void Camera::InitializeClass()
     RegisterMessageCallback<&Camera::InvalidateView>(MessageID::OnTransformChanged);
 }
 
-Camera::Camera(ObjectCreation creation) : Super(creation), m_Culler(std::make_shared<Culler>()) {}
+Camera::Camera(ObjectCreation creation)
+    : Super(creation), m_Culler(std::make_shared<Culler>()), m_ImageFilters(std::make_shared<ImageFilters>())
+{
+}
 
 Camera::~Camera()
 {

@@ -23,7 +23,7 @@ class ImageFilters;
 class IntermediateRenderer;
 class Material;
 class RenderTexture;
-class TempBuffer;
+class ScopedTempBuffer;
 
 enum class CameraClearFlags : uint32_t { Skybox = 1, SolidColor = 2, DepthOnly = 3, Nothing = 4 };
 enum class DepthTextureMode : int32_t { None = 0, Depth = 1, DepthNormals = 2 };
@@ -65,7 +65,6 @@ public:
     /// 0 stands for the far clip plane.
     const LayerDistances& GetLayerCullDistances() const { return m_LayerCullDistances; }
     void SetLayerCullDistances(const LayerDistances& distances) { m_LayerCullDistances = distances; }
-    /// The same as offsets from the far clip plane.
     /// The same as offsets from the far clip plane.
     LayerDistances CalculateLayerCullDistances() const;
     /// Cameras draw in ascending order of depth.
@@ -226,13 +225,13 @@ private:
 
     void UpdateVelocity();
     /// Publishes the texture to the shaders, and leaves it active.
-    TempBuffer UpdateDepthTexture();
+    ScopedTempBuffer UpdateDepthTexture();
     bool MustDrawToScreen() const;
     void ChooseRenderTarget();
     void ActivateRenderTarget();
     void SetShaderGlobals() const;
     // These give false when a script has destroyed the camera.
-    bool RenderThroughFilters(RenderFlags flags, const ShaderReplacement& explicitReplacement);
+    bool RenderThroughFilters(RenderFlags flags, bool isExplicit, const ShaderReplacement& replacement);
     bool RenderHooksBefore(const ShaderReplacement& replacement);
     bool RenderHooksAfter(const ShaderReplacement& replacement);
     bool DoRender(bool sendMessages, const ShaderReplacement& replacement);
@@ -242,7 +241,7 @@ private:
     {
         return HasAny(flags, RenderFlags::EvenIfDisabled) || GetEnabled();
     }
-    void RenderCubeFaces(PPtr<RenderTexture> target, uint32_t faceMask,
+    bool RenderCubeFaces(RenderTexture* texture, uint32_t faceMask,
                          const std::function<void(CubemapFace)>& onFaceRendered);
 
     Settings m_Settings;

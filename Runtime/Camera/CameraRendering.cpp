@@ -2,9 +2,12 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culler.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
+#include "Runtime/Camera/ImageEffects/FilterChain.h"
+#include "Runtime/Camera/ImageEffects/SpecialPassHost.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderState.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/ScreenElements/GUILayer.h"
 #include "Runtime/Camera/ScreenProjection.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -12,6 +15,7 @@
 #include "Runtime/Graphics/ClearRenderTarget.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Profiler/ProfilerSample.h"
+#include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Shaders/Shader.h"
 
 // The way of a camera through a frame: culling, setting up, clearing and drawing.
@@ -81,17 +85,45 @@ void Camera::Render(RenderFlags flags, const ShaderReplacement& explicitReplacem
     const ShaderReplacement replacement = isExplicit ? explicitReplacement : m_Settings.replacement;
 
     const ScopedRenderDepth rendering;
+    const LazyPtr<Camera> self(this);
     UpdateVelocity();
     GetRenderManager().SetCurrentCamera(this);
-    SetupRender(flags);
-
-    if (!RenderHooksBefore(replacement) || !DoRender(!isExplicit, replacement))
-        return;
-    if ((HasAny(flags, RenderFlags::EvenIfDisabled) || GetEnabled()) && !RenderHooksAfter(replacement))
+    const ScopedTempBuffer depthTexture = UpdateDepthTexture();
+    if (!self.GetIfResolved() || !RenderThroughFilters(flags, isExplicit, replacement))
         return;
 
     m_Settings.currentRenderTarget = m_Settings.targetTexture;
-    ClearIntermediateRenderers(GetIntermediateRenderers());
+    if (IsToFinishRender(flags))
+        RenderGUILayer(isExplicit ? replacement : ShaderReplacement{});
+    if (self.GetIfResolved())
+        ClearIntermediateRenderers(GetIntermediateRenderers());
+}
+
+bool Camera::RenderThroughFilters(RenderFlags flags, bool isExplicit, const ShaderReplacement& replacement)
+{
+    FilterChain chain;
+    if (!isExplicit && !HasAny(flags, RenderFlags::NoImageFilters))
+        chain.PrepareTargets(m_ImageFilters, GetTargetTexture());
+
+    const LazyPtr<Camera> self(this);
+    FilterChain* const interrupted = std::exchange(m_FilterChain, &chain);
+    SetupRender(flags);
+    if (RenderHooksBefore(replacement) && DoRender(!isExplicit, replacement) && IsToFinishRender(flags) &&
+        RenderHooksAfter(replacement)) {
+        CopyScreenToFilterTarget();
+        chain.RenderFilterChain(m_Settings.targetTexture);
+    }
+
+    if (!self.GetIfResolved())
+        return false;
+    m_FilterChain = interrupted;
+    return true;
+}
+
+void Camera::RenderGUILayer(const ShaderReplacement& replacement)
+{
+    if (GUILayer* layer = QueryComponent<GUILayer>(); layer && layer->GetEnabled())
+        layer->RenderAfter(replacement);
 }
 
 void Camera::StandaloneRender(RenderFlags flags, const ShaderReplacement& replacement)
@@ -131,7 +163,7 @@ void Camera::UpdateVelocity()
 
 void Camera::SetupRender(RenderFlags flags)
 {
-    m_Settings.currentRenderTarget = m_Settings.targetTexture;
+    ChooseRenderTarget();
     GetRenderManager().SetCurrentCameraRect(RectfToRectInt(GetPixelRect()));
     if (HasAny(flags, RenderFlags::SetTarget))
         ActivateRenderTarget();
@@ -140,6 +172,40 @@ void Camera::SetupRender(RenderFlags flags)
     device.SetProjectionMatrix(GetProjectionMatrix());
     device.SetWorldMatrix(GetWorldToCameraMatrix());
     SetShaderGlobals();
+}
+
+/// A filter's texture would have neither the screen's anti-aliasing, nor what earlier cameras have left there.
+bool Camera::MustDrawToScreen() const
+{
+    const bool isAntiAliased = GetGraphicsCaps().hasMultiSample && GetQualitySettings().GetCurrent().antiAliasing > 1;
+    const bool clearsColor =
+        GetClearFlags() == CameraClearFlags::Skybox || GetClearFlags() == CameraClearFlags::SolidColor;
+    return !GetTargetTexture() && (isAntiAliased || !clearsColor);
+}
+
+void Camera::ChooseRenderTarget()
+{
+    RenderTexture* target = GetTargetTexture();
+    if (m_FilterChain && !MustDrawToScreen())
+        target = m_FilterChain->GetTarget(0, target);
+    if (target)
+        target->SetUpsideDown(false);
+    m_Settings.currentRenderTarget = target;
+}
+
+RenderTexture* Camera::CopyScreenToFilterTarget()
+{
+    RenderTexture* texture = m_FilterChain && MustDrawToScreen() ? m_FilterChain->GetTarget(0, nullptr) : nullptr;
+    if (texture) {
+        texture->GrabPixels(RectfToRectInt(GetPixelRect()));
+        texture->SetUpsideDown(!GetGfxDevice().HasGLStyleRenderTargetOrigin());
+    }
+    return texture;
+}
+
+bool Camera::IsFilteringToScreen() const
+{
+    return m_FilterChain && m_FilterChain->IsRunning() && !GetTargetTexture();
 }
 
 void Camera::ActivateRenderTarget()
@@ -195,6 +261,7 @@ void Camera::DrawVisibleList(const ShaderReplacement& replacement)
 
     const std::shared_ptr<ForwardRenderLoop> loop = m_RenderLoop;
     std::shared_ptr(m_Culler)->DrawVisibleList([&](VisibleList list) { loop->Render(*this, list, replacement); });
+    EndOffscreenPass();
     GetGfxDevice().SetOddNegativeScale(false);
 }
 

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/PassSetup.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Mesh/Mesh.h"
@@ -58,6 +59,12 @@ void DrawMeshSubsetWithCurrentPass(Mesh& mesh, int32_t subMeshIndex)
     ChannelMask missing = ChannelMask::None;
     if (VBO* vbo = mesh.GetSharedVBO(shader->GetPassChannelMask(subShaderIndex), missing))
         DrawMeshSubset(*vbo, mesh, subMeshIndex);
+}
+
+void DrawChunkWithCurrentPass()
+{
+    VORNA_PROFILE("Mesh.SubmitVBO", Render);
+    GetGfxDevice().GetDynamicVBO().DrawChunk(ShadeLang::GetCurrentChannels());
 }
 
 void DrawMeshNow(Mesh& mesh, const Vector3f& position, const Quaternionf& rotation, int32_t subMeshIndex)

@@ -13,6 +13,8 @@ class VBO;
 void DrawMeshSubset(VBO& vbo, const Mesh& mesh, int32_t subMeshIndex);
 /// From the mesh's own buffer, with the device's world matrix as it is.
 void DrawMeshSubsetWithCurrentPass(Mesh& mesh, int32_t subMeshIndex);
+/// The chunk that was last written into the device's dynamic buffer.
+void DrawChunkWithCurrentPass();
 
 inline constexpr int32_t kAllSubMeshes = -1;
 

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/PassSetup.h"
 
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -63,6 +64,18 @@ void SetupObjectMatrixForTransform(const Transform& transform)
     Matrix4x4f matrix;
     const TransformType type = transform.CalculateTransformMatrixNoScale(matrix);
     SetupObjectMatrix(matrix, type);
+}
+
+Matrix4x4f SetupObjectSpaceCamera(const Vector3f& cameraPosition, const BaseRenderer& renderer)
+{
+    Matrix4x4f objectToWorld, worldToObject;
+    renderer.GetMatrixAndInverse(objectToWorld, worldToObject);
+
+    ShadeLang::BuiltinPropertySheet& globals = *ShadeLang::GetGlobalProperties();
+    globals.SetBuiltinMatrix(BuiltinMatrix::Object2World, objectToWorld);
+    globals.SetBuiltinMatrix(BuiltinMatrix::World2Object, worldToObject);
+    globals.SetBuiltinVector(BuiltinVector::ObjectSpaceCameraPos, {worldToObject.MultiplyPoint3(cameraPosition), 1});
+    return worldToObject;
 }
 
 ShadeLang::PassOptions GetRenderOptionsMask()

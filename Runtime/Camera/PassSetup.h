@@ -10,6 +10,7 @@
 
 namespace Vorna {
 
+class BaseRenderer;
 class Material;
 class Shader;
 class Transform;
@@ -17,6 +18,8 @@ class Transform;
 /// Multiplies the device's world matrix, and turns the winding round for a mirrored object.
 void SetupObjectMatrix(const Matrix4x4f& matrix, TransformType type);
 void SetupObjectMatrixForTransform(const Transform& transform);
+/// Tells the shaders where the renderer is, and where the camera is in its space. Gives the matrix into that space.
+Matrix4x4f SetupObjectSpaceCamera(const Vector3f& cameraPosition, const BaseRenderer& renderer);
 
 /// What the quality level offers to passes that require an option.
 ShadeLang::PassOptions GetRenderOptionsMask();

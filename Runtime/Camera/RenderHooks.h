@@ -26,6 +26,8 @@ protected:
     ~CameraRenderHook() = default;
 };
 
+inline constexpr int32_t kAfterOpaqueQueue = 2501;
+
 /// Draws for every camera, ahead of the objects of a render queue.
 class RenderQueueHook {
 public:

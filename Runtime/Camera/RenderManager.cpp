@@ -3,6 +3,7 @@
 #include "Runtime/Application/ScreenManager.h"
 #include "Runtime/BaseClasses/RegisterClass.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ImageEffects/SpecialPassHost.h"
 #include "Runtime/Camera/ScreenProjection.h"
 #include "Runtime/Graphics/ScreenView.h"
 #include "Runtime/Profiler/ProfilerSample.h"
@@ -37,10 +38,12 @@ const ManagerScreenView kScreenView;
 void RenderManager::InitializeClass()
 {
     SetScreenView(&kScreenView);
+    InitializeSpecialPasses();
 }
 
 void RenderManager::CleanupClass()
 {
+    CleanupSpecialPasses();
     SetScreenView(nullptr);
 }
 

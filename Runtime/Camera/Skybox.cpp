@@ -2,13 +2,12 @@
 
 #include "Runtime/BaseClasses/RegisterClass.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/MaterialPasses.h"
 #include "Runtime/Camera/PassSetup.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/Frustum.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/Shader.h"
 
 #include <cstring>
 
@@ -38,27 +37,6 @@ constexpr int32_t kFaceVertexCount = std::size(kFaces[0]);
 constexpr float kCubeSize = 0.576f; ///< Just under 1 / sqrt(3), which keeps the corners inside.
 constexpr float kFarthestNearPlane = 0.1f;
 
-/// A sky's material and the shader that draws it, either of which a script pass may destroy.
-struct Sky {
-    LazyPtr<Material> material;
-    LazyPtr<Shader> shader;
-    int32_t subShaderIndex;
-
-    /// Null past the last pass.
-    std::shared_ptr<ShadeLang::Pass> FindPass(int32_t index) const
-    {
-        if (!material.GetIfResolved() || !shader.GetIfResolved())
-            return nullptr;
-        const ShadeLang::IntShader& parsed = shader->GetParsedShader();
-        if (subShaderIndex >= parsed.GetSubShaderCount())
-            return nullptr;
-        const ShadeLang::PassList& passes = parsed.GetSubShader(subShaderIndex).GetPasses();
-        return index < std::ssize(passes) ? passes[index] : nullptr;
-    }
-
-    void SetPass(int32_t index) const { material->SetPassWithShader(index, *shader, subShaderIndex); }
-};
-
 /// Such a plane would cut into the cube.
 bool HasObliqueFarPlane(const Camera& camera)
 {
@@ -71,7 +49,7 @@ bool HasObliqueFarPlane(const Camera& camera)
     return Abs(average - corners[4].z) >= 0.000001f;
 }
 
-void DrawFace(const Sky& sky, int32_t face)
+void DrawFace(const MaterialPasses& sky, int32_t face)
 {
     DynamicVBO& buffer = GetGfxDevice().GetDynamicVBO();
     const std::optional<ChunkMemory> chunk =
@@ -85,7 +63,7 @@ void DrawFace(const Sky& sky, int32_t face)
     buffer.DrawChunk(ShadeLang::GetCurrentChannels());
 }
 
-void DrawSixSided(const Sky& sky, bool writeDepth)
+void DrawSixSided(const MaterialPasses& sky, bool writeDepth)
 {
     const CompareFunction depthTest = writeDepth ? CompareFunction::Always : CompareFunction::LessEqual;
     const DepthWriteMode depthWrite = writeDepth ? DepthWriteMode::On : DepthWriteMode::Off;
@@ -103,7 +81,7 @@ void DrawSixSided(const Sky& sky, bool writeDepth)
     }
 }
 
-void DrawCube(const Sky& sky)
+void DrawCube(const MaterialPasses& sky)
 {
     GfxDevice& device = GetGfxDevice();
     for (int32_t pass = 0; sky.FindPass(pass); ++pass) {
@@ -155,7 +133,7 @@ void Skybox::RenderSkybox(Material* material, bool depthWriteOverride, const Sha
     device.SetGlobalPolygonOffset({});
     device.SetDepthWriteOverride(depthWriteOverride);
 
-    const Sky sky{material, shader, subShaderIndex};
+    const MaterialPasses sky{material, shader, subShaderIndex};
     if (shader->GetParsedShader().GetSubShader(subShaderIndex).GetPassCount() == kFaceCount)
         DrawSixSided(sky, depthWriteOverride);
     else

@@ -48,6 +48,7 @@ constexpr ClassName kEngineClasses[] = {
     {&Common::scriptableObject, "ScriptableObject"},
     {&Common::serializeField, "SerializeField"},
     {&Common::serializePrivateVariables, "SerializePrivateVariables"},
+    {&Common::shaderPassScript, "ShaderPassScript"},
     {&Common::vector2, "Vector2"},
     {&Common::vector3, "Vector3"},
     {&Common::vector4, "Vector4"},

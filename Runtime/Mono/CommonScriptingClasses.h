@@ -45,6 +45,7 @@ struct CommonScriptingClasses {
     MonoClass* scriptableObject = nullptr;
     MonoClass* serializeField = nullptr;
     MonoClass* serializePrivateVariables = nullptr;
+    MonoClass* shaderPassScript = nullptr;
     MonoClass* vector2 = nullptr;
     MonoClass* vector3 = nullptr;
     MonoClass* vector4 = nullptr;

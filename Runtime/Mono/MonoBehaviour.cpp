@@ -4,10 +4,13 @@
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/RegisterClass.h"
+#include "Runtime/Camera/ImageEffects/SpecialPassHost.h"
 #include "Runtime/Mono/MonoInvoke.h"
+#include "Runtime/Mono/MonoPassScript.h"
 #include "Runtime/Mono/MonoReflection.h"
 #include "Runtime/Mono/MonoScriptHost.h"
 #include "Runtime/Mono/ScriptFieldTransfer.h"
+#include "Runtime/Mono/ScriptImageFilter.h"
 #include "Runtime/Mono/ScriptLog.h"
 #include "Runtime/Mono/ScriptRenderHook.h"
 #include "Runtime/Mono/ScriptWrappers.h"
@@ -42,12 +45,14 @@ void MonoBehaviour::InitializeClass()
     RegisterDefaultMessageCallback(kClassID, HandleScriptMessage, CanHandleScriptMessage);
     SetScriptComponentHost(&g_Host);
     SetScriptHeap(&g_Host);
+    SetPassScriptFactory(CreateMonoPassScript);
 }
 
 void MonoBehaviour::CleanupClass()
 {
     SetScriptComponentHost(nullptr);
     SetScriptHeap(nullptr);
+    SetPassScriptFactory(nullptr);
 }
 
 MonoBehaviour::MonoBehaviour(ObjectCreation creation) : Super(creation), m_Methods(GetNoMethods()) {}
@@ -267,6 +272,8 @@ void MonoBehaviour::JoinUpdates()
         JoinBehaviourManager<LateBehaviourManager>(*this);
     if (GetCallback(ScriptCallback::OnRenderObject) || GetCallback(ScriptCallback::OnPreCullObject))
         m_RenderHook = std::make_unique<ScriptRenderHook>(*this);
+    if (GetCallback(ScriptCallback::OnRenderImage))
+        m_ImageFilter = std::make_unique<ScriptImageFilter>(*this);
 }
 
 void MonoBehaviour::LeaveUpdates()
@@ -275,6 +282,7 @@ void MonoBehaviour::LeaveUpdates()
     LeaveBehaviourManager<FixedBehaviourManager>(*this);
     LeaveBehaviourManager<LateBehaviourManager>(*this);
     m_RenderHook.reset();
+    m_ImageFilter.reset();
 }
 
 CallbackMask MonoBehaviour::GetCallbackMask()

@@ -9,6 +9,7 @@
 namespace Vorna {
 
 class Coroutine;
+class ScriptImageFilter;
 class ScriptRenderHook;
 
 /// The engine's half of a script component, or of a scriptable object, which has no game object. It owns one instance
@@ -96,6 +97,7 @@ public:
     bool IsInvokingAny() const;
 
 private:
+    friend class ScriptImageFilter;
     friend class ScriptRenderHook;
 
     void AddToManager() override;
@@ -128,6 +130,7 @@ private:
     ScriptKind m_Kind = ScriptKind::Unresolved;
     List<Coroutine> m_Coroutines;
     std::unique_ptr<ScriptRenderHook> m_RenderHook;
+    std::unique_ptr<ScriptImageFilter> m_ImageFilter;
     std::string m_Name;
 };
 

@@ -9,8 +9,6 @@
 namespace Vorna {
 namespace {
 
-constexpr int32_t kAfterOpaqueQueue = 2501;
-
 std::vector<int32_t> GetQueues(MonoMethod* onRenderObject)
 {
     const CustomAttributes attributes(onRenderObject ? mono_custom_attrs_from_method(onRenderObject) : nullptr);

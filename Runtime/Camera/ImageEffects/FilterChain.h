@@ -1,7 +1,8 @@
 #pragma once
 
 #include "Runtime/Camera/ImageEffects/ImageFilters.h"
-#include "Runtime/Graphics/TempBuffer.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
 
 namespace Vorna {
 
@@ -13,6 +14,8 @@ bool SupportsImageEffects();
 /// It lasts no longer than the frame.
 class FilterChain {
 public:
+    ~FilterChain();
+
     /// Without this there are no steps. The textures get the size of the current camera; a null target is the screen.
     void PrepareTargets(std::shared_ptr<const ImageFilters> filters, RenderTexture* finalTarget);
     /// What that step reads, so the camera draws into that of step 0. The final target comes after the last step.
@@ -24,8 +27,8 @@ public:
 private:
     std::shared_ptr<const ImageFilters> m_Filters;
     std::span<ImageFilter*> m_Steps; ///< Null for a copy.
-    TempBuffer m_Scene;              ///< The one with a depth buffer.
-    TempBuffer m_Spare;
+    ScopedTempBuffer m_Scene;        ///< The one with a depth buffer.
+    ScopedTempBuffer m_Spare;
     std::array<PPtr<RenderTexture>, 2> m_Sources; ///< Of the even steps, and of the odd ones.
     bool m_IsRunning = false;
 };

@@ -1,5 +1,6 @@
 #include "Runtime/Camera/Shadows/ShadowBlur.h"
 
+#include "Runtime/Camera/ImageEffects/Blit.h"
 #include "Runtime/Camera/ScreenProjection.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -50,16 +51,6 @@ void SetBlurProperties(ShadeLang::PropertySheet& sheet, RenderTexture& source)
     sheet.SetTexture(kMainTex, &source);
 }
 
-void DrawUnitSquare(GfxDevice& device)
-{
-    device.ImmediateBegin(ImmediatePrimitive::Quads);
-    for (const auto [x, y] : {Vector2f{0, 0}, Vector2f{1, 0}, Vector2f{1, 1}, Vector2f{0, 1}}) {
-        device.ImmediateTexCoordAll(x, y, 0);
-        device.ImmediateVertex(x, y, 0);
-    }
-    device.ImmediateEnd();
-}
-
 } // namespace
 
 ScopedTempBuffer BlurScreenSpaceShadows(ScopedTempBuffer collected)
@@ -76,7 +67,7 @@ ScopedTempBuffer BlurScreenSpaceShadows(ScopedTempBuffer collected)
     device.PushMatrices();
     LoadOrthoUnit();
     if (material->SetPass(0))
-        DrawUnitSquare(device);
+        DrawFullScreenQuad(false);
     device.PopMatrices();
     return blurred;
 }

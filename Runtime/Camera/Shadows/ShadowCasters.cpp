@@ -49,16 +49,11 @@ void SetCasterProperties(const SceneSlot& slot, const ShadowLight& light, const 
 {
     static const FastPropertyName kLightDirectionBias("_LightDirectionBias");
 
-    Matrix4x4f objectToWorld, worldToObject;
-    slot.renderer->GetMatrixAndInverse(objectToWorld, worldToObject);
+    const Matrix4x4f worldToObject = SetupObjectSpaceCamera(cameraPosition, *slot.renderer);
     const float bias = Magnitude(slot.worldAABB.m_Extent) * light.objectSizeBias + light.constantBias;
 
-    ShadeLang::BuiltinPropertySheet& globals = *ShadeLang::GetGlobalProperties();
-    globals.SetBuiltinMatrix(BuiltinMatrix::Object2World, objectToWorld);
-    globals.SetBuiltinMatrix(BuiltinMatrix::World2Object, worldToObject);
-    globals.SetBuiltinVector(BuiltinVector::ObjectSpaceCameraPos, {worldToObject.MultiplyPoint3(cameraPosition), 1});
-    globals.SetVector(kLightDirectionBias,
-                      {worldToObject.MultiplyVector3(light.GetForward()), Clamp(bias, 0.0f, kLargestBias)});
+    ShadeLang::GetGlobalProperties()->SetVector(
+        kLightDirectionBias, {worldToObject.MultiplyVector3(light.GetForward()), Clamp(bias, 0.0f, kLargestBias)});
 }
 
 } // namespace
