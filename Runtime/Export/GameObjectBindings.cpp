@@ -171,6 +171,16 @@ void BindComponent(ScriptApi& api)
     });
 }
 
+void BindLayerMask(ScriptApi& api)
+{
+    api.Class("struct LayerMask")
+        .Members({
+            StaticMethod<&LayerToName>("LayerToName(layer)"),
+            StaticMethod<&NameToLayer>("NameToLayer(name)"),
+        });
+}
+
+const BindingGroup kLayerMaskGroup(BindLayerMask);
 const BindingGroup kGameObjectGroup(BindGameObject);
 const BindingGroup kComponentGroup(BindComponent);
 

@@ -1,6 +1,7 @@
 #include "Runtime/Application/Levels.h"
 #include "Runtime/BaseClasses/CloneObject.h"
 #include "Runtime/Export/Frame/Members.h"
+#include "Runtime/Export/RefCountedRecord.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptObjects.h"
@@ -80,6 +81,16 @@ void BindObject(ScriptApi& api)
             StaticMethod<[](const std::string& name) -> Object* { return CreateScriptableObject(name); }>(
                 "ScriptableObject CreateInstance(className)"),
             Method<&Object::SetDirty>("SetDirty()"),
+        });
+
+    api.Class("static class Application")
+        .Members({
+            StaticMethod<&KeepAcrossLevels>("DontDestroyOnLoad(target)"),
+        });
+
+    api.Handle<RefCountedRecord>("class RefCounted")
+        .Members({
+            Method<&DeleteHandled<RefCountedRecord, ReleaseScriptReference>>("Internal_ReleaseRefCounted()"),
         });
 }
 

@@ -58,6 +58,8 @@ ShadeLang::TextureSourceInfo Texture::DescribeForShaders() const
 DeviceRect Texture::ClipCopySource(const DeviceRect& source, int32_t roomX, int32_t roomY)
 {
     const auto clip = [](int32_t start, int64_t length, int32_t room) {
+        // The far edge must be an integer too.
+        room = std::min(room, std::numeric_limits<int32_t>::max() - std::max(start, 0));
         return static_cast<int32_t>(std::clamp<int64_t>(length + std::min(start, 0), 0, std::max(room, 0)));
     };
     return {std::max(source.x, 0), std::max(source.y, 0), clip(source.x, source.width, roomX),

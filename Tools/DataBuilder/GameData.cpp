@@ -4,6 +4,7 @@
 #include "Platform/System/FileSystem.h"
 #include "Runtime/Persistence/PersistentManager.h"
 #include "Runtime/Persistence/SceneLoading.h"
+#include "Runtime/Settings/Version.h"
 #include "Runtime/Utilities/Paths.h"
 #include "Runtime/Utilities/Strings.h"
 
@@ -12,7 +13,6 @@
 namespace Vorna {
 namespace {
 
-constexpr std::string_view kDataVersion = "2.6.1f3";
 /// Where the player looks for a bundle's table of contents, and for the preload list of shared assets.
 constexpr int32_t kContentsPathID = 1;
 
@@ -70,7 +70,7 @@ DataFile& GameData::GetMainData()
     if (DataFile* known = FindFile(kMainDataName))
         return *known;
     DataFile& file = AddFile(kMainDataName, FileKind::Main);
-    file.GetManager(ClassID::BuildSettings).Set("m_Version", kDataVersion);
+    file.GetManager(ClassID::BuildSettings).Set("m_Version", kEngineVersion);
     return file;
 }
 

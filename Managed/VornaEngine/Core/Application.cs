@@ -13,6 +13,10 @@ public static partial class Application {
         SetLogCallbackDefined(handler != null);
     }
 
+    // Like their forms with an index, these take effect early in the next frame.
+    public static void LoadLevel(string name) => LoadLevelName(name, false);
+    public static void LoadLevelAdditive(string name) => LoadLevelName(name, true);
+
     // These give null for a level that the game lacks, which is logged.
     public static AsyncOperation LoadLevelAsync(string name) => LoadLevelAsync(name, -1, false, false);
     public static AsyncOperation LoadLevelAsync(int index) => LoadLevelAsync(null, index, false, false);

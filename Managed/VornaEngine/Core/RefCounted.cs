@@ -7,6 +7,8 @@ namespace VornaEngine {
 [StructLayout(LayoutKind.Sequential)]
 public partial class RefCounted {
     internal IntPtr m_Ptr;
+
+    ~RefCounted() { Internal_ReleaseRefCounted(); }
 }
 
 } // namespace VornaEngine

@@ -1,0 +1,58 @@
+#include "Tests/Games/Runner/ScriptGame.h"
+
+#include <gtest/gtest.h>
+
+namespace Vorna {
+namespace {
+
+StoredObject& AddText(DataFile& file, const std::string& name, const std::string& text = {})
+{
+    return file.Add(ClassID::TextAsset).Set("m_Name", name).Set("m_Script", text);
+}
+
+TEST(CoreApi, LoadsResourcesAndBundles)
+{
+    const PrivateHome home;
+    ScriptGame game(home, "Scripts/Stored/LoadsAssets.cs");
+    DataFile& assets = game.data.GetSharedAssets();
+    const StoredGameObject crate = assets.AddGameObject("Crate");
+    game.scripts.AddBehaviour(crate, "Crate").fields.AddField({"weight", 12});
+    game.data.AddResource("Props/Crate", crate);
+    game.data.AddResource("Props/Notes/Label", AddText(assets, "Label", {"Up\0!", 4}));
+    game.data.AddResource("Props/Lost", {});
+    game.data.AddResource("PropsList", AddText(assets, "List"));
+
+    DataFile& pages = game.data.AddFile("Pages");
+    AddText(pages, "Page 1");
+    AddText(pages, "Page 2");
+
+    StoredBundle bundle = game.data.AddBundle("Extras");
+    bundle.AddAsset("Credits", AddText(bundle.file, "Credits"));
+    bundle.SetMainAsset(AddText(bundle.file, "Main"));
+    game.Play({"-batchmode"});
+}
+
+TEST(CoreApi, LoadsLevelsOfEachKind)
+{
+    const PrivateHome home;
+    ScriptGame game(home, "Scripts/Stored/LoadsLevels.cs");
+    for (const char* name : {"Cave", "Hill"})
+        game.data.AddLevel(name).AddGameObject(name);
+    game.Play({"-batchmode"});
+}
+
+TEST(CoreApi, HearsRealKeysAndTheMouse)
+{
+    VirtualDesktop desktop;
+    ScriptGame game(desktop, "Scripts/Stored/HearsInput.cs");
+    GameProcess player = game.Start({"-force-opengl"});
+    desktop.Xdotool("mousemove --window " + desktop.WaitForWindow(TestGame::kTitle) + " 100 80");
+
+    constexpr int kCaseCount = 4;
+    for (int i = 0; i < kCaseCount; ++i)
+        desktop.Xdotool(player.AwaitLog("Please: "));
+    ScriptGame::ExpectToPass(player);
+}
+
+} // namespace
+} // namespace Vorna
