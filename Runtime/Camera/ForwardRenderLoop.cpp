@@ -3,50 +3,128 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/PassSetup.h"
-#include "Runtime/Camera/RenderManager.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+
+// The first half of the loop: finding out what is to be drawn.
 
 namespace Vorna {
 
 namespace {
 
-void DrawUnlit(const SceneSlot& slot, int32_t materialIndex, const ShaderReplacement& replacement)
+ColorRGBA GetColorOrWhite(Material& material, FastPropertyName name)
 {
-    Material* material = slot.renderer->GetMaterial(materialIndex);
-    if (!material)
-        material = Material::GetSharedDefaultMaterial();
-    const auto [shader, subShaderIndex] =
-        ChooseReplacementShader(*material->GetShader(), replacement.shader, replacement.tag);
-    if (!shader)
-        return;
-
-    slot.renderer->ApplyCustomProperties(materialIndex);
-    SetupPassAmbient(0, *material);
-    if (material->SetPassWithShader(0, *shader, subShaderIndex) && slot.renderer) {
-        SetupObjectMatrix(slot.matrix, slot.transformType);
-        slot.renderer->Render(materialIndex);
-    }
+    const Vector4f* color = material.GetProperties().FindVector(name);
+    return color ? ColorRGBA(*color) : ColorRGBA::kWhite;
 }
 
 } // namespace
 
 void ForwardRenderLoop::Render(Camera& camera, VisibleList visible, const ShaderReplacement& replacement)
 {
-    GfxDevice& device = GetGfxDevice();
-    const Matrix4x4f worldToCamera = camera.GetWorldToCameraMatrix();
+    BeginRender(camera);
     for (const SceneSlot* slot : visible) {
-        for (int32_t i = 0; slot->renderer && i < slot->renderer->GetMaterialCount(); ++i) {
-            SetCurrentSceneSlot(slot);
-            DrawUnlit(*slot, i, replacement);
-            device.SetWorldMatrix(worldToCamera);
-        }
+        for (int32_t i = 0; slot->renderer && i < slot->renderer->GetMaterialCount(); ++i)
+            AddItem(*slot, i, FindShading(slot->renderer->GetMaterial(i), replacement));
     }
-    SetCurrentSceneSlot(nullptr);
+    m_Passes.Sort();
+    DrawPasses(replacement);
+    m_Shadings.clear();
+    ShadeLang::ClearCurrentLightmap();
+}
 
-    auto hooks = GetRenderManager().BeginQueueHooks();
-    GetRenderManager().RunQueueHooks(hooks, replacement);
+void ForwardRenderLoop::BeginRender(const Camera& camera)
+{
+    m_CameraPosition = camera.GetPosition();
+    m_WorldToCamera = camera.GetWorldToCameraMatrix();
+    m_IsOrthographic = camera.IsOrthographic();
+    m_LightLimits = {GetQualitySettings().GetCurrent().pixelLightCount, GetGraphicsCaps().maxLights};
+
+    m_ShaderPasses.clear();
+    m_Items.clear();
+    m_Lights.Clear();
+    m_Passes.Clear();
+}
+
+float ForwardRenderLoop::CalculateSortDistance(const SceneSlot& slot) const
+{
+    const Vector3f& center = slot.worldAABB.m_Center;
+    return m_IsOrthographic ? m_WorldToCamera.MultiplyPoint3(center).z : -SqrMagnitude(center - m_CameraPosition);
+}
+
+uint32_t ForwardRenderLoop::FindShading(PPtr<Material> reference, const ShaderReplacement& replacement)
+{
+    if (m_Shadings.empty() || m_Shadings.back().reference != reference)
+        m_Shadings.push_back(MakeShading(reference, replacement));
+    return static_cast<uint32_t>(m_Shadings.size() - 1);
+}
+
+ForwardRenderLoop::Shading ForwardRenderLoop::MakeShading(PPtr<Material> reference,
+                                                          const ShaderReplacement& replacement)
+{
+    static const FastPropertyName kColor("_Color"), kSpecularColor("_SpecColor");
+
+    Material* own = reference;
+    Material& material = own ? *own : *Material::GetSharedDefaultMaterial();
+    const auto [shader, subShaderIndex] =
+        ChooseReplacementShader(*material.GetShader(), replacement.shader, replacement.tag);
+    Shading shading{.reference = reference,
+                    .material = &material,
+                    .shader = shader,
+                    .materialID = material.GetInstanceID(),
+                    .subShaderIndex = subShaderIndex,
+                    .queue = material.GetRenderQueue(),
+                    .firstPass = static_cast<uint32_t>(m_ShaderPasses.size()),
+                    .color = GetColorOrWhite(material, kColor),
+                    .specularColor = GetColorOrWhite(material, kSpecularColor)};
+    if (!shader)
+        return shading;
+
+    const ShadeLang::IntShader& parsed = shader->GetParsedShader();
+    const ShadeLang::SubShader& subShader = parsed.GetSubShader(subShaderIndex);
+    const ShadeLang::PassOptions options = GetRenderOptionsMask();
+    for (int32_t i = 0; i < subShader.GetPassCount(); ++i) {
+        if (const ShadeLang::PassTags tags = subShader.GetPass(i).GetParsedTags();
+            HasAll(options, tags.requiredOptions))
+            m_ShaderPasses.push_back({i, tags});
+    }
+    shading.passCount = static_cast<uint32_t>(m_ShaderPasses.size()) - shading.firstPass;
+    shading.isPixelLit = parsed.IsPixelLit();
+    return shading;
+}
+
+void ForwardRenderLoop::AddItem(const SceneSlot& slot, int32_t materialIndex, uint32_t shadingIndex)
+{
+    const Shading& shading = m_Shadings[shadingIndex];
+    if (shading.passCount == 0)
+        return;
+
+    const ObjectLightRecord lights =
+        m_Lights.SelectObjectLights(slot, GetRenderSettings().GetLights(), m_LightLimits, shading.isPixelLit);
+    const auto item = static_cast<uint32_t>(m_Items.size());
+    m_Items.push_back({&slot, shadingIndex, lights});
+
+    const float sortDistance = CalculateSortDistance(slot);
+    bool isFirstPass = true;
+    for (const ShaderPass& pass : std::span(m_ShaderPasses).subspan(shading.firstPass, shading.passCount)) {
+        const PassDrawMode mode = GetPassDrawMode(pass.tags.lightMode, lights.pixelCount > 0, lights.vertexCount > 0);
+        if (mode == PassDrawMode::Skip)
+            continue;
+
+        m_Passes.Add({.queue = shading.queue,
+                      .sortDistance = sortDistance,
+                      .materialIndex = materialIndex,
+                      .materialID = shading.materialID,
+                      .passIndex = pass.index,
+                      .rendererID = slot.instanceID,
+                      .item = item,
+                      .mode = mode,
+                      .lightTextureCounts = pass.tags.lightTextureCounts,
+                      .isFirstPass = std::exchange(isFirstPass, false)});
+    }
 }
 
 } // namespace Vorna

@@ -1,18 +1,79 @@
 #pragma once
 
+#include "Runtime/BaseClasses/LazyPtr.h"
+#include "Runtime/Camera/LightSelection.h"
 #include "Runtime/Camera/RenderHooks.h"
+#include "Runtime/Camera/RenderPassList.h"
 #include "Runtime/Camera/SceneSlot.h"
 
 namespace Vorna {
 
 class Camera;
+class Material;
 
-/// Draws what one camera sees.
+/// Draws what one camera sees. It first chooses the lights and the passes of every material of every object, then sorts
+/// all those passes and draws them. Its lists keep their room, so a warm frame allocates nothing.
 class ForwardRenderLoop {
 public:
     /// The camera keeps this call from being re-entered, and the loop, the list and its slots alive. Anything else,
     /// the camera included, may be gone after a call that runs a script.
     void Render(Camera& camera, VisibleList visible, const ShaderReplacement& replacement);
+
+private:
+    /// A pass that the quality level allows.
+    struct ShaderPass {
+        int32_t index;
+        ShadeLang::PassTags tags;
+    };
+
+    /// How a material is drawn in this render. Objects that follow each other in the visible list share it.
+    struct Shading {
+        PPtr<Material> reference; ///< As the renderers hold it.
+        LazyPtr<Material> material;
+        LazyPtr<Shader> shader; ///< After replacement. Without one there are no passes.
+        int32_t materialID = 0;
+        int32_t subShaderIndex = 0;
+        int32_t queue = 0;
+        uint32_t firstPass = 0;
+        uint32_t passCount = 0;
+        bool isPixelLit = false;
+        ColorRGBA color;
+        ColorRGBA specularColor;
+    };
+
+    /// One material of one object.
+    struct RenderItem {
+        const SceneSlot* slot;
+        uint32_t shading;
+        ObjectLightRecord lights;
+    };
+
+    // ForwardRenderLoop.cpp
+    void BeginRender(const Camera& camera);
+    float CalculateSortDistance(const SceneSlot& slot) const;
+    uint32_t FindShading(PPtr<Material> reference, const ShaderReplacement& replacement);
+    Shading MakeShading(PPtr<Material> reference, const ShaderReplacement& replacement);
+    void AddItem(const SceneSlot& slot, int32_t materialIndex, uint32_t shadingIndex);
+
+    // ForwardRenderLoopDrawing.cpp
+    void DrawPasses(const ShaderReplacement& replacement);
+    void LeaveObjects() const;
+    void DrawEntry(const RenderPassEntry& entry);
+    void SetupObject(const RenderPassEntry& entry) const;
+    void SetupObjectTransformAndLightmap(const SceneSlot& slot) const;
+    void DrawPixelLights(const RenderPassEntry& entry) const;
+    void DrawWithPass(const RenderPassEntry& entry, bool isFirstPass) const;
+
+    Vector3f m_CameraPosition;
+    Matrix4x4f m_WorldToCamera;
+    bool m_IsOrthographic = false;
+    LightLimits m_LightLimits{};
+
+    std::vector<ShaderPass> m_ShaderPasses;
+    std::vector<Shading> m_Shadings;
+    std::vector<RenderItem> m_Items;
+    LightSelection m_Lights;
+    RenderPassList m_Passes;
 };
 
 } // namespace Vorna

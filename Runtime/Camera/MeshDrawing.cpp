@@ -48,16 +48,21 @@ void DrawMeshSubset(VBO& vbo, const Mesh& mesh, int32_t subMeshIndex)
                                                   .vertexCount = mesh.GetVertexCount()});
 }
 
-void DrawMeshSubsetWithCurrentPass(Mesh& mesh, int32_t subMeshIndex)
+std::optional<ChannelMask> GetCurrentPassChannelMask()
 {
     // Scripts may draw before they set a pass, or after its shader has been parsed anew.
     Shader* shader = Shader::GetCurrentShader();
     const int32_t subShaderIndex = Shader::GetCurrentSubShaderIndex();
     if (!shader || static_cast<size_t>(subShaderIndex) >= shader->GetParsedShader().GetSubShaders().size())
-        return;
+        return std::nullopt;
+    return shader->GetPassChannelMask(subShaderIndex);
+}
 
+void DrawMeshSubsetWithCurrentPass(Mesh& mesh, int32_t subMeshIndex)
+{
+    const std::optional<ChannelMask> channels = GetCurrentPassChannelMask();
     ChannelMask missing = ChannelMask::None;
-    if (VBO* vbo = mesh.GetSharedVBO(shader->GetPassChannelMask(subShaderIndex), missing))
+    if (VBO* vbo = channels ? mesh.GetSharedVBO(*channels, missing) : nullptr)
         DrawMeshSubset(*vbo, mesh, subMeshIndex);
 }
 

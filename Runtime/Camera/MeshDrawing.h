@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/GfxDevice/VertexChannels.h"
 #include "Runtime/Math/Matrix4x4.h"
 
 // Drawing a mesh at once, with the pass that was set last. An index out of range means the last sub-mesh.
@@ -8,6 +9,9 @@ namespace Vorna {
 
 class Mesh;
 class VBO;
+
+/// What the current subshader reads of a mesh. Nothing when no pass is set.
+std::optional<ChannelMask> GetCurrentPassChannelMask();
 
 /// From a buffer that holds the mesh.
 void DrawMeshSubset(VBO& vbo, const Mesh& mesh, int32_t subMeshIndex);

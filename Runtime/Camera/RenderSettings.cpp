@@ -1,25 +1,39 @@
 #include "Runtime/Camera/RenderSettings.h"
 
 #include "Runtime/BaseClasses/RegisterClass.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Persistence/BuiltinResourceManager.h"
 #include "Runtime/Serialize/Compatibility.h"
 #include "Runtime/Shaders/Material.h"
 
 namespace Vorna {
 
+namespace {
+
+/// Tools that only write game data have neither a device nor shaders.
+bool CanDraw()
+{
+    return IsGfxDevice() && ShadeLang::GetGlobalProperties();
+}
+
+} // namespace
+
 template <class Visitor> void RenderSettings::Transfer(Visitor& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(m_Fog, "m_Fog");
+    transfer.Transfer(m_Settings.fog, "m_Fog");
     transfer.Align();
-    transfer.Transfer(m_FogColor, "m_FogColor");
-    transfer.Transfer(m_FogDensity, "m_FogDensity");
-    transfer.Transfer(m_AmbientLight, "m_AmbientLight");
-    transfer.Transfer(m_SkyboxMaterial, "m_SkyboxMaterial");
-    transfer.Transfer(m_HaloStrength, "m_HaloStrength");
-    transfer.Transfer(m_FlareStrength, "m_FlareStrength");
-    transfer.Transfer(m_HaloTexture, "m_HaloTexture");
-    transfer.Transfer(m_SpotCookie, "m_SpotCookie");
+    transfer.Transfer(m_Settings.fogColor, "m_FogColor");
+    transfer.Transfer(m_Settings.fogDensity, "m_FogDensity");
+    transfer.Transfer(m_Settings.ambientLight, "m_AmbientLight");
+    transfer.Transfer(m_Settings.skyboxMaterial, "m_SkyboxMaterial");
+    transfer.Transfer(m_Settings.haloStrength, "m_HaloStrength");
+    transfer.Transfer(m_Settings.flareStrength, "m_FlareStrength");
+    transfer.Transfer(m_Settings.haloTexture, "m_HaloTexture");
+    transfer.Transfer(m_Settings.spotCookie, "m_SpotCookie");
 }
 
 VORNA_REGISTER_CLASS(RenderSettings);
@@ -27,17 +41,121 @@ VORNA_REGISTER_CLASS(RenderSettings);
 void RenderSettings::InitializeClass()
 {
     RegisterRenamedField("RenderSettings", "m_Ambient", "m_AmbientLight");
+    if (CanDraw())
+        InitializeBuiltinTextures();
+}
+
+void RenderSettings::OnAfterLoad(LoadMode)
+{
+    ApplyAll();
+}
+
+void RenderSettings::CheckConsistency()
+{
+    m_Settings.fogDensity = Clamp01(m_Settings.fogDensity);
+    m_Settings.haloStrength = Clamp01(m_Settings.haloStrength);
+}
+
+void RenderSettings::Reset()
+{
+    m_Settings = {};
+    // Made for a scene that stores none, it has no after-load call to drive off the fog of the scene before.
+    if (GetInstanceID() < 0)
+        ApplyAll();
+}
+
+void RenderSettings::ApplyAll() const
+{
+    static const FastPropertyName kEffectTexture("_EffectTexture");
+    if (!CanDraw())
+        return;
+
+    ApplyFogAndAmbient();
+    ApplyHaloTexture();
+    ShadeLang::GetGlobalProperties()->SetTexture(kEffectTexture, GetWhiteTexture());
+    GetGfxDevice().DisableLight(0);
+}
+
+void RenderSettings::ApplyFogAndAmbient() const
+{
+    static const FastPropertyName kColor("_FogColor"), kMode("_FogMode"), kDensity("_FogDensity");
+    static const FastPropertyName kStart("_FogStart"), kEnd("_FogEnd");
+    constexpr float kFogStart = 0, kFogEnd = 1000;
+    if (!CanDraw())
+        return;
+
+    ShadeLang::BuiltinPropertySheet& globals = *ShadeLang::GetGlobalProperties();
+    globals.SetBuiltinVector(BuiltinVector::SceneAmbient, GetAmbientLight().ToVector4());
+    globals.SetVector(kColor, GetFogColor().ToVector4());
+    globals.SetFloat(kStart, kFogStart);
+    globals.SetFloat(kEnd, kFogEnd);
+    globals.SetFloat(kMode, static_cast<float>(GetFog() ? FogMode::Exp2 : FogMode::Off));
+    globals.SetFloat(kDensity, GetFogDensity());
+}
+
+void RenderSettings::ApplyHaloTexture() const
+{
+    static const FastPropertyName kHaloFalloff("_HaloFalloff");
+
+    Texture* own = m_Settings.haloTexture.Get();
+    ShadeLang::GetGlobalProperties()->SetTexture(kHaloFalloff,
+                                                 own ? own : GetBuiltinTexture(BuiltinTexture::RadialFalloff));
+}
+
+float RenderSettings::CalcFogFactor(float distance) const
+{
+    return GetFog() ? 1 - std::exp(-Square(GetFogDensity() * distance)) : 0;
+}
+
+// Shaders double what they compute, so that light can brighten a texture: hence the halves.
+void RenderSettings::SetupObjectAmbient(const ColorRGBA& foldedLights, const ColorRGBA& materialColor) const
+{
+    constexpr float kFoldedShare = 0.25f;
+    const ColorRGBA ambient = GetAmbientLight() + foldedLights * kFoldedShare;
+    const Vector4f reflected = (materialColor * ambient).ToVector4();
+    const Vector4f halved{reflected.GetXYZ() * 0.5f, materialColor.a};
+
+    ShadeLang::BuiltinPropertySheet& globals = *ShadeLang::GetGlobalProperties();
+    globals.SetBuiltinVector(BuiltinVector::SceneAmbient, ambient.ToVector4());
+    globals.SetBuiltinVector(BuiltinVector::MultiModelAmbient, reflected);
+    globals.SetBuiltinVector(BuiltinVector::PPLAmbient, halved);
+    globals.SetBuiltinVector(BuiltinVector::ModelAmbient, halved);
+    GetGfxDevice().SetAmbient(ambient * 0.5f);
 }
 
 Material* RenderSettings::GetSkyboxMaterial() const
 {
-    return m_SkyboxMaterial;
+    return m_Settings.skyboxMaterial;
 }
 
-void RenderSettings::SetSkyboxMaterial(PPtr<Material> material)
+Texture2D* RenderSettings::GetSpotCookie() const
 {
-    m_SkyboxMaterial = material;
-    SetDirty();
+    if (Texture2D* own = m_Settings.spotCookie)
+        return own;
+    if (m_BuiltinSpotCookie.IsNull())
+        m_BuiltinSpotCookie = GetBuiltinResource<Texture2D>("Soft.psd");
+    return m_BuiltinSpotCookie;
+}
+
+std::vector<ActiveLight>::iterator RenderSettings::FindPlace(const Light& light)
+{
+    return std::ranges::lower_bound(m_Lights, light.GetInstanceID(), {},
+                                    [](const ActiveLight& active) { return active.light->GetInstanceID(); });
+}
+
+void RenderSettings::AddLight(Light& light)
+{
+    m_Lights.insert(FindPlace(light), {light.GetWorldBounds(), &light});
+}
+
+void RenderSettings::RemoveLight(const Light& light)
+{
+    m_Lights.erase(FindPlace(light));
+}
+
+void RenderSettings::UpdateLightBounds(const Light& light)
+{
+    FindPlace(light)->worldBounds = light.GetWorldBounds();
 }
 
 } // namespace Vorna

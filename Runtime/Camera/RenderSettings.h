@@ -2,14 +2,22 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Color.h"
 
 namespace Vorna {
 
+class Light;
 class Material;
 class Texture2D;
 
-/// The surroundings of a scene: its fog, ambient light and sky.
+struct ActiveLight {
+    AABB worldBounds;
+    Light* light;
+};
+
+/// The surroundings of a scene: its fog, ambient light and sky, and the lights that are switched on. Shaders learn of a
+/// change at once. Main thread only.
 class RenderSettings final : public LevelGameManager {
     VORNA_CLASS(RenderSettings, LevelGameManager)
 
@@ -17,23 +25,71 @@ public:
     static void InitializeClass();
 
     template <class Visitor> void Transfer(Visitor& transfer);
+    void OnAfterLoad(LoadMode mode) override;
+    void CheckConsistency() override;
+    void Reset() override;
 
-    const ColorRGBA& GetFogColor() const { return m_FogColor; }
-    const ColorRGBA& GetAmbientLight() const { return m_AmbientLight; }
+    bool GetFog() const { return m_Settings.fog; }
+    void SetFog(bool fog) { Change(m_Settings.fog, fog); }
+    const ColorRGBA& GetFogColor() const { return m_Settings.fogColor; }
+    void SetFogColor(const ColorRGBA& color) { Change(m_Settings.fogColor, color); }
+    float GetFogDensity() const { return m_Settings.fogDensity; }
+    void SetFogDensity(float density) { Change(m_Settings.fogDensity, density); }
+    /// How much of something at that distance the fog hides, from 0 to 1.
+    float CalcFogFactor(float distance) const;
+
+    const ColorRGBA& GetAmbientLight() const { return m_Settings.ambientLight; }
+    void SetAmbientLight(const ColorRGBA& color) { Change(m_Settings.ambientLight, color); }
+    /// Gives the shaders and the device the ambient light of one object, to which the lights that it has no room for
+    /// add.
+    void SetupObjectAmbient(const ColorRGBA& foldedLights, const ColorRGBA& materialColor) const;
+
     /// May be null.
     Material* GetSkyboxMaterial() const;
-    void SetSkyboxMaterial(PPtr<Material> material);
+    void SetSkyboxMaterial(PPtr<Material> material) { Change(m_Settings.skyboxMaterial, material); }
+    float GetHaloStrength() const { return m_Settings.haloStrength; }
+    void SetHaloStrength(float strength) { Change(m_Settings.haloStrength, strength); }
+    float GetFlareStrength() const { return m_Settings.flareStrength; }
+    void SetFlareStrength(float strength) { Change(m_Settings.flareStrength, strength); }
+    /// For spot lights without one of their own. Null only without the built-in resources.
+    Texture2D* GetSpotCookie() const;
+
+    // A light does this itself: it joins once, and leaves before it is destroyed.
+    void AddLight(Light& light);
+    void RemoveLight(const Light& light);
+    void UpdateLightBounds(const Light& light);
+    /// In the order of their instance ids.
+    std::span<const ActiveLight> GetLights() const { return m_Lights; }
 
 private:
-    bool m_Fog = false;
-    ColorRGBA m_FogColor{0.5f, 0.5f, 0.5f, 1};
-    float m_FogDensity = 0.01f;
-    ColorRGBA m_AmbientLight{0.2f, 0.2f, 0.2f, 1};
-    PPtr<Material> m_SkyboxMaterial;
-    float m_HaloStrength = 0.5f;
-    float m_FlareStrength = 1;
-    PPtr<Texture2D> m_HaloTexture;
-    PPtr<Texture2D> m_SpotCookie;
+    struct Settings {
+        bool fog = false;
+        ColorRGBA fogColor{0.5f, 0.5f, 0.5f, 1};
+        float fogDensity = 0.01f;
+        ColorRGBA ambientLight{0.2f, 0.2f, 0.2f, 1};
+        PPtr<Material> skyboxMaterial;
+        float haloStrength = 0.5f;
+        float flareStrength = 1;
+        PPtr<Texture2D> haloTexture;
+        PPtr<Texture2D> spotCookie;
+    };
+
+    template <class Value> void Change(Value& setting, const Value& value)
+    {
+        setting = value;
+        SetDirty();
+        ApplyFogAndAmbient();
+    }
+
+    void ApplyFogAndAmbient() const;
+    void ApplyHaloTexture() const;
+    void ApplyAll() const;
+    /// Where the light is, or belongs.
+    std::vector<ActiveLight>::iterator FindPlace(const Light& light);
+
+    Settings m_Settings;
+    std::vector<ActiveLight> m_Lights;
+    mutable PPtr<Texture2D> m_BuiltinSpotCookie;
 };
 
 inline RenderSettings& GetRenderSettings()

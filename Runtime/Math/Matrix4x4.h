@@ -135,6 +135,12 @@ void TransformPointsAffine(const Matrix4x4f& m, std::span<const Vector3f> in, st
 /// False for a singular matrix, and then `out` is left as it was. `out` may be `in`.
 bool InvertMatrix4x4(const Matrix4x4f& in, Matrix4x4f& out);
 
+/// For a matrix that only turns and moves.
+constexpr Matrix4x4f InvertRigidMatrix(const Matrix4x4f& m)
+{
+    return Matrix4x4f().SetBasisTransposed(m.GetAxisX(), m.GetAxisY(), m.GetAxisZ()).Translate(-m.GetPosition());
+}
+
 /// Cheaper, for a bottom row of (0, 0, 0, 1). False for a nearly singular matrix, and then `out` is all zeros.
 bool InvertAffineMatrix(const Matrix4x4f& in, Matrix4x4f& out);
 

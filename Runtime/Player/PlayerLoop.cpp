@@ -13,6 +13,7 @@
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/Screen/PlayerScreen.h"
 #include "Runtime/Player/Screenshots.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Utilities/BlockArena.h"
 
 namespace Vorna {
@@ -38,6 +39,8 @@ void UpdateBehaviours()
 void PrepareForDrawing()
 {
     Renderer::UpdateAllRenderers();
+    if (GetGfxDevice().IsValidState())
+        SkinnedMeshRenderer::UpdateAllSkinnedMeshes();
     GetUpdateManager().Update();
 }
 

@@ -35,6 +35,7 @@ CameraFixture::CameraFixture(RendererKind renderer) : device(renderer)
     ShadeLang::InitShadeLang();
     engine.emplace();
     InitializeRenderBufferManager();
+    GetGfxDevice().GetStats().SetScreenParams({640, 480});
     GetRenderManager().SetWindowRect({0, 0, 640, 480});
 }
 
@@ -74,6 +75,13 @@ RenderTexture& CameraFixture::MakeTarget(int32_t width, int32_t height)
 Material& CameraFixture::MakeMaterial(std::string_view subShaders)
 {
     return *Material::CreateMaterialFromSource("Shader \"Test\" { " + std::string(subShaders) + " }");
+}
+
+void CameraFixture::GiveOnePassMaterials(Renderer& renderer, int32_t count)
+{
+    renderer.ResizeMaterials(count);
+    for (int32_t i = 0; i < count; ++i)
+        renderer.SetMaterial(&MakeMaterial("SubShader { Pass {} }"), i);
 }
 
 void CameraFixture::RenderFrame()

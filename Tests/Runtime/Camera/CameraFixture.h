@@ -57,6 +57,7 @@ protected:
     static BoxRenderer& MakeBox(std::string_view name, const Vector3f& position = {0, 0, 10});
     static RenderTexture& MakeTarget(int32_t width, int32_t height);
     static Material& MakeMaterial(std::string_view subShaders);
+    static void GiveOnePassMaterials(Renderer& renderer, int32_t count);
     static Transform& TransformOf(const Component& component) { return *component.QueryComponent<Transform>(); }
     static void RenderFrame();
 

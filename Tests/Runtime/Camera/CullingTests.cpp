@@ -149,7 +149,7 @@ TEST_F(Culling, OnlyItsOwnCullAndRenderLoopRefuseACamera)
 {
     Camera& camera = MakeCamera();
     AttachComponent<Listener>(camera.GetGameObject());
-    MakeBox("A").ResizeMaterials(1);
+    GiveOnePassMaterials(MakeBox("A"), 1);
     const std::tuple<const char*, int, bool> cases[] = {
         {"A OnBecameVisible", 1, true}, {"A OnWillRenderObject", 2, true}, {"A Render", 1, true},
         {"Camera OnPreCull", 2, false}, {"Camera OnPreRender", 2, false},  {"Camera OnPostRender", 2, false}};
@@ -165,7 +165,7 @@ TEST_F(Culling, OnlyItsOwnCullAndRenderLoopRefuseACamera)
 TEST_F(Culling, FlushDuringDrawingIsLoggedAndWaits)
 {
     Camera& camera = MakeCamera();
-    MakeBox("A").ResizeMaterials(2);
+    GiveOnePassMaterials(MakeBox("A"), 2);
     Look(camera);
     journal.Take();
     journal.on["A Render"] = [&] { camera.SetDepth(1); };

@@ -1,0 +1,128 @@
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/ForwardRenderLoop.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/PassSetup.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+
+// The second half of the loop: drawing the sorted passes. Hooks, setting a pass and ending one may all run scripts.
+
+namespace Vorna {
+
+void ForwardRenderLoop::DrawPasses(const ShaderReplacement& replacement)
+{
+    SetShadowKeywordsOff();
+
+    auto hooks = GetRenderManager().BeginQueueHooks();
+    for (size_t place = 0; place < m_Passes.GetCount();) {
+        const int32_t queue = m_Passes[place].queue;
+        LeaveObjects();
+        GetRenderManager().RunQueueHooks(hooks, replacement, queue);
+
+        ForgetVertexLights();
+        for (; place < m_Passes.GetCount() && m_Passes[place].queue == queue; ++place)
+            DrawEntry(m_Passes[place]);
+    }
+
+    SetShadowKeywordsOff();
+    LeaveObjects();
+    GetRenderManager().RunQueueHooks(hooks, replacement);
+}
+
+/// For whatever draws next, in the world or with another camera.
+void ForwardRenderLoop::LeaveObjects() const
+{
+    SetCurrentSceneSlot(nullptr);
+    GetGfxDevice().SetWorldMatrix(m_WorldToCamera);
+    GetGfxDevice().SetOddNegativeScale(false);
+    ForgetVertexLights();
+}
+
+void ForwardRenderLoop::DrawEntry(const RenderPassEntry& entry)
+{
+    const RenderItem& item = m_Items[entry.item];
+    if (!item.slot->renderer)
+        return;
+
+    SetupObject(entry);
+    if (entry.mode == PassDrawMode::ForEachPixelLight)
+        return DrawPixelLights(entry);
+
+    GetGfxDevice().SetWorldMatrix(m_WorldToCamera);
+    if (entry.mode == PassDrawMode::WithVertexLights)
+        SetupObjectVertexLights(m_Lights.GetVertexLights(item.lights));
+    else
+        DisableVertexLights();
+    DrawWithPass(entry, entry.isFirstPass);
+}
+
+void ForwardRenderLoop::SetupObject(const RenderPassEntry& entry) const
+{
+    const RenderItem& item = m_Items[entry.item];
+    SetCurrentSceneSlot(item.slot);
+    GetRenderSettings().SetupObjectAmbient(item.lights.ambient, m_Shadings[item.shading].color);
+    SetupObjectTransformAndLightmap(*item.slot);
+    item.slot->renderer->ApplyCustomProperties(entry.materialIndex);
+}
+
+void ForwardRenderLoop::SetupObjectTransformAndLightmap(const SceneSlot& slot) const
+{
+    const BaseRenderer& renderer = *slot.renderer;
+    Matrix4x4f objectToWorld = slot.matrix;
+    Matrix4x4f worldToObject = InvertRigidMatrix(objectToWorld);
+    if (renderer.IsIntermediateRenderer())
+        renderer.GetMatrixAndInverse(objectToWorld, worldToObject);
+
+    ShadeLang::BuiltinPropertySheet& globals = *ShadeLang::GetGlobalProperties();
+    globals.SetBuiltinMatrix(BuiltinMatrix::Object2World, objectToWorld);
+    globals.SetBuiltinMatrix(BuiltinMatrix::World2Object, worldToObject);
+    globals.SetBuiltinVector(BuiltinVector::ObjectSpaceCameraPos, {worldToObject.MultiplyPoint3(m_CameraPosition), 1});
+
+    const LightmapSettings* lightmaps = GetLightmapSettings();
+    ShadeLang::SetCurrentLightmap(renderer.GetLightmapTilingOffset(),
+                                  lightmaps ? lightmaps->GetLightmapTextureID(renderer.GetLightmapIndex())
+                                            : TextureID::None);
+}
+
+void ForwardRenderLoop::DrawPixelLights(const RenderPassEntry& entry) const
+{
+    const RenderItem& item = m_Items[entry.item];
+    const Shading& shading = m_Shadings[item.shading];
+    DisableVertexLights();
+
+    bool isFirstPass = entry.isFirstPass;
+    for (const ObjectLightEntry& pixelLight : m_Lights.GetPixelLights(item.lights)) {
+        Light* light = pixelLight.light.GetIfLoaded();
+        if (!light || (entry.lightTextureCounts >> light->GetLightTextureCount() & 1) == 0)
+            continue;
+
+        GetGfxDevice().SetWorldMatrix(m_WorldToCamera);
+        light->SetupPixelLight(*item.slot, shading.color, shading.specularColor, pixelLight.weight);
+        // Further lights add to the first, even in a shader's first pass.
+        DrawWithPass(entry, std::exchange(isFirstPass, false));
+    }
+}
+
+/// The device's world matrix must be the view.
+void ForwardRenderLoop::DrawWithPass(const RenderPassEntry& entry, bool isFirstPass) const
+{
+    const RenderItem& item = m_Items[entry.item];
+    const Shading& shading = m_Shadings[item.shading];
+    Material* material = shading.material.GetIfResolved();
+    Shader* shader = shading.shader.GetIfResolved();
+    if (!material || !shader)
+        return;
+
+    SetupPassAmbientState(isFirstPass, shading.color);
+    if (material->SetPassWithShader(entry.passIndex, *shader, shading.subShaderIndex) && item.slot->renderer) {
+        SetupObjectMatrix(item.slot->matrix, item.slot->transformType);
+        item.slot->renderer->Render(entry.materialIndex);
+    }
+    ShadeLang::RunPassEndCallback();
+}
+
+} // namespace Vorna

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Runtime/ShadeLang/Tags.h"
+
+#include <array>
+#include <vector>
+
+namespace Vorna {
+
+enum class PassDrawMode : uint8_t { Skip, WithVertexLights, WithoutLights, ForEachPixelLight };
+
+/// What becomes of a pass for an object that has such lights.
+PassDrawMode GetPassDrawMode(ShadeLang::LightMode lightMode, bool hasPixelLights, bool hasVertexLights);
+
+inline constexpr int32_t kFirstOpaqueQueue = 1500;
+inline constexpr int32_t kLastOpaqueQueue = 2500;
+
+constexpr bool IsOpaqueQueue(int32_t queue)
+{
+    return queue >= kFirstOpaqueQueue && queue <= kLastOpaqueQueue;
+}
+
+/// One pass of one material of one object.
+struct RenderPassEntry {
+    int32_t queue;
+    float sortDistance; ///< Larger is nearer. NaN counts as 0.
+    int32_t materialIndex;
+    int32_t materialID;
+    int32_t passIndex;
+    int32_t rendererID;
+    uint32_t item; ///< The list's owner knows what it stands for.
+    PassDrawMode mode;
+    uint8_t lightTextureCounts; ///< Bit n: the pass serves lights with n textures.
+    bool isFirstPass;           ///< Of those that the item is drawn with.
+};
+
+/// The passes that a camera draws, and their order: queue by queue. An opaque queue has all first passes ahead of the
+/// others, each grouped by material and pass, and near to far within a group. Other queues go from far to near before
+/// all else. Ties go to the lower instance id, and then to the earlier entry.
+class RenderPassList {
+public:
+    void Clear() { m_Entries.clear(); }
+    void Add(const RenderPassEntry& entry) { m_Entries.push_back(entry); }
+    /// Takes linear time, and allocates nothing once warm.
+    void Sort();
+
+    size_t GetCount() const { return m_Entries.size(); }
+    /// As of the last sort, which must have followed the last change.
+    const RenderPassEntry& operator[](size_t place) const { return m_Entries[m_Order[place].entry]; }
+
+private:
+    struct Place {
+        uint32_t key;
+        uint32_t entry;
+    };
+
+    template <class GetKey> void SortStablyBy(GetKey getKey);
+    void SortStablyByByte(int shift);
+
+    std::vector<RenderPassEntry> m_Entries;
+    std::vector<Place> m_Order;
+    std::vector<Place> m_Scratch;
+};
+
+} // namespace Vorna

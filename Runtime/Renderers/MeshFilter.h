@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
+
+namespace Vorna {
+
+class Mesh;
+
+/// Stores which mesh a game object has, and hands it to the `MeshRenderer` beside it.
+class MeshFilter final : public Component {
+    VORNA_CLASS(MeshFilter, Component)
+
+public:
+    static void InitializeClass();
+
+    template <class Visitor> void Transfer(Visitor& transfer);
+    void OnAfterLoad(LoadMode) override { AssignMeshToSiblings(); }
+
+    PPtr<Mesh> GetSharedMesh() const { return m_Mesh; }
+    void SetSharedMesh(PPtr<Mesh> mesh);
+    /// The filter's own copy, which takes the shared mesh's place at the first request.
+    Mesh* GetInstantiatedMesh();
+
+private:
+    void AssignMeshToSiblings();
+
+    PPtr<Mesh> m_Mesh;
+};
+
+} // namespace Vorna
