@@ -1,4 +1,5 @@
 #include "Platform/System/SystemInfo.h"
+#include "Runtime/Camera/ImageEffects/FilterChain.h"
 #include "Runtime/Export/Frame/Members.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -35,6 +36,7 @@ void BindSystemInfo(ScriptApi& api)
 
             Caps::Property<&GraphicsCaps::hasVertexPrograms>("supportsVertexPrograms"),
             StaticProperty<&SupportsShadows>("supportsShadows"),
+            StaticProperty<&SupportsImageEffects>("supportsImageEffects"),
             StaticProperty<&RenderTexture::IsEnabled>("supportsRenderTextures"),
             StaticMethod<&SupportsRenderTextureFormat>("SupportsRenderTextureFormat(format)"),
         });

@@ -56,6 +56,31 @@ public class Meshes : GameTest {
         Assert.Sequence(new[] { 3, 2, 1 }, mesh.GetTriangles(0));
     }
 
+    public void AFilterCopiesItsMeshOnce()
+    {
+        Mesh shared = MakeQuad();
+        shared.name = "Quad";
+        MeshFilter filter = new GameObject("Sign").AddComponent<MeshFilter>();
+        filter.sharedMesh = shared;
+        Mesh own = filter.mesh;
+        Assert.That(own != shared && own == filter.mesh && own == filter.sharedMesh);
+        Assert.Equal("Quad Instance", own.name);
+        own.Clear();
+        Assert.Equal(4, shared.vertexCount);
+
+        filter.mesh = null;
+        Assert.Equal("Sign", filter.mesh.name);
+    }
+
+    public void ASkinKeepsThePlaceOfAMissingBone()
+    {
+        var skin = new GameObject().AddComponent<SkinnedMeshRenderer>();
+        skin.bones = new[] { null, transform };
+        Assert.Sequence(new[] { null, transform }, skin.bones);
+        skin.bones = null;
+        Assert.Equal(0, skin.bones.Length);
+    }
+
     public void CombinesMovedParts()
     {
         Matrix4x4 away = Matrix4x4.TRS(Vector3.forward, Quaternion.identity, Vector3.one);
