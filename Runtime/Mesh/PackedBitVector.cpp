@@ -12,6 +12,7 @@ constexpr int kMaxBitSize = 32;
 
 constexpr int kQuatBitSize = 32;
 constexpr int kQuatHeaderBitSize = 3;
+constexpr int kComponentBitSize = 10;
 constexpr uint32_t kDroppedIndexMask = 3;
 constexpr uint32_t kDroppedIsNegative = 4;
 
@@ -88,9 +89,10 @@ template <class T> void Pack(PackedBitVector& packed, std::span<const T> values)
         writer.Write(value, packed.m_BitSize);
 }
 
+/// The component after the dropped one gives up a bit, so that the header fits.
 int GetComponentBitSize(int component, int dropped)
 {
-    return component == (dropped + 1) % 4 ? 9 : 10;
+    return component == (dropped + 1) % 4 ? kComponentBitSize - 1 : kComponentBitSize;
 }
 
 int FindLargestComponent(const Quaternionf& q)

@@ -18,7 +18,7 @@ struct RenamedField {
     bool operator==(const RenamedField&) const = default;
 };
 
-constinit std::vector<RenamedField> renamedFields;
+constinit std::vector<RenamedField> gRenamedFields;
 
 struct TypeChange {
     std::string_view stored;
@@ -71,12 +71,12 @@ uint64_t SignExtend(uint64_t bits, size_t size)
 void RegisterRenamedField(std::string_view typeName, std::string_view formerName, std::string_view currentName)
 {
     if (!IsFormerFieldName(typeName, formerName, currentName))
-        renamedFields.push_back({typeName, formerName, currentName});
+        gRenamedFields.push_back({typeName, formerName, currentName});
 }
 
 bool IsFormerFieldName(std::string_view typeName, std::string_view storedName, std::string_view currentName)
 {
-    return std::ranges::count(renamedFields, RenamedField{typeName, storedName, currentName}) > 0;
+    return std::ranges::count(gRenamedFields, RenamedField{typeName, storedName, currentName}) > 0;
 }
 
 bool IsReadableAs(std::string_view storedTypeName, std::string_view wantedTypeName)

@@ -44,7 +44,7 @@ private:
     uint64_t m_UseCounter = 0;
 };
 
-constinit OpenFileTable openFiles;
+constinit OpenFileTable gOpenFiles;
 
 /// Stored offsets are 32 bits wide, so nothing beyond them can be reached.
 int32_t GetReachableLength(std::string_view path)
@@ -64,7 +64,7 @@ FileCacher::FileCacher(std::string_view path, int32_t blockSize, size_t maxCache
 
 FileCacher::~FileCacher()
 {
-    openFiles.Forget(m_File);
+    gOpenFiles.Forget(m_File);
 }
 
 std::span<const uint8_t> FileCacher::LockBlock(int32_t block)
@@ -87,7 +87,7 @@ void FileCacher::DirectRead(int32_t position, std::span<uint8_t> destination)
 {
     if (m_FileSize - position < std::ssize(destination))
         LogMessage("m_FileSize - position < size", LogMode::FatalError);
-    openFiles.MakeOpen(m_File, m_Path);
+    gOpenFiles.MakeOpen(m_File, m_Path);
     if (m_File.Read(position, destination.data(), destination.size()) != destination.size()) {
         LogError("Failed to read from the file '" + m_Path + "'");
         std::ranges::fill(destination, 0);
