@@ -24,21 +24,21 @@ public:
     void Reset() override { m_Settings = {}; }
 
     float GetNearClipPlane() const { return m_Settings.nearClip; }
-    void SetNearClipPlane(float distance) { m_Settings.nearClip = distance; }
+    void SetNearClipPlane(float distance) { EditSettings().nearClip = distance; }
     float GetFarClipPlane() const { return m_Settings.farClip; }
-    void SetFarClipPlane(float distance) { m_Settings.farClip = distance; }
+    void SetFarClipPlane(float distance) { EditSettings().farClip = distance; }
     /// Vertical, in degrees.
     float GetFieldOfView() const { return m_Settings.fieldOfView; }
-    void SetFieldOfView(float degrees) { m_Settings.fieldOfView = degrees; }
+    void SetFieldOfView(float degrees) { EditSettings().fieldOfView = degrees; }
     float GetAspectRatio() const { return m_Settings.aspect; }
-    void SetAspectRatio(float aspect) { m_Settings.aspect = aspect; }
+    void SetAspectRatio(float aspect) { EditSettings().aspect = aspect; }
     bool IsOrthographic() const { return m_Settings.orthographic; }
-    void SetOrthographic(bool orthographic) { m_Settings.orthographic = orthographic; }
+    void SetOrthographic(bool orthographic) { EditSettings().orthographic = orthographic; }
     /// Half the height.
     float GetOrthographicSize() const { return m_Settings.orthographicSize; }
-    void SetOrthographicSize(float size) { m_Settings.orthographicSize = size; }
+    void SetOrthographicSize(float size) { EditSettings().orthographicSize = size; }
     uint32_t GetIgnoreLayers() const { return m_Settings.ignoreLayers.m_Bits; }
-    void SetIgnoreLayers(uint32_t mask) { m_Settings.ignoreLayers.m_Bits = mask; }
+    void SetIgnoreLayers(uint32_t mask) { EditSettings().ignoreLayers.m_Bits = mask; }
     Material* GetMaterial() const;
     /// The projector draws at the queue of the material that it had when it was switched on.
     void SetMaterial(PPtr<Material> material) { m_Material = material; }
@@ -55,6 +55,12 @@ private:
         float orthographicSize = 10;
         BitField ignoreLayers;
     };
+
+    Settings& EditSettings()
+    {
+        SetDirty();
+        return m_Settings;
+    }
 
     template <class Visitor> void TransferLens(Visitor& transfer);
     template <class Visitor> void TransferOldLens(Visitor& transfer);

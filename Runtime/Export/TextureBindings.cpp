@@ -49,11 +49,15 @@ void BindTexture(ScriptApi& api)
     api.Enum<TextureWrapMode>("TextureWrapMode")
         .Values({{"Repeat", TextureWrapMode::Repeat}, {"Clamp", TextureWrapMode::Clamp}});
 
+    for (const char* scriptClass : {"class Texture : Object", "static class QualitySettings"})
+        api.Class(scriptClass)
+            .Members({
+                StaticProperty<&Texture::GetMasterTextureLimit, &Texture::SetMasterTextureLimit>("masterTextureLimit"),
+                StaticProperty<&Texture::GetAnisotropicFilteringMode, &SetAnisotropicFiltering>("anisotropicFiltering"),
+            });
+
     api.Class("class Texture : Object")
         .Members({
-            StaticProperty<&Texture::GetMasterTextureLimit, &Texture::SetMasterTextureLimit>("masterTextureLimit"),
-            StaticProperty<&Texture::GetAnisotropicFilteringMode, &SetAnisotropicFiltering>("anisotropicFiltering"),
-
             Method<&Texture::GetDataWidth>("Internal_GetWidth()"),
             Method<&Texture::GetDataHeight>("Internal_GetHeight()"),
             Method<[](const Texture& self, Vector2f& size) { size = self.GetTexelSize(); }>(
