@@ -4,6 +4,7 @@
 #include "Platform/Desktop/StandardStreams.h"
 #include "Platform/Direct3D9/Direct3D9.h"
 #include "Platform/System/FileSystem.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/d3d/Direct3D9Device.h"
@@ -36,8 +37,11 @@ std::unique_ptr<GfxDevice> CreateDirect3DDevice(bool referenceRasterizer)
 /// The reference device draws even in batch mode, where no window ever gives it a back buffer.
 bool PrepareToDrawUnseen()
 {
-    return GetGfxDevice().GetRenderer() != RendererKind::Direct3D9 ||
-           InitializeOrResetD3D9Device({.size = GetScreenManager().GetSize()});
+    if (GetGfxDevice().GetRenderer() != RendererKind::Direct3D9)
+        return true;
+    const PixelSize size = GetScreenManager().GetSize();
+    GetRenderManager().SetWindowRect({0, 0, static_cast<float>(size.width), static_cast<float>(size.height)});
+    return InitializeOrResetD3D9Device({.size = size}).has_value();
 }
 
 } // namespace

@@ -118,8 +118,11 @@ Result GLDevice::Present()
     (m_ResolvedBackBuffer ? m_ResolvedBackBuffer : m_BackBuffer)->AttachTo(m_BlitSource);
 
     const Rect bounds = m_BackBuffer->GetBounds();
+    // Mesa notes that the window has changed its size only while the window's framebuffer is bound.
+    glBindFramebuffer(GL_FRAMEBUFFER, kWindowFramebuffer);
     Blit(kWindowFramebuffer, bounds, {bounds.left, bounds.bottom, bounds.right, bounds.top});
     m_Host.SwapBuffers();
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
     return Result::Ok;
 }
 

@@ -81,7 +81,9 @@ void Paint(Object*, void*)
     GfxDevice& device = GetGfxDevice();
     device.Clear(ClearBuffers::Color, {0, 0, 1, 1}, 1);
     device.SetScissorEnabled(true);
-    device.SetScissorRect({0, 0, 100, 100});
+    constexpr int32_t kSide = 100;
+    const bool countsFromTop = device.GetRenderer() == RendererKind::Direct3D9;
+    device.SetScissorRect({0, countsFromTop ? GetScreenManager().GetHeight() - kSide : 0, kSide, kSide});
     device.Clear(ClearBuffers::Color, {1, 0, 0, 1}, 1);
     device.SetScissorEnabled(false);
 }

@@ -62,6 +62,7 @@ TEST(StartUp, SaysWhatIsMissingOrDamagedAndExitsWithOne)
         {"mainData", 10, "-batchmode",
          "Failed to initialize player\nDetails:\nCould not preload global game manager #0"},
         {"vorna/mono-1-vc.dll", std::nullopt, "-batchmode", "Failed to load mono\n"},
+        {"nothing", std::nullopt, "-force-d3d9-ref", "Failed to initialize Direct3D 9 REF device."},
         {"nothing", std::nullopt, "-force-opengl", "Failed to initialize graphics\n"},
     };
     for (const auto& [file, cutTo, option, message] : kCases) {

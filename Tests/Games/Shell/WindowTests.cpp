@@ -37,6 +37,16 @@ protected:
         EXPECT_TRUE(Eventually([&] { return desktop.GetScreenSize() == size; })) << size.width;
     }
 
+    /// Of the probe's painting.
+    void ExpectPicture(PixelSize size)
+    {
+        EXPECT_TRUE(Eventually([&] {
+            const DesktopPicture picture = desktop.TakeScreenshot(window);
+            return picture.size == size && picture.At(50, size.height - 50) == 0xFF0000 &&
+                   picture.At(size.width - 10, 10) == 0x0000FF;
+        })) << size.width;
+    }
+
     void Click(const std::string& target, int x, int y, int times = 1)
     {
         desktop.Xdotool(
@@ -84,11 +94,7 @@ TEST_F(WindowedGame, ShowsWhatIsDrawnAndSavesTheLastScreenshotOfAFrame)
     AwaitGame(player);
     game.Ask(player, "paint \n resolution 700 500");
     game.Ask(player, "set-quality 5");
-    EXPECT_TRUE(Eventually([&] {
-        const DesktopPicture picture = desktop.TakeScreenshot(window);
-        return picture.size == PixelSize{700, 500} && picture.At(50, 450) == 0xFF0000 &&
-               picture.At(690, 10) == 0x0000FF;
-    }));
+    ExpectPicture({700, 500});
 
     game.Tell("screenshot first.png \n screenshot second.png \n quit");
     EXPECT_EQ(player.Wait(), 0) << player.GetLog();
@@ -132,6 +138,72 @@ TEST_F(WindowedGame, FullScreenChangesTheDisplayModeAndRestoresIt)
     game.Tell("quit");
     EXPECT_EQ(player.Wait(), 0) << player.GetLog();
     EXPECT_EQ(desktop.GetScreenSize(), kDesktopSize);
+}
+
+TEST_F(WindowedGame, Direct3DDrawsOnThroughChangesOfMode)
+{
+    desktop.AddDisplayMode({800, 600});
+    game.data.GetManager(ClassID::QualitySettings).Set("Fantastic.antiAliasing", 4);
+    game.InstallDirect3D();
+    GameProcess player = game.Start();
+    AwaitGame(player);
+    EXPECT_THAT(player.GetLog(), HasSubstr("Direct3D:"));
+
+    EXPECT_EQ(game.Ask(player, "paint \n samples \n resolution 700 500"), "0");
+    ExpectPicture({700, 500});
+
+    game.Ask(player, "resolution 790 590 full");
+    ExpectScreenSize({800, 600});
+    ExpectPicture({800, 600});
+
+    // The samples lie in the back buffer, so they can change while the window lives.
+    game.Ask(player, "set-quality 5");
+    EXPECT_EQ(game.Ask(player, "samples"), "4");
+    EXPECT_EQ(game.Ask(player, "screen \n resolution 5000 400"), "800x600 full");
+    ExpectScreenSize(kDesktopSize);
+    ExpectPicture({1215, 400});
+
+    game.Ask(player, "resolution 800 600 full");
+    ExpectPicture({800, 600});
+    desktop.RemoveFocus();
+    player.AwaitLog("[Hero] paused");
+    desktop.Xdotool("windowfocus " + window);
+    EXPECT_EQ(game.Ask(player, "screen \n quit"), "800x600 full") << "kept in the background";
+    EXPECT_EQ(player.Wait(), 0) << player.GetLog();
+    EXPECT_EQ(desktop.GetScreenSize(), kDesktopSize);
+    EXPECT_THAT(player.GetLog(), Not(HasSubstr("(Filename:")));
+}
+
+TEST_F(WindowedGame, TheReferenceDeviceDrawsUnseenInBatchMode)
+{
+    game.InstallDirect3D();
+    GameProcess player = game.Start({"-batchmode", "-force-d3d9-ref"});
+    game.Ask(player, "paint \n resolution 800 600 full");
+    EXPECT_EQ(desktop.FindWindow(TestGame::kTitle), "");
+    game.Tell("screenshot unseen.png \n quit");
+    EXPECT_EQ(player.Wait(), 0) << player.GetLog();
+    EXPECT_EQ(
+        RunProgram({"identify", "-format", "%wx%h %[hex:p{50,430}] %[hex:p{630,10}]", game.GetDataPath("unseen.png")}),
+        "640x480 FF0000 0000FF");
+}
+
+TEST_F(WindowedGame, RedrawsItsCamerasWhilePaused)
+{
+    game.hero.AddComponent(ClassID::Camera)
+        .Set("m_BackGroundColor.r", 1.0f)
+        .Set("m_BackGroundColor.g", 1.0f)
+        .Set("m_BackGroundColor.b", 0.0f);
+    GameProcess player = game.Start();
+    AwaitGame(player);
+    game.Ask(player, "paint");
+    ExpectPicture({640, 480});
+    desktop.RemoveFocus();
+    player.AwaitLog("[Hero] paused");
+
+    // The painting is done at the end of a frame, and no frame runs.
+    desktop.Xdotool("windowunmap --sync " + window + " windowmap --sync " + window);
+    EXPECT_TRUE(Eventually([&] { return desktop.TakeScreenshot(window).At(50, 430) == 0xFFFF00; }));
+    EXPECT_THAT(player.GetLog(), Not(HasSubstr("resumed")));
 }
 
 TEST_F(WindowedGame, ACrashInFullScreenGivesTheDesktopItsModeBack)
@@ -210,6 +282,18 @@ TEST_F(WindowedGame, StartsWithWhatWasChosenInTheDialogLastTime)
     EXPECT_EQ(game.Ask(player, "quality"), "1");
     desktop.Xdotool("key x");
     player.AwaitLog("[Hero] fire");
+}
+
+TEST_F(WindowedGame, ShowsAHiddenDialogOnlyWhileAModifierKeyIsHeld)
+{
+    game.GetSettings().Set("displayResolutionDialog", static_cast<int32_t>(ResolutionDialogMode::WithModifierKey));
+    game.Tell("quit");
+    EXPECT_EQ(game.Start().Wait(), 0);
+
+    desktop.Xdotool("keydown Shift_L");
+    GameProcess player = game.Start();
+    desktop.CloseWindow(AwaitDialog());
+    EXPECT_EQ(player.Wait(), 0) << player.GetLog();
 }
 
 TEST_F(WindowedGame, LeavingTheDialogStartsNothing)
