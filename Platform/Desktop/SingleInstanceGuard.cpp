@@ -63,17 +63,10 @@ bool Expect(const FileDescriptor& peer, std::string_view text)
 
 } // namespace
 
-SingleInstanceGuard::SingleInstanceGuard(std::string_view executablePath)
-    : m_Name(MakeName(executablePath)), m_Listener(OpenSocket(m_Name, bind))
-{
-    if (m_Listener)
-        listen(m_Listener.Get(), SOMAXCONN);
-}
+SingleInstanceGuard::SingleInstanceGuard(std::string_view executablePath) : m_Name(MakeName(executablePath)) {}
 
 bool SingleInstanceGuard::HandOverToOtherInstance() const
 {
-    if (m_Listener)
-        return false;
     const FileDescriptor other = OpenSocket(m_Name, connect);
     if (!IsOwnUser(other) || !Expect(other, kAnswer))
         return false;
@@ -83,7 +76,8 @@ bool SingleInstanceGuard::HandOverToOtherInstance() const
 
 void SingleInstanceGuard::StartAnswering()
 {
-    if (m_Listener)
+    m_Listener = OpenSocket(m_Name, bind);
+    if (m_Listener && listen(m_Listener.Get(), SOMAXCONN) == 0)
         m_Callers.emplace(m_Listener.Get(), [this] { AnswerCaller(); });
 }
 

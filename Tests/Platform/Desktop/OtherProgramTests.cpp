@@ -41,12 +41,13 @@ TEST(SingleInstanceGuard, HandsOverOnlyToTheSameGameOnTheSameDisplayWhenItAnswer
 {
     const PrivateHome home;
     const std::string game = "/a-name-of-thirty-characters/" + std::to_string(getpid());
+    const SingleInstanceGuard inBatchMode("/one" + game);
     SingleInstanceGuard first("/one" + game);
     EXPECT_FALSE(first.HandOverToOtherInstance());
+    first.StartAnswering();
     EXPECT_FALSE(SingleInstanceGuard("/one" + game).HandOverToOtherInstance());
 
     // That caller gave up long ago.
-    first.StartAnswering();
     EXPECT_FALSE(PollEvent());
 
     const auto handsOver = [&](const std::string& path, const std::optional<std::string>& display, int attempts) {
