@@ -50,9 +50,10 @@ void LoadKeys(InputAxis& axis, const std::string& storedName)
 void LoadJoystickAxis(InputAxis& axis, const std::string& storedName)
 {
     for (const auto& [field, prefix] : kStoredNumbers) {
-        // Text that is no number leaves the field alone.
         const std::string text = PlayerPrefs::GetString(prefix + storedName);
-        std::from_chars(text.data(), text.data() + text.size(), axis.*field);
+        const char* const end = text.data() + text.size();
+        if (int32_t number = 0; std::from_chars(text.data(), end, number) == std::from_chars_result{end})
+            axis.*field = number;
     }
 }
 

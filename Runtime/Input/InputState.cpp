@@ -15,11 +15,6 @@ bool Contains(const std::bitset<kKeyCodeCount>& keys, KeyCode key)
     return IsKey(key) && keys[ToUnderlying(key)];
 }
 
-bool IsAnyJoystickButton(KeyCode key)
-{
-    return key >= JoystickButtonKey(kAnyJoystick, 0) && key < JoystickButtonKey(1, 0);
-}
-
 bool IsJoystick(int32_t joystick)
 {
     return joystick >= 0 && joystick <= kMaxJoysticks;
@@ -69,16 +64,6 @@ bool InputState::GetAnyKey() const
 bool InputState::GetAnyKeyThisFrame() const
 {
     return !DidHeartbeatKeyGoDown() && m_ThisFrameKeyDown.any();
-}
-
-std::optional<KeyCode> InputState::GetFirstKeyDownThisFrame() const
-{
-    for (int32_t code = 0; code < kKeyCodeCount; ++code) {
-        const KeyCode key{code};
-        if (GetKeyDown(key) && !IsAnyJoystickButton(key))
-            return key;
-    }
-    return std::nullopt;
 }
 
 float InputState::GetJoystickPosition(int32_t joystick, int32_t axis) const

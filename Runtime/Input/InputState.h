@@ -6,7 +6,6 @@
 
 #include <array>
 #include <bitset>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,8 +28,6 @@ public:
     bool GetMouseButtonUp(int32_t button) const { return GetKeyUp(MouseButtonKey(button)); }
     bool GetAnyKey() const;
     bool GetAnyKeyThisFrame() const;
-    /// The lowest code that went down. A joystick button is reported with its joystick's number.
-    std::optional<KeyCode> GetFirstKeyDownThisFrame() const;
 
     /// From -1 to 1; 0 for a joystick or axis that does not exist.
     float GetJoystickPosition(int32_t joystick, int32_t axis) const;

@@ -94,9 +94,6 @@ TEST_F(InputTest, RepeatsAndNonKeysMarkNothing)
     EXPECT_TRUE(input.GetMouseButton(0) && input.GetAnyKey());
     EXPECT_FALSE(input.GetAnyKeyThisFrame() || input.GetButton("Jump") || input.GetKeyUp(KeyCode::Space));
 
-    input.SetKeyState(JoystickButtonKey(kAnyJoystick, 1), true);
-    input.SetKeyState(JoystickButtonKey(2, 1), true);
-    EXPECT_EQ(input.GetFirstKeyDownThisFrame(), JoystickButtonKey(2, 1));
     input.SetKeyState(KeyCode::F5, true);
     EXPECT_FALSE(input.GetAnyKey() || input.GetAnyKeyThisFrame());
 }
