@@ -16,13 +16,13 @@ void ShowMessage(std::string_view reportFolderName)
     ShowErrorDialog("Oops!", message, std::nullopt);
 }
 
-Companion s_Messenger("vorna-crash-notice", ShowMessage);
+Companion gMessenger("vorna-crash-notice", ShowMessage);
 
 } // namespace
 
 void ShowCrashNotice(std::string_view reportFolderName)
 {
-    s_Messenger.Start(reportFolderName);
+    gMessenger.Start(reportFolderName);
 }
 
 } // namespace Vorna

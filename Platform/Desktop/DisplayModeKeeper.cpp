@@ -97,7 +97,7 @@ void RestoreScreen(std::string_view message)
     }
 }
 
-Companion s_Keeper("vorna-display-keeper", RestoreScreen);
+Companion gKeeper("vorna-display-keeper", RestoreScreen);
 
 } // namespace
 
@@ -106,13 +106,13 @@ void KeepDisplayMode()
     const XConnection connection = OpenXConnection();
     if (const ScreenResources resources = GetResources(connection.get())) {
         const ScreenState state = ReadScreen(connection.get(), *resources);
-        s_Keeper.Start({reinterpret_cast<const char*>(&state), sizeof state});
+        gKeeper.Start({reinterpret_cast<const char*>(&state), sizeof state});
     }
 }
 
 void RestoreKeptDisplayMode()
 {
-    s_Keeper.Finish();
+    gKeeper.Finish();
 }
 
 } // namespace Vorna

@@ -10,7 +10,7 @@ namespace {
 
 constexpr size_t kMaxLineLength = 2048;
 
-std::string s_Details;
+std::string gDetails;
 
 } // namespace
 
@@ -22,14 +22,14 @@ void AddErrorDetail(const char* format, ...)
     va_end(arguments);
 
     PrintToConsole("%s\n", line.c_str());
-    if (!s_Details.empty())
-        s_Details += "\r\n";
-    s_Details += line;
+    if (!gDetails.empty())
+        gDetails += "\r\n";
+    gDetails += line;
 }
 
 const std::string& GetErrorDetails()
 {
-    return s_Details;
+    return gDetails;
 }
 
 std::string SystemErrorText(int code)

@@ -36,13 +36,13 @@ EventQueue& GetQueue()
     return queue;
 }
 
-const int s_Alarm = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-std::atomic<bool> s_TerminationSignalled = false;
+const int gAlarm = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+std::atomic<bool> gTerminationSignalled = false;
 
 void OnTerminationSignal(int)
 {
     const int interruptedError = errno;
-    s_TerminationSignalled = true;
+    gTerminationSignalled = true;
     WakeEventLoop();
     errno = interruptedError;
 }
@@ -81,7 +81,7 @@ void RefillIfEmpty(EventQueue& queue)
     queue.events.clear();
     queue.next = 0;
 
-    if (s_TerminationSignalled.exchange(false))
+    if (gTerminationSignalled.exchange(false))
         PostEvent(CloseRequest{});
     ReadSources(queue);
     ReadSdlEvents();
@@ -90,7 +90,7 @@ void RefillIfEmpty(EventQueue& queue)
 /// False when the time ran out.
 bool SleepUntilInput(EventQueue& queue, std::optional<milliseconds> timeout)
 {
-    queue.watched.assign(1, {s_Alarm, POLLIN});
+    queue.watched.assign(1, {gAlarm, POLLIN});
     for (const auto& [descriptor, read] : queue.sources)
         queue.watched.push_back({descriptor, POLLIN});
 
@@ -98,7 +98,7 @@ bool SleepUntilInput(EventQueue& queue, std::optional<milliseconds> timeout)
     const int limit = timeout ? static_cast<int>(std::clamp<int64_t>(timeout->count(), 0, INT32_MAX)) : kForever;
     const int ready = poll(queue.watched.data(), queue.watched.size(), limit);
     if (eventfd_t rings = 0; queue.watched.front().revents)
-        eventfd_read(s_Alarm, &rings);
+        eventfd_read(gAlarm, &rings);
     return ready != 0;
 }
 
@@ -141,7 +141,7 @@ void WaitForEvent(std::optional<milliseconds> timeout)
 
 void WakeEventLoop()
 {
-    eventfd_write(s_Alarm, 1);
+    eventfd_write(gAlarm, 1);
 }
 
 void PostEvent(DesktopEvent event)

@@ -12,7 +12,7 @@
 namespace Vorna {
 namespace {
 
-bool s_DialogEnabled = true;
+bool gDialogEnabled = true;
 
 } // namespace
 
@@ -25,14 +25,14 @@ void ShowFatalError(std::string_view message)
     std::signal(SIGINT, SIG_DFL);
 
     const std::string& details = GetErrorDetails();
-    if (!s_DialogEnabled || !ShowErrorDialog("Error", message, details))
+    if (!gDialogEnabled || !ShowErrorDialog("Error", message, details))
         WriteToOriginalStderr(std::string(message) + (details.empty() ? "" : "\nDetails:\n") + details + '\n');
     std::_Exit(EXIT_FAILURE);
 }
 
 void DisableFatalErrorDialog()
 {
-    s_DialogEnabled = false;
+    gDialogEnabled = false;
 }
 
 } // namespace Vorna

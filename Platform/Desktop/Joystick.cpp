@@ -15,7 +15,7 @@ constexpr int kMaxAxes = 8;
 constexpr int kMaxHats = 4;
 
 /// The instance ids of the joysticks last opened, in order.
-std::vector<SDL_JoystickID> s_Instances;
+std::vector<SDL_JoystickID> gInstances;
 
 /// One component of the unit vector along which a hat points.
 float GetHatAxis(Uint8 hat, bool vertical)
@@ -76,11 +76,11 @@ std::vector<Joystick> Joystick::OpenAll()
     }
 
     std::vector<Joystick> joysticks;
-    s_Instances.clear();
+    gInstances.clear();
     for (int i = 0; i < SDL_NumJoysticks() && joysticks.size() < kMaxOpenJoysticks; ++i) {
         if (SDL_Joystick* handle = SDL_JoystickOpen(i)) {
             joysticks.push_back(Joystick(std::make_shared<Device>(handle)));
-            s_Instances.push_back(SDL_JoystickInstanceID(handle));
+            gInstances.push_back(SDL_JoystickInstanceID(handle));
         } else {
             PrintToConsole("Input: %s: %s\n", "Joystick::Open", SDL_GetError());
         }
@@ -118,8 +118,8 @@ bool Joystick::IsButtonDown(int32_t button) const
 
 int32_t Joystick::GetNumberOfInstance(int32_t instanceId)
 {
-    const auto found = std::ranges::find(s_Instances, instanceId);
-    return found != s_Instances.end() ? static_cast<int32_t>(found - s_Instances.begin()) + 1 : 0;
+    const auto found = std::ranges::find(gInstances, instanceId);
+    return found != gInstances.end() ? static_cast<int32_t>(found - gInstances.begin()) + 1 : 0;
 }
 
 } // namespace Vorna

@@ -9,7 +9,7 @@
 namespace Vorna {
 namespace {
 
-int s_OriginalStderr = STDERR_FILENO;
+int gOriginalStderr = STDERR_FILENO;
 
 /// A process may be started with standard streams closed, and the copy must not take the place of one.
 int CopyPastStandardStreams(int descriptor)
@@ -25,8 +25,8 @@ bool RedirectStdoutAndStderr(const std::string& path)
     if (!file)
         return false;
     file = FileDescriptor(CopyPastStandardStreams(file.Get()));
-    if (s_OriginalStderr == STDERR_FILENO)
-        s_OriginalStderr = CopyPastStandardStreams(STDERR_FILENO);
+    if (gOriginalStderr == STDERR_FILENO)
+        gOriginalStderr = CopyPastStandardStreams(STDERR_FILENO);
 
     for (std::FILE* stream : {stdout, stderr}) {
         std::fflush(stream);
@@ -38,7 +38,7 @@ bool RedirectStdoutAndStderr(const std::string& path)
 
 void WriteToOriginalStderr(std::string_view text)
 {
-    dprintf(s_OriginalStderr, "%.*s", static_cast<int>(text.size()), text.data());
+    dprintf(gOriginalStderr, "%.*s", static_cast<int>(text.size()), text.data());
 }
 
 } // namespace Vorna

@@ -10,9 +10,9 @@
 namespace Vorna {
 namespace {
 
-int32_t g_TargetFrameRate = -1;
-bool g_IsPaused = false;
-std::string g_ScreenshotName;
+int32_t gTargetFrameRate = -1;
+bool gIsPaused = false;
+std::string gScreenshotName;
 
 std::string FindDataFolder()
 {
@@ -34,12 +34,12 @@ const std::string& GetDataFolder()
 
 int32_t GetTargetFrameRate()
 {
-    return g_TargetFrameRate;
+    return gTargetFrameRate;
 }
 
 void SetTargetFrameRate(int32_t rate)
 {
-    g_TargetFrameRate = rate;
+    gTargetFrameRate = rate;
 }
 
 bool ShouldRunInBackground()
@@ -49,22 +49,22 @@ bool ShouldRunInBackground()
 
 bool IsPlayerPaused()
 {
-    return g_IsPaused;
+    return gIsPaused;
 }
 
 void SetPlayerPausedFlag(bool paused)
 {
-    g_IsPaused = paused;
+    gIsPaused = paused;
 }
 
 void QueueScreenshot(std::string_view fileName)
 {
-    g_ScreenshotName = fileName;
+    gScreenshotName = fileName;
 }
 
 std::string TakeQueuedScreenshotName()
 {
-    return std::exchange(g_ScreenshotName, {});
+    return std::exchange(gScreenshotName, {});
 }
 
 } // namespace Vorna

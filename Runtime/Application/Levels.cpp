@@ -10,7 +10,7 @@
 namespace Vorna {
 namespace {
 
-PlayerLevelState g_State;
+PlayerLevelState gState;
 
 std::string GetStreamedLevelPath(std::string_view name)
 {
@@ -21,7 +21,7 @@ std::string GetStreamedLevelPath(std::string_view name)
 void RequestBuiltLevel(int32_t index, std::string_view label, bool additive)
 {
     if (std::string path = GetBuildSettings().GetLevelPathByIndex(index); IsFileCreated(path)) {
-        g_State.pending = {index, std::move(path), additive};
+        gState.pending = {index, std::move(path), additive};
         return;
     }
     LogError("Level " + std::string(label) +
@@ -39,7 +39,7 @@ void PlayerLoadLevel(int32_t index, bool additive)
 void PlayerLoadLevelByName(std::string_view name, bool additive)
 {
     if (HasStreamedLevel(name))
-        g_State.pending = {kNoLevel, GetStreamedLevelPath(name), additive};
+        gState.pending = {kNoLevel, GetStreamedLevelPath(name), additive};
     else
         RequestBuiltLevel(GetBuildSettings().GetLevelIndexByName(name), name, additive);
 }
@@ -66,17 +66,17 @@ bool HasStreamedLevel(std::string_view name)
 
 bool IsLoadingLevel()
 {
-    return (g_State.pending && g_State.pending->index != kNoLevel) || GetPreloadManager().IsLoadingOrQueued();
+    return (gState.pending && gState.pending->index != kNoLevel) || GetPreloadManager().IsLoadingOrQueued();
 }
 
 int32_t GetLoadedLevel()
 {
-    return g_State.loadedLevel;
+    return gState.loadedLevel;
 }
 
 std::string GetLoadedLevelName()
 {
-    return GetBuildSettings().GetLevelName(g_State.loadedLevel);
+    return GetBuildSettings().GetLevelName(gState.loadedLevel);
 }
 
 int32_t GetLevelCount()
@@ -86,7 +86,7 @@ int32_t GetLevelCount()
 
 void DontDestroyOnLoad(const Object& object)
 {
-    g_State.keepSet.insert(object.GetInstanceID());
+    gState.keepSet.insert(object.GetInstanceID());
 }
 
 void KeepAssetAcrossLevelLoad(const Object& object)
@@ -96,7 +96,7 @@ void KeepAssetAcrossLevelLoad(const Object& object)
 
 PlayerLevelState& GetPlayerLevelState()
 {
-    return g_State;
+    return gState;
 }
 
 } // namespace Vorna

@@ -17,7 +17,7 @@
 namespace Vorna {
 namespace {
 
-std::optional<PlayerPersistentManager> g_PersistentManager;
+std::optional<PlayerPersistentManager> gPersistentManager;
 
 } // namespace
 
@@ -29,7 +29,7 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder)
         return false;
     }
     SetBasePath(dataFolder);
-    g_PersistentManager.emplace().SetPathAlias(kBuiltinResourcesName, PathToAbsolutePath(kBuiltinResourcesPath));
+    gPersistentManager.emplace().SetPathAlias(kBuiltinResourcesName, PathToAbsolutePath(kBuiltinResourcesPath));
     InitializeEngineNoGraphics();
 
     const std::string error = PreloadGlobalManagers(kMainDataName);
@@ -56,7 +56,7 @@ void PlayerCleanup()
     CleanupEngine();
     CleanupMono();
     GetInputDevices().Close();
-    g_PersistentManager.reset();
+    gPersistentManager.reset();
     PlayerPrefs::Close();
     DestroyProfiler();
 }

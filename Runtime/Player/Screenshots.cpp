@@ -12,7 +12,7 @@
 namespace Vorna {
 namespace {
 
-Thread g_Writer;
+Thread gWriter;
 
 std::shared_ptr<Image> ReadWindow()
 {
@@ -37,14 +37,14 @@ void CaptureScreenshot()
     if (name.empty())
         return;
     if (const std::shared_ptr<Image> image = ReadWindow())
-        g_Writer.Run([image, name] { WriteScreenshot(*image, name); });
+        gWriter.Run([image, name] { WriteScreenshot(*image, name); });
     else
         LogError("Failed to capture screen shot");
 }
 
 void WaitForPendingScreenshot()
 {
-    g_Writer.WaitForExit();
+    gWriter.WaitForExit();
 }
 
 } // namespace Vorna

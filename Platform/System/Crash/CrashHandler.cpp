@@ -12,9 +12,9 @@ namespace {
 
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 
-struct sigaction s_PreviousActions[std::size(kFatalSignals)];
-const CrashReport* s_Report = nullptr;
-std::atomic<pid_t> s_ReportingThread = 0;
+struct sigaction gPreviousActions[std::size(kFatalSignals)];
+const CrashReport* gReport = nullptr;
+std::atomic<pid_t> gReportingThread = 0;
 
 /// Above all those with which the script collector stops threads. A second fault now ends the process at once.
 void BlockAllSignals()
@@ -48,12 +48,12 @@ void Report(const CrashReport& report, const Fault& fault)
 void OnFatalSignal(int signal, siginfo_t* info, void* context)
 {
     BlockAllSignals();
-    if (pid_t first = 0; !s_ReportingThread.compare_exchange_strong(first, gettid())) {
+    if (pid_t first = 0; !gReportingThread.compare_exchange_strong(first, gettid())) {
         // If this thread died now, it would take the process with it in the middle of the other's report.
         while (first != gettid())
             pause();
-    } else if (s_Report && !IsDebuggerAttached()) {
-        Report(*s_Report, Fault(signal, *info, *static_cast<const ucontext_t*>(context)));
+    } else if (gReport && !IsDebuggerAttached()) {
+        Report(*gReport, Fault(signal, *info, *static_cast<const ucontext_t*>(context)));
     }
     DieOf(signal);
 }
@@ -62,20 +62,20 @@ void OnFatalSignal(int signal, siginfo_t* info, void* context)
 
 CrashHandler::CrashHandler(CrashHandlerSettings settings)
 {
-    s_Report = new CrashReport(std::move(settings));
+    gReport = new CrashReport(std::move(settings));
 
     struct sigaction action = {};
     action.sa_sigaction = OnFatalSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     for (size_t i = 0; i < std::size(kFatalSignals); ++i)
-        sigaction(kFatalSignals[i], &action, &s_PreviousActions[i]);
+        sigaction(kFatalSignals[i], &action, &gPreviousActions[i]);
 }
 
 CrashHandler::~CrashHandler()
 {
     for (size_t i = 0; i < std::size(kFatalSignals); ++i)
-        sigaction(kFatalSignals[i], &s_PreviousActions[i], nullptr);
-    delete std::exchange(s_Report, nullptr);
+        sigaction(kFatalSignals[i], &gPreviousActions[i], nullptr);
+    delete std::exchange(gReport, nullptr);
 }
 
 } // namespace Vorna

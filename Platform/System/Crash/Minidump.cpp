@@ -35,9 +35,9 @@ template <class Record, size_t Capacity> struct RecordList {
 };
 
 // Too large for the stack on which a script runtime may pass the signal on.
-RecordList<Thread, 256> s_Threads;
-RecordList<MemoryBlock, 257> s_Memory;
-RecordList<Module, 512> s_Modules;
+RecordList<Thread, 256> gThreads;
+RecordList<MemoryBlock, 257> gMemory;
+RecordList<Module, 512> gModules;
 
 Context MakeContext(const Fault& fault)
 {
@@ -74,7 +74,7 @@ public:
         const std::array<DirectoryEntry, 5> directory = {{{StreamType::System, WriteSystem()},
                                                           {StreamType::Threads, WriteThreads(fault, context)},
                                                           {StreamType::Modules, WriteModules()},
-                                                          {StreamType::Memory, WriteList(s_Memory)},
+                                                          {StreamType::Memory, WriteList(gMemory)},
                                                           {StreamType::Exception, WriteException(fault, context)}}};
         const Header header = {.streamCount = directory.size(),
                                .directoryOffset = WriteRecord(directory).offset,
@@ -131,14 +131,14 @@ private:
         }
         const MemoryBlock block = {range.begin, End(begin)};
         if (block.content.size != 0)
-            s_Memory.Add(block);
+            gMemory.Add(block);
         return block;
     }
 
     void AddThread(uint32_t id, AddressRange stack, Location context)
     {
         stack.end = stack.begin + std::min(stack.GetSize(), kMaxStackBytes);
-        s_Threads.Add({.id = id, .stack = WriteMemory(stack), .context = context});
+        gThreads.Add({.id = id, .stack = WriteMemory(stack), .context = context});
     }
 
     Location WriteThreads(const Fault& fault, Location faultContext)
@@ -146,11 +146,11 @@ private:
         const auto crashedThread = static_cast<uint32_t>(gettid());
         AddThread(crashedThread, fault.stack, faultContext);
         ThreadReader threads;
-        for (auto thread = threads.Next(); thread && !s_Threads.IsFull(); thread = threads.Next()) {
+        for (auto thread = threads.Next(); thread && !gThreads.IsFull(); thread = threads.Next()) {
             if (thread->id != crashedThread)
                 AddThread(thread->id, FindUsedStack(thread->stackPointer), WriteRecord(MakeContext(*thread)));
         }
-        return WriteList(s_Threads);
+        return WriteList(gThreads);
     }
 
     Location WriteBuildId(std::span<const std::byte> buildId)
@@ -164,12 +164,12 @@ private:
     {
         ModuleReader modules;
         while (const auto module = modules.Next()) {
-            s_Modules.Add({.base = module->image.begin,
-                           .size = static_cast<uint32_t>(module->image.GetSize()),
-                           .nameOffset = WriteString({module->path}),
-                           .debugId = WriteBuildId(module->buildId)});
+            gModules.Add({.base = module->image.begin,
+                          .size = static_cast<uint32_t>(module->image.GetSize()),
+                          .nameOffset = WriteString({module->path}),
+                          .debugId = WriteBuildId(module->buildId)});
         }
-        return WriteList(s_Modules);
+        return WriteList(gModules);
     }
 
     Location WriteSystem()
