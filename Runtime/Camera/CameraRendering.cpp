@@ -3,7 +3,6 @@
 #include "Runtime/Camera/Culler.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/ImageEffects/FilterChain.h"
-#include "Runtime/Camera/ImageEffects/SpecialPassHost.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderState.h"
 #include "Runtime/Camera/Renderer.h"
@@ -261,7 +260,7 @@ void Camera::DrawVisibleList(const ShaderReplacement& replacement)
 
     const std::shared_ptr<ForwardRenderLoop> loop = m_RenderLoop;
     std::shared_ptr(m_Culler)->DrawVisibleList([&](VisibleList list) { loop->Render(*this, list, replacement); });
-    EndOffscreenPass();
+    ShadeLang::RunPassEndCallback();
     GetGfxDevice().SetOddNegativeScale(false);
 }
 

@@ -107,6 +107,7 @@ void Light::RemoveFromManager()
 {
     if (RenderSettings* settings = std::exchange(m_ListedIn, nullptr).GetIfResolved())
         settings->RemoveLight(*this);
+    m_Halo.Hide();
 }
 
 void Light::SetSpotAngle(float degrees)
@@ -138,6 +139,18 @@ void Light::Precalc()
     PrecalcColors();
     if (RenderSettings* settings = m_ListedIn.GetIfResolved())
         settings->UpdateLightBounds(*this);
+    UpdateHalo();
+}
+
+void Light::UpdateHalo()
+{
+    const RenderSettings* settings = m_ListedIn.GetIfResolved();
+    if (!settings || !GetDrawHalo())
+        return m_Halo.Hide();
+
+    const float strength = settings->GetHaloStrength();
+    const ColorRGBA32 color(GetColor() * (GetIntensity() * GetColor().a * strength));
+    m_Halo.Show(m_Position, color, GetRange() * strength, GetGameObject().GetLayerMask());
 }
 
 void Light::PrecalcPose()

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/Halos/OwnedHalo.h"
 #include "Runtime/GfxDevice/FixedFunction.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Color.h"
@@ -95,6 +96,8 @@ public:
     void SetCookie(PPtr<Texture> cookie);
     bool GetDrawHalo() const { return m_Settings.drawHalo; }
     void SetDrawHalo(bool draw) { Change(m_Settings.drawHalo, draw); }
+    /// For when the scene's halo strength has changed.
+    void UpdateHalo();
     /// Kept, but never drawn.
     PPtr<Object> GetFlare() const { return m_Settings.flare; }
     void SetFlare(PPtr<Object> flare) { m_Settings.flare = flare; }
@@ -181,6 +184,7 @@ private:
     uint32_t m_Version = 0; ///< Changes with all that a vertex light of the device is told, the weight included.
     float m_LastDeviceWeight = 0;
     LazyPtr<RenderSettings> m_ListedIn;
+    OwnedHalo m_Halo;
 };
 
 /// Switches off the device's lights, from that one up.

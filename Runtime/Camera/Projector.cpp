@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/RegisterClass.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/MaterialPasses.h"
 #include "Runtime/Camera/PassSetup.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -179,6 +180,7 @@ void Projector::RenderBefore(int32_t, const ShaderReplacement& replacement)
     const bool takesIntermediates = ProjectsOntoIntermediateRenderers();
 
     // From here on scripts run, so nothing of the projector or the camera is read.
+    DisableVertexLights();
     Scene& scene = GetScene();
     scene.Cull(beam, &camera->GetIntermediateRenderers(), [&](const SceneNode& node, bool isIntermediate) {
         if ((isIntermediate && !takesIntermediates) || !inView.Intersects(node.worldAABB, node.layer))

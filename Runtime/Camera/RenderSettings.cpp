@@ -93,6 +93,13 @@ void RenderSettings::ApplyFogAndAmbient() const
     globals.SetFloat(kDensity, GetFogDensity());
 }
 
+void RenderSettings::SetHaloStrength(float strength)
+{
+    Change(m_Settings.haloStrength, strength);
+    for (Light* light : FindObjectsOfType<Light>())
+        light->UpdateHalo();
+}
+
 void RenderSettings::ApplyHaloTexture() const
 {
     static const FastPropertyName kHaloFalloff("_HaloFalloff");

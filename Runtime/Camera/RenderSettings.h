@@ -48,7 +48,7 @@ public:
     Material* GetSkyboxMaterial() const;
     void SetSkyboxMaterial(PPtr<Material> material) { Change(m_Settings.skyboxMaterial, material); }
     float GetHaloStrength() const { return m_Settings.haloStrength; }
-    void SetHaloStrength(float strength) { Change(m_Settings.haloStrength, strength); }
+    void SetHaloStrength(float strength);
     float GetFlareStrength() const { return m_Settings.flareStrength; }
     void SetFlareStrength(float strength) { Change(m_Settings.flareStrength, strength); }
     /// For spot lights without one of their own. Null only without the built-in resources.

@@ -94,10 +94,15 @@ void IntShader::ReadActiveTags()
     m_RenderQueue = ReadRenderQueue(active.GetTags());
     m_IgnoresProjectors = HasTagValue(active.GetTags(), "IGNOREPROJECTOR", "true");
 
+    // A replacement shader draws with its other subshaders too.
+    for (const auto& subShader : m_SubShaders) {
+        for (const auto& pass : subShader->GetPasses())
+            pass->ParseTags();
+    }
+
     m_HasScriptPass = m_IsPixelLit = false;
     m_ShadowKeywords = ShadowKeywordMask::None;
     for (const auto& pass : active.GetPasses()) {
-        pass->ParseTags();
         m_HasScriptPass |= pass->IsScriptPass();
         m_IsPixelLit |= pass->GetLightMode() == LightMode::PixelOnly || pass->GetLightMode() == LightMode::Pixel;
         m_ShadowKeywords |= pass->GetShadowKeywordMask();

@@ -28,12 +28,6 @@ void Halo::InitializeClass()
     RegisterMessageCallback<&Halo::UpdateHalo>(MessageID::OnTransformChanged);
 }
 
-Halo::~Halo()
-{
-    if (IsAddedToManager())
-        RemoveFromManager();
-}
-
 void Halo::OnAfterLoad(LoadMode mode)
 {
     Super::OnAfterLoad(mode);
@@ -53,27 +47,10 @@ void Halo::SetAppearance(ColorRGBA32 color, float size)
     UpdateHalo();
 }
 
-void Halo::AddToManager()
-{
-    if (HaloManager* manager = FindManager<HaloManager>())
-        m_Handle = manager->AddHalo();
-    UpdateHalo();
-}
-
-void Halo::RemoveFromManager()
-{
-    if (HaloManager* manager = FindManager<HaloManager>())
-        manager->DeleteHalo(m_Handle);
-    m_Handle = HaloManager::kNoHalo;
-}
-
 void Halo::UpdateHalo()
 {
-    if (m_Handle == HaloManager::kNoHalo)
-        return;
-    HaloManager* manager = FindManager<HaloManager>();
-    if (const Transform* transform = QueryComponent<Transform>(); transform && manager)
-        manager->UpdateHalo(m_Handle, transform->GetPosition(), m_Color, m_Size, GetGameObject().GetLayerMask());
+    if (const Transform* transform = IsAddedToManager() ? QueryComponent<Transform>() : nullptr)
+        m_Halo.Show(transform->GetPosition(), m_Color, m_Size, GetGameObject().GetLayerMask());
 }
 
 } // namespace Vorna

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/Camera/Halos/HaloManager.h"
+#include "Runtime/Camera/Halos/OwnedHalo.h"
 
 namespace Vorna {
 
@@ -10,7 +10,6 @@ class Halo final : public Behaviour {
     VORNA_CLASS(Halo, Behaviour)
 
 public:
-    ~Halo() override;
     static void InitializeClass();
 
     template <class Visitor> void Transfer(Visitor& transfer);
@@ -24,13 +23,13 @@ private:
     static constexpr ColorRGBA32 kDefaultColor{128, 128, 128};
     static constexpr float kDefaultSize = 5;
 
-    void AddToManager() override;
-    void RemoveFromManager() override;
+    void AddToManager() override { UpdateHalo(); }
+    void RemoveFromManager() override { m_Halo.Hide(); }
     void UpdateHalo();
 
     ColorRGBA32 m_Color = kDefaultColor;
     float m_Size = kDefaultSize;
-    int32_t m_Handle = HaloManager::kNoHalo;
+    OwnedHalo m_Halo;
 };
 
 } // namespace Vorna

@@ -41,9 +41,4 @@ private:
     bool m_HasJoined = false;
 };
 
-inline HaloManager& GetHaloManager()
-{
-    return GetManager<HaloManager>();
-}
-
 } // namespace Vorna

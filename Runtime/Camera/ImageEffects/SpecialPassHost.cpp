@@ -101,6 +101,14 @@ RenderTexture* GetPictureSoFar()
     return camera ? camera->CopyScreenToFilterTarget() : nullptr;
 }
 
+void EndOffscreenPass()
+{
+    if (const std::optional<DrawTarget> interrupted = std::exchange(g_BeforeOffscreen, std::nullopt)) {
+        interrupted->Activate();
+        g_OffscreenTarget.PublishTexture();
+    }
+}
+
 ClearBuffers GetBuffers(const ShadeLang::OffscreenClear& clear)
 {
     return (clear.clearsColor ? ClearBuffers::Color : ClearBuffers::None) |
@@ -168,14 +176,6 @@ void CleanupSpecialPasses()
     g_GrabTarget.Forget();
     g_OffscreenTarget.Forget();
     g_BeforeOffscreen.reset();
-}
-
-void EndOffscreenPass()
-{
-    if (const std::optional<DrawTarget> interrupted = std::exchange(g_BeforeOffscreen, std::nullopt)) {
-        interrupted->Activate();
-        g_OffscreenTarget.PublishTexture();
-    }
 }
 
 void SetPassScriptFactory(PassScriptFactory factory)

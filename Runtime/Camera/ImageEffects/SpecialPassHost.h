@@ -16,9 +16,6 @@ void InitializeSpecialPasses();
 /// Forgets the textures that the passes share.
 void CleanupSpecialPasses();
 
-/// An off-screen pass ends by itself when the next pass is applied; this is for when none follows.
-void EndOffscreenPass();
-
 using PassScriptFactory = std::shared_ptr<ShadeLang::PassScript> (*)(const std::string& scriptName);
 /// Without one, script passes are unsupported.
 void SetPassScriptFactory(PassScriptFactory factory);

@@ -3,6 +3,7 @@
 #include "BuiltinResources/BuiltinResources.h"
 #include "BuiltinResources/Shaders/BuiltinShaders.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/ShadeLang/ShadeLang.h"
@@ -17,6 +18,7 @@ EngineWithResources::EngineWithResources()
     m_PersistentManager.SetPathAlias(kBuiltinResourcesName, JoinPath(VORNA_SCRIPT_RUNTIME, kBuiltinResourcesPath));
     GetBuiltinResourceManager().InitializeResources();
     ShadeLang::InitShadeLang();
+    InitializeRenderBufferManager();
     m_Engine.emplace();
     GetBuildSettings().SetVersion("2.6.1");
     InitializeBuiltinTextures();
@@ -33,6 +35,7 @@ EngineWithResources::~EngineWithResources()
     RenderTexture::SetActive(nullptr);
     m_Engine.reset();
     ShadeLang::CleanupShadeLang();
+    CleanupRenderBufferManager();
 }
 
 } // namespace Vorna
