@@ -33,7 +33,7 @@ public class CountedPass : ShaderPassScript {
     bool OnApply()
     {
         Calls.Add("OnApply " + material.name + " " + renderer.name);
-        material.color = Color.green;
+        material.SetColor("_Color", Color.green);
         return false;
     }
 }

@@ -111,9 +111,10 @@ TEST_P(Halos, GlowAroundTheirObjectsUnlessHidden)
     EXPECT_THAT(Render().At(16, 16), IsGrey(0.5f));
     red.SetEnabled(false);
     EXPECT_THAT(Render().At(16, 48), IsColor(kBlack));
-    EXPECT_THAT(Render().At(48, 16), IsColor(kBlue));
     m_Camera.SetCullingMask(~1u);
     EXPECT_THAT(Render().At(48, 16), IsColor(kBlack));
+    m_Camera.SetCullingMask(1);
+    EXPECT_THAT(Render().At(48, 16), IsColor(kBlue));
 }
 
 TEST_P(Halos, FadeAsTheCameraComesClose)
