@@ -48,7 +48,7 @@ void ChannelAssigns::Bind(VertexChannel channel, VertexTarget target)
     const int32_t slot = ToUnderlying(target);
     if (!CanFeed(channel, target)) {
         const char* name = IsChannel(channel) ? kChannelNames[ToIndex(channel)] : "<none>";
-        GetShaderContext().ReportError(FormatString("Invalid channel binding (%s to %d)", name, slot), -1);
+        GetShaderContext().ReportError(FormatString("Invalid channel binding (%s to %d)", name, slot), kNoLine);
         return;
     }
     m_Sources[slot] = channel;

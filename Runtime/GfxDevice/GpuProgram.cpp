@@ -42,10 +42,10 @@ void ReportUnknownProgram(std::string_view text)
     if (text.find("!!error") != std::string_view::npos)
         PrintToConsole("Shader had programs with errors, disabling subshader\n");
     else if (text.empty())
-        GetShaderContext().ReportError("Empty program string", -1);
+        GetShaderContext().ReportError("Empty program string", kNoLine);
     else
         GetShaderContext().ReportError(
-            "Unrecognized program string: " + std::string(text.substr(0, kQuotedLength)) + " ...", -1);
+            "Unrecognized program string: " + std::string(text.substr(0, kQuotedLength)) + " ...", kNoLine);
 }
 
 std::unique_ptr<GpuProgram> Compile(std::string_view text)

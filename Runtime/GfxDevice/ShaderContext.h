@@ -14,6 +14,9 @@ struct TextureBinding {
     FastPropertyName matrixName; ///< When valid, the property that holds the stage's texture matrix.
 };
 
+/// For an error that belongs to no line of a text.
+inline constexpr int32_t kNoLine = -1;
+
 /// All that the device needs of the shader library, which derives from this and installs itself. The class as it
 /// stands answers as a library with no properties would. Main thread only.
 class ShaderContext {
@@ -30,7 +33,7 @@ public:
     /// Whether the hardware can sample the property the way that the shader declares it.
     virtual bool IsTextureBindingUsable(const TextureBinding& binding);
 
-    /// An error in a shader, which fails the parse under way. `line` is -1 when none applies.
+    /// An error in a shader, which fails the parse under way.
     virtual void ReportError(std::string_view message, int32_t line);
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/GfxDevice/ShaderContext.h"
+
 #include <cstdint>
 #include <source_location>
 #include <string_view>
@@ -11,7 +13,6 @@ namespace Vorna::ShadeLang {
 
 enum class ErrorCode : int32_t { General = 0, NoSubShaderCanRun = 6 };
 
-inline constexpr int32_t kNoLine = -1;
 
 /// Logs the message, every time. The line of the shader text and the code do not show in it.
 void ReportError(std::string_view message, int32_t line = kNoLine, ErrorCode code = ErrorCode::General,

@@ -121,10 +121,12 @@ void SetPassEndCallback(PassEndCallback callback)
     gPassEndCallback = callback;
 }
 
-void RunPassEndCallback()
+bool RunPassEndCallback()
 {
-    if (gPassEndCallback)
-        std::exchange(gPassEndCallback, nullptr)();
+    if (!gPassEndCallback)
+        return false;
+    std::exchange(gPassEndCallback, nullptr)();
+    return true;
 }
 
 } // namespace Vorna::ShadeLang

@@ -73,6 +73,7 @@ const ChannelAssigns& GetCurrentChannels();
 /// A pass with work left for after its draws names it here. It is done once, when the next pass is about to begin.
 using PassEndCallback = void (*)();
 void SetPassEndCallback(PassEndCallback callback);
-void RunPassEndCallback();
+/// Whether there was one.
+bool RunPassEndCallback();
 
 } // namespace Vorna::ShadeLang

@@ -63,7 +63,6 @@ public:
     // For `for (const auto& [name, value] : ...)`. The loop may set names that the sheet has.
     const PropertyTable<float>& GetFloats() const { return m_Floats; }
     const PropertyTable<Vector4f>& GetVectors() const { return m_Vectors; }
-    const PropertyTable<Matrix4x4f>& GetMatrices() const { return m_Matrices; }
     const PropertyTable<TextureEntry>& GetTextures() const { return m_Textures; }
 
     void AddProperties(const PropertySheet& other, Overwrite overwrite);

@@ -1,10 +1,15 @@
 #include "Runtime/ShadeLang/SubShader.h"
 
+#include "Runtime/ShadeLang/Errors.h"
+
 #include <algorithm>
 
 namespace Vorna::ShadeLang {
 
 namespace {
+
+/// Passes may share a name, so their number can multiply with every shader that uses those of the one before.
+constexpr size_t kMaxResolvedPasses = 1000;
 
 bool IsShadowPass(const Pass& pass)
 {
@@ -34,10 +39,12 @@ void SubShader::ResolveUsePasses(ShaderDependencies& dependencies)
     PassList resolved;
     for (const auto& pass : m_Passes) {
         PassList replacements;
-        if (pass->ResolveUsePass(replacements, dependencies) && !replacements.empty())
+        if (!pass->ResolveUsePass(replacements, dependencies) || replacements.empty())
+            resolved.push_back(pass);
+        else if (resolved.size() + replacements.size() <= kMaxResolvedPasses)
             resolved.insert(resolved.end(), replacements.begin(), replacements.end());
         else
-            resolved.push_back(pass);
+            return ReportError("UsePass: too many passes in one subshader");
     }
     m_Passes = std::move(resolved);
 }

@@ -19,7 +19,8 @@ public:
     /// Names are stored in upper case and compared exactly. Includes the passes that were set aside.
     PassList FindPassesByName(std::string_view name) const;
 
-    /// Replaces each placeholder by the passes that it stands for. One that stands for none stays.
+    /// Replaces each placeholder by the passes that it stands for. One that stands for none stays, and all
+    /// do if they stand for absurdly many.
     void ResolveUsePasses(ShaderDependencies& dependencies);
     /// Prepares the passes; false when the subshader cannot run. It can without its shadow passes: such a one that
     /// cannot run is set aside.

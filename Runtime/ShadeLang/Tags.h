@@ -44,7 +44,6 @@ struct PassTags {
     /// A value that makes no sense is logged.
     static PassTags Parse(const TagMap& tags);
 
-    bool AllowsLightTextureCount(int32_t count) const { return (lightTextureCounts >> count & 1) != 0; }
     bool operator==(const PassTags&) const = default;
 
     PassOptions requiredOptions = PassOptions::None;

@@ -78,7 +78,6 @@ public:
     Vector2f GetScale() const { return m_State.scale; }
     Vector2f GetOffset() const { return m_State.offset; }
     const Matrix4x4f& GetMatrix() const { return m_State.matrix; }
-    FastPropertyName GetMatrixName() const { return m_State.matrixName; }
     /// True while the matrix is known to be the identity.
     bool IsIdentity() const { return m_State.isIdentity; }
 

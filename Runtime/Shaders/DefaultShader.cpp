@@ -27,32 +27,32 @@ constexpr std::string_view kDefaultText = R"(
         }
     })";
 
-std::unique_ptr<IntShader> g_DefaultShader;
+std::unique_ptr<IntShader> gDefaultShader;
 
 } // namespace
 
 void InitializeBuiltinShaders()
 {
-    if (g_DefaultShader)
+    if (gDefaultShader)
         return;
     InitShadeLang();
     if (const std::unique_ptr<IntShader> baseState = ParseShader(kBaseStateText))
         SetDefaultPassState(&baseState->GetSubShader(0));
 
-    g_DefaultShader = ParseShader(kDefaultText);
-    VORNA_ASSERT(g_DefaultShader);
-    g_DefaultShader->SelectActiveSubShader();
+    gDefaultShader = ParseShader(kDefaultText);
+    VORNA_ASSERT(gDefaultShader);
+    gDefaultShader->SelectActiveSubShader();
 }
 
 void ReleaseBuiltinShaders()
 {
-    g_DefaultShader.reset();
+    gDefaultShader.reset();
 }
 
 IntShader& GetDefaultParsedShader()
 {
     InitializeBuiltinShaders();
-    return *g_DefaultShader;
+    return *gDefaultShader;
 }
 
 } // namespace Vorna::ShadeLang

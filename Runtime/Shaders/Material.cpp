@@ -19,9 +19,9 @@ struct LastPass {
     int32_t passIndex = 0;
 };
 
-LastPass g_LastPass;
-PPtr<Material> g_SharedDefaultMaterial;
-bool g_IsGrabPassUsed = false;
+LastPass gLastPass;
+PPtr<Material> gSharedDefaultMaterial;
+bool gIsGrabPassUsed = false;
 
 /// The passes are held for the walk, since their scripts may destroy the shader.
 void NotifyPasses(Shader& shader, void (ShadeLang::Pass::*notification)())
@@ -121,7 +121,7 @@ Material* Material::GetInstantiatedMaterial(Material* shared, const Object* rend
     instance->m_HasCustomRenderQueue = shared->m_HasCustomRenderQueue;
     instance->m_WantsVisibilityNotifications = shared->m_WantsVisibilityNotifications;
     if (shared->m_Properties)
-        instance->CopyPropertiesFrom(*shared);
+        instance->m_Properties = std::make_unique<PropertySheet>(*shared->m_Properties);
     if (Shader* shader = instance->m_Shader)
         shader->AddUser(*instance, instance->m_UserNode);
     return instance;
@@ -129,9 +129,9 @@ Material* Material::GetInstantiatedMaterial(Material* shared, const Object* rend
 
 Material* Material::GetSharedDefaultMaterial()
 {
-    if (!g_SharedDefaultMaterial.IsValid())
-        g_SharedDefaultMaterial = CreateWithValues({}, nullptr, {}, HideFlags::HideAndDontSave);
-    return g_SharedDefaultMaterial;
+    if (!gSharedDefaultMaterial.IsValid())
+        gSharedDefaultMaterial = CreateWithValues({}, nullptr, {}, HideFlags::HideAndDontSave);
+    return gSharedDefaultMaterial;
 }
 
 Shader* Material::GetShader() const
@@ -176,6 +176,8 @@ void Material::BuildProperties()
 
 void Material::CopyPropertiesFrom(Material& source)
 {
+    // Only building its own sheet gives a loaded material its shader's queue and a place among the shader's users.
+    GetProperties();
     ReplaceRuntimeSheet(std::make_unique<PropertySheet>(source.GetProperties()));
 }
 
@@ -231,14 +233,22 @@ bool Material::SetPass(int32_t passIndex)
 
 bool Material::SetPassWithShader(int32_t passIndex, Shader& shader, int32_t subShaderIndex)
 {
-    g_LastPass = {this, &shader, subShaderIndex, passIndex};
+    const LastPass pass{this, &shader, subShaderIndex, passIndex};
+    gLastPass = pass;
+
+    // Ending the pass before may run a script, which may set passes of its own or destroy either object.
+    if (ShadeLang::RunPassEndCallback()) {
+        if (!pass.material.GetIfLoaded() || !pass.shader.GetIfLoaded())
+            return false;
+        gLastPass = pass;
+    }
     return shader.SetPass(subShaderIndex, passIndex, &GetProperties());
 }
 
 MaterialPass Material::GetCurrentMaterialAndPass()
 {
-    return {g_LastPass.material.GetIfLoaded(), g_LastPass.shader.GetIfLoaded(), g_LastPass.subShaderIndex,
-            g_LastPass.passIndex};
+    return {gLastPass.material.GetIfLoaded(), gLastPass.shader.GetIfLoaded(), gLastPass.subShaderIndex,
+            gLastPass.passIndex};
 }
 
 void Material::OnBecameVisible()
@@ -258,12 +268,12 @@ Material* GetBuiltinMaterial(std::string_view name)
 
 bool IsGrabPassUsed()
 {
-    return g_IsGrabPassUsed;
+    return gIsGrabPassUsed;
 }
 
 void SetGrabPassUsed(bool used)
 {
-    g_IsGrabPassUsed = used;
+    gIsGrabPassUsed = used;
 }
 
 } // namespace Vorna

@@ -17,7 +17,7 @@ using ShadeLang::PropertySheet;
 
 namespace {
 
-PPtr<Shader> g_DefaultShader;
+PPtr<Shader> gDefaultShader;
 
 ShadeLang::Pass* FindFirstPass(const IntShader& shader, LightMode mode)
 {
@@ -49,7 +49,7 @@ void Shader::CleanupClass()
 {
     ShadeLang::SetShaderFinder(nullptr);
     ShadeLang::ReleaseBuiltinShaders();
-    g_DefaultShader = nullptr;
+    gDefaultShader = nullptr;
 }
 
 Shader::~Shader()
@@ -309,12 +309,12 @@ void Shader::AddUser(Material& material, ListNode<Material>& node)
 
 Shader* GetDefaultShader()
 {
-    if (Shader* shader = g_DefaultShader)
+    if (Shader* shader = gDefaultShader)
         return shader;
     ShadeLang::InitializeBuiltinShaders();
     Shader* shader = CreateObject<Shader>();
     shader->SetHideFlags(HideFlags::HideAndDontSave);
-    g_DefaultShader = shader;
+    gDefaultShader = shader;
     return shader;
 }
 

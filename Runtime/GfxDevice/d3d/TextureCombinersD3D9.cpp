@@ -130,7 +130,7 @@ D3D9::Ref<D3D9::PixelShader> TextureCombinerFactoryD3D9::GetPixelShader(const st
     if (const auto byteCode = AssembleShaderText(m_Context, text)) {
         entry->second = m_Context.GetDevice().CreatePixelShader(*byteCode).value;
         if (!entry->second)
-            GetShaderContext().ReportError("D3D shader create error for shader " + text, -1);
+            GetShaderContext().ReportError("D3D shader create error for shader " + text, kNoLine);
     }
     return entry->second;
 }

@@ -40,7 +40,7 @@ bool ArbGpuProgram::Compile(std::string_view text)
     }
     const GLenum target = GetProgramTarget(GetType());
     if (target == GL_NONE) {
-        GetShaderContext().ReportError("Wrong script type passed to CreateARB", -1);
+        GetShaderContext().ReportError("Wrong script type passed to CreateARB", kNoLine);
         return false;
     }
     if (!IsSupported())

@@ -134,7 +134,7 @@ void GlslGpuProgram::AddAttribute(const std::string& name)
     else if (const VertexChannel channel = ChannelAssigns::ChannelFromName(name); channel != VertexChannel::None)
         m_Attributes.Bind(channel, AttributeTarget(glGetAttribLocationARB(m_Name, name.c_str())));
     else
-        GetShaderContext().ReportError("Unrecognized vertex attribute: " + name, -1);
+        GetShaderContext().ReportError("Unrecognized vertex attribute: " + name, kNoLine);
 }
 
 void GlslGpuProgram::AddUniform(const std::string& name, GLenum type)

@@ -17,7 +17,7 @@ using Kind = TokenKind;
 constexpr int32_t kMaxCategoryDepth = 1000;
 
 /// A script that hears of an error may ask for another parse, and there is only one flag for errors.
-bool g_IsReadingText = false;
+bool gIsReadingText = false;
 
 /// The outer rules of the grammar. Each block starts from a copy of the state of the block around it.
 class ShaderReader {
@@ -97,10 +97,10 @@ private:
 
 bool ReadText(std::string_view text, IntShader& shader)
 {
-    g_IsReadingText = true;
+    gIsReadingText = true;
     ClearErrorsFlag();
     ShaderReader(text, shader).ReadFile();
-    g_IsReadingText = false;
+    gIsReadingText = false;
     return !HaveErrorsOccurred();
 }
 
@@ -121,7 +121,7 @@ bool Finish(IntShader& shader)
 
 std::unique_ptr<IntShader> ParseShader(std::string_view text, std::string* declaredName)
 {
-    if (g_IsReadingText) {
+    if (gIsReadingText) {
         ReportError("Already parsing (parser is not re-entrant)");
         return nullptr;
     }

@@ -14,7 +14,6 @@ public:
     explicit TokenReader(std::string_view text) : m_Lexer(text), m_Next(m_Lexer.NextToken()) {}
 
     /// The shader that errors speak of.
-    const std::string& GetShaderName() const { return m_ShaderName; }
     void SetShaderName(std::string_view name) { m_ShaderName = name; }
 
     bool IsAt(TokenKind kind) const { return m_Next.kind == kind; }

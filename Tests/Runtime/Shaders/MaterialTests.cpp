@@ -82,6 +82,37 @@ TEST_F(Materials, LeaveNoSheetBehindInTheCurrentShader)
     EXPECT_EQ(Material::GetCurrentMaterialAndPass().material, nullptr);
 }
 
+TEST_F(Materials, SetTheirPassWhateverTheEndOfThePassBeforeDoes)
+{
+    static Material* other;
+    Material& material = MakeMaterial(kTinted);
+    Material& sibling = *Material::CreateMaterialCopy(material);
+    material.SetColor(kColor, kBlue);
+
+    for (Material* interloper : {&sibling, Material::GetSharedDefaultMaterial()}) {
+        other = interloper;
+        ShadeLang::SetPassEndCallback([] { other->SetPass(0); });
+        EXPECT_EQ(ColorOfPass(material), kBlue);
+        EXPECT_EQ(Material::GetCurrentMaterialAndPass().material, &material);
+    }
+
+    other = &material;
+    ShadeLang::SetPassEndCallback([] { DestroyObject(other); });
+    EXPECT_FALSE(material.SetPass(0));
+}
+
+TEST_F(Materials, TakeTheQueueOfTheirShaderEvenIfTheirFirstValuesAreCopied)
+{
+    Material& source = MakeMaterial(kTinted);
+    source.SetFloat(kAmount, 9);
+    Material& loaded = *CreateObject<Material>();
+    loaded.SetShaderReference(source.GetShader());
+
+    loaded.CopyPropertiesFrom(source);
+    EXPECT_EQ(loaded.GetFloat(kAmount), 9);
+    EXPECT_EQ(loaded.GetRenderQueue(), 3000);
+}
+
 TEST_F(Materials, ClearTexturesOfTheWrongKind)
 {
     Material& material = MakeMaterial(kTinted);

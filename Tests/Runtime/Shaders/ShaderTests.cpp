@@ -109,6 +109,19 @@ TEST_F(ShaderAsset, ACircleOfNamesEndsAsNotFound)
     }
 }
 
+TEST_F(ShaderAsset, UsedPassesCannotMultiplyWithoutEnd)
+{
+    AddShader("0", R"(SubShader { Pass { Name "P" } })");
+    for (int level = 1; level <= 10; ++level) {
+        const std::string use = " UsePass \"" + IntToString(level - 1) + "/P\"";
+        AddShader(IntToString(level), "SubShader {" + use + use + "} SubShader { Pass {} }");
+    }
+
+    EXPECT_EQ(MakeMaterial(R"(Fallback "9")").GetPassCount(), 512);
+    EXPECT_EQ(MakeMaterial(R"(Fallback "10")").GetPassCount(), 1);
+    EXPECT_THAT(TakeLog(), HasSubstr("too many passes"));
+}
+
 TEST_F(ShaderAsset, TakesTheFirstShadowPassThatCanRun)
 {
     AddShader("Broken", R"(SubShader { Pass {}
