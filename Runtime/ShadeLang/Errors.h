@@ -13,7 +13,6 @@ namespace Vorna::ShadeLang {
 
 enum class ErrorCode : int32_t { General = 0, NoSubShaderCanRun = 6 };
 
-
 /// Logs the message, every time. The line of the shader text and the code do not show in it.
 void ReportError(std::string_view message, int32_t line = kNoLine, ErrorCode code = ErrorCode::General,
                  std::source_location where = std::source_location::current());
