@@ -142,7 +142,6 @@ TEST_F(Drawing, OneSourceOfShadowsIsOnAtATime)
 
 TEST_F(DrawingFromTheTop, ScreenIsFlippedAndShiftedByHalfAPixel)
 {
-    GetGfxDevice().GetStats().SetScreenParams({640, 480});
     EXPECT_EQ(FlipScreenRectIfNeeded({0, 0, 100, 50}), (DeviceRect{0, 430, 100, 50}));
     EXPECT_EQ(FlipScreenRectIfNeeded({0, 100, 100, -50}), (DeviceRect{0, 380, 100, 50}));
 
