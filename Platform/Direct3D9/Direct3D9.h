@@ -88,6 +88,7 @@ struct IndexedDraw {
     uint32_t vertexCount = 0;
     uint32_t startIndex = 0;
     uint32_t primitiveCount = 0;
+    uint32_t indexSize = sizeof(uint16_t); ///< 2 or 4 bytes.
 };
 
 /// Clip space has depths from 0 to w, and the centres of pixels lie on whole coordinates. A matrix is applied to

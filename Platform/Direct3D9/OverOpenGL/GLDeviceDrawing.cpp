@@ -69,12 +69,13 @@ Result GLDevice::DrawIndexedPrimitive(const IndexedDraw& draw)
 {
     const Primitive& primitive = GetPrimitive(draw.type);
     const size_t corners = primitive.CountCorners(draw.primitiveCount);
-    const size_t offset = draw.startIndex * sizeof(uint16_t);
-    if (!m_Vertices || !m_Indices || offset + corners * sizeof(uint16_t) > m_Indices->GetSize() || !PrepareDraw())
+    const size_t offset = size_t{draw.startIndex} * draw.indexSize;
+    if (!m_Vertices || !m_Indices || offset + corners * draw.indexSize > m_Indices->GetSize() || !PrepareDraw())
         return Result::InvalidCall;
 
     BindStream();
-    glDrawElementsBaseVertex(primitive.mode, corners, GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(offset),
+    const GLenum indexType = draw.indexSize == sizeof(uint32_t) ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+    glDrawElementsBaseVertex(primitive.mode, corners, indexType, reinterpret_cast<const void*>(offset),
                              draw.baseVertex);
     return Result::Ok;
 }

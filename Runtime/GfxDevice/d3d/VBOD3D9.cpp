@@ -61,20 +61,16 @@ void VBOD3D9::UpdateVertexData(const VertexBufferData& data)
 
 void VBOD3D9::UpdateIndexData(const VertexBufferData& data)
 {
-    const size_t count = data.indexData ? data.indexCount : 0;
-    const size_t size = count * sizeof(uint16_t);
-    auto* const indices =
-        reinterpret_cast<uint16_t*>(LockWithSize(m_Indices, size, "index", D3D9::LockMode::Plain, [&] {
-            return m_Device.GetApi().CreateIndexBuffer(size, Usage::WriteOnly, Pool::Managed);
-        }));
-    if (!indices)
+    const std::span<const std::byte> indices = data.GetIndexBytes();
+    const size_t size = indices.size();
+    std::byte* const bytes = LockWithSize(m_Indices, size, "index", D3D9::LockMode::Plain, [&] {
+        return m_Device.GetApi().CreateIndexBuffer(size, Usage::WriteOnly, Pool::Managed);
+    });
+    if (!bytes)
         return;
 
-    m_SourceIndexSize = data.indexSize;
-    if (m_SourceIndexSize == sizeof(uint32_t))
-        std::copy_n(static_cast<const uint32_t*>(data.indexData), count, indices);
-    else
-        std::memcpy(indices, data.indexData, size);
+    m_IndexSize = data.indexSize;
+    std::ranges::copy(indices, bytes);
     m_Indices.buffer->Unlock();
     m_Device.GetStats().AddIndexUpload(size);
 }
@@ -94,8 +90,9 @@ void VBOD3D9::DrawVBO(const ChannelAssigns& channels, const DrawRange& range)
         .type = range.isStrip ? D3D9::PrimitiveType::TriangleStrip : D3D9::PrimitiveType::TriangleList,
         .minIndex = static_cast<uint32_t>(range.firstVertex),
         .vertexCount = static_cast<uint32_t>(range.vertexCount),
-        .startIndex = range.firstIndexByte / m_SourceIndexSize,
+        .startIndex = range.firstIndexByte / m_IndexSize,
         .primitiveCount = static_cast<uint32_t>(range.isStrip ? stripTriangles : range.triangleCount),
+        .indexSize = m_IndexSize,
     });
     m_Device.GetStats().AddDrawStats(range.triangleCount, range.vertexCount);
 }

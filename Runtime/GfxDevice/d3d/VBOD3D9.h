@@ -13,7 +13,6 @@ public:
     explicit VBOD3D9(GfxDeviceD3D9& device) : m_Device(device) {}
 
     void UpdateVertexData(const VertexBufferData& data) override;
-    /// Wide indices are narrowed: no mesh has more vertices than 16 bits can count.
     void UpdateIndexData(const VertexBufferData& data) override;
     void DrawVBO(const ChannelAssigns& channels, const DrawRange& range) override;
     bool IsVertexBufferLost() const override { return !m_Vertices.buffer; }
@@ -42,7 +41,7 @@ private:
     SizedBuffer m_Indices;
     VertexLayout m_Layout;
     int32_t m_VertexCount = 0;
-    uint32_t m_SourceIndexSize = sizeof(uint16_t);
+    uint32_t m_IndexSize = sizeof(uint16_t);
 };
 
 } // namespace Vorna

@@ -81,6 +81,25 @@ TEST_P(Geometry, DrawsBuffersWithTheChannelsThatTheyHave)
     }
 }
 
+TEST_P(Geometry, ReachesEveryVertexWithWideIndices)
+{
+    constexpr uint32_t kFirst = 1 << 16;
+    std::vector<Vector3f> positions(kFirst, Vector3f(0, 0, 0));
+    positions.insert(positions.end(), std::begin(kLeftHalf), std::end(kLeftHalf));
+    const uint32_t indices[] = {0, 0, kFirst, kFirst + 1, kFirst + 2, kFirst + 3};
+    m_Data = {.indexData = indices, .indexSize = sizeof(uint32_t), .vertexCount = kFirst + 4, .indexCount = 6};
+    m_Data.SetChannel(VertexChannel::Vertex, positions.data());
+
+    for (const bool hasBufferObjects : {true, false}) {
+        GetGraphicsCaps().hasVBO = hasBufferObjects;
+        Clear();
+        SetStages({}, false);
+        m_Device.SetConstantColorBytes({0, 0, 255});
+        Upload()->DrawVBO(m_Channels, {2 * sizeof(uint32_t), 4, true, 2, kFirst, 4});
+        EXPECT_THAT(GetQuarters(), ShowOnTheLeft(kBlue));
+    }
+}
+
 TEST_P(Geometry, FeedsEachTextureUnitItsOwnCoordinates)
 {
     const std::vector<Vector2f> lowerRight(4, {0.75f, 0.25f}), upperLeft(4, {0.25f, 0.75f});
