@@ -2,14 +2,15 @@
 
 #include "Runtime/Image/ImageSize.h"
 
-#include <new>
+#include <algorithm>
 #include <utility>
 
 namespace Vorna {
 
 PixelBuffer AllocatePixels(size_t bytes, TextureFormat format)
 {
-    return PixelBuffer(new (std::nothrow) uint8_t[bytes + GetImageSlackBytes(format)]());
+    // Large blocks come as untouched pages, so a file that only claims to be huge costs next to nothing.
+    return PixelBuffer(static_cast<uint8_t*>(std::calloc(std::max<size_t>(bytes + GetImageSlackBytes(format), 1), 1)));
 }
 
 Image::Image(int32_t width, int32_t height, TextureFormat format)

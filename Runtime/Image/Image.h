@@ -2,11 +2,15 @@
 
 #include "Runtime/Image/ImageReference.h"
 
+#include <cstdlib>
 #include <memory>
 
 namespace Vorna {
 
-using PixelBuffer = std::unique_ptr<uint8_t[]>;
+struct FreePixels {
+    void operator()(uint8_t* pixels) const { std::free(pixels); }
+};
+using PixelBuffer = std::unique_ptr<uint8_t[], FreePixels>;
 
 /// Zeroed memory for `bytes` of pixels and the format's slack. Null when there is not that much.
 PixelBuffer AllocatePixels(size_t bytes, TextureFormat format);
