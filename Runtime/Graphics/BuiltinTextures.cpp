@@ -21,7 +21,7 @@ struct BuiltinTextureTable {
     std::array<PPtr<Texture>, ToUnderlying(TextureDimension::Any) + 1> defaults;
 };
 
-BuiltinTextureTable g_Builtins;
+BuiltinTextureTable gBuiltins;
 
 ShadeLang::TexEnv& Publish(std::string_view name, Texture* texture)
 {
@@ -52,8 +52,8 @@ void CreatePlainColors()
 {
     Publish("bump", CreatePlainColor({127, 127, 255, 0}));
 
-    g_Builtins.white = CreatePlainColor({255, 255, 255, 255});
-    Publish("white", g_Builtins.white);
+    gBuiltins.white = CreatePlainColor({255, 255, 255, 255});
+    Publish("white", gBuiltins.white);
 
     Texture* black = CreatePlainColor({0, 0, 0, 0});
     Publish("black", black);
@@ -90,26 +90,26 @@ void CreateRainbows()
 
 void CreateLightFalloffs(const GraphicsCaps& caps)
 {
-    g_Builtins[BuiltinTexture::LinearFalloff] = CreateLinearFalloff();
-    g_Builtins[BuiltinTexture::RadialFalloff] = CreateRadialFalloff();
+    gBuiltins[BuiltinTexture::LinearFalloff] = CreateLinearFalloff();
+    gBuiltins[BuiltinTexture::RadialFalloff] = CreateRadialFalloff();
     if (caps.has3DTextures)
-        g_Builtins[BuiltinTexture::AttenuationVolume] = CreateAttenuationVolume(caps.hasFragmentPrograms);
-    g_Builtins[BuiltinTexture::AttenuationRamp] = CreateAttenuationRamp();
-    g_Builtins[BuiltinTexture::AttenuationStep] = CreateAttenuationStep();
-    Publish("_2DFalloff", g_Builtins[BuiltinTexture::RadialFalloff]);
+        gBuiltins[BuiltinTexture::AttenuationVolume] = CreateAttenuationVolume(caps.hasFragmentPrograms);
+    gBuiltins[BuiltinTexture::AttenuationRamp] = CreateAttenuationRamp();
+    gBuiltins[BuiltinTexture::AttenuationStep] = CreateAttenuationStep();
+    Publish("_2DFalloff", gBuiltins[BuiltinTexture::RadialFalloff]);
 }
 
 void CreateDefaults(const GraphicsCaps& caps)
 {
     const TexelGenerator grey = Paint({128, 128, 128, 128});
-    g_Builtins[TextureDimension::Tex2D] = CreateBuiltinTexture(16, 16, TextureFormat::RGBA32, grey);
-    g_Builtins[TextureDimension::Any] = g_Builtins[TextureDimension::Tex2D];
+    gBuiltins[TextureDimension::Tex2D] = CreateBuiltinTexture(16, 16, TextureFormat::RGBA32, grey);
+    gBuiltins[TextureDimension::Any] = gBuiltins[TextureDimension::Tex2D];
     if (caps.has3DTextures)
-        g_Builtins[TextureDimension::Tex3D] = CreateBuiltinVolume(1, 1, 1, TextureFormat::RGBA32, grey);
+        gBuiltins[TextureDimension::Tex3D] = CreateBuiltinVolume(1, 1, 1, TextureFormat::RGBA32, grey);
     if (caps.hasCubeMaps)
-        g_Builtins[TextureDimension::Cube] = CreateBuiltinCubemap(1, TextureFormat::RGBA32, grey);
+        gBuiltins[TextureDimension::Cube] = CreateBuiltinCubemap(1, TextureFormat::RGBA32, grey);
     if (caps.hasNonPowerOfTwoTextures)
-        g_Builtins[TextureDimension::Rect] = CreateBuiltinRect(2, 2, TextureFormat::RGBA32, grey);
+        gBuiltins[TextureDimension::Rect] = CreateBuiltinRect(2, 2, TextureFormat::RGBA32, grey);
     ShadeLang::SetDefaultTextureLookup(GetDefaultTextureForDimension);
 }
 
@@ -119,7 +119,7 @@ void InitializeBuiltinTextures()
 {
     if (GetWhiteTexture())
         return;
-    g_Builtins = {};
+    gBuiltins = {};
 
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (caps.hasCubeMaps)
@@ -134,18 +134,18 @@ void InitializeBuiltinTextures()
 
 Texture2D* GetWhiteTexture()
 {
-    return g_Builtins.white;
+    return gBuiltins.white;
 }
 
 Texture* GetBuiltinTexture(BuiltinTexture which)
 {
-    return g_Builtins[which];
+    return gBuiltins[which];
 }
 
 TextureID GetDefaultTextureForDimension(TextureDimension dimension)
 {
     const bool isKnown = dimension >= TextureDimension::None && dimension <= TextureDimension::Any;
-    return isKnown ? TextureID{g_Builtins[dimension].GetInstanceID()} : TextureID::None;
+    return isKnown ? TextureID{gBuiltins[dimension].GetInstanceID()} : TextureID::None;
 }
 
 } // namespace Vorna

@@ -11,7 +11,7 @@ namespace {
 
 constexpr uint32_t kFramesToKeep = 5;
 
-std::optional<RenderBufferManager> g_RenderBufferManager;
+std::optional<RenderBufferManager> gRenderBufferManager;
 
 int32_t ResolveSide(int32_t side, float cameraSide)
 {
@@ -138,17 +138,17 @@ RenderTexture* ScopedTempBuffer::Get() const
 
 void InitializeRenderBufferManager()
 {
-    g_RenderBufferManager.emplace();
+    gRenderBufferManager.emplace();
 }
 
 void CleanupRenderBufferManager()
 {
-    g_RenderBufferManager.reset();
+    gRenderBufferManager.reset();
 }
 
 RenderBufferManager& GetRenderBufferManager()
 {
-    return *g_RenderBufferManager;
+    return *gRenderBufferManager;
 }
 
 } // namespace Vorna

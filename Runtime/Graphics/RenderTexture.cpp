@@ -14,9 +14,9 @@ constexpr int32_t kSmallestShrunkSide = 4;
 /// Whatever a file says, the nearest power of two fits an `int32_t`.
 constexpr int32_t kLargestStoredSide = 1 << 30;
 
-constinit List<RenderTexture> g_RenderTextures;
-RenderTexture* g_Active = nullptr;
-bool g_IsEnabled = true;
+constinit List<RenderTexture> gRenderTextures;
+RenderTexture* gActive = nullptr;
+bool gIsEnabled = true;
 
 int64_t EstimateBytesPerTexel(RenderTextureFormat color, DepthBufferFormat depth)
 {
@@ -43,7 +43,7 @@ RenderTexture::RenderTexture(ObjectCreation creation) : Super(creation)
 {
     m_TextureSettings.m_WrapMode = TextureWrapMode::Clamp;
     if (creation.IsRegistered())
-        g_RenderTextures.push_front(m_Node);
+        gRenderTextures.push_front(m_Node);
 }
 
 RenderTexture::~RenderTexture()
@@ -76,7 +76,7 @@ void RenderTexture::OnAfterLoad(LoadMode)
     if (holdsDepth || (!m_IsPowerOfTwo && m_TextureSettings.m_WrapMode == TextureWrapMode::Repeat))
         m_TextureSettings.m_WrapMode = TextureWrapMode::Clamp;
 
-    g_RenderTextures.push_front(m_Node);
+    gRenderTextures.push_front(m_Node);
     UpdateTexelSize();
 }
 
@@ -155,7 +155,7 @@ const char* RenderTexture::FitSizeToDevice()
 
 void RenderTexture::Release()
 {
-    if (g_Active == this)
+    if (gActive == this)
         LogError("Releasing render texture that is set to be RenderTexture.active!", this);
     DestroyResource();
 }
@@ -163,8 +163,8 @@ void RenderTexture::Release()
 void RenderTexture::DestroyResource()
 {
     // The device goes back to the screen when its target is destroyed.
-    if (g_Active == this)
-        g_Active = nullptr;
+    if (gActive == this)
+        gActive = nullptr;
     if (m_Handle && IsGfxDevice())
         GetGfxDevice().DestroyRenderTexture(m_Handle);
     m_Handle = nullptr;
@@ -245,7 +245,7 @@ void RenderTexture::SetActive(RenderTexture* texture, CubemapFace face, Viewport
     if (previous == handle)
         return;
     if (device.GetActiveRenderTexture() == handle)
-        g_Active = texture;
+        gActive = texture;
 
     const ScreenView* screen = GetScreenView();
     if (viewport == ViewportChange::Reset && (texture || screen))
@@ -257,7 +257,7 @@ void RenderTexture::SetActive(RenderTexture* texture, CubemapFace face, Viewport
 
 RenderTexture* RenderTexture::GetActive()
 {
-    return g_Active;
+    return gActive;
 }
 
 CubemapFace RenderTexture::GetActiveCubeFace()
@@ -267,33 +267,33 @@ CubemapFace RenderTexture::GetActiveCubeFace()
 
 bool RenderTexture::IsEnabled()
 {
-    return g_IsEnabled && GetGraphicsCaps().hasRenderToTexture;
+    return gIsEnabled && GetGraphicsCaps().hasRenderToTexture;
 }
 
 void RenderTexture::SetEnabled(bool enabled)
 {
     if (!enabled)
         ReleaseAll();
-    g_IsEnabled = enabled;
+    gIsEnabled = enabled;
 }
 
 void RenderTexture::ReleaseAll()
 {
     if (IsGfxDevice())
         SetActive(nullptr);
-    for (RenderTexture& texture : g_RenderTextures)
+    for (RenderTexture& texture : gRenderTextures)
         texture.Release();
 }
 
 int32_t RenderTexture::GetCreatedRenderTextureCount()
 {
-    return static_cast<int32_t>(std::ranges::count_if(g_RenderTextures, &RenderTexture::IsCreated));
+    return static_cast<int32_t>(std::ranges::count_if(gRenderTextures, &RenderTexture::IsCreated));
 }
 
 int64_t RenderTexture::GetCreatedRenderTextureMemory()
 {
     int64_t bytes = 0;
-    for (const RenderTexture& texture : g_RenderTextures)
+    for (const RenderTexture& texture : gRenderTextures)
         bytes += texture.IsCreated() ? texture.GetRuntimeMemorySize() : 0;
     return bytes;
 }

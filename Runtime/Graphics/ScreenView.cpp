@@ -3,18 +3,18 @@
 namespace Vorna {
 namespace {
 
-const ScreenView* g_ScreenView = nullptr;
+const ScreenView* gScreenView = nullptr;
 
 } // namespace
 
 void SetScreenView(const ScreenView* view)
 {
-    g_ScreenView = view;
+    gScreenView = view;
 }
 
 const ScreenView* GetScreenView()
 {
-    return g_ScreenView;
+    return gScreenView;
 }
 
 } // namespace Vorna

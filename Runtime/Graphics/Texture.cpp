@@ -7,8 +7,8 @@ namespace {
 
 constexpr int32_t kForcedAnisoLevel = 9;
 
-AnisotropicFiltering g_AnisotropicFiltering = AnisotropicFiltering::PerTexture;
-int32_t g_MasterTextureLimit = 0;
+AnisotropicFiltering gAnisotropicFiltering = AnisotropicFiltering::PerTexture;
+int32_t gMasterTextureLimit = 0;
 
 } // namespace
 
@@ -68,12 +68,12 @@ DeviceRect Texture::ClipCopySource(const DeviceRect& source, int32_t roomX, int3
 
 AnisotropicFiltering Texture::GetAnisotropicFilteringMode()
 {
-    return g_AnisotropicFiltering;
+    return gAnisotropicFiltering;
 }
 
 void Texture::SetAnisotropicFilteringMode(AnisotropicFiltering mode)
 {
-    if (std::exchange(g_AnisotropicFiltering, mode) == mode)
+    if (std::exchange(gAnisotropicFiltering, mode) == mode)
         return;
     TextureSettings::SetGlobalAnisoLimits(mode == AnisotropicFiltering::ForceEnable ? kForcedAnisoLevel : 1,
                                           mode == AnisotropicFiltering::Disable ? 1 : TextureSettings::kMaxAnisoLevel);
@@ -83,12 +83,12 @@ void Texture::SetAnisotropicFilteringMode(AnisotropicFiltering mode)
 
 int32_t Texture::GetMasterTextureLimit()
 {
-    return g_MasterTextureLimit;
+    return gMasterTextureLimit;
 }
 
 void Texture::SetMasterTextureLimit(int32_t limit)
 {
-    if (std::exchange(g_MasterTextureLimit, limit) != limit)
+    if (std::exchange(gMasterTextureLimit, limit) != limit)
         ReloadAllToGfxDevice();
 }
 

@@ -31,10 +31,10 @@ bool CheckReadable(const MipChain& image, const Texture2D& texture)
            Require(IsPixelReadableFormat(image.format), kUnsupportedFormat, texture);
 }
 
-bool CheckHasReference(const ImageReference& image, const Texture2D& texture)
+bool CheckHasPlainPixels(const MipChain& image, const Texture2D& texture)
 {
-    const bool isCompressed = IsCompressedTextureFormat(texture.GetTextureFormat());
-    return Require(image.HasData(), isCompressed ? kUnsupportedFormat : kNoReference, texture);
+    return Require(!IsCompressedTextureFormat(image.format), kUnsupportedFormat, texture) &&
+           Require(image.HasPixels(), kNoReference, texture);
 }
 
 bool CheckWritableFormat(const Texture2D& texture)
@@ -126,7 +126,7 @@ ColorRGBA Texture2D::GetPixelBilinear(float u, float v) const
 void Texture2D::SetPixel(int32_t imageIndex, int32_t x, int32_t y, const ColorRGBA& color)
 {
     const ImageReference image = GetImageReference(imageIndex);
-    if (CheckImageIndex(imageIndex) && CheckHasReference(image, *this) && CheckWritableFormat(*this))
+    if (CheckImageIndex(imageIndex) && CheckHasPlainPixels(GetImage(imageIndex), *this) && CheckWritableFormat(*this))
         WritePixel(image, x, y, GetPixelWrap(), color);
 }
 
@@ -159,8 +159,8 @@ void Texture2D::SetPixels(const PixelRect& rect, std::span<const ColorRGBA> colo
     const ImageReference image = GetImageReference(imageIndex, mipLevel);
     const bool isInside = DescribeOverhang(rect, image.GetWidth(), image.GetHeight()).empty();
     if (CheckPositiveSize(rect, *this) && CheckColorCount(colors.size(), rect, *this) && CheckMipLevel(mipLevel) &&
-        CheckHasReference(image, *this) && Require(isInside, "Texture rectangle is out of bounds", *this) &&
-        CheckWritableFormat(*this))
+        CheckHasPlainPixels(GetImage(imageIndex), *this) &&
+        Require(isInside, "Texture rectangle is out of bounds", *this) && CheckWritableFormat(*this))
         WritePixelRect(image, rect, colors);
 }
 

@@ -7,8 +7,8 @@
 namespace Vorna {
 namespace {
 
-int32_t g_UserMinAniso = 1;
-int32_t g_UserMaxAniso = TextureSettings::kMaxAnisoLevel;
+int32_t gUserMinAniso = 1;
+int32_t gUserMaxAniso = TextureSettings::kMaxAnisoLevel;
 
 } // namespace
 
@@ -26,14 +26,14 @@ void TextureSettings::Apply(TextureID texture, TextureDimension dimension, bool 
     if (!IsGfxDevice() || !GetGfxDevice().IsTexture(texture))
         return;
     const bool isIsotropic = forceNoAniso || m_FilterMode == TextureFilterMode::Point;
-    const int32_t anisoLevel = isIsotropic ? 1 : Clamp(m_Aniso, g_UserMinAniso, g_UserMaxAniso);
+    const int32_t anisoLevel = isIsotropic ? 1 : Clamp(m_Aniso, gUserMinAniso, gUserMaxAniso);
     GetGfxDevice().SetTextureParams(texture, dimension, {m_FilterMode, m_WrapMode, anisoLevel, hasMipMap});
 }
 
 void TextureSettings::SetGlobalAnisoLimits(int32_t minAniso, int32_t maxAniso)
 {
-    g_UserMinAniso = minAniso;
-    g_UserMaxAniso = maxAniso;
+    gUserMinAniso = minAniso;
+    gUserMaxAniso = maxAniso;
     if (minAniso < 1)
         LogError("gUserMinAniso < 1");
     if (maxAniso > kMaxAnisoLevel)

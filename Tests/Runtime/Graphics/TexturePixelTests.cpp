@@ -56,8 +56,10 @@ TEST_F(TexturePixels, SayWhyTheyCannotBeHad)
     Texture2D& texture = MakeTexture(4, 4, RGBA32);
     EXPECT_EQ(texture.GetPixel(1, 0, 0), ColorRGBA::kWhite);
     EXPECT_EQ(TakeLog(), "GetPixel called on an undefined image (valid values are 0 - 0");
-    texture.SetPixel(0, 0, 0, kBlue);
-    EXPECT_THAT(TakeLog(), HasSubstr("either ARGB32, RGB24 or Alpha8"));
+    for (const TextureFormat format : {RGBA32, Alpha16, DXT1}) {
+        MakeTexture(4, 4, format).SetPixel(0, 0, 0, kBlue);
+        EXPECT_THAT(TakeLog(), HasSubstr("either ARGB32, RGB24 or Alpha8"));
+    }
     std::vector<uint8_t> file;
     EXPECT_FALSE(texture.EncodeToPNG(file));
     EXPECT_THAT(TakeLog(), HasSubstr("needs to be ARGB32 or RGB24"));
