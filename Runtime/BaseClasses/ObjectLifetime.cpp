@@ -1,3 +1,4 @@
+#include "Runtime/BaseClasses/HeldObject.h"
 #include "Runtime/BaseClasses/ObjectAnchor.h"
 #include "Runtime/BaseClasses/ObjectLookup.h"
 #include "Runtime/BaseClasses/ObjectStore.h"
@@ -165,10 +166,11 @@ bool IsInstanceIDAvailable(int32_t instanceID)
     return FindObject(instanceID) || (gStore && gStore->IsObjectAvailable(instanceID));
 }
 
+HeldObject::HeldObject(int32_t instanceID) : m_Lock(gInstanceIDLock), m_Object(FindIntactObject(instanceID)) {}
+
 Object* FindObjectThreadSafe(int32_t instanceID)
 {
-    const std::scoped_lock lock(gInstanceIDLock);
-    return FindIntactObject(instanceID);
+    return HeldObject(instanceID).Get();
 }
 
 Object* InstanceIDToObjectThreadSafe(int32_t instanceID)

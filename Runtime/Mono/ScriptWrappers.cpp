@@ -1,5 +1,6 @@
 #include "Runtime/Mono/ScriptWrappers.h"
 
+#include "Runtime/BaseClasses/HeldObject.h"
 #include "Runtime/BaseClasses/ObjectLookup.h"
 #include "Runtime/BaseClasses/ScriptHandles.h"
 #include "Runtime/Mono/MonoInvoke.h"
@@ -15,7 +16,7 @@ namespace {
 constexpr const char* kConstructorName = ".ctor";
 
 /// The loader thread wraps the objects that script fields refer to, while the main thread may wrap the same ones.
-std::mutex g_BindingMutex;
+std::mutex gBindingMutex;
 
 class MonoHandles final : public ScriptHandles {
     uint32_t CreatePinned(MonoObject& object) override { return mono_gchandle_new(&object, true); }
@@ -51,12 +52,15 @@ Object& Detail::FindUnboundObject(MonoObject* wrapper)
 
 MonoObject* InstanceIDToScriptObjectAnyThread(int32_t instanceID)
 {
-    return instanceID == 0 ? nullptr : ObjectToScriptObject(InstanceIDToObjectThreadSafe(instanceID));
+    // The main thread may destroy a loaded object while the loader thread is giving it a wrapper.
+    if (const HeldObject loaded(instanceID); loaded.Get())
+        return ObjectToScriptObject(loaded.Get());
+    return ObjectToScriptObject(InstanceIDToObjectThreadSafe(instanceID));
 }
 
 MonoObject* BindScriptObject(MonoObject& wrapper, Object& object)
 {
-    const std::scoped_lock lock(g_BindingMutex);
+    const std::scoped_lock lock(gBindingMutex);
     if (!object.GetScriptObject()) {
         auto& fields = static_cast<ObjectWrapper&>(wrapper);
         fields.instanceID = object.GetInstanceID();
