@@ -22,7 +22,7 @@ namespace {
 constexpr float kAwakeDelay = -1000;
 constexpr float kStartDelay = -10;
 
-MonoScriptHost g_Host;
+MonoScriptHost gHost;
 
 const ScriptMethods* GetNoMethods()
 {
@@ -43,8 +43,8 @@ VORNA_REGISTER_CLASS(MonoBehaviour);
 void MonoBehaviour::InitializeClass()
 {
     RegisterDefaultMessageCallback(kClassID, HandleScriptMessage, CanHandleScriptMessage);
-    SetScriptComponentHost(&g_Host);
-    SetScriptHeap(&g_Host);
+    SetScriptComponentHost(&gHost);
+    SetScriptHeap(&gHost);
     SetPassScriptFactory(CreateMonoPassScript);
 }
 
@@ -133,7 +133,7 @@ void MonoBehaviour::CreateInstance(MonoObject* instance)
         return;
     m_ScriptClass = script->GetClass();
     m_Kind = script->GetKind();
-    if (!IsUsable(m_Kind) || (IsAbstractClass(m_ScriptClass) && !g_Host.AllowsAbstractScripts()))
+    if (!IsUsable(m_Kind) || (IsAbstractClass(m_ScriptClass) && !gHost.AllowsAbstractScripts()))
         return;
 
     // A class whose static constructor throws gives no objects.
@@ -243,13 +243,17 @@ void MonoBehaviour::AddToManager()
     if (HasStart() && !m_StartCalled)
         ScheduleForNextPass(CallStartDelayed, *this, kStartDelay);
     JoinUpdates();
-    if (!GetCallback(ScriptCallback::OnEnable))
-        return;
 
     const LazyPtr<MonoBehaviour> self(this);
-    CallAwake();
-    if (self.GetIfResolved() && IsAddedToManager())
-        CallMethodIfActive(GetCallback(ScriptCallback::OnEnable));
+    const auto isStillAdded = [&self] { return self.GetIfResolved() && self->IsAddedToManager(); };
+    if (GetCallback(ScriptCallback::OnEnable)) {
+        CallAwake();
+        if (isStillAdded())
+            CallMethodIfActive(GetCallback(ScriptCallback::OnEnable));
+    }
+    // Last, since those two may add the camera, or render with it before the effect is ready.
+    if (isStillAdded() && GetCallback(ScriptCallback::OnRenderImage))
+        m_ImageFilter = std::make_unique<ScriptImageFilter>(*this);
 }
 
 void MonoBehaviour::RemoveFromManager()
@@ -272,8 +276,6 @@ void MonoBehaviour::JoinUpdates()
         JoinBehaviourManager<LateBehaviourManager>(*this);
     if (GetCallback(ScriptCallback::OnRenderObject) || GetCallback(ScriptCallback::OnPreCullObject))
         m_RenderHook = std::make_unique<ScriptRenderHook>(*this);
-    if (GetCallback(ScriptCallback::OnRenderImage))
-        m_ImageFilter = std::make_unique<ScriptImageFilter>(*this);
 }
 
 void MonoBehaviour::LeaveUpdates()

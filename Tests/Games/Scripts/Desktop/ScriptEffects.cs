@@ -23,6 +23,14 @@ public class Vanishing : MonoBehaviour {
     }
 }
 
+public class BringsItsCamera : Arithmetic {
+    void OnEnable() => ScriptEffects.AddCamera(gameObject);
+}
+
+public class Reluctant : Arithmetic {
+    void OnEnable() => enabled = false;
+}
+
 public class CountedPass : ShaderPassScript {
     public static readonly List<string> Calls = new List<string>();
     public static bool Supported = true;
@@ -44,9 +52,11 @@ public class ScriptEffects : GameTest {
         SubShader { ScriptPass { ScriptName ""CountedPass"" } Pass { Color [_Color] } }
         SubShader { Pass { Color (0, 0, 1, 1) } } }";
 
-    static Camera MakeCamera()
+    static Camera MakeCamera() => AddCamera(new GameObject());
+
+    public static Camera AddCamera(GameObject holder)
     {
-        var camera = new GameObject().AddComponent<Camera>();
+        var camera = holder.AddComponent<Camera>();
         camera.clearFlags = CameraClearFlags.SolidColor;
         camera.backgroundColor = Color.red;
         camera.transform.position = new Vector3(0, 0, -3);
@@ -78,6 +88,16 @@ public class ScriptEffects : GameTest {
         halve.enabled = true;
         yield return new WaitForEndOfFrame();
         ExpectAtCenter(new Color(0.7f, 0.5f, 0.5f));
+        DestroyImmediate(holder);
+    }
+
+    public IEnumerator AnImageEffectJoinsAfterOnEnableIfItIsStillEnabled()
+    {
+        var holder = new GameObject();
+        holder.AddComponent<BringsItsCamera>().Operation = "*";
+        holder.AddComponent<Reluctant>().Operation = "+";
+        yield return new WaitForEndOfFrame();
+        ExpectAtCenter(new Color(0.5f, 0, 0));
         DestroyImmediate(holder);
     }
 

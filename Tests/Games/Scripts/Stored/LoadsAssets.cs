@@ -25,6 +25,17 @@ public class LoadsAssets : GameTest {
         Assert.Near(Vector3.up, crate.transform.position);
     }
 
+    /// Only a script holds the prefab, and none its behaviour's instance, which the collector may therefore take.
+    public IEnumerator APrefabKeepsItsFieldsWhenAssetsAreUnloaded()
+    {
+        foreach (Crate crate in FindObjectsOfType(typeof(Crate)))
+            DestroyImmediate(crate.gameObject);
+        var prefab = (GameObject)Resources.Load("Props/Crate");
+        yield return null;
+        yield return Resources.UnloadUnusedAssets();
+        Assert.Equal(12, prefab.GetComponent<Crate>().weight);
+    }
+
     public void FindsByFolderAndType()
     {
         Assert.Equal("Label", Names(Resources.LoadAll<TextAsset>("props")));
