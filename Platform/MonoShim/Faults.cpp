@@ -15,10 +15,10 @@
 namespace Vorna {
 namespace {
 
-struct sigaction g_CrashActions[NSIG];
-struct sigaction g_RuntimeSegvAction;
-void (*g_NativeFaultHook)(bool hasCrashHandler) = nullptr;
-void (*g_UnhandledExceptionHook)() = nullptr;
+struct sigaction gCrashActions[NSIG];
+struct sigaction gRuntimeSegvAction;
+void (*gNativeFaultHook)(bool hasCrashHandler) = nullptr;
+void (*gUnhandledExceptionHook)() = nullptr;
 
 struct Fault {
     int signal;
@@ -26,23 +26,23 @@ struct Fault {
     void* context;
 };
 
-std::atomic<pid_t> g_FaultedThread = 0;
-Fault g_Fault;
+std::atomic<pid_t> gFaultedThread = 0;
+Fault gFault;
 
 void ReportAndDie()
 {
-    const struct sigaction& crashAction = g_CrashActions[g_Fault.signal];
+    const struct sigaction& crashAction = gCrashActions[gFault.signal];
     const bool hasCrashHandler = crashAction.sa_flags & SA_SIGINFO;
-    if (g_NativeFaultHook)
-        g_NativeFaultHook(hasCrashHandler);
+    if (gNativeFaultHook)
+        gNativeFaultHook(hasCrashHandler);
     if (hasCrashHandler)
-        crashAction.sa_sigaction(g_Fault.signal, g_Fault.info, g_Fault.context);
+        crashAction.sa_sigaction(gFault.signal, gFault.info, gFault.context);
 
-    std::signal(g_Fault.signal, SIG_DFL);
+    std::signal(gFault.signal, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     pthread_sigmask(SIG_SETMASK, &none, nullptr);
-    raise(g_Fault.signal);
+    raise(gFault.signal);
 }
 
 /// The runtime gives every thread that it knows a signal stack that is too small to write a crash report on.
@@ -60,12 +60,12 @@ void MoveToReportStack(void (*function)())
 void OnNativeFault(int signal, siginfo_t* info, void* context)
 {
     // The first thread to fault ends the process, and the others wait for that.
-    if (pid_t first = 0; !g_FaultedThread.compare_exchange_strong(first, gettid())) {
+    if (pid_t first = 0; !gFaultedThread.compare_exchange_strong(first, gettid())) {
         while (first != gettid())
             pause();
         _exit(EXIT_FAILURE);
     }
-    g_Fault = {signal, info, context};
+    gFault = {signal, info, context};
     MoveToReportStack(ReportAndDie);
 }
 
@@ -85,13 +85,13 @@ void OnSegmentationFault(int signal, siginfo_t* info, void* context)
     if (IsNativeStackOverflow(*info, *static_cast<const ucontext_t*>(context)))
         OnNativeFault(signal, info, context);
     else
-        g_RuntimeSegvAction.sa_sigaction(signal, info, context);
+        gRuntimeSegvAction.sa_sigaction(signal, info, context);
 }
 
 void GoBeforeRuntimeHandler()
 {
-    sigaction(SIGSEGV, nullptr, &g_RuntimeSegvAction);
-    struct sigaction action = g_RuntimeSegvAction;
+    sigaction(SIGSEGV, nullptr, &gRuntimeSegvAction);
+    struct sigaction action = gRuntimeSegvAction;
     action.sa_sigaction = OnSegmentationFault;
     sigaction(SIGSEGV, &action, nullptr);
 }
@@ -107,8 +107,8 @@ void Catch(int signal, struct sigaction* previous)
 /// Only a thread that a script has started gets here. The runtime does not let the hook return.
 [[noreturn]] void OnUnhandledException(MonoObject* exception, void*)
 {
-    if (g_UnhandledExceptionHook)
-        g_UnhandledExceptionHook();
+    if (gUnhandledExceptionHook)
+        gUnhandledExceptionHook();
     mono_print_unhandled_exception(exception);
     std::fflush(nullptr);
     _exit(EXIT_FAILURE);
@@ -119,7 +119,7 @@ void Catch(int signal, struct sigaction* previous)
 void CatchFaultsBeforeRuntime()
 {
     for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
-        Catch(signal, &g_CrashActions[signal]);
+        Catch(signal, &gCrashActions[signal]);
     mono_set_signal_chaining(true);
 }
 
@@ -137,10 +137,10 @@ void CatchFaultsAfterRuntime()
 /// The hook runs in the signal handler of a fault outside managed code.
 VORNA_SHIM_EXPORT void SetNativeSigsegvHandlerWin(void (*hook)(bool hasCrashHandler))
 {
-    Vorna::g_NativeFaultHook = hook;
+    Vorna::gNativeFaultHook = hook;
 }
 
 VORNA_SHIM_EXPORT void mono_set_unhandled_exception_handler(void (*hook)())
 {
-    Vorna::g_UnhandledExceptionHook = hook;
+    Vorna::gUnhandledExceptionHook = hook;
 }

@@ -18,7 +18,7 @@ struct NameColumn {
 constexpr NameColumn kNativeLibraryNames{0x1A, 0};
 constexpr NameColumn kAssemblyReferenceNames{0x23, 6};
 
-const char* (*g_FindPlugin)(const char* name) = nullptr;
+const char* (*gFindPlugin)(const char* name) = nullptr;
 
 std::vector<const char*> ReadNames(MonoImage* image, NameColumn names)
 {
@@ -34,7 +34,7 @@ void MapPlugins(MonoAssembly* assembly, void*)
 {
     MonoImage* image = mono_assembly_get_image(assembly);
     for (const char* name : ReadNames(image, kNativeLibraryNames)) {
-        if (const char* path = g_FindPlugin(name); std::strcmp(path, name) != 0)
+        if (const char* path = gFindPlugin(name); std::strcmp(path, name) != 0)
             mono_dllmap_insert(image, name, nullptr, path, nullptr);
     }
 }
@@ -56,7 +56,7 @@ bool LoadAssemblyByName(const char* text)
 /// Holds for the assemblies that are loaded afterwards. The callback is not null.
 VORNA_SHIM_EXPORT void mono_set_find_plugin_callback(const char* (*findPlugin)(const char* name))
 {
-    if (!std::exchange(g_FindPlugin, findPlugin))
+    if (!std::exchange(gFindPlugin, findPlugin))
         mono_install_assembly_load_hook(MapPlugins, nullptr);
 }
 

@@ -25,7 +25,6 @@ void BindAsyncOperation(ScriptApi& api)
 {
     api.Handle<AsyncOperation>("class AsyncOperation")
         .Members({
-            // On the finalizers' thread: whoever still has work for the operation holds a reference of their own.
             Method<&DeleteHandled<AsyncOperation, ReleaseOperation>>("internal InternalDestroy()"),
             Property<&AsyncOperation::IsDone>("isDone"),
             Property<&AsyncOperation::GetProgress>("progress"),

@@ -5,11 +5,9 @@
 namespace Vorna {
 namespace {
 
-void ReleaseCoroutine(Coroutine*& handle)
-{
-    if (Coroutine* coroutine = std::exchange(handle, nullptr))
-        coroutine->ReleaseFromScript();
-}
+struct ReleaseCoroutineFromScript {
+    void operator()(Coroutine* coroutine) const { coroutine->ReleaseFromScript(); }
+};
 
 void BindBehaviours(ScriptApi& api)
 {
@@ -39,7 +37,7 @@ void BindBehaviours(ScriptApi& api)
 
     api.Handle<Coroutine>("sealed class Coroutine")
         .Members({
-            Method<&ReleaseCoroutine>("internal ReleaseCoroutine()"),
+            Method<&DeleteHandled<Coroutine, ReleaseCoroutineFromScript>>("internal ReleaseCoroutine()"),
         });
 }
 

@@ -9,11 +9,11 @@ namespace Vorna {
 namespace {
 
 /// Only scripts draw from it, so that a seed replays.
-RandomState g_ScriptRandom{static_cast<uint32_t>(std::time(nullptr))};
+RandomState gScriptRandom{static_cast<uint32_t>(std::time(nullptr))};
 
 RandomState& GetScriptRandom()
 {
-    return g_ScriptRandom;
+    return gScriptRandom;
 }
 
 void GetRandomUnitCircle(RandomState& state, Vector2f& point)

@@ -5,7 +5,7 @@
 
 namespace Vorna {
 
-constinit CommonScriptingClasses Detail::g_CommonScriptingClasses;
+constinit CommonScriptingClasses Detail::gCommonScriptingClasses;
 
 namespace {
 
@@ -94,7 +94,7 @@ WrapperClass FindWrapperClass(const Common& common, ClassID classID)
 
 void RebuildCommonClasses(const MonoManager& manager)
 {
-    Common& common = Detail::g_CommonScriptingClasses;
+    Common& common = Detail::gCommonScriptingClasses;
     common = {.engineImage = manager.GetAssemblyImage(MonoManager::kEngineAssembly)};
     for (const ClassName& entry : kEngineClasses)
         common.*entry.member = manager.GetEngineClass(entry.name);
@@ -108,7 +108,7 @@ void RebuildCommonClasses(const MonoManager& manager)
 
 void ClearCommonClasses()
 {
-    Detail::g_CommonScriptingClasses = {};
+    Detail::gCommonScriptingClasses = {};
 }
 
 } // namespace Vorna

@@ -85,13 +85,13 @@ struct CommonScriptingClasses {
 };
 
 namespace Detail {
-extern constinit CommonScriptingClasses g_CommonScriptingClasses;
+extern constinit CommonScriptingClasses gCommonScriptingClasses;
 } // namespace Detail
 
 /// Any thread: they change only at start-up and shutdown.
 inline const CommonScriptingClasses& GetCommonScriptingClasses()
 {
-    return Detail::g_CommonScriptingClasses;
+    return Detail::gCommonScriptingClasses;
 }
 
 /// For the scripting manager, once it has loaded the engine's assembly. Logs what is missing.

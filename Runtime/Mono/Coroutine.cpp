@@ -201,8 +201,7 @@ void Coroutine::Release()
     if (Coroutine* waiter = TakeWaiter())
         waiter->Release();
 
-    // Now, and not with the record: the enumerator may hold the very handle whose finalizer would free it. That also
-    // leaves the finalizer's thread nothing of the engine's to touch.
+    // Now, and not with the record: the enumerator may hold the very handle whose finalizer would free it.
     mono_gchandle_free(m_EnumeratorHandle);
     ReleaseRecord();
 }

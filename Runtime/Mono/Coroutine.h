@@ -3,7 +3,6 @@
 #include "Runtime/Mono/MonoTypes.h"
 #include "Runtime/Utilities/List.h"
 
-#include <atomic>
 #include <optional>
 #include <string>
 
@@ -18,7 +17,7 @@ enum class DelayedCallMode : uint32_t;
 ///
 /// It runs for as long as something is going to step it, and each of those holds a reference: its starter, a delayed
 /// call, an operation, or the coroutine that it waits for. After that a script's handle may keep the bare record.
-/// Main thread only, unless stated.
+/// Main thread only.
 class Coroutine {
 public:
     /// An enumerator and the two methods that drive it.
@@ -37,9 +36,8 @@ public:
     static void StopByName(const MonoBehaviour& owner, const std::string& methodName);
     static void StopAll(const MonoBehaviour& owner, List<Coroutine>& running);
 
-    /// A new VornaEngine.Coroutine, whose finalizer calls `ReleaseFromScript`.
+    /// A new VornaEngine.Coroutine, whose finalizer queues `ReleaseFromScript`.
     MonoObject* CreateScriptObject();
-    /// Any thread.
     void ReleaseFromScript() { ReleaseRecord(); }
 
 private:
@@ -72,7 +70,7 @@ private:
     MonoMethod* m_Method;
     MonoBehaviour* m_Owner; ///< Null once it has finished or been stopped.
     int32_t m_ReferenceCount = 1;
-    std::atomic<int32_t> m_RecordHolders = 1; ///< The engine while references remain, and the script's handle.
+    int32_t m_RecordHolders = 1; ///< The engine while references remain, and the script's handle.
     Coroutine* m_Waiter = nullptr;
     Coroutine* m_WaitingFor = nullptr;
     ListNode<Coroutine> m_Node{this};

@@ -10,7 +10,7 @@
 namespace Vorna {
 namespace {
 
-SharedLibrary g_Library;
+SharedLibrary gLibrary;
 
 void ForEachFunction(auto visit)
 {
@@ -24,7 +24,7 @@ bool FindFunctions()
 {
     bool foundAll = true;
     ForEachFunction([&]<class Function>(Function*& function, const char* name) {
-        function = g_Library.FindFunction<Function>(name);
+        function = gLibrary.FindFunction<Function>(name);
         if (!function) {
             AddErrorDetail("mono: function %s not found", name);
             foundAll = false;
@@ -36,7 +36,7 @@ bool FindFunctions()
 void ForgetLibrary()
 {
     ForEachFunction([](auto*& function, const char*) { function = nullptr; });
-    g_Library = {};
+    gLibrary = {};
 }
 
 std::string GetAssemblyFolder(std::string_view baseFolder)
@@ -50,8 +50,8 @@ bool LoadMono(std::string_view runtimeBaseFolder, std::string_view assemblyBaseF
               const std::string& logPath, std::span<const std::string> arguments)
 {
     // Global, because the runtime's own native helpers bind to it.
-    g_Library = SharedLibrary(ToSystemPath(libraryPath), SymbolScope::Global);
-    if (!g_Library.IsLoaded()) {
+    gLibrary = SharedLibrary(ToSystemPath(libraryPath), SymbolScope::Global);
+    if (!gLibrary.IsLoaded()) {
         AddErrorDetail("mono: failed to load dll");
         return false;
     }

@@ -1,6 +1,7 @@
 #include "Runtime/Mono/MonoRuntime.h"
 
 #include "Platform/System/FileSystem.h"
+#include "Runtime/Mono/FinalizerQueue.h"
 #include "Runtime/Mono/MonoConversions.h"
 #include "Runtime/Mono/MonoInvoke.h"
 #include "Runtime/Mono/MonoReflection.h"
@@ -13,10 +14,10 @@
 namespace Vorna {
 namespace {
 
-std::string g_RuntimeFolder;
-std::string g_EngineFolder;
-MonoImage* g_DomainLoaderImage = nullptr;
-MonoDomain* g_RegisteredDomain = nullptr;
+std::string gRuntimeFolder;
+std::string gEngineFolder;
+MonoImage* gDomainLoaderImage = nullptr;
+MonoDomain* gRegisteredDomain = nullptr;
 
 std::vector<void (*)()>& GetRegistrations()
 {
@@ -31,12 +32,12 @@ std::string FindInFolder(std::string_view folder, std::string_view name)
 
 std::string GetDomainLoaderPath()
 {
-    return FindInFolder(g_RuntimeFolder, "VornaDomainLoad.exe");
+    return FindInFolder(gRuntimeFolder, "VornaDomainLoad.exe");
 }
 
 MonoClass* FindDomainLoaderClass()
 {
-    return FindClass(g_DomainLoaderImage, kEngineNamespace, "VornaDomainLoad");
+    return FindClass(gDomainLoaderImage, kEngineNamespace, "VornaDomainLoad");
 }
 
 MonoAssembly* OpenAssembly(const std::string& path)
@@ -46,15 +47,15 @@ MonoAssembly* OpenAssembly(const std::string& path)
 
 void ConfigureRuntime()
 {
-    mono_set_dirs(g_RuntimeFolder.c_str(), FindInFolder(GetParentPath(g_RuntimeFolder), "etc").c_str());
-    const char* const folders[] = {g_RuntimeFolder.c_str(), g_EngineFolder.c_str(), nullptr};
+    mono_set_dirs(gRuntimeFolder.c_str(), FindInFolder(GetParentPath(gRuntimeFolder), "etc").c_str());
+    const char* const folders[] = {gRuntimeFolder.c_str(), gEngineFolder.c_str(), nullptr};
     mono_set_assembly_paths(folders);
     mono_set_defaults(0, mono_parse_default_optimizations(nullptr));
 }
 
 void RegisterDomainAndLoadAssemblies()
 {
-    g_RegisteredDomain = mono_domain_get();
+    gRegisteredDomain = mono_domain_get();
 }
 
 void RegisterInternalCalls()
@@ -72,7 +73,7 @@ bool RunDomainLoader(std::span<const std::string> arguments)
         PrintToConsole("Failed to open domain loading assembly\n");
         return false;
     }
-    g_DomainLoaderImage = mono_assembly_get_image(assembly);
+    gDomainLoaderImage = mono_assembly_get_image(assembly);
 
     // The runtime ends the process over an argument that is not UTF-8, and expects at least the program's name.
     std::vector<const char*> texts(std::max<size_t>(arguments.size(), 1), "");
@@ -108,8 +109,8 @@ void AddInternalCallRegistration(void (*registration)())
 bool InitializeMono(const std::string& runtimeFolder, const std::string& engineFolder,
                     std::span<const std::string> arguments)
 {
-    g_RuntimeFolder = runtimeFolder;
-    g_EngineFolder = engineFolder;
+    gRuntimeFolder = runtimeFolder;
+    gEngineFolder = engineFolder;
     ConfigureRuntime();
     if (!mono_jit_init(GetDomainLoaderPath().c_str()))
         return false;
@@ -129,20 +130,21 @@ void CleanupMono()
     if (!IsMonoLoaded())
         return;
     UnloadDomain(mono_domain_get());
+    ReleaseFinalizedRecords();
     if (MonoDomain* root = mono_get_root_domain())
         mono_jit_cleanup(root);
 }
 
 std::string GetEngineAssemblyPath()
 {
-    return FindInFolder(g_EngineFolder, "VornaEngine.dll");
+    return FindInFolder(gEngineFolder, "VornaEngine.dll");
 }
 
 void OpenLanguageAssemblies()
 {
-    if (!OpenAssembly(FindInFolder(g_EngineFolder, "Boo.Lang.dll")))
-        OpenAssembly(FindInFolder(g_RuntimeFolder, "Boo.Lang.dll"));
-    OpenAssembly(FindInFolder(g_EngineFolder, "VornaScript.Lang.dll"));
+    if (!OpenAssembly(FindInFolder(gEngineFolder, "Boo.Lang.dll")))
+        OpenAssembly(FindInFolder(gRuntimeFolder, "Boo.Lang.dll"));
+    OpenAssembly(FindInFolder(gEngineFolder, "VornaScript.Lang.dll"));
 }
 
 MonoDomain* CreateDomain()
@@ -158,7 +160,7 @@ MonoDomain* CreateDomain()
         return nullptr;
     }
 
-    g_RegisteredDomain = nullptr;
+    gRegisteredDomain = nullptr;
     void* arguments[] = {StringToMonoString(GetDomainLoaderPath())};
     MonoObject* exception = nullptr;
     MonoRuntimeInvokeProfiled(create, nullptr, arguments, &exception);
@@ -166,7 +168,7 @@ MonoDomain* CreateDomain()
         PrintToConsole("Caught exception during domain creation\n");
         return nullptr;
     }
-    return g_RegisteredDomain;
+    return gRegisteredDomain;
 }
 
 void UnloadDomain(MonoDomain* domain)
@@ -175,7 +177,7 @@ void UnloadDomain(MonoDomain* domain)
         return;
     mono_domain_set(mono_get_root_domain(), false);
     mono_thread_pop_appdomain_ref();
-    g_RegisteredDomain = nullptr;
+    gRegisteredDomain = nullptr;
 
     MonoClass* loader = FindDomainLoaderClass();
     if (MonoMethod* unload = loader ? mono_class_get_method_from_name(loader, "UnloadDomain", 0) : nullptr) {
@@ -188,7 +190,7 @@ void UnloadDomain(MonoDomain* domain)
 
 void AttachThreadToScripts()
 {
-    mono_thread_attach(g_RegisteredDomain ? g_RegisteredDomain : mono_get_root_domain());
+    mono_thread_attach(gRegisteredDomain ? gRegisteredDomain : mono_get_root_domain());
 }
 
 void DetachThreadFromScripts()

@@ -30,8 +30,8 @@ constexpr std::pair<MonoClass * CommonScriptingClasses::*, Kind> kRecordKinds[] 
     {&CommonScriptingClasses::color, Kind::Color},           {&CommonScriptingClasses::layerMask, Kind::LayerMask},
 };
 
-std::mutex g_FieldsLock;
-std::unordered_map<MonoClass*, std::vector<ScriptField>> g_FieldsByClass;
+std::mutex gFieldsLock;
+std::unordered_map<MonoClass*, std::vector<ScriptField>> gFieldsByClass;
 
 bool IsHidden(uint32_t fieldFlags)
 {
@@ -157,8 +157,8 @@ void CollectFields(MonoClass* level, std::vector<ScriptField>& fields)
 
 std::span<const ScriptField> GetScriptFields(MonoClass* managedClass)
 {
-    std::unique_lock lock(g_FieldsLock);
-    if (const auto known = g_FieldsByClass.find(managedClass); known != g_FieldsByClass.end())
+    std::unique_lock lock(gFieldsLock);
+    if (const auto known = gFieldsByClass.find(managedClass); known != gFieldsByClass.end())
         return known->second;
 
     // Reflection may load assemblies, and so run scripts.
@@ -166,13 +166,13 @@ std::span<const ScriptField> GetScriptFields(MonoClass* managedClass)
     std::vector<ScriptField> fields;
     CollectFields(managedClass, fields);
     lock.lock();
-    return g_FieldsByClass.try_emplace(managedClass, std::move(fields)).first->second;
+    return gFieldsByClass.try_emplace(managedClass, std::move(fields)).first->second;
 }
 
 void ForgetScriptFields()
 {
-    const std::scoped_lock lock(g_FieldsLock);
-    g_FieldsByClass.clear();
+    const std::scoped_lock lock(gFieldsLock);
+    gFieldsByClass.clear();
 }
 
 } // namespace Vorna

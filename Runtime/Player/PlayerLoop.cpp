@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Mono/FinalizerQueue.h"
 #include "Runtime/Persistence/PreloadManager.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/Screen/PlayerScreen.h"
@@ -71,6 +72,7 @@ void PlayerLoop(PlayerScreen& screen)
 
     GetPreloadManager().UpdatePreloading();
     PerformPendingLevelLoad();
+    ReleaseFinalizedRecords();
     GetRenderBufferManager().GarbageCollectTemporary();
     GetInputManager().ProcessInput();
 

@@ -81,7 +81,7 @@ template <const ScriptType* kScriptType, class WireType = MonoObject*> struct Ma
 
 template <class T> using MarshalAsWrapper = MarshalAsReference<&kWrapperType<std::remove_const_t<T>>>;
 template <class T>
-using MarshalAsHandle = MarshalAsReference<&g_DeclaredType<std::remove_const_t<T>, ScriptType::Kind::Managed>>;
+using MarshalAsHandle = MarshalAsReference<&gDeclaredType<std::remove_const_t<T>, ScriptType::Kind::Managed>>;
 
 } // namespace Detail
 
@@ -99,11 +99,11 @@ template <> struct Marshal<void*> : Detail::MarshalByCast<void*, void*, &kScript
 
 template <class T>
     requires std::is_enum_v<T>
-struct Marshal<T> : Detail::MarshalByCast<T, int32_t, &g_DeclaredType<T, ScriptType::Kind::Integer>> {};
+struct Marshal<T> : Detail::MarshalByCast<T, int32_t, &gDeclaredType<T, ScriptType::Kind::Integer>> {};
 
 template <Detail::Record T> struct Marshal<T> {
     using Wire = T;
-    static constexpr const ScriptType* kType = &g_DeclaredType<T, ScriptType::Kind::Record>;
+    static constexpr const ScriptType* kType = &gDeclaredType<T, ScriptType::Kind::Record>;
     static const T& FromScript(const T& wire) { return wire; }
     static T ToScript(const T& value) { return value; }
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Export/Frame/EntryPoints.h"
+#include "Runtime/Mono/FinalizerQueue.h"
 
 // The lines of a binding table; the one header that a file of bindings needs of the frame. Docs/Bindings.md is the
 // guide. A template argument is a function, a member function, a data member or a lambda, and the text is described in
@@ -65,10 +66,11 @@ template <auto kFunction> MemberBinding Initializer(std::string_view declaration
     return {MemberBinding::Kind::Constructor, false, declaration, Detail::Bind<kFunction, Detail::Scope::Instance>()};
 }
 
-/// What the finalizer of a handle calls. A second call does nothing.
+/// What the finalizer of a handle calls. The deleter runs later, on the main thread. A second call does nothing.
 template <class T, class Deleter = std::default_delete<T>> void DeleteHandled(T*& handle)
 {
-    const std::unique_ptr<T, Deleter> native(std::exchange(handle, nullptr));
+    if (T* native = std::exchange(handle, nullptr))
+        ReleaseOnMainThread(native, [](void* record) { Deleter()(static_cast<T*>(record)); });
 }
 
 /// Members that act on the object that `kReach` returns a reference to. If it takes nothing, as the accessor of a

@@ -98,7 +98,7 @@ public:
     /// A class whose field `m_Ptr` points at a `T`.
     template <Detail::Handled T> ClassBinding& Handle(std::string_view declaration)
     {
-        ScriptType& type = g_DeclaredType<T, ScriptType::Kind::Managed>;
+        ScriptType& type = gDeclaredType<T, ScriptType::Kind::Managed>;
         type.name = Class(declaration).GetName();
         m_Handles.push_back(&type);
         return m_Classes.back();
@@ -107,14 +107,14 @@ public:
     /// Without values, it only names an enum that is written in C#.
     template <class T> EnumBinding& Enum(std::string_view name)
     {
-        g_DeclaredType<T, ScriptType::Kind::Integer>.name = name;
+        gDeclaredType<T, ScriptType::Kind::Integer>.name = name;
         return m_Enums.emplace_back(EnumBinding{name, kIsFlagEnum<T>});
     }
 
     /// Pairs a struct that is written in C# with `T`.
     template <Detail::Record T> RecordBinding& Record(std::string_view name)
     {
-        ScriptType& type = g_DeclaredType<T, ScriptType::Kind::Record>;
+        ScriptType& type = gDeclaredType<T, ScriptType::Kind::Record>;
         type.name = name;
         return m_Records.emplace_back(RecordBinding{&type, sizeof(T)});
     }

@@ -27,7 +27,7 @@ struct ScriptType {
 };
 
 /// For the native types whose script names are given by a binding group.
-template <class T, ScriptType::Kind kKind> inline constinit ScriptType g_DeclaredType{kKind};
+template <class T, ScriptType::Kind kKind> inline constinit ScriptType gDeclaredType{kKind};
 
 inline constexpr ScriptType kScriptVoid{ScriptType::Kind::Void, "void"};
 inline constexpr ScriptType kScriptBool{ScriptType::Kind::Primitive, "bool"};
