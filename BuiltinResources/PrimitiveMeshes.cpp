@@ -1,6 +1,6 @@
 #include "BuiltinResources/PrimitiveMeshes.h"
 
-#include "Runtime/Mesh/Mesh.h"
+#include "BuiltinResources/MeshBuilder.h"
 
 namespace Vorna {
 namespace {
@@ -8,13 +8,6 @@ namespace {
 constexpr float kRadius = 0.5f;
 constexpr uint32_t kSegmentsAround = 24;
 constexpr int kRingsPerHemisphere = 8;
-
-struct Vertex {
-    Vector3f position;
-    Vector3f normal;
-    Vector3f tangent;
-    Vector2f uv;
-};
 
 /// A point of the outline that is turned about the y axis.
 struct Ring {
@@ -24,23 +17,8 @@ struct Ring {
     float v;
 };
 
-class MeshBuilder {
+class PrimitiveBuilder : public MeshBuilder {
 public:
-    /// `getVertex(column, row)` runs to the right and upwards, as seen from outside.
-    void AddGrid(uint32_t columns, uint32_t rows, auto getVertex)
-    {
-        for (uint32_t row = 0; row <= rows; ++row) {
-            for (uint32_t column = 0; column <= columns; ++column) {
-                const uint32_t corner = AddVertex(getVertex(column, row));
-                if (row == 0 || column == 0)
-                    continue;
-                const uint32_t below = corner - (columns + 1);
-                AddTriangle(corner, below, below - 1);
-                AddTriangle(corner, below - 1, corner - 1);
-            }
-        }
-    }
-
     void AddSquare(Vector3f centre, Vector3f normal, Vector3f up, float size, uint32_t cells)
     {
         const Vector3f right = Cross(normal, up);
@@ -74,15 +52,6 @@ public:
         });
     }
 
-    void Fill(Mesh& mesh) const
-    {
-        mesh.SetVertices(m_Geometry.vertices);
-        mesh.SetNormals(m_Geometry.normals);
-        mesh.SetTangents(m_Geometry.tangents);
-        mesh.SetUV(m_Geometry.uv);
-        mesh.SetTriangles(m_Triangles);
-    }
-
 private:
     /// Exactly the same on both sides of the seam.
     static Vector3f GetOutward(uint32_t segment)
@@ -90,28 +59,6 @@ private:
         const float angle = 2 * kPi * (segment % kSegmentsAround) / kSegmentsAround;
         return {-std::sin(angle), 0, std::cos(angle)};
     }
-
-    uint32_t AddVertex(const Vertex& vertex)
-    {
-        // The space is left-handed, so normal x tangent points down a texture that is not mirrored.
-        constexpr float kBitangentSign = -1;
-        m_Geometry.vertices.push_back(vertex.position);
-        m_Geometry.normals.push_back(vertex.normal);
-        m_Geometry.tangents.emplace_back(vertex.tangent, kBitangentSign);
-        m_Geometry.uv.push_back(vertex.uv);
-        return m_Geometry.vertices.size() - 1;
-    }
-
-    /// Leaves out those without area, at poles and in the middle of lids.
-    void AddTriangle(uint32_t a, uint32_t b, uint32_t c)
-    {
-        const std::vector<Vector3f>& points = m_Geometry.vertices;
-        if (Magnitude(Cross(points[b] - points[a], points[c] - points[a])) > kEpsilon)
-            m_Triangles.insert(m_Triangles.end(), {a, b, c});
-    }
-
-    MeshGeometry m_Geometry;
-    std::vector<uint32_t> m_Triangles;
 };
 
 /// Two hemispheres, `gap` apart. The texture is spread evenly from pole to pole.
@@ -129,7 +76,7 @@ void BuildRounded(Mesh& mesh, float gap)
     for (int step = gap > 0 ? 0 : 1; step <= kRingsPerHemisphere; ++step)
         addRing(step, gap / 2);
 
-    MeshBuilder builder;
+    PrimitiveBuilder builder;
     builder.AddRevolved(outline);
     builder.Fill(mesh);
 }
@@ -138,7 +85,7 @@ void BuildRounded(Mesh& mesh, float gap)
 
 void BuildCube(Mesh& mesh)
 {
-    MeshBuilder builder;
+    PrimitiveBuilder builder;
     for (const Vector3f& axis : {Vector3f::kXAxis, Vector3f::kYAxis, Vector3f::kZAxis}) {
         for (const Vector3f& normal : {axis, -axis})
             builder.AddSquare(normal * kRadius, normal, normal.y == 0 ? Vector3f::kYAxis : Vector3f::kZAxis, 1, 1);
@@ -153,7 +100,7 @@ void BuildSphere(Mesh& mesh)
 
 void BuildCylinder(Mesh& mesh)
 {
-    MeshBuilder builder;
+    PrimitiveBuilder builder;
     builder.AddRevolved({{kRadius, -1, 0, 0}, {kRadius, 1, 0, 1}});
     builder.AddLid(1);
     builder.AddLid(-1);
@@ -168,7 +115,7 @@ void BuildCapsule(Mesh& mesh)
 void BuildPlane(Mesh& mesh)
 {
     constexpr uint32_t kSide = 10;
-    MeshBuilder builder;
+    PrimitiveBuilder builder;
     builder.AddSquare(Vector3f::kZero, Vector3f::kYAxis, Vector3f::kZAxis, kSide, kSide);
     builder.Fill(mesh);
 }

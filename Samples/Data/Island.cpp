@@ -1,0 +1,261 @@
+#include "Samples/Data/Island.h"
+
+#include "BuiltinResources/BuiltinResources.h"
+#include "Runtime/Math/Random.h"
+#include "Samples/Data/Assets.h"
+#include "Samples/Data/Shapes.h"
+
+namespace Vorna::Sample {
+namespace {
+
+constexpr float kIslandRadius = 32;
+constexpr float kSeaLevel = -1.5f;
+constexpr int32_t kPlazaRings = 9;
+constexpr float kRingWidth = 1.4f;
+constexpr float kColonnadeRadius = 11.6f;
+constexpr float kColumnHeight = 5;
+constexpr int32_t kSlabsAcross = 4; ///< In the paving's texture.
+
+Quaternionf Yaw(float turns)
+{
+    return AxisAngleToQuaternion(Vector3f::kYAxis, -turns * kTwoPi);
+}
+
+// The ground: a meadow that rises to the east and the west, and falls to a beach.
+
+Vector2f MapGround(const Vector3f& point)
+{
+    return Vector2f(point.x + kIslandRadius, point.z + kIslandRadius) / (2 * kIslandRadius);
+}
+
+Vector3f OnGround(const Vector3f& point)
+{
+    const float roughness = Noise(MapGround(point), 7);
+    const float hills = 4 * roughness * Ramp(13, 20, Abs(point.x));
+    const float shore = Ramp(14, 25, Magnitude({point.x * 0.74f, 0, point.z}) + 6 * (roughness - 0.5f));
+    return {point.x, Lerp(hills - 0.25f, kSeaLevel - 2, shore), point.z};
+}
+
+ColorRGBA PaintGround(Vector2f uv)
+{
+    const float height = OnGround(Vector3f(2 * uv.x - 1, 0, 2 * uv.y - 1) * kIslandRadius).y - kSeaLevel;
+    const ColorRGBA grass = Lerp(Rgb(0x3c6a2c), Rgb(0x90a840), Ramp(0.3f, 0.7f, Noise(uv, 20, 3)));
+    return Lerp(Rgb(0xe0c898), grass, Ramp(0.5f, 0.9f, height));
+}
+
+Shape ShapeGround()
+{
+    const Surface disc = Lathe({{kIslandRadius, 0}, {kColonnadeRadius, 0}});
+    return Shape().AddSmooth(
+        96, 24, [&](Vector2f place) { return OnGround(disc(place)); },
+        [&](Vector2f place) { return MapGround(disc(place)); });
+}
+
+// The plaza: rings of worn slabs, each of which shows one row of the texture.
+
+/// 0 in the joints, and 1 away from them.
+float GetSlab(Vector2f uv)
+{
+    const auto fromJoint = [](float x) { return PingPong(x * kSlabsAcross, 0.5f); };
+    return Ramp(0, 0.04f, Min(fromJoint(uv.x), fromJoint(uv.y)) + 0.05f * (Noise(uv, 16, 2) - 0.6f));
+}
+
+ColorRGBA PaintPaving(Vector2f uv)
+{
+    const ColorRGBA stone = Lerp(Rgb(0x8c8a90), Rgb(0xc8b49c), Dice(uv.x * kSlabsAcross, uv.y * kSlabsAcross));
+    return Lerp(Rgb(0x3c4428, 0), stone * (0.65f + 0.6f * Noise(uv, 8, 6)), GetSlab(uv));
+}
+
+float GetPavingHeight(Vector2f uv)
+{
+    return 0.005f * GetSlab(uv) + 0.012f * Noise(uv, 12, 5);
+}
+
+Shape ShapePlaza()
+{
+    Shape shape;
+    const auto addRing = [&](int32_t ring, Vector2f outside, Vector2f inside) {
+        const float slabs = Roundf(kTwoPi * outside.x / (1.3f * kRingWidth));
+        shape.AddSmooth(96, 1, Lathe({outside, inside}), [&](Vector2f place) {
+            return Vector2f(place.x * slabs + ring * 3, place.y + ring) / kSlabsAcross;
+        });
+    };
+    for (int32_t ring = 0; ring < kPlazaRings; ++ring)
+        addRing(ring, {(ring + 1) * kRingWidth, 0}, {ring * kRingWidth, 0});
+    addRing(kPlazaRings, {kPlazaRings * kRingWidth + 0.1f, -1}, {kPlazaRings * kRingWidth, 0});
+    return shape;
+}
+
+// What stands on them.
+
+Shape ShapeColumn()
+{
+    constexpr int32_t kFlutes = 14;
+    const auto shaft = [](Vector2f place) {
+        const float radius = Lerp(0.46f, 0.37f, Square(place.y)) + 0.022f * std::cos(place.x * kFlutes * kTwoPi);
+        return Around(place.x) * radius + Vector3f::kYAxis * (place.y * kColumnHeight);
+    };
+    return Shape()
+        .AddSmooth(kFlutes * 4, 4, shaft, [](Vector2f place) { return Vector2f(place.x, 2 * place.y); })
+        .AddSmooth(24, 8, Ellipsoid({0, 0.4f, 0}, {0.6f, 0.18f, 0.6f}))
+        .AddSmooth(24, 8, Ellipsoid({0, kColumnHeight - 0.05f, 0}, {0.56f, 0.24f, 0.56f}));
+}
+
+Shape ShapePine()
+{
+    Shape shape;
+    for (int32_t tier = 0; tier < 5; ++tier) {
+        const float radius = 1.5f - 0.26f * tier, foot = 0.9f + 0.75f * tier;
+        const Surface cone = Lathe({{0, foot + 0.2f}, {radius, foot}, {0, foot + 1.6f}});
+        shape.AddFaceted(7, 2, [&](Vector2f place) { return cone({place.x + 0.07f * tier, place.y}); });
+    }
+    return shape;
+}
+
+Shape ShapeRock()
+{
+    return Shape().AddFaceted(9, 6, [ball = Ellipsoid({}, Vector3f::kOne)](Vector2f place) {
+        const Vector3f point = ball(place);
+        return point * (0.3f + 1.4f * Noise(Vector2f(point.x + point.y / 2, point.z) / 4, 6, 2));
+    });
+}
+
+Shape ShapeRing()
+{
+    return Shape().AddSmooth(48, 8, [](Vector2f place) {
+        const Vector3f section = Around(place.y) * 0.045f;
+        return Around(place.x) * (1 + section.z) - Vector3f::kYAxis * section.x;
+    });
+}
+
+StoredObject& Place(const StoredGameObject& parent, std::string_view name, const auto& model,
+                    const Placement& placement)
+{
+    return Show(parent.AddChild(name, placement), model.mesh, model.material);
+}
+
+} // namespace
+
+Island::Island(DataFile& assets, const GameScripts& scripts) : m_Scripts(scripts)
+{
+    const StoredReference grain =
+        AddTexture(assets, 256, [](Vector2f uv) { return ColorRGBA::kWhite * (0.25f + 0.5f * Noise(uv, 16, 5)); });
+    const StoredReference pits = AddBumpMap(assets, 256, [](Vector2f uv) { return 0.035f * Noise(uv, 8, 5); });
+    const auto paintMarble = [](Vector2f uv) {
+        return Lerp(Rgb(0xc4b4a4), Rgb(0xece2d4), Ramp(0, 0.12f, Abs(Noise(uv, 4, 6) - 0.5f)));
+    };
+    const StoredReference marble = StoredMaterial(assets, "Normal-BumpSpec")
+                                       .Set("_MainTex", AddTexture(assets, 256, paintMarble))
+                                       .Set("_BumpMap", pits)
+                                       .Set("_SpecColor", Rgb(0x505050));
+    const auto matt = [&](uint32_t color) {
+        return StoredMaterial(assets, "Normal-Bumped").Set("_Color", Rgb(color)).Set("_BumpMap", pits, 2);
+    };
+
+    m_Ground = {ShapeGround().Store(assets), StoredMaterial(assets, "Normal-DiffuseDetail")
+                                                 .Set("_MainTex", AddTexture(assets, 256, PaintGround))
+                                                 .Set("_Detail", grain, 16)};
+    m_Plaza = {ShapePlaza().Store(assets), StoredMaterial(assets, "Normal-BumpSpec")
+                                               .Set("_MainTex", AddTexture(assets, 512, PaintPaving))
+                                               .Set("_BumpMap", AddBumpMap(assets, 512, GetPavingHeight))
+                                               .Set("_SpecColor", Rgb(0x606060))
+                                               .Set("_Shininess", 0.4f)};
+    m_Column = {ShapeColumn().Store(assets), marble};
+    m_Block = {BuiltinReference(ClassID::Mesh, "Cube.fbx"), marble};
+    m_Pine = {ShapePine().Store(assets), matt(0x3c7848)};
+    m_Trunk = {Shape().AddFaceted(6, 1, Lathe({{0.24f, -0.5f}, {0.14f, 1.3f}})).Store(assets), matt(0x684430)};
+    m_Rock = {ShapeRock().Store(assets), matt(0x847c80)};
+    m_Ring = ShapeRing().Store(assets);
+    m_Ripples = AddBumpMap(assets, 256, [](Vector2f uv) { return 0.025f * Noise({uv.x, 2 * uv.y}, 5); });
+}
+
+void Island::AddTo(DataFile& level, const StoredReference& sky, uint32_t seed) const
+{
+    const StoredGameObject island = level.AddGameObject("Island");
+    Place(island, "Ground", m_Ground, {});
+    Place(island, "Plaza", m_Plaza, {}).Set("m_CastShadows", false);
+    AddTemple(island, seed);
+    AddWilderness(island, seed);
+    AddSea(island, sky);
+    AddOrrery(island, sky);
+}
+
+/// The southern columns are gone, and so never hide the wizard from the camera.
+void Island::AddTemple(const StoredGameObject& island, uint32_t seed) const
+{
+    constexpr int32_t kColumns = 18;
+    constexpr float kStep = 1.0f / kColumns;
+    for (int32_t i = -kColumns / 2; i < kColumns / 2; ++i) {
+        const float turns = (i + 0.5f) * kStep;
+        const auto at = [](float angle, float height) {
+            return Around(angle) * kColonnadeRadius + Vector3f::kYAxis * height;
+        };
+        Place(island, "Plinth", m_Block, {at(turns, 0.15f), Yaw(turns), {1.3f, 0.3f, 1.3f}});
+        if (Abs(turns) > 0.27f)
+            continue;
+        Place(island, "Column", m_Column, {at(turns, 0)});
+        Place(island, "Capital", m_Block, {at(turns, kColumnHeight + 0.1f), Yaw(turns), {1.25f, 0.25f, 1.25f}});
+        if (const float gap = turns + kStep / 2; gap < 0.25f && (i + kColumns + seed) % 3 != 0)
+            Place(island, "Lintel", m_Block, {at(gap, kColumnHeight + 0.55f) * 0.99f, Yaw(gap), {4.2f, 0.7f, 0.95f}});
+    }
+}
+
+void Island::AddWilderness(const StoredGameObject& island, uint32_t seed) const
+{
+    RandomState random{seed};
+    const auto scatter = [&](float nearest, float farthest, float smallest, float largest) {
+        const Vector3f direction = Around(Random01(random));
+        return Placement{OnGround(direction * RangedRandom(random, nearest, farthest)), Yaw(Random01(random)),
+                         Vector3f::kOne * RangedRandom(random, smallest, largest)};
+    };
+    for (int32_t i = 0; i < 110; ++i) {
+        const Placement tree = scatter(14.5f, 26, 0.7f, 1.5f);
+        if (Abs(tree.position.x) > 11 && tree.position.y > kSeaLevel + 0.8f) {
+            Place(island, "Pine", m_Pine, tree);
+            Place(island, "Trunk", m_Trunk, tree);
+        }
+    }
+    for (int32_t i = 0; i < 40; ++i)
+        Place(island, "Rock", m_Rock, scatter(14, 24, 0.3f, 1.2f));
+    for (int32_t i = 0; i < 30; ++i) {
+        Placement peak = scatter(95, 150, 6, 18);
+        peak.scale.y *= RangedRandom(random, 0.4f, 1.1f);
+        Place(island, "Far island", m_Rock, peak).Set("m_CastShadows", false);
+    }
+}
+
+void Island::AddSea(const StoredGameObject& island, const StoredReference& sky) const
+{
+    const StoredGameObject sea = island.AddChild("Sea", {.position = {0, kSeaLevel, 0}, .scale = Vector3f::kOne * 70});
+    const StoredReference water = StoredMaterial(island.file, "Reflect-BumpNolight")
+                                      .Set("_Color", Rgb(0x041824))
+                                      .Set("_ReflectColor", Rgb(0xa8b8c0))
+                                      .Set("_Cube", sky)
+                                      .Set("_BumpMap", m_Ripples, 35);
+    Show(sea, BuiltinReference(ClassID::Mesh, "New-Plane.fbx"), water).Set("m_CastShadows", false);
+    m_Scripts.AddBehaviour(sea, "Waves");
+}
+
+/// A mirror ball in tumbling golden rings, which hovers at the far end of the plaza.
+void Island::AddOrrery(const StoredGameObject& island, const StoredReference& sky) const
+{
+    const auto metal = [&](uint32_t color) {
+        return StoredMaterial(island.file, "Reflect-Glossy")
+            .Set("_Color", Rgb(color) * 0.35f)
+            .Set("_ReflectColor", Rgb(color))
+            .Set("_SpecColor", Rgb(color))
+            .Set("_Cube", sky);
+    };
+    const StoredGameObject orrery = island.AddChild("Orrery", {{0, 4, 6}});
+    Show(orrery.AddChild("Ball", {.scale = Vector3f::kOne * 1.6f}), BuiltinReference(ClassID::Mesh, "New-Sphere.fbx"),
+         metal(0xe0e8f0));
+    const StoredReference gold = metal(0xffc050);
+    for (const float i : {1, 2, 3}) {
+        const StoredGameObject ring = orrery.AddChild(
+            "Ring", {{}, EulerToQuaternion({0.4f * i, 2 * i, 0}), Vector3f::kOne * (0.85f + 0.28f * i)});
+        Show(ring, m_Ring, gold);
+        m_Scripts.AddBehaviour(ring, "Spin").fields.AddField({"degreesPerSecond", Vector3f(0, 70 - 28 * i, 0)});
+    }
+}
+
+} // namespace Vorna::Sample

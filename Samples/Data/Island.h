@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Tools/Packer/GameScripts.h"
+
+namespace Vorna::Sample {
+
+/// The scenery: a ruined temple around a flat plaza, on a wooded island. Every level shares its assets.
+class Island {
+public:
+    Island(DataFile& assets, const GameScripts& scripts);
+
+    /// The sea and the gold reflect the cube map. The seed decides where things stand.
+    void AddTo(DataFile& level, const StoredReference& sky, uint32_t seed) const;
+
+private:
+    struct Model {
+        StoredReference mesh;
+        StoredReference material;
+    };
+
+    void AddTemple(const StoredGameObject& island, uint32_t seed) const;
+    void AddWilderness(const StoredGameObject& island, uint32_t seed) const;
+    void AddSea(const StoredGameObject& island, const StoredReference& sky) const;
+    void AddOrrery(const StoredGameObject& island, const StoredReference& sky) const;
+
+    const GameScripts& m_Scripts;
+    StoredReference m_Ripples, m_Ring;
+    Model m_Ground, m_Plaza, m_Column, m_Block, m_Pine, m_Trunk, m_Rock;
+};
+
+} // namespace Vorna::Sample

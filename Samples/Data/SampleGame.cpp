@@ -1,0 +1,238 @@
+#include "Samples/Data/SampleGame.h"
+
+#include "BuiltinResources/BuiltinResources.h"
+#include "Platform/System/File.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Settings/QualitySettings.h"
+#include "Samples/Data/Assets.h"
+#include "Samples/Data/Font.h"
+#include "Samples/Data/Island.h"
+#include "Samples/Data/Shapes.h"
+#include "Samples/Data/Sky.h"
+#include "Samples/Data/Wizard.h"
+
+namespace Vorna::Sample {
+namespace {
+
+struct Level {
+    const char* name;
+    Sky sky;
+    float sunIntensity;
+    ColorRGBA ambient;
+    float wispIntensity;
+    ColorRGBA crystalColor;
+    int32_t crystalCount;
+};
+
+constexpr Level kLevels[] = {
+    {.name = "Sunset",
+     .sky = {.toSun = {-0.5f, 0.25f, 1},
+             .sunlight = Rgb(0xffc488),
+             .haze = Rgb(0xf0ac88),
+             .low = Rgb(0xb888a8),
+             .high = Rgb(0x385ca8),
+             .glow = Rgb(0xa06410),
+             .cloud = Rgb(0xd88c90)},
+     .sunIntensity = 1.3f,
+     .ambient = Rgb(0x282844),
+     .wispIntensity = 1.2f,
+     .crystalColor = Rgb(0x10c8e8),
+     .crystalCount = 7},
+    {.name = "Moonlight",
+     .sky = {.toSun = {0.5f, 0.28f, 1},
+             .sunlight = Rgb(0x98b8ff),
+             .haze = Rgb(0x24406c),
+             .low = Rgb(0x142450),
+             .high = Rgb(0x060a24),
+             .glow = Rgb(0x284868),
+             .cloud = Rgb(0x1c2848),
+             .starlight = 1.5f},
+     .sunIntensity = 0.5f,
+     .ambient = Rgb(0x0e1226),
+     .wispIntensity = 2.2f,
+     .crystalColor = Rgb(0xffa020),
+     .crystalCount = 9},
+};
+
+constexpr ColorRGBA kWispColors[] = {Rgb(0xff3890), Rgb(0x30ff90), Rgb(0x4880ff)};
+
+void ChooseSettings(GameData& game)
+{
+    game.GetManager(ClassID::PlayerSettings)
+        .Set("companyName", "Vorna")
+        .Set("productName", kTitle)
+        .Set("defaultScreenWidth", 1024)
+        .Set("defaultScreenHeight", 576)
+        .Set("displayResolutionDialog", static_cast<int32_t>(ResolutionDialogMode::WithModifierKey))
+        .Set("runInBackground", true);
+    game.GetManager(ClassID::QualitySettings)
+        .Set("m_DefaultStandaloneQuality", QualitySettings::kHighestIndex)
+        .Set("m_EditorQuality", QualitySettings::kHighestIndex)
+        .Set("Fantastic.shadowDistance", 60)
+        .Set("Fantastic.anisotropicTextures", 0)
+        .Set("Fantastic.antiAliasing", 4)
+        .Set("Fantastic.syncToVBL", true);
+}
+
+StoredReference AddEffectMaterial(DataFile& assets, const std::string& name)
+{
+    std::string text;
+    if (!ReadStringFromFile(text, VORNA_SAMPLES "/Shaders/" + name + ".shader"))
+        FailToBuild("the shader '" + name + "' cannot be read");
+    return StoredMaterial(assets, assets.Add(ClassID::Shader).Set("m_Name", name).Set("m_Script", text));
+}
+
+StoredObject& AddLight(const StoredGameObject& object, LightType type, const ColorRGBA& color, float intensity)
+{
+    return object.AddComponent(ClassID::Light)
+        .Set("m_Type", static_cast<int32_t>(type))
+        .Set("m_Color", color)
+        .Set("m_Intensity", intensity);
+}
+
+StoredObject& AddDistantLight(DataFile& scene, const Vector3f& source, const ColorRGBA& color, float intensity)
+{
+    const Placement placement{.rotation = *LookRotationSafe(-source, Vector3f::kYAxis)};
+    return AddLight(scene.AddGameObject("Distant light", placement), LightType::Directional, color, intensity);
+}
+
+/// Holds the assets that all levels share.
+class LevelBuilder {
+public:
+    LevelBuilder(GameData& game, const GameScripts& scripts) : m_Game(game), m_Scripts(scripts) {}
+
+    DataFile& Add(int32_t index) const
+    {
+        const Level& level = kLevels[index];
+        DataFile& scene = m_Game.AddLevel(level.name);
+        DataFile& assets = m_Game.GetSharedAssets(index);
+        const StoredReference sky = AddCubemap(assets, 512, std::bind_front(&Sky::GetColor, level.sky));
+        m_Game.AddToPreload(index, sky);
+
+        m_Island.AddTo(scene, sky, index + 1);
+        AddAtmosphere(scene, level, sky);
+        AddWisps(scene, level);
+
+        const StoredGameObject wizard = scene.AddGameObject("Wizard", {{0, 0, -7}, EulerToQuaternion({0, 2.6f, 0})});
+        StoredObject& wizardScript = m_Scripts.AddBehaviour(wizard, "Wizard");
+        m_Wizard.Dress(wizard, wizardScript);
+        AddCamera(scene, wizard);
+
+        Field& rules = m_Scripts.AddBehaviour(scene.AddGameObject("Level"), "Level").fields;
+        rules.AddField({"crystalPrefab", AddCrystalPrefab(assets, level, sky)})
+            .AddField({"crystalCount", level.crystalCount})
+            .AddField({"nextLevel", kLevels[(index + 1) % std::size(kLevels)].name})
+            .AddField({"wizard", wizardScript});
+        AddDisplay(scene, rules);
+        return scene;
+    }
+
+private:
+    static void AddAtmosphere(DataFile& scene, const Level& level, const StoredReference& sky)
+    {
+        scene.GetManager(ClassID::RenderSettings)
+            .Set("m_SkyboxMaterial", StoredMaterial(scene, "skybox cubed").Set("_Tex", sky))
+            .Set("m_AmbientLight", level.ambient)
+            .Set("m_Fog", true)
+            .Set("m_FogColor", level.sky.haze)
+            .Set("m_FogDensity", 0.009f)
+            .Set("m_HaloStrength", 0.07f);
+        AddDistantLight(scene, level.sky.toSun + Vector3f(0, 0.15f, 0), level.sky.sunlight, level.sunIntensity)
+            .Set("m_RenderMode", static_cast<int32_t>(LightRenderMode::Important))
+            .Set("m_Shadows.m_Type", static_cast<int32_t>(ShadowType::Soft))
+            .Set("m_Shadows.m_Strength", 1);
+        // The sky behind the camera, which models what the sun leaves dark.
+        AddDistantLight(scene, {-2 * level.sky.toSun.x, 0.4f, -0.8f}, level.sky.haze, 0.28f)
+            .Set("m_RenderMode", static_cast<int32_t>(LightRenderMode::NotImportant));
+    }
+
+    void AddWisps(DataFile& scene, const Level& level) const
+    {
+        for (float phase = 0; const ColorRGBA& color : kWispColors) {
+            const StoredGameObject wisp = scene.AddGameObject("Wisp", {.scale = Vector3f::kOne * 0.16f});
+            AddLight(wisp, LightType::Point, color, level.wispIntensity).Set("m_Range", 8).Set("m_DrawHalo", true);
+            Show(wisp, BuiltinReference(ClassID::Mesh, "New-Sphere.fbx"),
+                 StoredMaterial(scene, "Normal-VertexLit").Set("_Emission", ColorRGBA::kWhite))
+                .Set("m_CastShadows", false);
+            m_Scripts.AddBehaviour(wisp, "Wisp").fields.AddField({"phase", phase});
+            phase += kTwoPi / std::size(kWispColors);
+        }
+    }
+
+    void AddCamera(DataFile& scene, const StoredGameObject& target) const
+    {
+        const StoredGameObject camera =
+            scene.AddGameObject("Camera", {{0, 3.7f, -15}, EulerToQuaternion({0.15f, 0, 0})});
+        camera.AddComponent(ClassID::Camera)
+            .Set("field of view", 52)
+            .Set("near clip plane", 1)
+            .Set("far clip plane", 400);
+        camera.AddComponent(ClassID::GUILayer);
+        m_Scripts.AddBehaviour(camera, "FollowCamera").fields.AddField({"target", target.transform});
+        m_Scripts.AddBehaviour(camera, "Bloom").fields.AddField({"bloom", m_Bloom}).AddField({"blur", m_Blur});
+    }
+
+    StoredReference AddCrystalPrefab(DataFile& assets, const Level& level, const StoredReference& sky) const
+    {
+        const StoredGameObject crystal = assets.AddGameObject("Crystal");
+        Show(crystal, m_Crystal,
+             StoredMaterial(assets, "Reflect-VertexLit")
+                 .Set("_Color", level.crystalColor)
+                 .Set("_Emission", level.crystalColor * 0.3f)
+                 .Set("_SpecColor", ColorRGBA::kWhite)
+                 .Set("_ReflectColor", Rgb(0x808080))
+                 .Set("_Cube", sky));
+        return m_Scripts.AddBehaviour(crystal, "Crystal");
+    }
+
+    void AddDisplay(DataFile& scene, Field& rules) const
+    {
+        const auto addLabel = [&](const char* name, Vector3f position, float size, float alignment) {
+            StoredObject& label = m_Scripts.AddBehaviour(scene.AddGameObject(name, {position}), "Label");
+            label.fields.AddField({"size", size}).AddField({"alignment", alignment});
+            rules.AddField({name, label});
+        };
+        addLabel("score", {0.025f, 0.935f, 0}, 0.07f, 0);
+        addLabel("clock", {0.975f, 0.935f, 0}, 0.07f, 1);
+        addLabel("headline", {0.5f, 0.15f, 0}, 0.11f, 0.5f);
+        addLabel("hint", {0.5f, 0.06f, 0}, 0.045f, 0.5f);
+
+        const StoredGameObject curtain = scene.AddGameObject("Curtain", {{0.5f, 0.5f, 1}});
+        rules.AddField({"curtain", curtain.AddComponent(ClassID::GUITexture).Set("m_Texture", m_White)});
+    }
+
+    GameData& m_Game;
+    const GameScripts& m_Scripts;
+    DataFile& m_Assets = m_Game.GetSharedAssets();
+    Island m_Island{m_Assets, m_Scripts};
+    Wizard m_Wizard{m_Assets};
+    StoredReference m_Crystal =
+        Shape().AddFaceted(6, 3, Lathe({{0, -0.55f}, {0.24f, -0.16f}, {0.28f, 0.22f}, {0, 0.55f}})).Store(m_Assets);
+    StoredReference m_White = AddTexture(m_Assets, 1, [](Vector2f) { return ColorRGBA::kWhite; });
+    StoredReference m_Bloom = AddEffectMaterial(m_Assets, "Bloom");
+    StoredReference m_Blur = AddEffectMaterial(m_Assets, "Blur");
+};
+
+} // namespace
+
+std::vector<std::filesystem::path> ListScripts()
+{
+    std::vector<std::filesystem::path> files(std::filesystem::directory_iterator(VORNA_SAMPLES "/Scripts"), {});
+    std::erase_if(files, [](const std::filesystem::path& file) { return file.extension() != ".cs"; });
+    std::ranges::sort(files);
+    return files;
+}
+
+DataFile& AddGame(GameData& game, const GameScripts& scripts)
+{
+    ChooseSettings(game);
+    AddFont(game);
+    const LevelBuilder builder(game, scripts);
+    DataFile& firstLevel = builder.Add(0);
+    for (int32_t index = 1; index < std::ssize(kLevels); ++index)
+        builder.Add(index);
+    return firstLevel;
+}
+
+} // namespace Vorna::Sample

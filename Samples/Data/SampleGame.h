@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Tools/Packer/GameScripts.h"
+
+// Crystal Isles, the sample game. Samples/Scripts plays it; this folder builds what it is played with.
+
+namespace Vorna::Sample {
+
+inline constexpr const char* kTitle = "Crystal Isles";
+
+std::vector<std::filesystem::path> ListScripts();
+
+/// Adds the settings, the assets and the levels, and gives the first level.
+DataFile& AddGame(GameData& game, const GameScripts& scripts);
+
+} // namespace Vorna::Sample

@@ -1,0 +1,30 @@
+using System;
+using System.Collections;
+using VornaEngine;
+
+/// Hovers until the seeker comes near, and then whirls away.
+public class Crystal : MonoBehaviour {
+    public float reach = 1.3f;
+    [NonSerialized] public Transform seeker;
+
+    public event Action Gathered;
+
+    IEnumerator Start()
+    {
+        Vector3 ground = transform.position;
+        while (Vector3.Distance(seeker.position, ground) > reach) {
+            transform.position = ground + Vector3.up * (1 + 0.15f * Mathf.Sin(2 * Time.time + ground.x));
+            transform.Rotate(0, 70 * Time.deltaTime, 0);
+            yield return null;
+        }
+
+        Gathered();
+        for (float size = 1; size > 0; size -= 2.5f * Time.deltaTime) {
+            transform.localScale = Vector3.one * size;
+            transform.Translate(0, 7 * Time.deltaTime, 0);
+            transform.Rotate(0, 900 * Time.deltaTime, 0);
+            yield return null;
+        }
+        Destroy(gameObject);
+    }
+}

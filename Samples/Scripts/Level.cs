@@ -1,0 +1,95 @@
+using System.Collections;
+using VornaEngine;
+
+/// The rules: gather every crystal to reach the next level. The clock runs from the first step to the last crystal.
+public class Level : MonoBehaviour {
+    const string BestTimeKey = "BestTime";
+
+    public Crystal crystalPrefab;
+    public int crystalCount;
+    /// After the last level, the first.
+    public string nextLevel;
+    public Wizard wizard;
+    public Label score, clock, headline, hint;
+    public GUITexture curtain;
+
+    /// Static fields outlast a level.
+    static float seconds;
+    int gathered;
+
+    IEnumerator Start()
+    {
+        ScatterCrystals();
+        Debug.Log("Playing " + Application.loadedLevelName);
+        Announce(Application.loadedLevelName, "Gather the crystals with the arrow keys");
+        yield return StartCoroutine(FadeCurtain(1, 0));
+
+        while (!wizard.hasMoved)
+            yield return null;
+        Announce("", "");
+        for (; gathered < crystalCount; seconds += Time.deltaTime)
+            yield return null;
+
+        if (Application.loadedLevel == Application.levelCount - 1)
+            yield return StartCoroutine(Win());
+        yield return StartCoroutine(FadeCurtain(0, 1));
+        yield return Application.LoadLevelAsync(nextLevel);
+    }
+
+    void Update()
+    {
+        score.text = $"* {gathered}/{crystalCount}";
+        clock.text = Format(seconds);
+        if (Input.GetKeyDown(KeyCode.Escape))
+            Application.Quit();
+    }
+
+    /// Like the seeds of a sunflower, which never crowd each other.
+    void ScatterCrystals()
+    {
+        const float goldenAngle = 137.5f, reach = 9.5f;
+        for (int i = 1; i <= crystalCount; ++i) {
+            Quaternion turn = Quaternion.Euler(0, i * goldenAngle + 90, 0);
+            Vector3 place = turn * Vector3.forward * reach * Mathf.Sqrt((float)i / crystalCount);
+            Crystal crystal = Instantiate(crystalPrefab, place, turn);
+            crystal.seeker = wizard.transform;
+            crystal.Gathered += () => ++gathered;
+        }
+    }
+
+    IEnumerator Win()
+    {
+        float best = Mathf.Min(seconds, PlayerPrefs.GetFloat(BestTimeKey, seconds));
+        PlayerPrefs.SetFloat(BestTimeKey, best);
+        Debug.Log($"Won in {Format(seconds)}, best time {Format(best)}");
+        Announce(best == seconds ? "New record!" : "You win!", $"Best time {Format(best)} - space plays again");
+        wizard.isCheering = true;
+
+        while (!Input.GetButtonDown("Jump"))
+            yield return null;
+        seconds = 0;
+    }
+
+    IEnumerator FadeCurtain(float from, float to)
+    {
+        const float duration = 0.6f;
+        curtain.enabled = true;
+        for (float time = 0; time < duration; time += Time.deltaTime) {
+            SetCurtain(Mathf.SmoothStep(from, to, time / duration));
+            yield return null;
+        }
+        SetCurtain(to);
+        curtain.enabled = to > 0;
+    }
+
+    // The colour of a screen texture is doubled.
+    void SetCurtain(float opacity) => curtain.color = new Color(0, 0, 0, opacity / 2);
+
+    void Announce(string large, string small)
+    {
+        headline.text = large;
+        hint.text = small;
+    }
+
+    static string Format(float time) => $"{(int)time}.{(int)(time * 10) % 10}";
+}

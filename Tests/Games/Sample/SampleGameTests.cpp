@@ -1,0 +1,64 @@
+#include "Runtime/Utilities/Strings.h"
+#include "Samples/Data/SampleGame.h"
+#include "Tests/Support/Game/TestGame.h"
+#include "Tools/Packer/GameFolder.h"
+
+#include <gmock/gmock.h>
+
+namespace Vorna {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+/// The sample as it is, but for a smaller window and the guide.
+void InstallGuidedSample(const GameFolder& folder)
+{
+    GameData game;
+    std::vector<std::filesystem::path> files = Sample::ListScripts();
+    files.emplace_back(VORNA_GUIDE);
+    const GameScripts scripts = GameScripts::Compile(game, folder.GetData(), files).value();
+    scripts.AddBehaviour(Sample::AddGame(game, scripts).AddGameObject("Guide"), "Guide");
+    game.GetManager(ClassID::PlayerSettings).Set("defaultScreenWidth", 320).Set("defaultScreenHeight", 180);
+    ASSERT_TRUE(game.Write(folder.GetData().string()));
+    folder.InstallRuntime();
+    folder.InstallPlayer();
+}
+
+void FollowGuideUntilWon(VirtualDesktop& desktop, GameProcess& player)
+{
+    for (std::string keys; (keys = player.AwaitLog("Guide: ")) != "won" && !testing::Test::HasFailure();) {
+        ASSERT_NE(keys, "trouble") << player.GetLog();
+        std::string command = "sleep 0";
+        for (const std::string key : {"Left", "Right", "Down", "Up"})
+            command += (keys.find(key) != std::string::npos ? " keydown " : " keyup ") + key;
+        desktop.Xdotool(command);
+    }
+}
+
+class SampleGame : public testing::TestWithParam<std::string> {};
+
+TEST_P(SampleGame, IsWonWithTheArrowKeys)
+{
+    VirtualDesktop desktop;
+    const GameFolder folder{desktop.GetFolder() / "game"};
+    InstallGuidedSample(folder);
+    folder.SetHasDirect3D(GetParam() == "Direct3D");
+
+    GameProcess player({folder.GetExecutable()}, folder.GetData() / "output_log.txt");
+    player.AwaitLog(GetParam() + ":");
+    desktop.Xdotool("windowfocus --sync " + desktop.WaitForWindow(Sample::kTitle));
+    ASSERT_NO_FATAL_FAILURE(FollowGuideUntilWon(desktop, player));
+
+    desktop.Xdotool("key space");
+    player.AwaitLog("Playing Sunset");
+    desktop.Xdotool("key Escape");
+    EXPECT_EQ(player.Wait(), EXIT_SUCCESS) << player.GetOutput();
+    EXPECT_THAT(player.GetLog(), AllOf(HasSubstr("Playing Moonlight"), HasSubstr("Won in"), Not(HasSubstr("trouble"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(, SampleGame, testing::Values("OpenGL", "Direct3D"),
+                         [](const auto& test) { return test.param; });
+
+} // namespace
+} // namespace Vorna
