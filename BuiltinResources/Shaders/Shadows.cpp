@@ -10,6 +10,9 @@ constexpr int kMaxCascades = 4;
 constexpr int kBlurTapCount = 8;
 /// A neighbour whose depth differs by this share of a fragment's own no longer counts in the blur.
 constexpr float kBlurDepthTolerance = 0.1f;
+/// Just short of the largest distance that can be packed, so that what lies beyond a light's range does not shadow
+/// itself.
+constexpr float kFarthestInCube = 0.995f;
 
 Value ShadowData()
 {
@@ -73,12 +76,26 @@ Value AsShareOfRange(const Value& distance)
     return distance * Vector("_LightPositionRange")["w"];
 }
 
+/// In object space, the way that the light goes at a vertex. To move along a spot light's axis instead would shift a
+/// caster sideways, and into its own light.
+Value AlongLightRay()
+{
+    const Value axis = Vector("_LightDirectionBias")["xyz"];
+    const Value isSpot =
+        Dot(MatrixRow(kModelViewProjection, 3)["xyz"], axis); // only a perspective's w grows with depth
+    const Value fromLight = FromPointLight();
+    const Value ray = Transform("_World2Object", fromLight / Max(Length(fromLight), 0.001f));
+    return Lerp(axis, ray, isSpot);
+}
+
 /// Moves the caster away from the light by the bias. What is nearer than the near plane is pressed flat against it.
 Shading CastIntoMap(const std::optional<Value>& coverage)
 {
-    const Value bias = Vector("_LightDirectionBias");
-    const Value clip = ClipPosition(Join({ObjectPosition()["xyz"] + bias["xyz"] * bias["w"], 1}));
-    const Value clamped = Join({clip["xy"], Max(clip["z"], PerDevice(-clip["w"], 0)), clip["w"]});
+    const Value bias = Vector("_LightDirectionBias")["w"];
+    const Value clip = ClipPosition(Join({ObjectPosition()["xyz"] + AlongLightRay() * bias, 1}));
+    // A vertex behind a spot light is left alone: pressing it would tilt its whole triangle out of the map.
+    const Value nearest = PerDevice(-clip["w"], 0) + Min(clip["w"], 0) * 1e6f;
+    const Value clamped = Join({clip["xy"], Max(clip["z"], nearest), clip["w"]});
     return {DepthAsColor(clamped), coverage, clamped, false};
 }
 
@@ -150,7 +167,7 @@ Value ReceiveCubeShadow(Softness softness)
     // A texel spans more depth the farther away it is, so the allowance for that grows with the spread.
     return FadeWithDistance(CompareTaps(
         softness, [&] { return read(fromLight); }, [&](int tap) { return read(fromLight + corners[tap] * spread); },
-        Saturate(AsShareOfRange(distance + spread * -4))));
+        Min(AsShareOfRange(distance + spread * -4), kFarthestInCube)));
 }
 
 Value ReceiveScreenShadow()

@@ -36,8 +36,9 @@ void ForwardRenderLoop::Render(Camera& camera, VisibleList visible, const Shader
     ShadeLang::ClearCurrentLightmap();
 }
 
-void ForwardRenderLoop::BeginRender(const Camera& camera)
+void ForwardRenderLoop::BeginRender(Camera& camera)
 {
+    m_Camera = &camera;
     m_CameraPosition = camera.GetPosition();
     m_WorldToCamera = camera.GetWorldToCameraMatrix();
     m_IsOrthographic = camera.IsOrthographic();
@@ -47,6 +48,7 @@ void ForwardRenderLoop::BeginRender(const Camera& camera)
     m_Items.clear();
     m_Lights.Clear();
     m_Passes.Clear();
+    m_ShadowedLights.BeginRender(m_WorldToCamera);
 }
 
 float ForwardRenderLoop::CalculateSortDistance(const SceneSlot& slot) const
@@ -93,6 +95,7 @@ ForwardRenderLoop::Shading ForwardRenderLoop::MakeShading(PPtr<Material> referen
     }
     shading.passCount = static_cast<uint32_t>(m_ShaderPasses.size()) - shading.firstPass;
     shading.isPixelLit = parsed.IsPixelLit();
+    shading.shadowKinds = parsed.GetShadowKeywordMask();
     return shading;
 }
 
@@ -105,7 +108,9 @@ void ForwardRenderLoop::AddItem(const SceneSlot& slot, int32_t materialIndex, ui
     const ObjectLightRecord lights =
         m_Lights.SelectObjectLights(slot, GetRenderSettings().GetLights(), m_LightLimits, shading.isPixelLit);
     const auto item = static_cast<uint32_t>(m_Items.size());
-    m_Items.push_back({&slot, shadingIndex, lights});
+    const ShadeLang::ShadowKeywordMask shadows =
+        m_ShadowedLights.GetReceivedShadows(slot, shading.queue, shading.shadowKinds);
+    m_Items.push_back({&slot, shadingIndex, lights, shadows});
 
     const float sortDistance = CalculateSortDistance(slot);
     bool isFirstPass = true;
@@ -114,16 +119,19 @@ void ForwardRenderLoop::AddItem(const SceneSlot& slot, int32_t materialIndex, ui
         if (mode == PassDrawMode::Skip)
             continue;
 
-        m_Passes.Add({.queue = shading.queue,
-                      .sortDistance = sortDistance,
-                      .materialIndex = materialIndex,
-                      .materialID = shading.materialID,
-                      .passIndex = pass.index,
-                      .rendererID = slot.instanceID,
-                      .item = item,
-                      .mode = mode,
-                      .lightTextureCounts = pass.tags.lightTextureCounts,
-                      .isFirstPass = std::exchange(isFirstPass, false)});
+        const RenderPassEntry entry{.queue = shading.queue,
+                                    .sortDistance = sortDistance,
+                                    .materialIndex = materialIndex,
+                                    .materialID = shading.materialID,
+                                    .passIndex = pass.index,
+                                    .rendererID = slot.instanceID,
+                                    .item = item,
+                                    .mode = mode,
+                                    .lightTextureCounts = pass.tags.lightTextureCounts,
+                                    .isFirstPass = std::exchange(isFirstPass, false)};
+        const bool receives = mode == PassDrawMode::ForEachPixelLight && shadows != ShadeLang::ShadowKeywordMask::None;
+        if (!receives || m_ShadowedLights.AddReceiver(entry, slot.worldAABB, shadows, m_Lights.GetPixelLights(lights)))
+            m_Passes.Add(entry);
     }
 }
 

@@ -5,6 +5,9 @@
 #include "Runtime/Camera/RenderHooks.h"
 #include "Runtime/Camera/RenderPassList.h"
 #include "Runtime/Camera/SceneSlot.h"
+#include "Runtime/Camera/Shadows/ShadowCameraData.h"
+#include "Runtime/Camera/Shadows/ShadowMapRenderer.h"
+#include "Runtime/Camera/Shadows/ShadowedLights.h"
 
 namespace Vorna {
 
@@ -37,6 +40,7 @@ private:
         uint32_t firstPass = 0;
         uint32_t passCount = 0;
         bool isPixelLit = false;
+        ShadeLang::ShadowKeywordMask shadowKinds = ShadeLang::ShadowKeywordMask::None;
         ColorRGBA color;
         ColorRGBA specularColor;
     };
@@ -46,10 +50,11 @@ private:
         const SceneSlot* slot;
         uint32_t shading;
         ObjectLightRecord lights;
+        ShadeLang::ShadowKeywordMask receivedShadows;
     };
 
     // ForwardRenderLoop.cpp
-    void BeginRender(const Camera& camera);
+    void BeginRender(Camera& camera);
     float CalculateSortDistance(const SceneSlot& slot) const;
     uint32_t FindShading(PPtr<Material> reference, const ShaderReplacement& replacement);
     Shading MakeShading(PPtr<Material> reference, const ShaderReplacement& replacement);
@@ -62,8 +67,22 @@ private:
     void SetupObject(const RenderPassEntry& entry) const;
     void SetupObjectTransformAndLightmap(const SceneSlot& slot) const;
     void DrawPixelLights(const RenderPassEntry& entry) const;
+    void DrawWithPixelLight(const RenderPassEntry& entry, Light& light, float weight, const ShadowMap* shadows,
+                            bool isFirstPass) const;
     void DrawWithPass(const RenderPassEntry& entry, bool isFirstPass) const;
 
+    // ForwardRenderLoopShadows.cpp
+    void RenderMainShadows();
+    /// Ends the shadows of this render; a second call does nothing.
+    void DrawAdditionalShadowedLights();
+    void DrawShadowedLightPasses(ShadowedLightEntry& entry);
+    ShadowMap RenderShadowedLight(ShadowedLightEntry& entry);
+    ScopedTempBuffer CollectScreenSpaceShadows(const ShadowedLightEntry& entry, const ShadowMap& map);
+    void DrawWithCollectorPass(const RenderPassEntry& entry) const;
+    void SetupMainShadowReceiver();
+    void SetupShadowReceiver(Light* light, const ShadowMap& shadows) const;
+
+    LazyPtr<Camera> m_Camera;
     Vector3f m_CameraPosition;
     Matrix4x4f m_WorldToCamera;
     bool m_IsOrthographic = false;
@@ -74,6 +93,11 @@ private:
     std::vector<RenderItem> m_Items;
     LightSelection m_Lights;
     RenderPassList m_Passes;
+
+    ShadowedLights m_ShadowedLights;
+    ShadowCameraData m_ShadowCamera;
+    ShadowMapRenderer m_ShadowMapRenderer;
+    ShadowMap m_MainShadows;
 };
 
 } // namespace Vorna

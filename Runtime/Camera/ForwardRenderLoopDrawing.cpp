@@ -15,21 +15,24 @@ namespace Vorna {
 
 void ForwardRenderLoop::DrawPasses(const ShaderReplacement& replacement)
 {
-    SetShadowKeywordsOff();
+    RenderMainShadows();
 
     auto hooks = GetRenderManager().BeginQueueHooks();
     for (size_t place = 0; place < m_Passes.GetCount();) {
         const int32_t queue = m_Passes[place].queue;
         LeaveObjects();
+        if (queue > kLastOpaqueQueue)
+            DrawAdditionalShadowedLights();
         GetRenderManager().RunQueueHooks(hooks, replacement, queue);
 
         ForgetVertexLights();
+        SetupMainShadowReceiver();
         for (; place < m_Passes.GetCount() && m_Passes[place].queue == queue; ++place)
             DrawEntry(m_Passes[place]);
     }
 
-    SetShadowKeywordsOff();
     LeaveObjects();
+    DrawAdditionalShadowedLights();
     GetRenderManager().RunQueueHooks(hooks, replacement);
 }
 
@@ -37,6 +40,7 @@ void ForwardRenderLoop::DrawPasses(const ShaderReplacement& replacement)
 void ForwardRenderLoop::LeaveObjects() const
 {
     SetCurrentSceneSlot(nullptr);
+    SetShadowKeywordsOff();
     GetGfxDevice().SetWorldMatrix(m_WorldToCamera);
     GetGfxDevice().SetOddNegativeScale(false);
     ForgetVertexLights();
@@ -91,20 +95,36 @@ void ForwardRenderLoop::SetupObjectTransformAndLightmap(const SceneSlot& slot) c
 void ForwardRenderLoop::DrawPixelLights(const RenderPassEntry& entry) const
 {
     const RenderItem& item = m_Items[entry.item];
-    const Shading& shading = m_Shadings[item.shading];
     DisableVertexLights();
 
     bool isFirstPass = entry.isFirstPass;
     for (const ObjectLightEntry& pixelLight : m_Lights.GetPixelLights(item.lights)) {
         Light* light = pixelLight.light.GetIfLoaded();
-        if (!light || (entry.lightTextureCounts >> light->GetLightTextureCount() & 1) == 0)
+        if (!light || !entry.Serves(light->GetLightTextureCount()))
+            continue;
+        const ShadowedLightEntry* shadowed = m_ShadowedLights.Find(*light, item.receivedShadows);
+        if (shadowed && !m_ShadowedLights.IsMain(*shadowed))
             continue;
 
-        GetGfxDevice().SetWorldMatrix(m_WorldToCamera);
-        light->SetupPixelLight(*item.slot, shading.color, shading.specularColor, pixelLight.weight);
         // Further lights add to the first, even in a shader's first pass.
-        DrawWithPass(entry, std::exchange(isFirstPass, false));
+        DrawWithPixelLight(entry, *light, pixelLight.weight, shadowed ? &m_MainShadows : nullptr,
+                           std::exchange(isFirstPass, false));
     }
+}
+
+void ForwardRenderLoop::DrawWithPixelLight(const RenderPassEntry& entry, Light& light, float weight,
+                                           const ShadowMap* shadows, bool isFirstPass) const
+{
+    if (shadows && shadows->texture)
+        SetShadowKeywords(light.GetType(), shadows->IsForScreenSpace(), shadows->isSoft);
+    else
+        SetShadowKeywordsOff();
+
+    const RenderItem& item = m_Items[entry.item];
+    const Shading& shading = m_Shadings[item.shading];
+    GetGfxDevice().SetWorldMatrix(m_WorldToCamera);
+    light.SetupPixelLight(*item.slot, shading.color, shading.specularColor, weight);
+    DrawWithPass(entry, isFirstPass);
 }
 
 /// The device's world matrix must be the view.

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Halos/OwnedHalo.h"
+#include "Runtime/Camera/Shadows/ShadowLight.h"
 #include "Runtime/GfxDevice/FixedFunction.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Color.h"
@@ -31,18 +32,13 @@ struct ShadowSettings {
     ShadowType m_Type = ShadowType::None;
     int32_t m_Resolution = kResolutionOfQualityLevel;
     float m_Strength = 0.8f;
-    int32_t m_Projection = 1; ///< 1 fits a directional light's map to the receivers, 0 to the view alone.
+    ShadowProjection m_Projection = ShadowProjection::CloseFit;
     float m_ConstantBias = 0.07f;
     float m_ObjectSizeBias = 0.01f;
 
     static constexpr const char* kTypeName = "ShadowSettings";
     template <class Visitor> void Transfer(Visitor& transfer);
 };
-
-inline constexpr size_t kMaxShadowCascades = 4;
-using ShadowMatrices = std::array<Matrix4x4f, kMaxShadowCascades>;
-/// Where each cascade begins, and where the last one ends.
-using ShadowSplits = std::array<float, kMaxShadowCascades + 1>;
 
 constexpr float CalculateQuadraticAttenuation(float range)
 {

@@ -32,6 +32,8 @@ struct RenderPassEntry {
     PassDrawMode mode;
     uint8_t lightTextureCounts; ///< Bit n: the pass serves lights with n textures.
     bool isFirstPass;           ///< Of those that the item is drawn with.
+
+    bool Serves(int32_t lightTextureCount) const { return (lightTextureCounts >> lightTextureCount & 1) != 0; }
 };
 
 /// The passes that a camera draws, and their order: queue by queue. An opaque queue has all first passes ahead of the

@@ -60,8 +60,12 @@ ScopedTempBuffer BlurScreenSpaceShadows(ScopedTempBuffer collected)
     if (!material || !collected || !blurred)
         return collected;
 
+    // Filtering would invent depths between an object and its background, which the blur goes by.
+    RenderTexture& source = *collected.Get();
+    const TextureFilterMode pooledFilter = source.GetSettings().m_FilterMode;
+    source.SetFilterMode(TextureFilterMode::Point);
     RenderTexture::SetActive(blurred.Get());
-    SetBlurProperties(material->GetProperties(), *collected.Get());
+    SetBlurProperties(material->GetProperties(), source);
 
     GfxDevice& device = GetGfxDevice();
     device.PushMatrices();
@@ -69,6 +73,7 @@ ScopedTempBuffer BlurScreenSpaceShadows(ScopedTempBuffer collected)
     if (material->SetPass(0))
         DrawFullScreenQuad(false);
     device.PopMatrices();
+    source.SetFilterMode(pooledFilter);
     return blurred;
 }
 

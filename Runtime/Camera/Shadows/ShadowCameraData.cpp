@@ -36,7 +36,6 @@ ShadowCameraData PrepareShadowCameraData(Camera& camera)
         .shadowDistance = GetQualitySettings().GetCurrent().shadowDistance,
         .pixelWidth = pixels.width,
         .pixelHeight = pixels.height,
-        .orthographic = camera.IsOrthographic(),
     };
 }
 

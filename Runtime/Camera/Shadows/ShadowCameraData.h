@@ -22,7 +22,6 @@ struct ShadowCameraData {
     float shadowDistance = 0;
     float pixelWidth = 0;
     float pixelHeight = 0;
-    bool orthographic = false;
 };
 
 ShadowCameraData PrepareShadowCameraData(Camera& camera);

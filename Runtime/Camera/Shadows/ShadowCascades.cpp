@@ -80,18 +80,18 @@ std::optional<ShadowView> FitShadowCascade(const FrustumCorners& slice, const De
                                            const ShadowLight& light, const ShadowBounds& bounds,
                                            FrustumClipper& clipper)
 {
+    const bool isCloseFit = light.projection == ShadowProjection::CloseFit;
     const auto [min, max] = GetBoundsAlongLight(
-        light, light.projection == ShadowProjection::CloseFit
-                   ? clipper.CalculateClippedFrustumPoints(slice, light.GetForward(), bounds.receivers)
-                   : slice);
+        light, isCloseFit ? clipper.CalculateClippedFrustumPoints(slice, light.GetForward(), bounds.receivers) : slice);
     if (!(min.x < max.x && min.y < max.y))
         return std::nullopt;
 
-    // The view is only as deep as the scene, so it must stay with the scene when the slice reaches far beyond it.
+    // The view is only as deep as the scene, which an unclipped slice may pass by far. Centred on the scene it misses
+    // nothing, and its depths do not drift with the camera, which would make filtered edges creep.
     const auto [sceneMin, sceneMax] =
         GetBoundsAlongLight(light, CombineMinMaxAABB(bounds.casters, bounds.receivers).GetVertices());
     const float halfDepth = (sceneMax.z - sceneMin.z) / 2;
-    const float centreZ = (Clamp(min.z, sceneMin.z, sceneMax.z) + Clamp(max.z, sceneMin.z, sceneMax.z)) / 2;
+    const float centreZ = (isCloseFit ? min.z + max.z : sceneMin.z + sceneMax.z) / 2;
 
     const SnappedRange x = SnapToTexels(min.x, max.x, viewport.width);
     const SnappedRange y = SnapToTexels(min.y, max.y, viewport.height);

@@ -11,15 +11,11 @@ namespace Vorna {
 class FrustumClipper;
 struct ShadowCameraData;
 
-inline constexpr int32_t kMaxShadowCascades = 4;
-
 /// Cascade i reaches from split i to split i + 1, and lies in column i % columns and row i / columns of the map.
 struct ShadowCascades {
-    using Splits = std::array<float, kMaxShadowCascades + 1>;
-
-    int32_t count = 1;       ///< 1, 2 or 4.
-    Splits splitDistances{}; ///< From the camera.
-    Splits splitFractions{}; ///< Of the way from its near plane to the shadow distance.
+    int32_t count = 1;             ///< 1, 2 or 4.
+    ShadowSplits splitDistances{}; ///< From the camera.
+    ShadowSplits splitFractions{}; ///< Of the way from its near plane to the shadow distance.
 
     int32_t GetColumns() const { return count == 1 ? 1 : 2; }
     int32_t GetRows() const { return count / GetColumns(); }

@@ -3,7 +3,14 @@
 #include "Runtime/GfxDevice/GfxTypes.h"
 #include "Runtime/Math/Matrix4x4.h"
 
+#include <array>
+
 namespace Vorna {
+
+inline constexpr int32_t kMaxShadowCascades = 4;
+using ShadowMatrices = std::array<Matrix4x4f, kMaxShadowCascades>;
+/// Where each cascade begins, and where the last one ends.
+using ShadowSplits = std::array<float, kMaxShadowCascades + 1>;
 
 /// What a directional light's cascades are fitted around.
 enum class ShadowProjection : int32_t {
@@ -23,6 +30,7 @@ struct ShadowLight {
     ShadowProjection projection = ShadowProjection::CloseFit;
     float constantBias = 0;
     float objectSizeBias = 0;
+    bool isSoft = false;
 
     static constexpr int32_t kFullResolution = 2;
 

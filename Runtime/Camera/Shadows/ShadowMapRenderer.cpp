@@ -78,9 +78,10 @@ private:
 } // namespace
 
 ShadowMap ShadowMapRenderer::RenderShadowMap(const ShadowLight& light, const ShadowCameraData& camera,
-                                             const MinMaxAABB& receiverBounds, int32_t cascadeCount, bool soft)
+                                             const MinMaxAABB& receiverBounds, int32_t cascadeCount)
 {
-    ShadowMap map{.cascades = CalculateCascadeSplits(camera.nearClip, camera.shadowDistance, cascadeCount)};
+    ShadowMap map{.cascades = CalculateCascadeSplits(camera.nearClip, camera.shadowDistance, cascadeCount),
+                  .isSoft = light.isSoft};
     map.worldToShadow.fill(kZeroMatrix);
 
     m_Casters.Collect(light, camera);
@@ -88,7 +89,9 @@ ShadowMap ShadowMapRenderer::RenderShadowMap(const ShadowLight& light, const Sha
         map.texture = BorrowTexture(light, camera, map.cascades);
 
     if (map.texture) {
-        SetShadowKeywords(light.type, false, soft);
+        static const FastPropertyName kLightPositionRange("_LightPositionRange");
+        ShadeLang::GetGlobalProperties()->SetVector(kLightPositionRange, {light.GetPosition(), 1 / light.range});
+        SetShadowKeywords(light.type, false, light.isSoft);
         switch (light.type) {
         case LightType::Spot: RenderCone(map, light, camera); break;
         case LightType::Directional: RenderCascades(map, light, camera, receiverBounds); break;
@@ -128,12 +131,14 @@ void ShadowMapRenderer::RenderCone(ShadowMap& map, const ShadowLight& light, con
 
 void ShadowMapRenderer::RenderCube(ShadowMap& map, const ShadowLight& light, const ShadowCameraData& camera) const
 {
-    static const FastPropertyName kLightPositionRange("_LightPositionRange");
-    ShadeLang::GetGlobalProperties()->SetVector(kLightPositionRange, {light.GetPosition(), 1 / light.range});
-
     ShadowView face{.nearClip = Min(kCubeNearClip * light.range, kFarthestCubeNearClip),
                     .farClip = kCubeFarClip * light.range};
     face.projection.SetPerspective(90, 1, face.nearClip, face.farClip);
+    if (GetGfxDevice().HasHalfTexelOffset()) {
+        // Receivers make up for the offset in a flat map, but cannot in a lookup by direction.
+        const float halfTexel = 1 / static_cast<float>(map.texture.Get()->GetDataWidth());
+        face.projection = Matrix4x4f().SetTranslate({-halfTexel, -halfTexel, 0}) * face.projection;
+    }
 
     for (int32_t i = 0; i < kCubemapFaceCount && map.texture; ++i) {
         RenderTexture::SetActive(map.texture.Get(), CubemapFace{i});

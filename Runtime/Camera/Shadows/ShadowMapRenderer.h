@@ -14,7 +14,11 @@ struct ShadowMap {
     ScopedTempBuffer texture;
     ShadowCascades cascades;
     /// To the texture's coordinates and depths, for each cascade. All zeros for one that was not drawn.
-    std::array<Matrix4x4f, kMaxShadowCascades> worldToShadow;
+    ShadowMatrices worldToShadow;
+    bool isSoft = false;
+
+    /// Such a map is not for receivers to read: the render loop puts the shadows of each pixel in its place.
+    bool IsForScreenSpace() const { return cascades.count > 1; }
 };
 
 /// Draws shadow maps. It keeps its memory from frame to frame, and is not re-entrant: each render loop has its own.
@@ -22,7 +26,7 @@ class ShadowMapRenderer {
 public:
     /// May run scripts. Leaves the device's target and matrices, and the shadow keywords, changed.
     ShadowMap RenderShadowMap(const ShadowLight& light, const ShadowCameraData& camera,
-                              const MinMaxAABB& receiverBounds, int32_t cascadeCount, bool soft);
+                              const MinMaxAABB& receiverBounds, int32_t cascadeCount);
 
 private:
     ScopedTempBuffer BorrowTexture(const ShadowLight& light, const ShadowCameraData& camera,

@@ -43,7 +43,7 @@ protected:
 
     ShadowMap Render(const ShadowLight& light, int32_t cascadeCount = 1)
     {
-        ShadowMap map = renderer.RenderShadowMap(light, PrepareShadowCameraData(camera), kGround, cascadeCount, false);
+        ShadowMap map = renderer.RenderShadowMap(light, PrepareShadowCameraData(camera), kGround, cascadeCount);
         RenderTexture::SetActive(nullptr);
         return map;
     }
