@@ -49,18 +49,19 @@ JobGroupID JobScheduler::AllocateJobGroup()
 
 bool JobScheduler::SubmitJob(JobGroupID group, JobFunction function, void* userData, int32_t* result)
 {
-    if (!function)
+    // Without workers the group only matters to the wait.
+    const bool isQueued = m_WorkerCount > 0;
+    JobGroup* const jobGroup = isQueued ? FindGroup(group) : nullptr;
+    // A record without a function is what stops a worker.
+    if ((isQueued && !jobGroup) || !function)
         return false;
 
-    Job job{function, userData, result};
-    if (m_WorkerCount == 0) {
+    Job job{function, userData, result, jobGroup};
+    if (!isQueued) {
         job.Run();
         return true;
     }
 
-    job.group = FindGroup(group);
-    if (!job.group)
-        return false;
     ++job.group->unfinishedJobs;
     if (m_Queue.Push(job, Blocking::No))
         return true;

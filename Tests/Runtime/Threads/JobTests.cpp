@@ -112,12 +112,13 @@ TEST(JobScheduler, RunsOutOfGroups)
 
     int32_t number = 3;
     EXPECT_FALSE(scheduler.SubmitJob(kInvalidJobGroup, Square, &number, &number));
+    EXPECT_FALSE(scheduler.SubmitJob(kInvalidJobGroup, nullptr, &number, &number));
     scheduler.WaitForGroup(2);
     scheduler.WaitForGroup(1);
     EXPECT_EQ(number, 3);
     EXPECT_EQ(scheduler.AllocateJobGroup(), 1);
     EXPECT_THAT(log.GetMessages(), testing::ElementsAre("JobScheduler: too many job groups", "Invalid job group ID",
-                                                        "Invalid job group ID"));
+                                                        "Invalid job group ID", "Invalid job group ID"));
 }
 
 } // namespace
