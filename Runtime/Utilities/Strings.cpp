@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 namespace Vorna {
 
@@ -56,25 +57,70 @@ std::string ConcatStrings(std::string_view first, std::string_view second)
     return result;
 }
 
-bool IsValidUTF8(std::string_view text)
+namespace {
+
+/// The length that a lead byte announces: 1 for a continuation byte, and up to 6 for the forms that Unicode dropped.
+size_t GetSequenceLength(uint8_t lead)
+{
+    return std::clamp(std::countl_one(lead), 1, 6);
+}
+
+/// Nothing for a malformed sequence: a stray continuation byte, a missing one, an overlong form, a surrogate, a code
+/// point past the last plane, or a five- or six-byte form.
+std::optional<char32_t> DecodeSequence(std::string_view sequence)
 {
     constexpr std::array<char32_t, 5> kLowestByLength = {0, 0, 0x80, 0x800, 0x10000};
-    while (!text.empty()) {
-        const uint8_t lead = text.front();
-        const size_t length = std::countl_one(lead);
-        if (length == 1 || length >= kLowestByLength.size() || length > text.size())
-            return false;
+    const uint8_t lead = sequence.front();
+    const size_t length = sequence.size();
+    if (lead < 0x80)
+        return lead;
+    if (length == 1 || length >= kLowestByLength.size())
+        return std::nullopt;
 
-        char32_t code = lead & (0x7F >> length);
-        for (size_t i = 1; i < length; ++i) {
-            if ((text[i] & 0xC0) != 0x80)
-                return false;
-            code = code << 6 | (text[i] & 0x3F);
-        }
-        if (code < kLowestByLength[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        text.remove_prefix(std::max<size_t>(length, 1));
+    char32_t code = lead & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i) {
+        if ((sequence[i] & 0xC0) != 0x80)
+            return std::nullopt;
+        code = code << 6 | (sequence[i] & 0x3F);
     }
+    if (code < kLowestByLength[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return std::nullopt;
+    return code;
+}
+
+} // namespace
+
+bool IsValidUTF8(std::string_view text)
+{
+    while (!text.empty()) {
+        const size_t length = GetSequenceLength(text.front());
+        if (length > text.size() || !DecodeSequence(text.substr(0, length)))
+            return false;
+        text.remove_prefix(length);
+    }
+    return true;
+}
+
+bool Utf8ToUtf16String(std::string_view text, std::u16string& result)
+{
+    constexpr char32_t kFirstSupplementary = 0x10000;
+    result.resize(text.size());
+    size_t written = 0;
+    for (size_t length; !text.empty() && (length = GetSequenceLength(text.front())) <= text.size();
+         text.remove_prefix(length)) {
+        const std::optional<char32_t> code = DecodeSequence(text.substr(0, length));
+        if (!code) {
+            result.clear();
+            return false;
+        }
+        if (*code < kFirstSupplementary) {
+            result[written++] = static_cast<char16_t>(*code);
+        } else {
+            result[written++] = static_cast<char16_t>(0xD800 | (*code - kFirstSupplementary) >> 10);
+            result[written++] = static_cast<char16_t>(0xDC00 | (*code & 0x3FF));
+        }
+    }
+    result.resize(written);
     return true;
 }
 

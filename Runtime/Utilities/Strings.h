@@ -46,6 +46,9 @@ constexpr bool IsWhiteSpace(char c)
 
 /// False also for overlong forms, surrogates and code points past the last plane.
 bool IsValidUTF8(std::string_view text);
+/// Code points past the first plane become surrogate pairs. A sequence that the end of the text cuts off is dropped;
+/// any other malformed one fails the conversion and leaves the result empty.
+bool Utf8ToUtf16String(std::string_view text, std::u16string& result);
 
 std::string ToLower(std::string_view text);
 std::string ToUpper(std::string_view text);

@@ -32,6 +32,36 @@ TEST(Strings, FoldsOnlyAsciiCase)
     EXPECT_LT(CompareIgnoreCase("\xc3", "a"), 0);
 }
 
+TEST(Strings, TellWellFormedUtf8AndConvertItToUtf16)
+{
+    struct Case {
+        std::string_view utf8;
+        std::u16string_view utf16;
+        bool isValid;
+    };
+    const Case wellFormed[] = {{"", u"", true},
+                               {"A\xc3\xa4\xe2\x82\xac", u"A\u00e4\u20ac", true},
+                               {"\xf0\x9f\x98\x80", u"\xd83d\xde00", true},
+                               {"\xf4\x8f\xbf\xbf", u"\xdbff\xdfff", true},
+                               {"ab\xc3", u"ab", false},
+                               {"ab\xf0\x9f\x98", u"ab", false}};
+    for (const auto& [utf8, utf16, isValid] : wellFormed) {
+        std::u16string converted;
+        EXPECT_TRUE(Utf8ToUtf16String(utf8, converted)) << utf8;
+        EXPECT_EQ(converted, utf16) << utf8;
+        EXPECT_EQ(IsValidUTF8(utf8), isValid) << utf8;
+    }
+
+    // A stray continuation byte, a missing one, an overlong form, a surrogate, past the last plane, a five-byte form.
+    for (const std::string_view malformed :
+         {"a\x80", "\xe2\x28\xa1", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xf8\x88\x80\x80\x80"}) {
+        std::u16string converted = u"kept";
+        EXPECT_FALSE(Utf8ToUtf16String(malformed, converted)) << malformed;
+        EXPECT_TRUE(converted.empty()) << malformed;
+        EXPECT_FALSE(IsValidUTF8(malformed)) << malformed;
+    }
+}
+
 TEST(Strings, ReadsNumbers)
 {
     for (const char* number : {"7", "1.5", "1,5", ".5", "5."})
