@@ -135,5 +135,27 @@ TEST(Crash, LeavesTheWholeReportWhicheverThreadItIsOn)
     }
 }
 
+TEST(Crash, CarriesNoStaleLogWhenThereIsNoLog)
+{
+    const PrivateHome home;
+    ProbedGame game(home);
+    game.Tell("crash write main");
+    // The log of a folder named Data outlives the start of the game.
+    fs::rename(game.GetPath("Game_Data"), game.GetPath("Data"));
+    std::ofstream(game.GetPath("Data/output_log.txt")) << "from an earlier run";
+    GameProcess player = game.Start({"-batchmode", "-silent-crashes", "-nolog"});
+    EXPECT_EQ(player.Wait(), -SIGSEGV) << player.GetOutput();
+
+    std::vector<fs::path> reports;
+    for (const fs::directory_entry& entry : fs::directory_iterator(game.GetPath(""))) {
+        if (entry.path().filename().string().starts_with("Crash_"))
+            reports.push_back(entry.path());
+    }
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(fs::exists(reports[0] / "error.log"));
+    EXPECT_FALSE(fs::exists(reports[0] / "output_log.txt"));
+    EXPECT_EQ(home.GetFolder().Read("game/Data/output_log.txt"), "from an earlier run");
+}
+
 } // namespace
 } // namespace Vorna
