@@ -84,10 +84,17 @@ template <bool GraphicsCaps::*... kFlags> void SwitchOff(GraphicsCaps& caps)
     ((caps.*kFlags = false), ...);
 }
 
+/// Some rules leave the rectangle flag alone: without render textures it means nothing.
+void SwitchOffRenderTexturesButTheRectangleFlag(GraphicsCaps& caps)
+{
+    caps.hasRenderToTexture = caps.hasRenderToCubemap = false;
+    caps.supportsRenderTextureFormat = {};
+}
+
 void SwitchOffRenderTextures(GraphicsCaps& caps)
 {
-    caps.hasRenderToTexture = caps.hasRenderToRectTexture = caps.hasRenderToCubemap = false;
-    caps.supportsRenderTextureFormat = {};
+    SwitchOffRenderTexturesButTheRectangleFlag(caps);
+    caps.hasRenderToRectTexture = false;
 }
 
 void SetAtiDecodeBias(GraphicsCaps& caps)
@@ -131,14 +138,14 @@ constexpr Workaround kWorkarounds[] = {
      "GL: Disabling fullscreen toggle due to S3 Savage crashes\n",
      [](GraphicsCaps& caps) {
          caps.noFullscreenToggle = true;
-         SwitchOffRenderTextures(caps);
+         SwitchOffRenderTexturesButTheRectangleFlag(caps);
      }},
 
     {[](Suspect s) { return IsIntelBuildBefore(s, 4'14'10'3691); },
      "GL: Disabling fullscreen and render textures due to old Intel driver\n",
      [](GraphicsCaps& caps) {
          caps.noFullscreen = true;
-         SwitchOffRenderTextures(caps);
+         SwitchOffRenderTexturesButTheRectangleFlag(caps);
      }},
 
     {[](Suspect s) {
