@@ -121,10 +121,11 @@ inline Vector3f NormalizeSafe(const Vector3f& v)
     return SafeDivide(v, Magnitude(v));
 }
 
-/// Only a length of exactly 0 gives zero.
+/// Only a length of exactly 0 gives zero. Scales by the rounded reciprocal of the length, as skinning does.
 inline Vector3f NormalizeOrZero(const Vector3f& v)
 {
-    return SqrMagnitude(v) == 0 ? Vector3f::kZero : Normalize(v);
+    const float squaredLength = SqrMagnitude(v);
+    return squaredLength == 0 ? Vector3f::kZero : v * (1 / std::sqrt(squaredLength));
 }
 
 /// Some unit vector that is perpendicular to the unit vector `v`.

@@ -187,7 +187,8 @@ CompressedMesh CompressedMesh::Compress(const MeshGeometry& mesh)
 
 bool CompressedMesh::Decompress(MeshGeometry& mesh) const
 {
-    if (!AreVectorsSound(*this))
+    // Wider indices would wrap in the buffer, and name other vertices than the stored ones.
+    if (!AreVectorsSound(*this) || m_Triangles.m_BitSize > 8 * mesh.GetIndexSize())
         return false;
 
     mesh.indexBuffer.assign(m_Triangles.m_NumItems * mesh.GetIndexSize(), 0);

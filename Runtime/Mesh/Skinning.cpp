@@ -82,18 +82,22 @@ private:
         m_Dest += count * m_Stride;
     }
 
-    /// Blends one group ahead, which gives the processor work while it waits for the roots. Vectors move as 16 bytes,
-    /// much quicker than 12: the excess falls on what is written next.
+    /// Transforms one group ahead, so that the processor has the next group's products to work on while it waits for
+    /// the roots of this one. Vectors move as 16 bytes, much quicker than 12: the excess falls on what is read or
+    /// written next, so a vertex must follow.
     VORNA_ALWAYS_INLINE void SkinLeadingGroups()
     {
         constexpr Group kCurrent = {0, 1, 2, 3}, kNext = {4, 5, 6, 7};
-        if (m_Skin.size() < kGroupSize)
+        if (m_Skin.size() < 2 * kGroupSize)
             return;
-        for (MatrixGroup matrices = BlendGroup(kCurrent); m_Skin.size() >= 2 * kGroupSize; Advance(kGroupSize)) {
-            const MatrixGroup next = BlendGroup(kNext);
-            SkinGroup<sizeof(Float4)>(kCurrent, matrices);
-            matrices = next;
+        TransformedGroup current = Transform<sizeof(Float4)>(kCurrent, BlendGroup(kCurrent));
+        for (; m_Skin.size() >= 3 * kGroupSize; Advance(kGroupSize)) {
+            const TransformedGroup next = Transform<sizeof(Float4)>(kNext, BlendGroup(kNext));
+            Store<sizeof(Float4)>(kCurrent, current);
+            current = next;
         }
+        Store<sizeof(Float4)>(kCurrent, current);
+        Advance(kGroupSize);
     }
 
     /// Stays within the buffers, and fills a short group up with repeats.
@@ -102,7 +106,7 @@ private:
         while (!m_Skin.empty()) {
             const size_t count = std::min(m_Skin.size(), kGroupSize);
             const Group group = {0, (count - 1) / 2, count / 2, count - 1};
-            SkinGroup<sizeof(Vector3f)>(group, BlendGroup(group));
+            Store<sizeof(Vector3f)>(group, Transform<sizeof(Vector3f)>(group, BlendGroup(group)));
             Advance(count);
         }
     }
@@ -113,27 +117,42 @@ private:
                 Blend(m_Bones, m_Skin[group[3]])};
     }
 
-    /// Moves positions and normals as `kSize` bytes.
-    template <size_t kSize> VORNA_ALWAYS_INLINE void SkinGroup(const Group& group, const MatrixGroup& matrices)
+    /// Skinned positions, and directions that still wait for the reciprocals of their lengths.
+    struct TransformedGroup {
+        VectorGroup positions;
+        VectorGroup normals{}, tangents{}, restTangents{};
+        Float8 scales{};
+    };
+
+    /// Reads positions and normals as `kSize` bytes, and folds the positions into the bounds.
+    template <size_t kSize>
+    VORNA_ALWAYS_INLINE TransformedGroup Transform(const Group& group, const MatrixGroup& matrices)
     {
-        const VectorGroup positions = matrices.MultiplyPoints(Gather<kSize>(group, 0));
-        m_Least = positions < m_Least ? positions : m_Least;
-        m_Greatest = positions > m_Greatest ? positions : m_Greatest;
+        TransformedGroup transformed{matrices.MultiplyPoints(Gather<kSize>(group, 0))};
+        m_Least = transformed.positions < m_Least ? transformed.positions : m_Least;
+        m_Greatest = transformed.positions > m_Greatest ? transformed.positions : m_Greatest;
 
-        VectorGroup normals{}, tangents{};
         if constexpr (kSkinsNormals) {
-            const VectorGroup restTangents = kSkinsTangents ? Gather<sizeof(Vector4f)>(group, GetCopyEnd()) : tangents;
-            normals = matrices.MultiplyVectors(Gather<kSize>(group, kNormalOffset));
-            tangents = kSkinsTangents ? matrices.MultiplyVectors(restTangents) : normals;
-            const VectorGroup scales = GetInverseLengths(normals, tangents);
-            normals *= Spread<0>(scales);
-            tangents = WithW(tangents * Spread<1>(scales), restTangents);
+            if constexpr (kSkinsTangents)
+                transformed.restTangents = Gather<sizeof(Vector4f)>(group, GetCopyEnd());
+            transformed.normals = matrices.MultiplyVectors(Gather<kSize>(group, kNormalOffset));
+            transformed.tangents =
+                kSkinsTangents ? matrices.MultiplyVectors(transformed.restTangents) : transformed.normals;
+            transformed.scales = GetInverseLengths(transformed.normals, transformed.tangents);
         }
+        return transformed;
+    }
 
+    /// Normalises the directions, and writes positions and normals as `kSize` bytes.
+    template <size_t kSize> VORNA_ALWAYS_INLINE void Store(const Group& group, const TransformedGroup& transformed)
+    {
+        const VectorGroup normals = transformed.normals * SpreadLength<0>(transformed.scales);
+        const VectorGroup tangents =
+            WithW(transformed.tangents * SpreadLength<1>(transformed.scales), transformed.restTangents);
 #pragma unroll
         for (size_t i = 0; i < kGroupSize; ++i) {
             std::byte* vertex = m_Dest + group[i] * m_Stride;
-            std::memcpy(vertex, &Split(positions)[i], kSize);
+            std::memcpy(vertex, &Split(transformed.positions)[i], kSize);
             if constexpr (kSkinsNormals)
                 std::memcpy(vertex + kNormalOffset, &Split(normals)[i], kSize);
             if constexpr (kSkinsTangents)

@@ -58,9 +58,12 @@ VORNA_ALWAYS_INLINE VectorGroup WithW(VectorGroup xyz, VectorGroup w)
     return __builtin_shufflevector(xyz, w, 0, 1, 2, 19, 4, 5, 6, 23, 8, 9, 10, 27, 12, 13, 14, 31);
 }
 
-VORNA_ALWAYS_INLINE VectorGroup InvSqrtOrZero(VectorGroup group)
+/// Eight lanes: as many as one register of 256 bits holds.
+using Float8 = float __attribute__((vector_size(32)));
+
+template <class Vector> VORNA_ALWAYS_INLINE Vector InvSqrtOrZero(Vector vector)
 {
-    return group == 0 ? VectorGroup{} : 1 / __builtin_elementwise_sqrt(group);
+    return vector == 0 ? Vector{} : 1 / __builtin_elementwise_sqrt(vector);
 }
 
 /// The components of each member of `a` and of `b` in turn, from the given one on.
@@ -71,13 +74,22 @@ template <int kComponent> VORNA_ALWAYS_INLINE VectorGroup Interleave(VectorGroup
                                    i + 8, j + 8, i + 9, j + 9, i + 12, j + 12, i + 13, j + 13);
 }
 
-/// The reciprocal lengths of the directions of `a` in x and of those of `b` in y, for one root and one division. The
-/// zero vector gives 0.
-VORNA_ALWAYS_INLINE VectorGroup GetInverseLengths(VectorGroup a, VectorGroup b)
+/// The reciprocal lengths of the directions of `a` and of `b`, a pair for each member, so that one root and one
+/// division serve all eight. The pairs of members 0 and 2 share the low half, and those of 1 and 3 the high one, so
+/// that no lane crosses a half. The zero vector gives 0.
+VORNA_ALWAYS_INLINE Float8 GetInverseLengths(VectorGroup a, VectorGroup b)
 {
     const VectorGroup xy = Interleave<0>(a * a, b * b), zw = Interleave<2>(a * a, b * b);
     const VectorGroup yx = __builtin_shufflevector(xy, xy, 2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13);
-    return InvSqrtOrZero(xy + yx + zw);
+    const VectorGroup sums = xy + yx + zw;
+    return InvSqrtOrZero(__builtin_shufflevector(sums, sums, 0, 1, 8, 9, 4, 5, 12, 13));
+}
+
+/// Fills each member with the first (0) or the second (1) of its pair of lengths.
+template <int kWhich> VORNA_ALWAYS_INLINE VectorGroup SpreadLength(Float8 lengths)
+{
+    constexpr int a = kWhich, b = a + 4, c = a + 2, d = a + 6;
+    return __builtin_shufflevector(lengths, lengths, a, a, a, a, b, b, b, b, c, c, c, c, d, d, d, d);
 }
 
 /// Four affine matrices, column by column, that each transform their own member of a group.

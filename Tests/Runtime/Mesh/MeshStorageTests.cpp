@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/TransferUtility.h"
+#include "Runtime/Mesh/PackedBitVector.h"
 #include "Runtime/Utilities/Endian.h"
 #include "Tests/Runtime/Mesh/MeshFixture.h"
 #include "Tools/DataBuilder/Field.h"
@@ -191,6 +192,11 @@ TEST_F(MeshStorage, UnsoundDataIsLoggedAndLeavesTheMeshEmpty)
     expectRefused(withPacked("m_UV.m_NumItems", 7));
     expectRefused(withPacked("m_BoneIndices.m_NumItems", 4));
     expectRefused(withPacked("m_Triangles.m_NumItems", UINT32_MAX).Set("m_CompressedMesh.m_Triangles.m_BitSize", 0));
+
+    PackedBitVector wrapping; // 0x10000 would read back as vertex 0 of a mesh with 16-bit indices
+    wrapping.PackInts(std::vector<uint32_t>{0x10000, 1, 2, 3, 1, 2, 0});
+    expectRefused(withPacked("m_Triangles.m_BitSize", wrapping.m_BitSize)
+                      .Set("m_CompressedMesh.m_Triangles.m_Data", wrapping.m_Data));
 }
 
 } // namespace
