@@ -17,13 +17,13 @@ void PrintFailure(int code)
 }
 
 /// The opener may last as long as the browser that it starts.
-void CollectInBackground(pid_t opener)
+void CollectInBackground(pid_t opener, void (*reportFailure)(int code))
 {
-    std::thread([opener] {
+    std::thread([opener, reportFailure] {
         int status = 0;
         RetryOnInterrupt([&] { return waitpid(opener, &status, 0); });
         if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
-            PrintFailure(WEXITSTATUS(status));
+            reportFailure(WEXITSTATUS(status));
     }).detach();
 }
 
@@ -31,15 +31,16 @@ void CollectInBackground(pid_t opener)
 
 void OpenURL(const std::string& url)
 {
-    if (const int error = OpenWithDesktop(url))
-        PrintFailure(error);
+    OpenWithDesktop(url, PrintFailure);
 }
 
-int OpenWithDesktop(const std::string& target)
+void OpenWithDesktop(const std::string& target, void (*reportFailure)(int code))
 {
     // It would be taken for an option.
-    if (target.empty() || target.front() == '-')
-        return EINVAL;
+    if (target.empty() || target.front() == '-') {
+        reportFailure(EINVAL);
+        return;
+    }
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -50,8 +51,9 @@ int OpenWithDesktop(const std::string& target)
     const int error = posix_spawnp(&opener, arguments[0], &actions, nullptr, arguments, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (error == 0)
-        CollectInBackground(opener);
-    return error;
+        CollectInBackground(opener, reportFailure);
+    else
+        reportFailure(error);
 }
 
 } // namespace Vorna

@@ -8,7 +8,8 @@ namespace Vorna {
 /// A failure is printed.
 void OpenURL(const std::string& url);
 
-/// The same, but when nothing could be started it gives the `errno` value, and otherwise 0.
-int OpenWithDesktop(const std::string& target);
+/// The same, with a failure of its own: `reportFailure` is given the `errno` value when nothing could be started, or
+/// else the exit status of the desktop's opener when that fails, on another thread.
+void OpenWithDesktop(const std::string& target, void (*reportFailure)(int code));
 
 } // namespace Vorna

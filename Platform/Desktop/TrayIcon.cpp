@@ -2,10 +2,10 @@
 
 #include "Platform/Desktop/ApplicationIcon.h"
 #include "Platform/Desktop/Dialogs/TrayMenu.h"
-#include "Platform/Desktop/ErrorDetails.h"
 #include "Platform/Desktop/EventSource.h"
 #include "Platform/Desktop/Events.h"
 #include "Platform/Desktop/OpenURL.h"
+#include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Strings.h"
 
 #include "Platform/Desktop/X11.h"
@@ -160,8 +160,7 @@ private:
 
     void OpenLog() const
     {
-        if (const int error = OpenWithDesktop(m_LogPath))
-            AddErrorDetail("Failed to open log file (%d).", error);
+        OpenWithDesktop(m_LogPath, [](int code) { PrintToConsole("Failed to open log file (%d).\n", code); });
     }
 
     std::optional<EventSource> m_Source; ///< Empty once the display is lost, which closing the connection may reveal.

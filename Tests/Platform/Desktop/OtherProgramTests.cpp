@@ -131,7 +131,7 @@ TEST(TrayIcon, FollowsTheTrayAndOffersTheLogAndExit)
     ASSERT_TRUE(Eventually(showsIcon));
 
     desktop.Xdotool("mousemove 10 10 click --repeat 2 --delay 1 1");
-    EXPECT_TRUE(player.WaitForOutput("</data/output_log.txt>"));
+    EXPECT_TRUE(player.WaitForOutput("</data/output_log.txt>Failed to open log file (3).\n"));
 
     desktop.Xdotool("click 3");
     ASSERT_TRUE(Eventually([&] { return desktop.TakeScreenshot().At(80, 50) != 0; }));
