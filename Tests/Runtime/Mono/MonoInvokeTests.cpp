@@ -114,6 +114,12 @@ TEST_F(MonoInvoke, TheProfilerSamplesCallsByTheirMethods)
 
     MonoObject* exception;
     Call("Int", Box(1));
+    // What the method throws comes back as it is, and its sample is closed all the same.
+    float half = 0.5f;
+    void* arguments[] = {&half};
+    MonoRuntimeInvokeProfiled(Find("Throw"), GetTarget(), arguments, &exception);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_STREQ(mono_class_get_name(mono_object_get_class(exception)), "ArgumentException");
     MonoRuntimeInvokeProfiled(Find("None"), GetTarget(), nullptr, &exception, FindScriptClass("Base"));
     GetProfiler()->SetFlags(ProfilerFlags::Deep);
     EXPECT_EQ(Call("Any", Box(1)), "any 1");
@@ -124,7 +130,8 @@ TEST_F(MonoInvoke, TheProfilerSamplesCallsByTheirMethods)
     for (const ProfilerSample* sample = GetProfiler()->CloseFrame()->firstChild; sample; sample = sample->nextSibling)
         latestFirst.push_back(sample->info->name);
     DestroyProfiler();
-    EXPECT_THAT(latestFirst, ElementsAre("Target.Two()", "Coroutine Base: Target.None()", "Target.Int()"));
+    EXPECT_THAT(latestFirst,
+                ElementsAre("Target.Two()", "Coroutine Base: Target.None()", "Target.Throw()", "Target.Int()"));
 }
 
 } // namespace

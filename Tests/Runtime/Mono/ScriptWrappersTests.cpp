@@ -1,6 +1,7 @@
 #include "Runtime/Mono/ScriptWrappers.h"
 
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoConversions.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoReflection.h"
@@ -47,6 +48,30 @@ TEST_F(ScriptWrappers, AnObjectKeepsOneWrapperWhichOutlivesIt)
     EXPECT_THROW(ScriptingObjectToObject(orphan), ScriptError);
     EXPECT_THROW(ScriptingObjectToObject(nullptr), ScriptError);
     EXPECT_THAT(log.GetMessages(), ElementsAre());
+}
+
+TEST_F(ScriptWrappers, ScriptClassesMapToTheEngineClassTheyDeriveFrom)
+{
+    LoadScripts(R"(
+        class Walker : VornaEngine.MonoBehaviour {}
+        class Runner : Walker {}
+        class Store : VornaEngine.ScriptableObject {}
+        class Plain {})");
+    const std::pair<const char*, ClassID> cases[] = {
+        {"Walker", ClassID::MonoBehaviour},
+        {"Runner", ClassID::MonoBehaviour},
+        {"Store", ClassID::MonoBehaviour},
+        {"Plain", ClassID::Undefined},
+    };
+    for (const auto& [className, classID] : cases)
+        EXPECT_EQ(GetClassIDOfScriptClass(FindScriptClass(className)), classID) << className;
+    EXPECT_EQ(GetClassIDOfScriptClass(nullptr), ClassID::Undefined);
+
+    // A script component's wrapper is its script instance, which nothing but the component makes.
+    MonoBehaviour& behaviour = MakeObject<MonoBehaviour>();
+    EXPECT_EQ(ObjectToScriptObject(&behaviour), nullptr);
+    EXPECT_EQ(behaviour.GetScriptObject(), nullptr);
+    EXPECT_EQ(InstanceIDToScriptObjectAnyThread(0), nullptr);
 }
 
 TEST_F(ScriptWrappers, WrappersMadeOnAnotherThreadSurviveCollections)
