@@ -134,7 +134,8 @@ void PlayerMain(std::span<const std::string> arguments)
 
     if (!options.noLog)
         StartLog();
-    const CrashHandler crashHandler(DescribeCrashReport(options));
+    // Never destroyed, so that a crash among the destructors of statics at exit leaves its report too.
+    [[maybe_unused]] static const CrashHandler& crashHandler = *new CrashHandler(DescribeCrashReport(options));
     Require(LoadScriptRuntime(options, arguments), "Failed to load mono");
     Require(PlayerInitEngineNoGraphics(GetDataFolder()), "Failed to initialize player");
     Require(CreateGraphicsDevice(options), "Failed to initialize graphics");
