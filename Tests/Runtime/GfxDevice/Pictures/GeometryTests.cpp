@@ -179,5 +179,28 @@ TEST_P(Geometry, JoinsTheLinesOfAStrip)
     }
 }
 
+TEST_P(Geometry, CountsTheTrianglesOrLinesOfEachImmediateBatch)
+{
+    constexpr std::pair<ImmediatePrimitive, int32_t> kSixVertices[] = {
+        {ImmediatePrimitive::Triangles, 2},
+        {ImmediatePrimitive::TriangleStrip, 4},
+        {ImmediatePrimitive::Quads, 2},
+        {ImmediatePrimitive::Lines, 3},
+    };
+    m_Device.GetStats().statisticsEnabled = true;
+    for (const auto& [primitive, primitives] : kSixVertices) {
+        m_Device.GetStats().ResetFrameStats();
+        m_Device.ImmediateBegin(primitive);
+        for (int32_t vertex = 0; vertex < 6; ++vertex)
+            m_Device.ImmediateVertex(vertex % 2 == 0 ? -1.0f : 1.0f, vertex < 3 ? -1.0f : 1.0f, 0);
+        m_Device.ImmediateEnd();
+
+        const GfxFrameStats& frame = m_Device.GetStats().frame;
+        EXPECT_EQ(frame.drawCalls, 1) << ToUnderlying(primitive);
+        EXPECT_EQ(frame.triangles, primitives) << ToUnderlying(primitive);
+        EXPECT_EQ(frame.vertices, 6) << ToUnderlying(primitive);
+    }
+}
+
 } // namespace
 } // namespace Vorna

@@ -215,6 +215,35 @@ TEST_P(OpenGLOnly, SendsNothingTwiceUntilInvalidated)
     EXPECT_THAT(readState(), testing::ElementsAre(128, 15, GL_REPLACE, ToUnderlying(texture)));
 }
 
+TEST_P(OpenGLOnly, KeepsMeshesInBuffersThatTurnDynamicWhenWrittenAgain)
+{
+    constexpr float kPositions[4 * 3] = {};
+    constexpr float kNormals[4 * 3] = {};
+    constexpr float kUVs[4 * 2] = {};
+    constexpr uint16_t kIndices[] = {0, 1, 2, 2, 1, 3};
+    VertexBufferData data{.indexData = kIndices, .vertexCount = 4, .indexCount = std::size(kIndices)};
+    data.SetChannel(VertexChannel::Vertex, kPositions);
+    data.SetChannel(VertexChannel::Normal, kNormals);
+    data.SetChannel(VertexChannel::TexCoord0, kUVs);
+    const auto boundUsage = [] {
+        GLint usage = 0;
+        glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_USAGE, &usage);
+        return usage;
+    };
+
+    for (const StreamMode mode : {StreamMode::Static, StreamMode::Dynamic}) {
+        const std::unique_ptr<VBO> buffer = m_Device.CreateVBO();
+        buffer->SetStreamMode(mode);
+        buffer->UpdateVertexData(data);
+        EXPECT_EQ(boundUsage(), mode == StreamMode::Dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+        buffer->UpdateVertexData(data);
+        EXPECT_EQ(boundUsage(), GL_DYNAMIC_DRAW);
+        buffer->UpdateIndexData(data);
+        // Each buffer starts with unused bytes, so that no offset into it is 0.
+        EXPECT_EQ(buffer->GetRuntimeMemorySize(), (32 + 4 * (12 + 12 + 8)) + (8 + 6 * 2));
+    }
+}
+
 TEST_P(OpenGLOnly, AddressesRectangleTexturesInTexels)
 {
     const TextureID texture = NewTextureID();
