@@ -63,10 +63,28 @@ TEST(NullGfxDevice, IntroducesItselfAndKeepsNoState)
         testing::internal::GetCapturedStdout(),
         "NullGfxDevice:\n    Version:  NULL 1.0 [1.0]\n    Renderer: Null Device\n    Vendor:   Vorna Technologies\n");
 
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    EXPECT_LE(std::max(caps.maxCubeMapSize, caps.maxRenderTextureSize), caps.maxTextureSize);
+    EXPECT_LE(caps.maxLights, kMaxVertexLights);
+    EXPECT_THAT(caps.maxTexUnits, testing::AllOf(testing::Ge(1), testing::Le(kMaxTextureUnits)));
+    for (const RenderTextureFormat format :
+         {RenderTextureFormat::ARGB32, RenderTextureFormat::Depth, RenderTextureFormat::ARGBHalf})
+        EXPECT_FALSE(caps.SupportsRenderTextureFormat(format));
+
     device->LoadIdentityWorld();
     EXPECT_THAT(device->GetWorldMatrix().elements, testing::Each(0.0f));
     EXPECT_EQ(device->CreateRenderTexture({.width = 4, .height = 4, .isPowerOfTwo = true}), nullptr);
     EXPECT_NE(device->CreateTextureCombiners({}, {}), nullptr) << "every fixed-function pass must count as supported";
+}
+
+TEST(GfxDeviceSetup, DepthBufferFormatFollowsTheBitsAsked)
+{
+    using enum DepthBufferFormat;
+    const std::pair<int32_t, DepthBufferFormat> cases[] = {
+        {-8, None}, {0, None}, {1, Depth16}, {16, Depth16}, {17, Depth24}, {24, Depth24}, {32, Depth24},
+    };
+    for (const auto& [bits, format] : cases)
+        EXPECT_EQ(DepthBufferFormatFromBits(bits), format) << bits;
 }
 
 } // namespace
