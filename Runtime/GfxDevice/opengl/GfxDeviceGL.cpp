@@ -64,15 +64,14 @@ void GfxDeviceGL::FinishRendering()
 
 void GfxDeviceGL::Clear(ClearBuffers buffers, const ColorRGBA& color, float depth)
 {
+    // GL clears only what the write masks let through, so both are opened whatever is cleared.
+    SetColorWriteMask(ColorWriteMask::All);
+    SetDepthState(DepthWriteMode::On, CompareFunction::LessEqual);
     GLbitfield bits = 0;
-    if (HasAny(buffers, ClearBuffers::Color)) {
-        SetColorWriteMask(ColorWriteMask::All);
+    if (HasAny(buffers, ClearBuffers::Color))
         bits |= GL_COLOR_BUFFER_BIT;
-    }
-    if (HasAny(buffers, ClearBuffers::Depth)) {
-        SetDepthState(DepthWriteMode::On, CompareFunction::LessEqual);
+    if (HasAny(buffers, ClearBuffers::Depth))
         bits |= GL_DEPTH_BUFFER_BIT;
-    }
     glClearColor(color.r, color.g, color.b, color.a);
     glClearDepth(depth);
     glClear(bits);

@@ -113,7 +113,8 @@ void FillFeatures(const GLDriver& driver, GraphicsCaps& caps)
 void FillTextureLimits(GraphicsCaps& caps)
 {
     caps.maxTextureSize = GetGLInteger(GL_MAX_TEXTURE_SIZE);
-    caps.maxCubeMapSize = caps.hasCubeMaps ? GetGLInteger(GL_MAX_CUBE_MAP_TEXTURE_SIZE) : 0;
+    caps.maxCubeMapSize =
+        caps.hasCubeMaps ? std::min(GetGLInteger(GL_MAX_CUBE_MAP_TEXTURE_SIZE), caps.maxTextureSize) : 0;
     caps.maxRenderTextureSize = caps.maxTextureSize;
     caps.maxAnisoLevel = caps.hasAnisoFilter ? GetGLInteger(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT) : 1;
 
