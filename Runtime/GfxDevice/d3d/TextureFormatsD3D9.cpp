@@ -14,7 +14,6 @@ using D3D9::Format;
 
 constexpr D3D9TextureFormat kOpaque{Format::X8R8G8B8, TextureFormat::ARGB32, kBitmapARGB8888};
 constexpr D3D9TextureFormat kTranslucent{Format::A8R8G8B8, TextureFormat::ARGB32, kBitmapARGB8888};
-constexpr D3D9TextureFormat kLuminance{Format::L8, TextureFormat::Alpha8, kBitmapL8};
 constexpr D3D9TextureFormat kLuminanceAlpha{Format::A8L8, TextureFormat::ARGB4444,
                                             BitmapFormat::InitLuminanceAlpha(16, 0xFF, 0xFF00)};
 
@@ -39,7 +38,8 @@ BitmapFormat GetSourceLayout(TextureFormat format)
 {
     switch (format) {
     case TextureFormat::BGR24: return kBitmapRGB888;
-    case TextureFormat::Alpha16: return BitmapFormat::InitLuminanceAlpha(16, 0xFF00, 0);
+    // The high byte of each sample, as luminance and as alpha.
+    case TextureFormat::Alpha16: return BitmapFormat::InitLuminanceAlpha(16, 0xFF00, 0xFF00);
     default: return GetBitmapFormatForTextureFormat(format);
     }
 }
@@ -80,8 +80,9 @@ D3D9TextureFormat GetD3D9TextureFormat(TextureFormat format)
 D3D9TextureFormat GetD3D9VolumeFormat(TextureFormat format)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
-    if (format == TextureFormat::Alpha16 && !caps.hasL16Texture)
-        return caps.hasL8Texture ? kLuminance : kTranslucent;
+    // Lights read their falloff from the alpha of such a volume, which no luminance format has.
+    if (format == TextureFormat::Alpha16)
+        return caps.hasA8L8Texture ? kLuminanceAlpha : kTranslucent;
     return IsDXTTextureFormat(format) ? GetD3D9FallbackFormat() : GetD3D9TextureFormat(format);
 }
 

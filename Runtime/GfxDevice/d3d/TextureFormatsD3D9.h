@@ -18,7 +18,7 @@ D3D9::Format GetD3D9Equivalent(TextureFormat format);
 /// The equivalent if the hardware has it, and otherwise what stands in for it.
 D3D9TextureFormat GetD3D9TextureFormat(TextureFormat format);
 D3D9TextureFormat GetD3D9FallbackFormat();
-/// Like `GetD3D9TextureFormat`, but 16-bit samples stay grey where they must be narrowed.
+/// Like `GetD3D9TextureFormat`, but 16-bit samples keep their high byte in alpha, where lights read it.
 D3D9TextureFormat GetD3D9VolumeFormat(TextureFormat format);
 
 struct TextureSlice {

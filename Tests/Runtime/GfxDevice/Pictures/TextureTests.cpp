@@ -161,6 +161,15 @@ TEST_P(Textures, SampleTheSlicesOfAVolume)
     EXPECT_THAT(GetCenter(), IsColor(kGreen));
     DrawTexture({.texture = volume, .dimension = TextureDimension::Tex3D, .mipBias = 8});
     EXPECT_THAT(GetCenter(), IsColor(kBlue));
+
+    // Lights read their falloff from the alpha of such a volume, with or without a two-channel format.
+    for (const bool hasTwoChannels : {true, false}) {
+        GetGraphicsCaps().hasA8L8Texture = hasTwoChannels;
+        const TextureID samples = NewTextureID();
+        m_Device.UploadTexture3D({samples, Bytes{0x66, 0x66}, 1, 1, 1, TextureFormat::Alpha16, 1});
+        DrawTexture({samples, TextureDimension::Tex3D});
+        EXPECT_NEAR(GetCenter().a, 0.4f, kColorTolerance) << hasTwoChannels;
+    }
 }
 
 TEST_P(Textures, TakeCoordinatesFromPositions)
