@@ -122,4 +122,38 @@ public class DrawnByScript : GameTest {
         Assert.Near(Color.red, loaded.GetPixel(Screen.width - 1, Screen.height - 1), 0.02f);
         DestroyImmediate(camera);
     }
+
+    // The camera, the light and the material keep what they are given; rendering must not index anything with it.
+    public IEnumerator RendersWithWildSettingsFromScripts()
+    {
+        GameObject camera = MakeCamera(), wall = new GameObject("Wall");
+        wall.AddComponent<MeshFilter>().mesh = MakeWall();
+        var material = new Material(kTinted);
+        wall.AddComponent<MeshRenderer>().material = material;
+        var light = new GameObject("Light").AddComponent<Light>();
+        int globalLOD = Shader.globalMaximumLOD;
+        QualityLevel level = QualitySettings.currentLevel;
+        foreach (int wild in new[] { int.MinValue, -1, 7, int.MaxValue }) {
+            camera.camera.clearFlags = (CameraClearFlags)wild;
+            camera.camera.depthTextureMode = (DepthTextureMode)wild;
+            light.type = (LightType)wild;
+            light.shadows = (ShadowType)wild;
+            light.renderMode = (LightRenderMode)wild;
+            Assert.That(!material.SetPass(wild));
+            material.renderQueue = wild;
+            QualitySettings.currentLevel = (QualityLevel)wild;
+            QualitySettings.pixelLightCount = wild;
+            QualitySettings.shadowCascades = wild;
+            Shader.globalMaximumLOD = wild;
+            material.shader.maximumLOD = wild;
+            Assert.Sequence(new[] { light }, Light.GetLights((LightType)wild, wild));
+            yield return null;
+            yield return new WaitForEndOfFrame();
+        }
+        Shader.globalMaximumLOD = globalLOD;
+        QualitySettings.currentLevel = level;
+        DestroyImmediate(light.gameObject);
+        DestroyImmediate(wall);
+        DestroyImmediate(camera);
+    }
 }
