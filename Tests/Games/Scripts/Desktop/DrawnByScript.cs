@@ -1,0 +1,159 @@
+using System.Collections;
+using VornaEngine;
+
+public class DrawnByScript : GameTest {
+    const string kTextured = @"Shader ""Test/Textured"" {
+        Properties { _MainTex ("""", 2D) = ""white"" {} }
+        SubShader { Pass { SetTexture [_MainTex] { Combine texture } } } }";
+    const string kTinted = @"Shader ""Test/Tinted"" {
+        Properties { _Color ("""", Color) = (1, 1, 1, 1) }
+        SubShader { Pass { Color [_Color] } } }";
+
+    // Far larger than the view of a camera three units away, so that it covers the screen.
+    static Mesh MakeWall() => new Mesh {
+        vertices = new[] { new Vector3(-10, -10, 0), new Vector3(-10, 10, 0), new Vector3(10, 10, 0),
+                           new Vector3(10, -10, 0) },
+        uv = new[] { Vector2.zero, Vector2.up, Vector2.one, Vector2.right },
+        triangles = new[] { 0, 1, 2, 0, 2, 3 },
+    };
+
+    static GameObject MakeCamera()
+    {
+        var camera = new GameObject("Camera").AddComponent<Camera>();
+        camera.clearFlags = CameraClearFlags.SolidColor;
+        camera.backgroundColor = Color.red;
+        camera.transform.position = new Vector3(0, 0, -3);
+        return camera.gameObject;
+    }
+
+    static Color ReadAt(float x, float y)
+    {
+        var pixel = new Texture2D(1, 1, TextureFormat.RGB24, false);
+        pixel.ReadPixels(new Rect(x, y, 1, 1), 0, 0);
+        return pixel.GetPixel(0, 0);
+    }
+
+    static Color ReadAtCenter() => ReadAt(Screen.width / 2, Screen.height / 2);
+
+    public IEnumerator AMeshATextureAndAMaterialMadeByScriptAreDrawn()
+    {
+        var texture = new Texture2D(2, 1, TextureFormat.ARGB32, false);
+        texture.SetPixels(new[] { Color.green, Color.blue });
+        texture.filterMode = FilterMode.Point;
+        texture.Apply();
+        var material = new Material(kTextured);
+        material.SetTexture("_MainTex", texture);
+
+        GameObject camera = MakeCamera(), wall = new GameObject("Wall");
+        wall.AddComponent<MeshFilter>().mesh = MakeWall();
+        wall.AddComponent<MeshRenderer>().material = material;
+        yield return new WaitForEndOfFrame();
+        Assert.Near(Color.green, ReadAt(Screen.width / 2 - 2, Screen.height / 2), 0.02f);
+        Assert.Near(Color.blue, ReadAt(Screen.width / 2 + 2, Screen.height / 2), 0.02f);
+        DestroyImmediate(wall);
+        DestroyImmediate(camera);
+    }
+
+    public IEnumerator DrawMeshTakesTheValuesOfAPropertyBlockForOneFrame()
+    {
+        GameObject camera = MakeCamera();
+        Mesh wall = MakeWall();
+        var material = new Material(kTinted);
+        var block = new MaterialPropertyBlock();
+        block.AddColor("_Color", Color.blue);
+
+        // What is queued at the end of a frame is dropped with that frame.
+        yield return null;
+        Graphics.DrawMesh(wall, Matrix4x4.identity, material, 0, null, 0, block);
+        yield return new WaitForEndOfFrame();
+        Assert.Near(Color.blue, ReadAtCenter(), 0.02f);
+
+        yield return null;
+        block.Clear();
+        block.AddColor("_Color", Color.green);
+        Graphics.DrawMesh(wall, Vector3.zero, Quaternion.identity, material, 0, camera.camera, 0, block);
+        yield return new WaitForEndOfFrame();
+        Assert.Near(Color.green, ReadAtCenter(), 0.02f);
+
+        yield return null;
+        yield return new WaitForEndOfFrame();
+        Assert.Near(Color.red, ReadAtCenter(), 0.02f);
+        DestroyImmediate(camera);
+    }
+
+    public IEnumerator DrawsVertexByVertexWithThePassSetLast()
+    {
+        GameObject camera = MakeCamera();
+        var material = new Material(kTinted);
+        material.SetColor("_Color", Color.green);
+        yield return new WaitForEndOfFrame();
+
+        Assert.That(material.SetPass(0));
+        GL.PushMatrix();
+        GL.LoadOrtho();
+        GL.Begin(GL.QUADS);
+        GL.Vertex3(0.5f, 0, 0);
+        GL.Vertex3(0.5f, 1, 0);
+        GL.Vertex3(1, 1, 0);
+        GL.Vertex3(1, 0, 0);
+        GL.End();
+        GL.PopMatrix();
+        Assert.Near(Color.red, ReadAt(Screen.width / 4, Screen.height / 2), 0.02f);
+        Assert.Near(Color.green, ReadAt(Screen.width * 3 / 4, Screen.height / 2), 0.02f);
+        DestroyImmediate(camera);
+    }
+
+    public IEnumerator ReadsTheScreenIntoAPNGFile()
+    {
+        GameObject camera = MakeCamera();
+        yield return new WaitForEndOfFrame();
+
+        var screen = new Texture2D(Screen.width, Screen.height, TextureFormat.RGB24, false);
+        screen.ReadPixels(new Rect(0, 0, Screen.width, Screen.height), 0, 0);
+        screen.Apply();
+        byte[] file = screen.EncodeToPNG();
+        Assert.That(file.Length > 8 && file[1] == 'P' && file[2] == 'N' && file[3] == 'G');
+
+        var loaded = new Texture2D(1, 1);
+        Assert.That(loaded.LoadImage(file));
+        Assert.Equal(Screen.width, loaded.width);
+        Assert.Equal(Screen.height, loaded.height);
+        Assert.Near(Color.red, loaded.GetPixel(0, 0), 0.02f);
+        Assert.Near(Color.red, loaded.GetPixel(Screen.width - 1, Screen.height - 1), 0.02f);
+        DestroyImmediate(camera);
+    }
+
+    // The camera, the light and the material keep what they are given; rendering must not index anything with it.
+    public IEnumerator RendersWithWildSettingsFromScripts()
+    {
+        GameObject camera = MakeCamera(), wall = new GameObject("Wall");
+        wall.AddComponent<MeshFilter>().mesh = MakeWall();
+        var material = new Material(kTinted);
+        wall.AddComponent<MeshRenderer>().material = material;
+        var light = new GameObject("Light").AddComponent<Light>();
+        int globalLOD = Shader.globalMaximumLOD;
+        QualityLevel level = QualitySettings.currentLevel;
+        foreach (int wild in new[] { int.MinValue, -1, 7, int.MaxValue }) {
+            camera.camera.clearFlags = (CameraClearFlags)wild;
+            camera.camera.depthTextureMode = (DepthTextureMode)wild;
+            light.type = (LightType)wild;
+            light.shadows = (ShadowType)wild;
+            light.renderMode = (LightRenderMode)wild;
+            Assert.That(!material.SetPass(wild));
+            material.renderQueue = wild;
+            QualitySettings.currentLevel = (QualityLevel)wild;
+            QualitySettings.pixelLightCount = wild;
+            QualitySettings.shadowCascades = wild;
+            Shader.globalMaximumLOD = wild;
+            material.shader.maximumLOD = wild;
+            Assert.Sequence(new[] { light }, Light.GetLights((LightType)wild, wild));
+            yield return null;
+            yield return new WaitForEndOfFrame();
+        }
+        Shader.globalMaximumLOD = globalLOD;
+        QualitySettings.currentLevel = level;
+        DestroyImmediate(light.gameObject);
+        DestroyImmediate(wall);
+        DestroyImmediate(camera);
+    }
+}
