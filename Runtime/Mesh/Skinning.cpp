@@ -50,16 +50,16 @@ public:
 
     VORNA_ALWAYS_INLINE MinMaxAABB Run()
     {
-        m_Least = VectorGroup{} + kInfinity;
+        m_Least = Float8{} + kInfinity;
         m_Greatest = -m_Least;
 
         SkinLeadingGroups();
         SkinLastGroups();
 
         MinMaxAABB bounds;
-        for (const Float4 corner : Split(m_Least))
+        for (const Float4 corner : SplitHalves(m_Least))
             bounds.m_Min = Min(bounds.m_Min, {corner[0], corner[1], corner[2]});
-        for (const Float4 corner : Split(m_Greatest))
+        for (const Float4 corner : SplitHalves(m_Greatest))
             bounds.m_Max = Max(bounds.m_Max, {corner[0], corner[1], corner[2]});
         return bounds;
     }
@@ -82,22 +82,14 @@ private:
         m_Dest += count * m_Stride;
     }
 
-    /// Transforms one group ahead, so that the processor has the next group's products to work on while it waits for
-    /// the roots of this one. Vectors move as 16 bytes, much quicker than 12: the excess falls on what is read or
-    /// written next, so a vertex must follow.
+    /// One group at a time: carrying a transformed group over to the next turn pushes the blended matrices out of the
+    /// registers. Vectors move as 16 bytes, much quicker than 12: the excess falls on what is read or written next, so
+    /// a vertex must follow.
     VORNA_ALWAYS_INLINE void SkinLeadingGroups()
     {
-        constexpr Group kCurrent = {0, 1, 2, 3}, kNext = {4, 5, 6, 7};
-        if (m_Skin.size() < 2 * kGroupSize)
-            return;
-        TransformedGroup current = Transform<sizeof(Float4)>(kCurrent, BlendGroup(kCurrent));
-        for (; m_Skin.size() >= 3 * kGroupSize; Advance(kGroupSize)) {
-            const TransformedGroup next = Transform<sizeof(Float4)>(kNext, BlendGroup(kNext));
-            Store<sizeof(Float4)>(kCurrent, current);
-            current = next;
-        }
-        Store<sizeof(Float4)>(kCurrent, current);
-        Advance(kGroupSize);
+        constexpr Group kCurrent = {0, 1, 2, 3};
+        for (; m_Skin.size() > kGroupSize; Advance(kGroupSize))
+            Store<sizeof(Float4)>(kCurrent, Transform<sizeof(Float4)>(kCurrent, BlendGroup(kCurrent)));
     }
 
     /// Stays within the buffers, and fills a short group up with repeats.
@@ -129,8 +121,10 @@ private:
     VORNA_ALWAYS_INLINE TransformedGroup Transform(const Group& group, const MatrixGroup& matrices)
     {
         TransformedGroup transformed{matrices.MultiplyPoints(Gather<kSize>(group, 0))};
-        m_Least = transformed.positions < m_Least ? transformed.positions : m_Least;
-        m_Greatest = transformed.positions > m_Greatest ? transformed.positions : m_Greatest;
+        for (const Float8 pair : SplitHalves(transformed.positions)) {
+            m_Least = pair < m_Least ? pair : m_Least;
+            m_Greatest = pair > m_Greatest ? pair : m_Greatest;
+        }
 
         if constexpr (kSkinsNormals) {
             if constexpr (kSkinsTangents)
@@ -186,7 +180,7 @@ private:
             std::memcpy(m_Dest + group[i] * m_Stride + offset, m_Source + group[i] * m_Stride + offset, kSize);
     }
 
-    VectorGroup m_Least{}, m_Greatest{};
+    Float8 m_Least{}, m_Greatest{}; ///< Of two members each, which keeps the registers for the vertices.
     const SkinMatrix* m_Bones;
     std::span<const Influence> m_Skin; ///< Of the vertices that remain.
     size_t m_Stride;
