@@ -111,7 +111,7 @@ private:
 
     /// Skinned positions, and directions that still wait for the reciprocals of their lengths.
     struct TransformedGroup {
-        VectorGroup positions;
+        VectorGroup positions{};
         VectorGroup normals{}, tangents{}, restTangents{};
         Float8 scales{};
     };
@@ -120,12 +120,8 @@ private:
     template <size_t kSize>
     VORNA_ALWAYS_INLINE TransformedGroup Transform(const Group& group, const MatrixGroup& matrices)
     {
-        TransformedGroup transformed{matrices.MultiplyPoints(Gather<kSize>(group, 0))};
-        for (const Float8 pair : SplitHalves(transformed.positions)) {
-            m_Least = pair < m_Least ? pair : m_Least;
-            m_Greatest = pair > m_Greatest ? pair : m_Greatest;
-        }
-
+        // The directions come first, so that the positions are worked on while the roots are taken.
+        TransformedGroup transformed;
         if constexpr (kSkinsNormals) {
             if constexpr (kSkinsTangents)
                 transformed.restTangents = Gather<sizeof(Vector4f)>(group, GetCopyEnd());
@@ -133,6 +129,12 @@ private:
             transformed.tangents =
                 kSkinsTangents ? matrices.MultiplyVectors(transformed.restTangents) : transformed.normals;
             transformed.scales = GetInverseLengths(transformed.normals, transformed.tangents);
+        }
+
+        transformed.positions = matrices.MultiplyPoints(Gather<kSize>(group, 0));
+        for (const Float8 pair : SplitHalves(transformed.positions)) {
+            m_Least = pair < m_Least ? pair : m_Least;
+            m_Greatest = pair > m_Greatest ? pair : m_Greatest;
         }
         return transformed;
     }
