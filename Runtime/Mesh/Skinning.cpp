@@ -13,6 +13,8 @@ namespace {
 
 constexpr size_t kBonesOnStack = 256;
 constexpr size_t kWordSize = sizeof(uint32_t);
+/// Enough to keep the processor busy while it waits for roots, and few enough to stay in the nearest cache.
+constexpr size_t kGroupsAtOnce = 8;
 constexpr size_t kNormalOffset = GetVertexChannelSize(VertexChannel::Vertex);
 /// The commonest vertex has nothing to copy but one set of texture coordinates.
 constexpr size_t kCommonCopySize = GetVertexChannelSize(VertexChannel::TexCoord0);
@@ -82,14 +84,27 @@ private:
         m_Dest += count * m_Stride;
     }
 
-    /// One group at a time: carrying a transformed group over to the next turn pushes the blended matrices out of the
-    /// registers. Vectors move as 16 bytes, much quicker than 12: the excess falls on what is read or written next, so
-    /// a vertex must follow.
+    /// Transforms a few groups, and then takes the roots of their directions and writes them: each part has work enough
+    /// for the processor to go on with while it waits, and no group is carried over in the registers. Vectors move as
+    /// 16 bytes, much quicker than 12: the excess falls on what is read or written next, so a vertex must follow.
     VORNA_ALWAYS_INLINE void SkinLeadingGroups()
     {
-        constexpr Group kCurrent = {0, 1, 2, 3};
-        for (; m_Skin.size() > kGroupSize; Advance(kGroupSize))
-            Store<sizeof(Float4)>(kCurrent, Transform<sizeof(Float4)>(kCurrent, BlendGroup(kCurrent)));
+        std::array<TransformedGroup, kGroupsAtOnce> transformed;
+        while (m_Skin.size() > kGroupSize) {
+            const size_t count = std::min(kGroupsAtOnce, (m_Skin.size() - 1) / kGroupSize);
+            for (size_t i = 0; i < count; ++i)
+                transformed[i] = Transform<sizeof(Float4)>(GetGroup(i), BlendGroup(GetGroup(i)));
+            for (size_t i = 0; i < count; ++i)
+                Store<sizeof(Float4)>(GetGroup(i), transformed[i]);
+            Advance(count * kGroupSize);
+        }
+    }
+
+    /// The `index`th group from the current vertex on.
+    static constexpr Group GetGroup(size_t index)
+    {
+        const size_t first = index * kGroupSize;
+        return {first, first + 1, first + 2, first + 3};
     }
 
     /// Stays within the buffers, and fills a short group up with repeats.
@@ -113,28 +128,24 @@ private:
     struct TransformedGroup {
         VectorGroup positions{};
         VectorGroup normals{}, tangents{}, restTangents{};
-        Float8 scales{};
     };
 
     /// Reads positions and normals as `kSize` bytes, and folds the positions into the bounds.
     template <size_t kSize>
     VORNA_ALWAYS_INLINE TransformedGroup Transform(const Group& group, const MatrixGroup& matrices)
     {
-        // The directions come first, so that the positions are worked on while the roots are taken.
-        TransformedGroup transformed;
+        TransformedGroup transformed{matrices.MultiplyPoints(Gather<kSize>(group, 0))};
+        for (const Float8 pair : SplitHalves(transformed.positions)) {
+            m_Least = pair < m_Least ? pair : m_Least;
+            m_Greatest = pair > m_Greatest ? pair : m_Greatest;
+        }
+
         if constexpr (kSkinsNormals) {
             if constexpr (kSkinsTangents)
                 transformed.restTangents = Gather<sizeof(Vector4f)>(group, GetCopyEnd());
             transformed.normals = matrices.MultiplyVectors(Gather<kSize>(group, kNormalOffset));
             transformed.tangents =
                 kSkinsTangents ? matrices.MultiplyVectors(transformed.restTangents) : transformed.normals;
-            transformed.scales = GetInverseLengths(transformed.normals, transformed.tangents);
-        }
-
-        transformed.positions = matrices.MultiplyPoints(Gather<kSize>(group, 0));
-        for (const Float8 pair : SplitHalves(transformed.positions)) {
-            m_Least = pair < m_Least ? pair : m_Least;
-            m_Greatest = pair > m_Greatest ? pair : m_Greatest;
         }
         return transformed;
     }
@@ -142,9 +153,9 @@ private:
     /// Normalises the directions, and writes positions and normals as `kSize` bytes.
     template <size_t kSize> VORNA_ALWAYS_INLINE void Store(const Group& group, const TransformedGroup& transformed)
     {
-        const VectorGroup normals = transformed.normals * SpreadLength<0>(transformed.scales);
-        const VectorGroup tangents =
-            WithW(transformed.tangents * SpreadLength<1>(transformed.scales), transformed.restTangents);
+        const Float8 scales = kSkinsNormals ? GetInverseLengths(transformed.normals, transformed.tangents) : Float8{};
+        const VectorGroup normals = transformed.normals * SpreadLength<0>(scales);
+        const VectorGroup tangents = WithW(transformed.tangents * SpreadLength<1>(scales), transformed.restTangents);
 #pragma unroll
         for (size_t i = 0; i < kGroupSize; ++i) {
             std::byte* vertex = m_Dest + group[i] * m_Stride;
