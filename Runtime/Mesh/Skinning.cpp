@@ -38,11 +38,31 @@ VORNA_ALWAYS_INLINE SkinMatrix Blend(const SkinMatrix* bones, const auto& influe
     return sum;
 }
 
+template <class Influence> bool AreBoneIndicesUpTo(std::span<const Influence> skin, int32_t lastBone)
+{
+    // Taken unsigned, a negative index is out of range too.
+    using Indices = uint32_t __attribute__((vector_size(sizeof(Influence::boneIndex))));
+    Indices greatest{};
+#pragma unroll 4
+    for (const Influence& influence : skin)
+        greatest = __builtin_elementwise_max(greatest, std::bit_cast<Indices>(influence.boneIndex));
+    return __builtin_reduce_max(greatest) <= static_cast<uint32_t>(lastBone);
+}
+
+template <class Influence> void ClampBoneIndices(std::span<Influence> skin, int32_t lastBone)
+{
+    for (Influence& influence : skin) {
+        for (int32_t& bone : influence.boneIndex)
+            bone = std::min<uint32_t>(bone, lastBone);
+    }
+}
+
 /// Skins four vertices at a time. It always gathers the bounds, which cost too little to be worth more variants.
 template <Directions kDirections, class Influence> class SkinLoop {
 public:
-    SkinLoop(const SkinMatrix* bones, std::span<const Influence> skin, const SkinInfo& info)
-        : m_Bones(bones),
+    SkinLoop(std::span<const SkinMatrix> bones, std::span<const Influence> skin, const SkinInfo& info)
+        : m_Bones(bones.data()),
+          m_LastBone(static_cast<int32_t>(bones.size() - 1)),
           m_Skin(skin),
           m_Stride(info.layout.stride),
           m_Source(info.sourceVertices.data()),
@@ -90,10 +110,12 @@ private:
     VORNA_ALWAYS_INLINE void SkinLeadingGroups()
     {
         std::array<TransformedGroup, kGroupsAtOnce> transformed;
+        std::array<Influence, kGroupsAtOnce * kGroupSize> clamped;
         while (m_Skin.size() > kGroupSize) {
             const size_t count = std::min(kGroupsAtOnce, (m_Skin.size() - 1) / kGroupSize);
+            const Influence* skin = CheckSkin(count * kGroupSize, clamped);
             for (size_t i = 0; i < count; ++i)
-                transformed[i] = Transform<sizeof(Float4)>(GetGroup(i), BlendGroup(GetGroup(i)));
+                transformed[i] = Transform<sizeof(Float4)>(GetGroup(i), BlendGroup(skin, GetGroup(i)));
             for (size_t i = 0; i < count; ++i)
                 Store<sizeof(Float4)>(GetGroup(i), transformed[i]);
             Advance(count * kGroupSize);
@@ -110,18 +132,32 @@ private:
     /// Stays within the buffers, and fills a short group up with repeats.
     VORNA_ALWAYS_INLINE void SkinLastGroups()
     {
+        std::array<Influence, kGroupSize> clamped;
         while (!m_Skin.empty()) {
             const size_t count = std::min(m_Skin.size(), kGroupSize);
             const Group group = {0, (count - 1) / 2, count / 2, count - 1};
-            Store<sizeof(Vector3f)>(group, Transform<sizeof(Vector3f)>(group, BlendGroup(group)));
+            const Influence* skin = CheckSkin(count, clamped);
+            Store<sizeof(Vector3f)>(group, Transform<sizeof(Vector3f)>(group, BlendGroup(skin, group)));
             Advance(count);
         }
     }
 
-    VORNA_ALWAYS_INLINE MatrixGroup BlendGroup(const Group& group) const
+    /// The records of the next `count` vertices. Where one has a bone index out of range, they are copied to
+    /// `clamped` with such indices made the last bone's. Checked so close to their use, they are read from memory once.
+    VORNA_ALWAYS_INLINE const Influence* CheckSkin(size_t count, std::span<Influence> clamped) const
     {
-        return {Blend(m_Bones, m_Skin[group[0]]), Blend(m_Bones, m_Skin[group[1]]), Blend(m_Bones, m_Skin[group[2]]),
-                Blend(m_Bones, m_Skin[group[3]])};
+        const std::span<const Influence> skin = m_Skin.first(count);
+        if (AreBoneIndicesUpTo(skin, m_LastBone)) [[likely]]
+            return skin.data();
+        std::ranges::copy(skin, clamped.begin());
+        ClampBoneIndices(clamped.first(count), m_LastBone);
+        return clamped.data();
+    }
+
+    VORNA_ALWAYS_INLINE MatrixGroup BlendGroup(const Influence* skin, const Group& group) const
+    {
+        return {Blend(m_Bones, skin[group[0]]), Blend(m_Bones, skin[group[1]]), Blend(m_Bones, skin[group[2]]),
+                Blend(m_Bones, skin[group[3]])};
     }
 
     /// Skinned positions, and directions that still wait for the reciprocals of their lengths.
@@ -195,6 +231,7 @@ private:
 
     Float8 m_Least{}, m_Greatest{}; ///< Of two members each, which keeps the registers for the vertices.
     const SkinMatrix* m_Bones;
+    int32_t m_LastBone;
     std::span<const Influence> m_Skin; ///< Of the vertices that remain.
     size_t m_Stride;
     const std::byte* m_Source;
@@ -225,44 +262,19 @@ template <class Loop> MinMaxAABB RunWithWidestRegisters(const Loop& loop)
     return Loop(loop).Run();
 }
 
-template <class Influence> bool AreBoneIndicesUpTo(std::span<const Influence> skin, int32_t lastBone)
-{
-    // An index is out of range when it, or its distance from the last, is negative.
-    using Indices = uint32_t __attribute__((vector_size(sizeof(Influence::boneIndex))));
-    Indices signs{};
-#pragma unroll 4
-    for (const Influence& influence : skin) {
-        const auto indices = std::bit_cast<Indices>(influence.boneIndex);
-        signs |= indices | (lastBone - indices);
-    }
-    return static_cast<int32_t>(__builtin_reduce_or(signs)) >= 0;
-}
-
-template <class Influence> std::vector<Influence> ClampBoneIndices(std::span<const Influence> skin, int32_t lastBone)
-{
-    std::vector<Influence> clamped(skin.begin(), skin.end());
-    for (Influence& influence : clamped) {
-        for (int32_t& bone : influence.boneIndex)
-            bone = std::min<uint32_t>(bone, lastBone);
-    }
-    return clamped;
-}
-
 template <class Influence>
 MinMaxAABB SkinLoopDispatch(std::span<const SkinMatrix> bones, std::span<const Influence> skin, const SkinInfo& info)
 {
     VORNA_ASSERT(skin.size() * info.layout.stride <= std::min(info.sourceVertices.size(), info.destVertices.size()));
     if (bones.empty())
         return {};
-    if (const auto lastBone = static_cast<int32_t>(bones.size() - 1); !AreBoneIndicesUpTo(skin, lastBone))
-        return SkinLoopDispatch<Influence>(bones, ClampBoneIndices(skin, lastBone), info);
 
     using enum Directions;
     if (!info.layout.skinNormals)
-        return RunWithWidestRegisters(SkinLoop<None, Influence>(bones.data(), skin, info));
+        return RunWithWidestRegisters(SkinLoop<None, Influence>(bones, skin, info));
     if (!info.layout.skinTangents)
-        return RunWithWidestRegisters(SkinLoop<Normals, Influence>(bones.data(), skin, info));
-    return RunWithWidestRegisters(SkinLoop<NormalsAndTangents, Influence>(bones.data(), skin, info));
+        return RunWithWidestRegisters(SkinLoop<Normals, Influence>(bones, skin, info));
+    return RunWithWidestRegisters(SkinLoop<NormalsAndTangents, Influence>(bones, skin, info));
 }
 
 void ComputeSkinBoneMatrices(const SkinInfo& info, std::span<SkinMatrix> bones)
