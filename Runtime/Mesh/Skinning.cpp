@@ -13,6 +13,8 @@ namespace {
 
 constexpr size_t kBonesOnStack = 256;
 constexpr size_t kWordSize = sizeof(uint32_t);
+/// Enough to keep the processor busy while it waits for roots, and few enough to stay in the nearest cache.
+constexpr size_t kGroupsAtOnce = 8;
 constexpr size_t kNormalOffset = GetVertexChannelSize(VertexChannel::Vertex);
 /// The commonest vertex has nothing to copy but one set of texture coordinates.
 constexpr size_t kCommonCopySize = GetVertexChannelSize(VertexChannel::TexCoord0);
@@ -36,11 +38,31 @@ VORNA_ALWAYS_INLINE SkinMatrix Blend(const SkinMatrix* bones, const auto& influe
     return sum;
 }
 
+template <class Influence> bool AreBoneIndicesUpTo(std::span<const Influence> skin, int32_t lastBone)
+{
+    // Taken unsigned, a negative index is out of range too.
+    using Indices = uint32_t __attribute__((vector_size(sizeof(Influence::boneIndex))));
+    Indices greatest{};
+#pragma unroll 4
+    for (const Influence& influence : skin)
+        greatest = __builtin_elementwise_max(greatest, std::bit_cast<Indices>(influence.boneIndex));
+    return __builtin_reduce_max(greatest) <= static_cast<uint32_t>(lastBone);
+}
+
+template <class Influence> void ClampBoneIndices(std::span<Influence> skin, int32_t lastBone)
+{
+    for (Influence& influence : skin) {
+        for (int32_t& bone : influence.boneIndex)
+            bone = std::min<uint32_t>(bone, lastBone);
+    }
+}
+
 /// Skins four vertices at a time. It always gathers the bounds, which cost too little to be worth more variants.
 template <Directions kDirections, class Influence> class SkinLoop {
 public:
-    SkinLoop(const SkinMatrix* bones, std::span<const Influence> skin, const SkinInfo& info)
-        : m_Bones(bones),
+    SkinLoop(std::span<const SkinMatrix> bones, std::span<const Influence> skin, const SkinInfo& info)
+        : m_Bones(bones.data()),
+          m_LastBone(static_cast<int32_t>(bones.size() - 1)),
           m_Skin(skin),
           m_Stride(info.layout.stride),
           m_Source(info.sourceVertices.data()),
@@ -50,16 +72,16 @@ public:
 
     VORNA_ALWAYS_INLINE MinMaxAABB Run()
     {
-        m_Least = VectorGroup{} + kInfinity;
+        m_Least = Float8{} + kInfinity;
         m_Greatest = -m_Least;
 
         SkinLeadingGroups();
         SkinLastGroups();
 
         MinMaxAABB bounds;
-        for (const Float4 corner : Split(m_Least))
+        for (const Float4 corner : SplitHalves(m_Least))
             bounds.m_Min = Min(bounds.m_Min, {corner[0], corner[1], corner[2]});
-        for (const Float4 corner : Split(m_Greatest))
+        for (const Float4 corner : SplitHalves(m_Greatest))
             bounds.m_Max = Max(bounds.m_Max, {corner[0], corner[1], corner[2]});
         return bounds;
     }
@@ -82,46 +104,66 @@ private:
         m_Dest += count * m_Stride;
     }
 
-    /// Transforms one group ahead, so that the processor has the next group's products to work on while it waits for
-    /// the roots of this one. Vectors move as 16 bytes, much quicker than 12: the excess falls on what is read or
-    /// written next, so a vertex must follow.
+    /// Transforms a few groups, and then takes the roots of their directions and writes them: each part has work enough
+    /// for the processor to go on with while it waits, and no group is carried over in the registers. Vectors move as
+    /// 16 bytes, much quicker than 12: the excess falls on what is read or written next, so a vertex must follow.
     VORNA_ALWAYS_INLINE void SkinLeadingGroups()
     {
-        constexpr Group kCurrent = {0, 1, 2, 3}, kNext = {4, 5, 6, 7};
-        if (m_Skin.size() < 2 * kGroupSize)
-            return;
-        TransformedGroup current = Transform<sizeof(Float4)>(kCurrent, BlendGroup(kCurrent));
-        for (; m_Skin.size() >= 3 * kGroupSize; Advance(kGroupSize)) {
-            const TransformedGroup next = Transform<sizeof(Float4)>(kNext, BlendGroup(kNext));
-            Store<sizeof(Float4)>(kCurrent, current);
-            current = next;
+        std::array<TransformedGroup, kGroupsAtOnce> transformed;
+        std::array<Influence, kGroupsAtOnce * kGroupSize> clamped;
+        while (m_Skin.size() > kGroupSize) {
+            const size_t count = std::min(kGroupsAtOnce, (m_Skin.size() - 1) / kGroupSize);
+            const Influence* skin = CheckSkin(count * kGroupSize, clamped);
+            for (size_t i = 0; i < count; ++i)
+                transformed[i] = Transform<sizeof(Float4)>(GetGroup(i), BlendGroup(skin, GetGroup(i)));
+            for (size_t i = 0; i < count; ++i)
+                Store<sizeof(Float4)>(GetGroup(i), transformed[i]);
+            Advance(count * kGroupSize);
         }
-        Store<sizeof(Float4)>(kCurrent, current);
-        Advance(kGroupSize);
+    }
+
+    /// The `index`th group from the current vertex on.
+    static constexpr Group GetGroup(size_t index)
+    {
+        const size_t first = index * kGroupSize;
+        return {first, first + 1, first + 2, first + 3};
     }
 
     /// Stays within the buffers, and fills a short group up with repeats.
     VORNA_ALWAYS_INLINE void SkinLastGroups()
     {
+        std::array<Influence, kGroupSize> clamped;
         while (!m_Skin.empty()) {
             const size_t count = std::min(m_Skin.size(), kGroupSize);
             const Group group = {0, (count - 1) / 2, count / 2, count - 1};
-            Store<sizeof(Vector3f)>(group, Transform<sizeof(Vector3f)>(group, BlendGroup(group)));
+            const Influence* skin = CheckSkin(count, clamped);
+            Store<sizeof(Vector3f)>(group, Transform<sizeof(Vector3f)>(group, BlendGroup(skin, group)));
             Advance(count);
         }
     }
 
-    VORNA_ALWAYS_INLINE MatrixGroup BlendGroup(const Group& group) const
+    /// The records of the next `count` vertices. Where one has a bone index out of range, they are copied to
+    /// `clamped` with such indices made the last bone's. Checked so close to their use, they are read from memory once.
+    VORNA_ALWAYS_INLINE const Influence* CheckSkin(size_t count, std::span<Influence> clamped) const
     {
-        return {Blend(m_Bones, m_Skin[group[0]]), Blend(m_Bones, m_Skin[group[1]]), Blend(m_Bones, m_Skin[group[2]]),
-                Blend(m_Bones, m_Skin[group[3]])};
+        const std::span<const Influence> skin = m_Skin.first(count);
+        if (AreBoneIndicesUpTo(skin, m_LastBone)) [[likely]]
+            return skin.data();
+        std::ranges::copy(skin, clamped.begin());
+        ClampBoneIndices(clamped.first(count), m_LastBone);
+        return clamped.data();
+    }
+
+    VORNA_ALWAYS_INLINE MatrixGroup BlendGroup(const Influence* skin, const Group& group) const
+    {
+        return {Blend(m_Bones, skin[group[0]]), Blend(m_Bones, skin[group[1]]), Blend(m_Bones, skin[group[2]]),
+                Blend(m_Bones, skin[group[3]])};
     }
 
     /// Skinned positions, and directions that still wait for the reciprocals of their lengths.
     struct TransformedGroup {
-        VectorGroup positions;
+        VectorGroup positions{};
         VectorGroup normals{}, tangents{}, restTangents{};
-        Float8 scales{};
     };
 
     /// Reads positions and normals as `kSize` bytes, and folds the positions into the bounds.
@@ -129,8 +171,10 @@ private:
     VORNA_ALWAYS_INLINE TransformedGroup Transform(const Group& group, const MatrixGroup& matrices)
     {
         TransformedGroup transformed{matrices.MultiplyPoints(Gather<kSize>(group, 0))};
-        m_Least = transformed.positions < m_Least ? transformed.positions : m_Least;
-        m_Greatest = transformed.positions > m_Greatest ? transformed.positions : m_Greatest;
+        for (const Float8 pair : SplitHalves(transformed.positions)) {
+            m_Least = pair < m_Least ? pair : m_Least;
+            m_Greatest = pair > m_Greatest ? pair : m_Greatest;
+        }
 
         if constexpr (kSkinsNormals) {
             if constexpr (kSkinsTangents)
@@ -138,7 +182,6 @@ private:
             transformed.normals = matrices.MultiplyVectors(Gather<kSize>(group, kNormalOffset));
             transformed.tangents =
                 kSkinsTangents ? matrices.MultiplyVectors(transformed.restTangents) : transformed.normals;
-            transformed.scales = GetInverseLengths(transformed.normals, transformed.tangents);
         }
         return transformed;
     }
@@ -146,9 +189,9 @@ private:
     /// Normalises the directions, and writes positions and normals as `kSize` bytes.
     template <size_t kSize> VORNA_ALWAYS_INLINE void Store(const Group& group, const TransformedGroup& transformed)
     {
-        const VectorGroup normals = transformed.normals * SpreadLength<0>(transformed.scales);
-        const VectorGroup tangents =
-            WithW(transformed.tangents * SpreadLength<1>(transformed.scales), transformed.restTangents);
+        const Float8 scales = kSkinsNormals ? GetInverseLengths(transformed.normals, transformed.tangents) : Float8{};
+        const VectorGroup normals = transformed.normals * SpreadLength<0>(scales);
+        const VectorGroup tangents = WithW(transformed.tangents * SpreadLength<1>(scales), transformed.restTangents);
 #pragma unroll
         for (size_t i = 0; i < kGroupSize; ++i) {
             std::byte* vertex = m_Dest + group[i] * m_Stride;
@@ -186,8 +229,9 @@ private:
             std::memcpy(m_Dest + group[i] * m_Stride + offset, m_Source + group[i] * m_Stride + offset, kSize);
     }
 
-    VectorGroup m_Least{}, m_Greatest{};
+    Float8 m_Least{}, m_Greatest{}; ///< Of two members each, which keeps the registers for the vertices.
     const SkinMatrix* m_Bones;
+    int32_t m_LastBone;
     std::span<const Influence> m_Skin; ///< Of the vertices that remain.
     size_t m_Stride;
     const std::byte* m_Source;
@@ -218,44 +262,19 @@ template <class Loop> MinMaxAABB RunWithWidestRegisters(const Loop& loop)
     return Loop(loop).Run();
 }
 
-template <class Influence> bool AreBoneIndicesUpTo(std::span<const Influence> skin, int32_t lastBone)
-{
-    // An index is out of range when it, or its distance from the last, is negative.
-    using Indices = uint32_t __attribute__((vector_size(sizeof(Influence::boneIndex))));
-    Indices signs{};
-#pragma unroll 4
-    for (const Influence& influence : skin) {
-        const auto indices = std::bit_cast<Indices>(influence.boneIndex);
-        signs |= indices | (lastBone - indices);
-    }
-    return static_cast<int32_t>(__builtin_reduce_or(signs)) >= 0;
-}
-
-template <class Influence> std::vector<Influence> ClampBoneIndices(std::span<const Influence> skin, int32_t lastBone)
-{
-    std::vector<Influence> clamped(skin.begin(), skin.end());
-    for (Influence& influence : clamped) {
-        for (int32_t& bone : influence.boneIndex)
-            bone = std::min<uint32_t>(bone, lastBone);
-    }
-    return clamped;
-}
-
 template <class Influence>
 MinMaxAABB SkinLoopDispatch(std::span<const SkinMatrix> bones, std::span<const Influence> skin, const SkinInfo& info)
 {
     VORNA_ASSERT(skin.size() * info.layout.stride <= std::min(info.sourceVertices.size(), info.destVertices.size()));
     if (bones.empty())
         return {};
-    if (const auto lastBone = static_cast<int32_t>(bones.size() - 1); !AreBoneIndicesUpTo(skin, lastBone))
-        return SkinLoopDispatch<Influence>(bones, ClampBoneIndices(skin, lastBone), info);
 
     using enum Directions;
     if (!info.layout.skinNormals)
-        return RunWithWidestRegisters(SkinLoop<None, Influence>(bones.data(), skin, info));
+        return RunWithWidestRegisters(SkinLoop<None, Influence>(bones, skin, info));
     if (!info.layout.skinTangents)
-        return RunWithWidestRegisters(SkinLoop<Normals, Influence>(bones.data(), skin, info));
-    return RunWithWidestRegisters(SkinLoop<NormalsAndTangents, Influence>(bones.data(), skin, info));
+        return RunWithWidestRegisters(SkinLoop<Normals, Influence>(bones, skin, info));
+    return RunWithWidestRegisters(SkinLoop<NormalsAndTangents, Influence>(bones, skin, info));
 }
 
 void ComputeSkinBoneMatrices(const SkinInfo& info, std::span<SkinMatrix> bones)

@@ -61,6 +61,17 @@ VORNA_ALWAYS_INLINE VectorGroup WithW(VectorGroup xyz, VectorGroup w)
 /// Eight lanes: as many as one register of 256 bits holds.
 using Float8 = float __attribute__((vector_size(32)));
 
+/// The first two members of a group and the last two; or the first and the second member of a pair.
+VORNA_ALWAYS_INLINE std::array<Float8, 2> SplitHalves(VectorGroup group)
+{
+    return {__builtin_shufflevector(group, group, 0, 1, 2, 3, 4, 5, 6, 7),
+            __builtin_shufflevector(group, group, 8, 9, 10, 11, 12, 13, 14, 15)};
+}
+VORNA_ALWAYS_INLINE std::array<Float4, 2> SplitHalves(Float8 pair)
+{
+    return {__builtin_shufflevector(pair, pair, 0, 1, 2, 3), __builtin_shufflevector(pair, pair, 4, 5, 6, 7)};
+}
+
 template <class Vector> VORNA_ALWAYS_INLINE Vector InvSqrtOrZero(Vector vector)
 {
     return vector == 0 ? Vector{} : 1 / __builtin_elementwise_sqrt(vector);

@@ -20,7 +20,7 @@ protected:
                               {{0.25f, 0.25f, 0.25f, 0.25f}, {-1, 1, 1000, 0}}}});
     }
 
-    /// The loops work on groups of four, so the vertex count matters.
+    /// The loops work on groups of four, and on runs of a few groups, so the vertex count matters.
     void AddVertex()
     {
         Points vertices = mesh.GetGeometry().vertices;
@@ -113,7 +113,8 @@ TEST_F(Skinning, EveryLayoutAndQualityAgreesWithAPlainReference)
 TEST_F(Skinning, AnyVertexCountWorksWithASkeletonThatOutgrowsTheStack)
 {
     MakeBones(1001);
-    for (; mesh.GetVertexCount() < 14; AddVertex())
+    // Past two full runs of groups, so that a run ends at each place within a group.
+    for (; mesh.GetVertexCount() < 75; AddVertex())
         ExpectAgreement(4, All, true);
 }
 
