@@ -1,0 +1,159 @@
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Tests/Support/Engine/EngineFixture.h"
+#include "Tests/Support/Scene/SceneFixture.h"
+
+namespace Vorna {
+namespace {
+
+/// A white wall that faces the camera, lit head-on, so that each light gives it twice its intensity, whichever way the
+/// light reaches it. The middle pixel shows the middle vertex of the wall.
+class Lighting : public SceneFixture {
+protected:
+    Lighting() : SceneFixture({65, 65}) { GetQualitySettings().SetPixelLightCount(4); }
+
+    /// One metre in front of the wall's middle, shining at it.
+    static Light& AddLightOnTheWall(LightType type, float intensity, LightRenderMode mode)
+    {
+        Light& light = AddLight(type, {0, 0, -1}, intensity);
+        light.SetAttenuate(false);
+        light.SetSpotAngle(60);
+        light.SetRenderMode(mode);
+        return light;
+    }
+
+    Material& m_Diffuse = MakeBuiltinMaterial("Diffuse");
+};
+VORNA_ON_EVERY_BACK_END(Lighting);
+
+constexpr LightType kLightTypes[] = {LightType::Directional, LightType::Point, LightType::Spot};
+
+TEST_P(Lighting, EachKindOfLightLightsAlikePerVertexAndPerPixel)
+{
+    AddWall(m_Diffuse);
+    for (const LightType type : kLightTypes) {
+        for (const LightRenderMode mode : {LightRenderMode::Important, LightRenderMode::NotImportant}) {
+            SCOPED_TRACE(testing::Message() << "type " << static_cast<int>(type) << " mode " << static_cast<int>(mode));
+            Light& light = AddLightOnTheWall(type, 0.25f, mode);
+            EXPECT_THAT(Render().GetCenter(), IsGrey(0.5f));
+            DestroyObject(light.GetGameObjectPtr());
+        }
+    }
+    EXPECT_THAT(Render().GetCenter(), IsGrey(0));
+}
+
+TEST_P(Lighting, ACookieDimsAPixelLightByItsTexel)
+{
+    AddWall(m_Diffuse);
+    Texture2D& cookie = MakeTexture(1, {{0.5f, 0.5f, 0.5f, 0.5f}});
+    for (const LightType type : {LightType::Directional, LightType::Spot}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        Light& light = AddLightOnTheWall(type, 0.5f, LightRenderMode::Important);
+        light.SetCookie(&cookie);
+        EXPECT_THAT(Render().GetCenter(), IsGrey(0.5f));
+        DestroyObject(light.GetGameObjectPtr());
+    }
+}
+
+TEST_P(Lighting, ALightBeyondThePixelLimitFadesToVertexLight)
+{
+    AddWall(m_Diffuse);
+    AddLightOnTheWall(LightType::Directional, 0.2f, LightRenderMode::Auto);
+    AddLightOnTheWall(LightType::Directional, 0.1f, LightRenderMode::Auto);
+    for (const int32_t pixelLights : {0, 1, 2})
+        EXPECT_THAT(Render().GetCenter(), IsGrey(0.6f)) << pixelLights << " pixel lights";
+}
+
+/// A light folded into the ambient colour counts for a quarter of its intensity, and no longer for its direction.
+TEST_P(Lighting, LightsBeyondTheVertexLimitFadeToAmbient)
+{
+    AddWall(m_Diffuse);
+    constexpr float kIntensity = 0.04f;
+    const int32_t vertexLights = GetGraphicsCaps().maxLights, lightCount = vertexLights + 2;
+    for (int32_t i = 0; i < lightCount; ++i)
+        AddLightOnTheWall(LightType::Directional, kIntensity, LightRenderMode::Auto);
+
+    // Among equal lights the last one of each limit gives all of its share to the next way of drawing, as long as
+    // another one follows it.
+    for (const int32_t pixelLights : {0, 1, 2}) {
+        GetQualitySettings().SetPixelLightCount(pixelLights);
+        const int32_t fullPixelLights = Max(pixelLights - 1, 0);
+        const int32_t folded = Max(lightCount - fullPixelLights - (vertexLights - 1), 0);
+        const float expected = kIntensity * (2 * static_cast<float>(lightCount - folded) + 0.25f * folded);
+        EXPECT_THAT(Render().GetCenter(), IsGrey(expected)) << pixelLights << " pixel lights";
+    }
+}
+
+TEST_P(Lighting, ScaledAndMirroredObjectsFaceTheCameraAndTheLight)
+{
+    AddLightOnTheWall(LightType::Directional, 0.25f, LightRenderMode::Important);
+    AddLightOnTheWall(LightType::Point, 0.125f, LightRenderMode::NotImportant);
+    MeshRenderer& wall = AddWall(m_Diffuse);
+    Transform& transform = TransformOf(wall);
+    const Vector3f kScales[] = {{0.2f, 0.2f, 0.2f}, {-0.2f, 0.2f, 0.2f}, {0.2f, 0.2f, -0.2f},
+                                {-0.2f, 3, -0.2f},  {0.2f, 0.05f, 0.1f}, {-0.2f, -0.2f, 0.2f}};
+    for (const Vector3f& scale : kScales) {
+        SCOPED_TRACE(testing::Message() << scale.x << " " << scale.y << " " << scale.z);
+        transform.SetLocalScale(scale);
+        // A plane with its normal turned away by a mirrored y is seen from behind, and shows nothing.
+        EXPECT_THAT(Render().GetCenter(), IsGrey(scale.y > 0 ? 0.75f : 0));
+    }
+}
+
+TEST_P(Lighting, AMeshDrawnForOneFrameIsLitLikeAnyOther)
+{
+    // Its matrix has no scale: that of a mesh drawn for one frame goes to the device as it stands.
+    MeshRenderer& wall = AddWall(m_Diffuse, {}, 10);
+    AddLightOnTheWall(LightType::Directional, 0.25f, LightRenderMode::Important);
+    AddLightOnTheWall(LightType::Spot, 0.125f, LightRenderMode::NotImportant);
+    const Picture component = Render();
+
+    Mesh* mesh = wall.QueryComponent<MeshFilter>()->GetSharedMesh();
+    const Matrix4x4f matrix = TransformOf(wall).GetLocalToWorldMatrix();
+    wall.SetEnabled(false);
+    EXPECT_THAT(Render().GetCenter(), IsGrey(0));
+    AddIntermediateRenderer(std::make_unique<IntermediateRenderer>(matrix, mesh, &m_Diffuse, 0, false, false, 0),
+                            nullptr);
+    const Picture intermediate = Render();
+    EXPECT_THAT(intermediate.GetCenter(), IsGrey(0.75f));
+    EXPECT_EQ(intermediate.CountDifferences(component, kColorTolerance), 0);
+}
+
+/// Two half-transparent walls, one behind the other, whichever was made first.
+TEST_P(Lighting, TransparentObjectsDrawFarToNearAfterTheOpaqueOnes)
+{
+    const auto makeTransparent = [](const ColorRGBA& color) -> Material& {
+        Material& material = MakeMaterialFromText(
+            "Properties { _Color (\"\", Color) = (1, 1, 1, 1) } SubShader { Tags { \"Queue\" = \"Transparent\" } "
+            "Pass { Color [_Color] Blend SrcAlpha OneMinusSrcAlpha ZWrite Off } }");
+        material.SetColor(kColorProperty, color);
+        return material;
+    };
+    Material& red = makeTransparent({1, 0, 0, 0.5f});
+    Material& green = makeTransparent({0, 1, 0, 0.5f});
+    // Opaque, but drawn after everything else, from behind both.
+    Material& overlay = MakeMaterialFromText("SubShader { Tags { \"Queue\" = \"Overlay\" } Pass { Color (0, 0, 1, 1) "
+                                             "Blend One One ZTest Always } }");
+    for (const bool isNearFirst : {false, true}) {
+        SCOPED_TRACE(isNearFirst);
+        std::vector<GameObject*> made;
+        for (int32_t i = 0; i < 2; ++i) {
+            const bool isNear = (i == 0) == isNearFirst;
+            made.push_back(&AddWall(isNear ? green : red, {0, 0, isNear ? 0.0f : 1.0f}).GetGameObject());
+        }
+        made.push_back(&AddWall(overlay, {0, 0, 2}).GetGameObject());
+        made.push_back(&AddWall(MakeUnlitMaterial({0.2f, 0.2f, 0.2f, 1}), {0, 0, 3}).GetGameObject());
+
+        // The grey wall at the back, then red over it, then green, then blue added to all.
+        const ColorRGBA grey(0.2f, 0.2f, 0.2f, 1), redOver = Lerp(grey, {1, 0, 0, 1}, 0.5f);
+        const ColorRGBA greenOver = Lerp(redOver, {0, 1, 0, 1}, 0.5f);
+        EXPECT_THAT(Render().GetCenter(), IsColor({greenOver.r, greenOver.g, 1}));
+        for (GameObject* object : made)
+            DestroyObject(object);
+    }
+}
+
+} // namespace
+} // namespace Vorna
