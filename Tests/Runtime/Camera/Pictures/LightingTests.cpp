@@ -1,5 +1,6 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Tests/Support/Engine/EngineFixture.h"
@@ -152,6 +153,38 @@ TEST_P(Lighting, TransparentObjectsDrawFarToNearAfterTheOpaqueOnes)
         EXPECT_THAT(Render().GetCenter(), IsColor({greenOver.r, greenOver.g, 1}));
         for (GameObject* object : made)
             DestroyObject(object);
+    }
+}
+
+/// Without lights the wall shows its lightmap alone: red on the left and green on the right, or the part of it that
+/// its tiling and offset choose.
+TEST_P(Lighting, ALightmapShowsThePartThatTheTilingChooses)
+{
+    ASSERT_NE(GetLightmapSettings(), nullptr);
+    Texture2D& lightmap = MakeTexture(2, {{1, 0, 0, 1}, {0, 1, 0, 1}});
+    GetLightmapSettings()->SetLightmaps({{.m_Lightmap = &lightmap}});
+    MeshRenderer& wall = AddWall(MakeBuiltinMaterial("Lightmapped/VertexLit"));
+    const Vector3f kLeft{-0.5f, 0, 0}, kRight{0.5f, 0, 0};
+    const ColorRGBA kRed{1, 0, 0}, kGreen{0, 1, 0};
+
+    struct Case {
+        int32_t lightmapIndex;
+        Vector4f tilingOffset;
+        ColorRGBA left, right;
+    };
+    const Case kCases[] = {
+        {0, {1, 1, 0, 0}, kRed, kGreen},
+        {0, {0.5f, 1, 0, 0}, kRed, kRed},
+        {0, {0.5f, 1, 0.5f, 0}, kGreen, kGreen},
+        {0, {-1, 1, 1, 0}, kGreen, kRed},
+    };
+    for (const Case& setup : kCases) {
+        SCOPED_TRACE(testing::Message() << setup.tilingOffset.x << " " << setup.tilingOffset.z);
+        wall.SetLightmapIndex(setup.lightmapIndex);
+        wall.SetLightmapTilingOffset(setup.tilingOffset);
+        const Picture picture = Render();
+        EXPECT_THAT(ColorAt(picture, kLeft), IsColor(setup.left));
+        EXPECT_THAT(ColorAt(picture, kRight), IsColor(setup.right));
     }
 }
 
