@@ -1,5 +1,7 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/GeneratedTextures.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Renderers/MeshFilter.h"
@@ -29,6 +31,13 @@ protected:
 };
 VORNA_ON_EVERY_BACK_END(Lighting);
 
+Texture& MakeGreyCubemap(float level)
+{
+    const ColorRGBA32 texel(ColorRGBA(level, level, level, level));
+    return *CreateBuiltinCubemap(4, TextureFormat::RGBA32,
+                                 [&](const GeneratedTexel& place) { std::memcpy(place.bytes, &texel, sizeof texel); });
+}
+
 constexpr LightType kLightTypes[] = {LightType::Directional, LightType::Point, LightType::Spot};
 
 TEST_P(Lighting, EachKindOfLightLightsAlikePerVertexAndPerPixel)
@@ -48,14 +57,30 @@ TEST_P(Lighting, EachKindOfLightLightsAlikePerVertexAndPerPixel)
 TEST_P(Lighting, ACookieDimsAPixelLightByItsTexel)
 {
     AddWall(m_Diffuse);
-    Texture2D& cookie = MakeTexture(1, {{0.5f, 0.5f, 0.5f, 0.5f}});
-    for (const LightType type : {LightType::Directional, LightType::Spot}) {
+    Texture& cookie = MakeTexture(1, {{0.5f, 0.5f, 0.5f, 0.5f}});
+    Texture& cubeCookie = MakeGreyCubemap(0.5f);
+    for (const LightType type : kLightTypes) {
         SCOPED_TRACE(static_cast<int>(type));
         Light& light = AddLightOnTheWall(type, 0.5f, LightRenderMode::Important);
-        light.SetCookie(&cookie);
+        light.SetCookie(type == LightType::Point ? &cubeCookie : &cookie);
         EXPECT_THAT(Render().GetCenter(), IsGrey(0.5f));
         DestroyObject(light.GetGameObjectPtr());
     }
+}
+
+/// A point light's falloff comes from a texture, or, with a cookie in its place, from the device's light. Both fade as
+/// the light's own formula says, near enough.
+TEST_P(Lighting, APointLightFadesAlikeWithAndWithoutACookie)
+{
+    AddWall(m_Diffuse);
+    Light& light = AddLightOnTheWall(LightType::Point, 0.5f, LightRenderMode::Important);
+    light.SetAttenuate(true);
+    light.SetRange(3);
+    const float faded = light.GetAttenuation(1);
+    ASSERT_LT(faded, 0.5f);
+    EXPECT_THAT(Render().GetCenter(), IsGrey(faded, 0.02f));
+    light.SetCookie(&MakeGreyCubemap(1));
+    EXPECT_THAT(Render().GetCenter(), IsGrey(faded, 0.02f));
 }
 
 TEST_P(Lighting, ALightBeyondThePixelLimitFadesToVertexLight)
