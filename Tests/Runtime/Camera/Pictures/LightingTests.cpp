@@ -213,5 +213,22 @@ TEST_P(Lighting, ALightmapShowsThePartThatTheTilingChooses)
     }
 }
 
+/// Squared exponential fog over the ten metres from the camera to the wall, once over the sum of all passes.
+TEST_P(Lighting, FogCoversEveryWayOfLightingOnce)
+{
+    constexpr float kDensity = 0.08f, kDistance = 10;
+    const ColorRGBA fog{0.2f, 0.4f, 0.6f, 1};
+    RenderSettings& settings = GetRenderSettings();
+    settings.SetFogColor(fog);
+    settings.SetFogDensity(kDensity);
+    settings.SetFog(true);
+    AddWall(m_Diffuse);
+    AddLightOnTheWall(LightType::Directional, 0.1f, LightRenderMode::Important);
+    AddLightOnTheWall(LightType::Point, 0.1f, LightRenderMode::Important);
+    AddLightOnTheWall(LightType::Spot, 0.1f, LightRenderMode::NotImportant);
+    const float clear = 0.6f, share = std::exp(-Square(kDensity * kDistance));
+    EXPECT_THAT(Render().GetCenter(), IsColor(Lerp(fog, ColorRGBA(clear, clear, clear), share)));
+}
+
 } // namespace
 } // namespace Vorna
