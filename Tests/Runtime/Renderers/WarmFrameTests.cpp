@@ -5,17 +5,43 @@
 #include <cstdlib>
 #include <new>
 
-// Counts what the whole program takes from the heap through `new`.
+// Counts what the whole program takes from the heap through `new`. Every plain form is replaced, so that each pair
+// of taking and giving back goes through the same functions.
 namespace {
 std::atomic<int64_t> g_Allocations = 0;
+
+void* Allocate(size_t size) noexcept
+{
+    g_Allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+void* AllocateOrThrow(size_t size)
+{
+    if (void* memory = Allocate(size))
+        return memory;
+    throw std::bad_alloc();
+}
 } // namespace
 
 void* operator new(size_t size)
 {
-    g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
-        return memory;
-    throw std::bad_alloc();
+    return AllocateOrThrow(size);
+}
+
+void* operator new[](size_t size)
+{
+    return AllocateOrThrow(size);
+}
+
+void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    return Allocate(size);
+}
+
+void* operator new[](size_t size, const std::nothrow_t&) noexcept
+{
+    return Allocate(size);
 }
 
 void operator delete(void* memory) noexcept
@@ -23,7 +49,27 @@ void operator delete(void* memory) noexcept
     std::free(memory);
 }
 
+void operator delete[](void* memory) noexcept
+{
+    std::free(memory);
+}
+
 void operator delete(void* memory, size_t) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void* memory, size_t) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, const std::nothrow_t&) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void* memory, const std::nothrow_t&) noexcept
 {
     std::free(memory);
 }
