@@ -130,21 +130,30 @@ TEST_P(Lighting, ScaledAndMirroredObjectsFaceTheCameraAndTheLight)
 
 TEST_P(Lighting, AMeshDrawnForOneFrameIsLitLikeAnyOther)
 {
-    // Its matrix has no scale: that of a mesh drawn for one frame goes to the device as it stands.
-    MeshRenderer& wall = AddWall(m_Diffuse, {}, 10);
     AddLightOnTheWall(LightType::Directional, 0.25f, LightRenderMode::Important);
     AddLightOnTheWall(LightType::Spot, 0.125f, LightRenderMode::NotImportant);
-    const Picture component = Render();
-
+    Light& point = AddLightOnTheWall(LightType::Point, 0.25f, LightRenderMode::Important);
+    point.SetAttenuate(true);
+    TransformOf(point).SetPosition({0.3f, 0.2f, -0.5f});
+    MeshRenderer& wall = AddWall(m_Diffuse);
+    Transform& transform = TransformOf(wall);
     Mesh* mesh = wall.QueryComponent<MeshFilter>()->GetSharedMesh();
-    const Matrix4x4f matrix = TransformOf(wall).GetLocalToWorldMatrix();
-    wall.SetEnabled(false);
-    EXPECT_THAT(Render().GetCenter(), IsGrey(0));
-    AddIntermediateRenderer(std::make_unique<IntermediateRenderer>(matrix, mesh, &m_Diffuse, 0, false, false, 0),
-                            nullptr);
-    const Picture intermediate = Render();
-    EXPECT_THAT(intermediate.GetCenter(), IsGrey(0.75f));
-    EXPECT_EQ(intermediate.CountDifferences(component, kColorTolerance), 0);
+
+    // Unscaled, scaled and mirrored.
+    for (const Vector3f& scale : {Vector3f(1, 1, 1), Vector3f(0.2f, 0.2f, 0.2f), Vector3f(-0.2f, 0.2f, 0.2f)}) {
+        SCOPED_TRACE(scale.x);
+        transform.SetLocalScale(scale);
+        wall.SetEnabled(true);
+        const Picture component = Render();
+        wall.SetEnabled(false);
+        EXPECT_THAT(Render().GetCenter(), IsGrey(0));
+        const Matrix4x4f matrix = transform.GetLocalToWorldMatrix();
+        AddIntermediateRenderer(std::make_unique<IntermediateRenderer>(matrix, mesh, &m_Diffuse, 0, false, false, 0),
+                                nullptr);
+        const Picture intermediate = Render();
+        EXPECT_GT(intermediate.GetCenter().r, 0.5f);
+        EXPECT_EQ(intermediate.CountDifferences(component, kColorTolerance), 0);
+    }
 }
 
 /// Two half-transparent walls, one behind the other, whichever was made first.
