@@ -10,6 +10,21 @@ namespace Vorna {
 
 namespace {
 
+/// Whether a matrix scales, and whether it mirrors.
+TransformType ClassifyScale(const Matrix4x4f& matrix)
+{
+    constexpr float kTolerance = 0.00001f;
+    const Vector3f axes[] = {matrix.GetAxisX(), matrix.GetAxisY(), matrix.GetAxisZ()};
+    const auto isNear = [](float a, float b) { return Abs(a - b) <= kTolerance; };
+    const float x = SqrMagnitude(axes[0]), y = SqrMagnitude(axes[1]), z = SqrMagnitude(axes[2]);
+    TransformType type = TransformType::NoScale;
+    if (!isNear(x, 1) || !isNear(y, 1) || !isNear(z, 1))
+        type = isNear(x, y) && isNear(y, z) ? TransformType::UniformScale : TransformType::NonUniformScale;
+    if (Dot(Cross(axes[0], axes[1]), axes[2]) < 0)
+        type |= TransformType::NegativeScale;
+    return type;
+}
+
 MemoryPool& GetRendererPool()
 {
     static MemoryPool pool(sizeof(IntermediateRenderer), 64 * 1024);
@@ -26,6 +41,7 @@ IntermediateRenderer::IntermediateRenderer(const Matrix4x4f& matrix, Mesh* mesh,
     m_ReceiveShadows = receiveShadows;
     m_Slot.layer = static_cast<uint32_t>(layer) < kCullingLayerCount ? static_cast<uint8_t>(layer) : 0;
     m_Slot.matrix = matrix;
+    m_Slot.transformType = ClassifyScale(matrix);
     m_Slot.localAABB = GetLocalAABB();
     m_Slot.worldAABB = GetWorldAABB();
     SetCurrentSceneSlot(nullptr);

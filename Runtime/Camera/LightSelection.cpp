@@ -25,7 +25,7 @@ bool Reaches(const ActiveLight& active, const SceneSlot& object)
         return false;
 
     if (light.GetType() == LightType::Point) {
-        const Vector3f position = InvertRigidMatrix(object.matrix).MultiplyPoint3(light.GetPosition());
+        const Vector3f position = GetWorldToObject(object).MultiplyPoint3(light.GetPosition());
         return IntersectAABBSphere(object.localAABB, {position, light.GetRange()});
     }
     return light.GetType() == LightType::Spot &&

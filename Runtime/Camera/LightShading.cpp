@@ -175,7 +175,7 @@ void Light::SetupPixelLight(const SceneSlot& object, const ColorRGBA& materialCo
     const Vector4f towardsLight = GetType() == LightType::Directional ? Vector4f(-m_Direction, 0) : light.position;
     m_Properties.SetBuiltinVector(ModelLightColor0, (light.color * materialColor).ToVector4());
     m_Properties.SetBuiltinVector(SpecularLightColor0, (light.color * specularColor).ToVector4());
-    m_Properties.SetBuiltinVector(ObjectSpaceLightPos0, InvertRigidMatrix(object.matrix).MultiplyVector4(towardsLight));
+    m_Properties.SetBuiltinVector(ObjectSpaceLightPos0, GetWorldToObject(object).MultiplyVector4(towardsLight));
     m_Properties.SetBuiltinVector(ObjectCenterModelLightColor0,
                                   (GetColorAt(object.matrix.GetPosition()) * weight).ToVector4());
 

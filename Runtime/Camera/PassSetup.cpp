@@ -55,7 +55,8 @@ void SetupObjectMatrix(const Matrix4x4f& matrix, TransformType type)
 {
     GfxDevice& device = GetGfxDevice();
     device.MultWorldMatrix(matrix);
-    device.SetNormalizationMode(NormalizationMode::None);
+    // A component's scale is baked into its own copy of the mesh, but a matrix given with a mesh to draw may scale.
+    device.SetNormalizationMode(IsScaled(type) ? NormalizationMode::Normalize : NormalizationMode::None);
     device.SetOddNegativeScale(HasAny(type, TransformType::NegativeScale));
 }
 

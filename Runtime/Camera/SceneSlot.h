@@ -27,6 +27,15 @@ struct SceneSlot {
     bool sendWillRender = false;
 };
 
+/// World to object. Only a mesh drawn for one frame brings a matrix that may scale.
+inline Matrix4x4f GetWorldToObject(const SceneSlot& slot)
+{
+    Matrix4x4f inverse = InvertRigidMatrix(slot.matrix);
+    if (IsScaled(slot.transformType))
+        InvertAffineMatrix(slot.matrix, inverse);
+    return inverse;
+}
+
 /// What a camera sees: the renderers of this frame only, then those of the scene, the newest first.
 using VisibleList = std::span<SceneSlot* const>;
 
