@@ -18,13 +18,6 @@ Value LookUpLightTexture(TextureKind kind)
     return Sample({"_LightTexture0", kind}, Interpolate(LightTextureCoordinates()["xyz"]))["w"];
 }
 
-/// Direct3D has no 16-bit alpha texture, so there the falloff volume holds its values as luminance.
-Value LookUpFalloffVolume()
-{
-    const Value texel = Sample({"_LightTexture0", TextureKind::Volume}, Interpolate(LightTextureCoordinates()["xyz"]));
-    return PerDevice(texel["w"], texel["x"]);
-}
-
 Value Spot()
 {
     const Value alongAxis = Interpolate(Transform("_SpotlightProjectionMatrixB0", ObjectPosition())["xy"]);
@@ -69,7 +62,7 @@ std::vector<LightVariant> ListLightVariants(bool receivesShadows)
         {"DIRECTIONAL", 1, {kScreen, kHardMap, kSoftMap}},
         {"DIRECTIONAL_COOKIE", LookUpLightTexture(TextureKind::Flat), {kScreen, kHardMap, kSoftMap}},
         {"SPOT", Spot(), {kHardMap, kSoftMap}},
-        {"POINT", LookUpFalloffVolume(), {kHardCube, kSoftCube}},
+        {"POINT", LookUpLightTexture(TextureKind::Volume), {kHardCube, kSoftCube}},
         {"POINT_COOKIE", PointWithCookie(), {kHardCube, kSoftCube}},
         {"POINT_NOATT", 1, {kHardCube, kSoftCube}},
     };
