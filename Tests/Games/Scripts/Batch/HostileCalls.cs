@@ -11,11 +11,12 @@ using Object = VornaEngine.Object;
 public class HostileCalls : GameTest {
     static readonly Type[] s_Classes = {
         typeof(GL), typeof(Graphics), typeof(Screen), typeof(GeometryUtility), typeof(Mesh), typeof(MeshFilter),
-        typeof(SkinnedMeshRenderer), typeof(Renderer), typeof(AnimationCurve), typeof(Vector2), typeof(Vector3), typeof(Vector4), typeof(Quaternion),
+        typeof(SkinnedMeshRenderer), typeof(Renderer), typeof(GUIElement), typeof(GUILayer), typeof(GUITexture),
+        typeof(AnimationCurve), typeof(Vector2), typeof(Vector3), typeof(Vector4), typeof(Quaternion),
         typeof(Matrix4x4), typeof(Color), typeof(Rect), typeof(Bounds), typeof(Ray), typeof(Plane), typeof(Mathf),
     };
 
-    static readonly string[] s_Unexplained = { "DrawTexture/9" };
+    static readonly string[] s_Unexplained = { "DrawTexture/9", "HitTest/2", "GetScreenRect/1" };
 
     // Ends when the longest list of candidates has been used once, so each candidate meets each member.
     const int kRounds = 5;
@@ -23,17 +24,26 @@ public class HostileCalls : GameTest {
     readonly List<Object> m_Live = new List<Object>();
     readonly List<Object> m_Destroyed = new List<Object>();
 
-    public void DrawsNoTextureFromNull()
+    // The members that the walk below cannot reach, called directly with the arguments it would give them.
+    public void ScreenElementsTakeHostileArgumentsDirectly()
     {
         ExpectLog("DrawGUITexture: texture is null");
-        Graphics.DrawTexture(new Rect(), null, new Rect(), 0, 0, 0, 0, new Color(), null);
-    }
+        Graphics.DrawTexture(new Rect(), null, new Rect(), -1, int.MaxValue, 0, 0, new Color(), null);
 
-    public void HitTestsWithACamera()
-    {
         var holder = new GameObject("Direct");
         Camera camera = holder.AddComponent<Camera>();
-        holder.AddComponent<GUITexture>().HitTest(new Vector3(-1, float.NaN, -1), camera);
+        GUITexture element = holder.AddComponent<GUITexture>();
+        var destroyed = new GameObject("Destroyed").AddComponent<GUITexture>();
+        Object.DestroyImmediate(destroyed);
+        foreach (float v in new[] { -1, float.NaN, float.MaxValue, float.PositiveInfinity }) {
+            element.pixelInset = new Rect(v, v, v, v);
+            element.GetScreenRect(camera);
+            element.HitTest(new Vector3(v, v, v), camera);
+            element.HitTest(new Vector3(v, v, v), null);
+            Assert.Throws<NullReferenceException>(() => destroyed.GetScreenRect(camera));
+            Assert.Throws<NullReferenceException>(() => destroyed.HitTest(new Vector3(v, v, v), camera));
+        }
+        Object.Destroy(holder);
     }
 
     public void NoCallCrashesThePlayer()
@@ -64,8 +74,8 @@ public class HostileCalls : GameTest {
     {
         const BindingFlags kPublic = BindingFlags.Public | BindingFlags.Static | BindingFlags.Instance |
                                      BindingFlags.DeclaredOnly;
-        // Invoked through reflection this one dies (a direct call does not, and is made above): not yet explained. The
-        // screen elements' calls that take a camera die the same way, so those classes wait too.
+        // Invoked through reflection, these die inside the runtime's call before the engine sees sane arguments; called
+        // directly with the same arguments they do not, and that is done above.
         return type.GetMethods(kPublic).Where(method => !method.ContainsGenericParameters && !s_Unexplained.Contains(
                                                             method.Name + "/" + method.GetParameters().Length));
     }
