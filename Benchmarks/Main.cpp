@@ -16,6 +16,7 @@ struct Workload {
 
 constexpr Workload kWorkloads[] = {
     {"skin", "ns/vertex", MeasureSkinning},
+    {"scripts", "ms/frame", MeasureScripts},
 };
 
 bool Run(const Workload& workload)

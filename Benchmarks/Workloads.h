@@ -12,4 +12,7 @@ using Figure = std::optional<double>;
 /// 20,000 vertices with a normal and a tangent, each moved by 4 of 64 bones, on one thread.
 Figure MeasureSkinning();
 
+/// 10,000 objects whose scripts each turn their own transform every frame, in batch mode: the time of a frame.
+Figure MeasureScripts();
+
 } // namespace Vorna

@@ -57,10 +57,10 @@ void BindAnimationCurve(ScriptApi& api)
             Property<&Curve::GetKeyCount>("length"),
             Method<&Curve::GetKeys>("GetKeys()"),
             Method<&Curve::SetKeys>("SetKeys(keys)"),
-            Method<&GetKey>("GetKey_Internal(index)"),
+            Method<&GetKey>("internal GetKey_Internal(index)"),
             Method<[](Curve& self, float time, float value) { return self.AddKeySmoothed(time, value); }>(
                 "AddKey(time, value)"),
-            Method<&Curve::AddKey>("AddKey_Internal(key) as AddKey"),
+            Method<&Curve::AddKey>("internal AddKey_Internal(key) as AddKey"),
             Method<&MoveKey>("MoveKey(index, key)"),
             Method<&RemoveKey>("RemoveKey(index)"),
             Method<&SmoothTangents>("SmoothTangents(index, weight)"),

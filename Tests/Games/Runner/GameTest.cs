@@ -11,12 +11,20 @@ using VornaEngine;
 public abstract class GameTest : MonoBehaviour {
     readonly List<string> m_ExpectedLog = new List<string>();
     readonly List<string> m_Problems = new List<string>();
+    bool m_IgnoresLog;
 
     /// An entry that contains the text must be logged between now and the end of the case.
     protected void ExpectLog(string text)
     {
         lock (m_Problems)
             m_ExpectedLog.Add(text);
+    }
+
+    /// Errors and exceptions logged from now to the end of the case do not fail it.
+    protected void IgnoreLog()
+    {
+        lock (m_Problems)
+            m_IgnoresLog = true;
     }
 
     IEnumerator Start()
@@ -54,7 +62,7 @@ public abstract class GameTest : MonoBehaviour {
     {
         lock (m_Problems) {
             bool wasExpected = m_ExpectedLog.Remove(m_ExpectedLog.Find(message.Contains));
-            if (!wasExpected && type != LogType.Log && type != LogType.Warning)
+            if (!wasExpected && !m_IgnoresLog && type != LogType.Log && type != LogType.Warning)
                 m_Problems.Add("Unexpected in the log: " + message);
         }
     }
@@ -68,6 +76,7 @@ public abstract class GameTest : MonoBehaviour {
             m_Problems.ForEach(Console.WriteLine);
             m_Problems.Clear();
             m_ExpectedLog.Clear();
+            m_IgnoresLog = false;
             return passed;
         }
     }
