@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/RegisterClass.h"
+#include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Shaders/Material.h"
@@ -155,6 +156,27 @@ TEST_F(RenderFlow, ClearsAsItsFlagsAndTheHardwareSay)
                   test.skyWritesDepth);
         EXPECT_FALSE(device->state.scissorEnabled);
     }
+}
+
+TEST_F(RenderFlow, ShadersSeeTheCamerasTurnWithoutItsScaleAndTheTime)
+{
+    // Turned a quarter about y, so that it looks along world x; its scale and position must not show.
+    Camera& camera = MakeCamera();
+    TransformOf(camera).SetLocalTRS({1, 2, 3}, {0, std::sqrt(0.5f), 0, std::sqrt(0.5f)}, {2, 3, 4});
+    GetTimeManager().SetTime(5);
+    camera.StandaloneSetup();
+
+    const ShadeLang::PropertySheet& globals = *ShadeLang::GetGlobalProperties();
+    const Matrix4x4f& worldToCamera = *globals.FindMatrix(FastPropertyName("_WorldToCamera"));
+    const Matrix4x4f& cameraToWorld = *globals.FindMatrix(FastPropertyName("_CameraToWorld"));
+    EXPECT_THAT(worldToCamera.MultiplyPoint3({1, 0, 0}), IsNear(Vector3f{0, 0, 1}, 0.0001f));
+    EXPECT_THAT(cameraToWorld.MultiplyPoint3({0, 1, 1}), IsNear(Vector3f{1, -1, 0}, 0.0001f));
+    EXPECT_EQ(*globals.FindMatrix(FastPropertyName("_Reflection")), cameraToWorld);
+
+    EXPECT_EQ(GlobalVector("_Time"), (Vector4f{0.25f, 5, 10, 15}));
+    EXPECT_THAT(GlobalVector("_SinTime"), IsNear(Vector4f{0.585097f, 0.948985f, 0.598472f, -0.958924f}, 0.00001f));
+    EXPECT_THAT(GlobalVector("_CosTime"), IsNear(Vector4f{0.810963f, 0.315322f, -0.801144f, 0.283662f}, 0.00001f));
+    EXPECT_THAT(GlobalVector("_PiTime"), IsNear(Vector4f{1.858407f, 0.575222f, 2.433629f, 1.150444f}, 0.00001f));
 }
 
 TEST_F(RenderFlow, SixSidedSkySurroundsTheCameraAndLeavesItsPassesAlone)
