@@ -8,6 +8,7 @@
 namespace Vorna {
 namespace {
 
+using testing::ContainsRegex;
 using testing::HasSubstr;
 using testing::Not;
 
@@ -54,7 +55,10 @@ TEST_P(SampleGame, IsWonWithTheArrowKeys)
     player.AwaitLog("Playing Sunset");
     desktop.Xdotool("key Escape");
     EXPECT_EQ(player.Wait(), EXIT_SUCCESS) << player.GetOutput();
-    EXPECT_THAT(player.GetLog(), AllOf(HasSubstr("Playing Moonlight"), HasSubstr("Won in"), Not(HasSubstr("trouble"))));
+    // The guide hears only what is logged once it is awake; whatever the engine itself logs, from the first load on,
+    // names one of the engine's source files.
+    EXPECT_THAT(player.GetLog(), AllOf(HasSubstr("Playing Moonlight"), HasSubstr("Won in"), Not(HasSubstr("trouble")),
+                                       Not(ContainsRegex(R"(Filename: [^ ]+\.(cpp|h) )"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(, SampleGame, testing::Values("OpenGL", "Direct3D"),
