@@ -45,9 +45,12 @@ void RenderSettings::InitializeClass()
         InitializeBuiltinTextures();
 }
 
-void RenderSettings::OnAfterLoad(LoadMode)
+void RenderSettings::OnAfterLoad(LoadMode mode)
 {
     ApplyAll();
+    // Lights read from disk set their halos up themselves, after this.
+    if (!HasAny(mode, LoadMode::FromDisk))
+        RefreshLightHalos();
 }
 
 void RenderSettings::CheckConsistency()
@@ -96,6 +99,17 @@ void RenderSettings::ApplyFogAndAmbient() const
 void RenderSettings::SetHaloStrength(float strength)
 {
     Change(m_Settings.haloStrength, strength);
+    RefreshLightHalos();
+}
+
+void RenderSettings::SetFlareStrength(float strength)
+{
+    Change(m_Settings.flareStrength, strength);
+    RefreshLightHalos();
+}
+
+void RenderSettings::RefreshLightHalos()
+{
     for (Light* light : FindObjectsOfType<Light>())
         light->UpdateHalo();
 }
@@ -150,19 +164,29 @@ std::vector<ActiveLight>::iterator RenderSettings::FindPlace(const Light& light)
                                     [](const ActiveLight& active) { return active.light->GetInstanceID(); });
 }
 
+std::vector<ActiveLight>::iterator RenderSettings::FindListed(const Light& light)
+{
+    const auto place = FindPlace(light);
+    return place != m_Lights.end() && place->light == &light ? place : m_Lights.end();
+}
+
 void RenderSettings::AddLight(Light& light)
 {
-    m_Lights.insert(FindPlace(light), {light.GetWorldBounds(), &light});
+    const auto place = FindPlace(light);
+    if (place == m_Lights.end() || place->light != &light)
+        m_Lights.insert(place, {light.GetWorldBounds(), &light});
 }
 
 void RenderSettings::RemoveLight(const Light& light)
 {
-    m_Lights.erase(FindPlace(light));
+    if (const auto listed = FindListed(light); listed != m_Lights.end())
+        m_Lights.erase(listed);
 }
 
 void RenderSettings::UpdateLightBounds(const Light& light)
 {
-    FindPlace(light)->worldBounds = light.GetWorldBounds();
+    if (const auto listed = FindListed(light); listed != m_Lights.end())
+        listed->worldBounds = light.GetWorldBounds();
 }
 
 } // namespace Vorna

@@ -50,11 +50,12 @@ public:
     float GetHaloStrength() const { return m_Settings.haloStrength; }
     void SetHaloStrength(float strength);
     float GetFlareStrength() const { return m_Settings.flareStrength; }
-    void SetFlareStrength(float strength) { Change(m_Settings.flareStrength, strength); }
+    void SetFlareStrength(float strength);
     /// For spot lights without one of their own. Null only without the built-in resources.
     Texture2D* GetSpotCookie() const;
 
-    // A light does this itself: it joins once, and leaves before it is destroyed.
+    // A light does this itself: it joins once, and leaves before it is destroyed. A light is listed at most once, and
+    // one that is not listed is left alone.
     void AddLight(Light& light);
     void RemoveLight(const Light& light);
     void UpdateLightBounds(const Light& light);
@@ -84,8 +85,12 @@ private:
     void ApplyFogAndAmbient() const;
     void ApplyHaloTexture() const;
     void ApplyAll() const;
+    /// The lights' halos grow and fade with the halo strength.
+    static void RefreshLightHalos();
     /// Where the light is, or belongs.
     std::vector<ActiveLight>::iterator FindPlace(const Light& light);
+    /// The end when it is not listed.
+    std::vector<ActiveLight>::iterator FindListed(const Light& light);
 
     Settings m_Settings;
     std::vector<ActiveLight> m_Lights;

@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/RegisterClass.h"
 #include "Runtime/BaseClasses/TransferUtility.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Shaders/Material.h"
@@ -151,6 +152,29 @@ TEST_F(CameraTest, ReadsItsOlderForms)
     });
     EXPECT_EQ(second.GetFieldOfView(), 60);
     EXPECT_TRUE(second.IsOrthographic());
+}
+
+TEST_F(CameraTest, SettingsListEachLightOnce)
+{
+    RenderSettings& settings = GetRenderSettings();
+    Light& first = *MakeGameObject<Transform, Light>().QueryComponent<Light>();
+    Light& second = *MakeGameObject<Transform, Light>().QueryComponent<Light>();
+    const auto listed = [&settings] {
+        std::vector<const Light*> lights;
+        for (const ActiveLight& active : settings.GetLights())
+            lights.push_back(active.light);
+        return lights;
+    };
+    using testing::UnorderedElementsAre;
+    ASSERT_THAT(listed(), UnorderedElementsAre(&first, &second));
+
+    settings.AddLight(second);
+    EXPECT_THAT(listed(), UnorderedElementsAre(&first, &second));
+    settings.RemoveLight(first);
+    settings.RemoveLight(first);
+    settings.UpdateLightBounds(first);
+    EXPECT_THAT(listed(), UnorderedElementsAre(&second));
+    EXPECT_EQ(settings.GetLights()[0].worldBounds, second.GetWorldBounds());
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "Runtime/Camera/Halos/Halo.h"
 #include "Runtime/Camera/Projector.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Tests/Runtime/Camera/Pictures/EffectFixture.h"
+#include "Tests/Runtime/Serialize/Streams.h"
 
 namespace Vorna {
 namespace {
@@ -115,6 +117,44 @@ TEST_P(Halos, GlowAroundTheirObjectsUnlessHidden)
     EXPECT_THAT(Render().At(48, 16), IsColor(kBlack));
     m_Camera.SetCullingMask(1);
     EXPECT_THAT(Render().At(48, 16), IsColor(kBlue));
+}
+
+TEST_P(Halos, SettingsReadAnewReachTheLightsAndTheShaders)
+{
+    Light& light = AddLight(LightType::Point, {-0.5f, -0.5f, 0}, 2);
+    light.SetRange(1);
+    light.SetDrawHalo(true);
+    RenderSettings& settings = GetRenderSettings();
+    settings.SetHaloStrength(0.25f);
+    EXPECT_THAT(Render().At(16, 16), IsGrey(0.5f));
+
+    // An older file, whose ambient light had another name.
+    bool fog = true;
+    float haloStrength = 1;
+    ColorRGBA ambient{0.1f, 0.2f, 0.3f, 1};
+    Fields stored{[&](auto& transfer) {
+        transfer.Transfer(fog, "m_Fog");
+        transfer.Align();
+        transfer.Transfer(ambient, "m_Ambient");
+        transfer.Transfer(haloStrength, "m_HaloStrength");
+    }};
+    TypeTree tree;
+    TypeTreeBuilder(tree, {}, &stored, sizeof stored).TransferRoot(stored, "RenderSettings");
+    const Bytes bytes = Write(stored);
+    SpanCacher cacher(bytes);
+    SafeBinaryRead reader(tree, cacher, {.size = std::ssize(bytes)}, {}, nullptr);
+    settings.ReadSafe(reader);
+    reader.End();
+    settings.OnAfterLoad(LoadMode::Default);
+
+    EXPECT_THAT(Render().At(16, 16), IsColor(kWhite));
+    EXPECT_EQ(settings.GetAmbientLight(), ambient);
+    ShadeLang::BuiltinPropertySheet& globals = *ShadeLang::GetGlobalProperties();
+    EXPECT_EQ(globals.GetBuiltinVector(BuiltinVector::SceneAmbient), ambient.ToVector4());
+    const FastPropertyName fogMode("_FogMode");
+    EXPECT_EQ(*globals.FindFloat(fogMode), 3);
+    settings.SetFog(false);
+    EXPECT_EQ(*globals.FindFloat(fogMode), 0);
 }
 
 TEST_P(Halos, FadeAsTheCameraComesClose)
