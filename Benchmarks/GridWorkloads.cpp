@@ -9,8 +9,8 @@
 #include <numbers>
 
 // The grid games: unit cubes 2 units apart in a plane, one mesh and one vertex-lit material, one directional light, and
-// a camera that looks straight down on all of them. A script turns every cube each frame, and logs the median time of a
-// frame once the frames have settled. The figure is that of the real player, as its script writes it.
+// a camera that looks straight down on all of them. A script turns every cube each frame, and writes the median time of
+// a frame once the frames have settled. The figure is that of the real player, as its script writes it.
 
 namespace Vorna {
 namespace {
