@@ -15,7 +15,11 @@ struct Workload {
 };
 
 constexpr Workload kWorkloads[] = {
+    {"crowd", "ms/frame", MeasureCrowd},
+    {"draw", "ms/frame", MeasureDrawing},
+    {"draw-d3d", "ms/frame", MeasureDrawingThroughDirect3D},
     {"skin", "ns/vertex", MeasureSkinning},
+    {"scale", "ratio", MeasureScaling},
     {"scripts", "ms/frame", MeasureScripts},
 };
 

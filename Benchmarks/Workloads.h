@@ -12,6 +12,16 @@ using Figure = std::optional<double>;
 /// 20,000 vertices with a normal and a tangent, each moved by 4 of 64 bones, on one thread.
 Figure MeasureSkinning();
 
+// The grid games, played by the real player; their figures are the median milliseconds of a frame.
+/// A 100 x 100 grid, culled, lit, sorted and submitted to the null device.
+Figure MeasureCrowd();
+/// A 50 x 40 grid drawn through OpenGL and presented.
+Figure MeasureDrawing();
+/// The same grid drawn through Direct3D.
+Figure MeasureDrawingThroughDirect3D();
+/// The time per cube of a 316 x 316 grid over that of the 100 x 100 one.
+Figure MeasureScaling();
+
 /// 10,000 objects whose scripts each turn their own transform every frame, in batch mode: the time of a frame.
 Figure MeasureScripts();
 
