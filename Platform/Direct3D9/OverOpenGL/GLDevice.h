@@ -69,6 +69,10 @@ public:
     Result DrawUserPrimitive(PrimitiveType type, uint32_t primitiveCount, std::span<const std::byte> vertices,
                              uint32_t stride, std::span<const uint16_t> indices) override;
 
+protected:
+    /// How many programs have been linked since the device was made.
+    int32_t CountLinkedPrograms() const { return m_LinkedPrograms; }
+
 private:
     Result CreateBackBuffer(const PresentParameters& parameters);
     void ResetState();
@@ -112,6 +116,7 @@ private:
     std::map<ProgramKey, GLProgram> m_Programs;
     GLProgram* m_Program = nullptr;
     bool m_IsProgramStale = true;
+    int32_t m_LinkedPrograms = 0;
 };
 
 } // namespace Vorna::D3D9

@@ -27,6 +27,7 @@ void GLDevice::ChooseProgram()
         std::erase_if(m_Programs, [](const auto& entry) { return entry.second.IsOrphaned(); });
         m_Program = nullptr;
         found = m_Programs.try_emplace(key, key, *m_State).first;
+        ++m_LinkedPrograms;
     }
     if (m_Program != &found->second) {
         m_Program = &found->second;

@@ -222,10 +222,15 @@ TEST_F(Adapter, LightsAlikeByGeneratedShadersAndByTheFixedPath)
         device.SetLighting(false, false);
         EXPECT_THAT(DrawImmediately(kBlue), IsColor(kBlue));
 
+        // Drawing what was drawn before neither assembles nor links.
         const int32_t assemblies = adapter.assemblies;
+        const int32_t links = adapter.linkedPrograms;
         device.SetLighting(true, true);
         DrawFromBuffer();
+        DrawImmediately();
         EXPECT_EQ(adapter.assemblies, assemblies);
+        EXPECT_EQ(adapter.linkedPrograms, links);
+        EXPECT_GT(links, 0);
     }
 }
 

@@ -51,14 +51,30 @@ public:
 
     void SetSoftwareVertexProcessing(bool software) override { gTestAdapter.softwareVertexProcessing = software; }
 
+    Result DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) override
+    {
+        return CountLinks(GLDevice::DrawPrimitive(type, startVertex, primitiveCount));
+    }
+
+    Result DrawIndexedPrimitive(const IndexedDraw& draw) override
+    {
+        return CountLinks(GLDevice::DrawIndexedPrimitive(draw));
+    }
+
     Result DrawUserPrimitive(PrimitiveType type, uint32_t primitiveCount, std::span<const std::byte> vertices,
                              uint32_t stride, std::span<const uint16_t> indices) override
     {
         gTestAdapter.userPrimitiveCounts.push_back(primitiveCount);
-        return GLDevice::DrawUserPrimitive(type, primitiveCount, vertices, stride, indices);
+        return CountLinks(GLDevice::DrawUserPrimitive(type, primitiveCount, vertices, stride, indices));
     }
 
 private:
+    Result CountLinks(Result drawn)
+    {
+        gTestAdapter.linkedPrograms = CountLinkedPrograms();
+        return drawn;
+    }
+
     template <class Made> Made Watch(Made made, Pool pool)
     {
         if (pool == Pool::Default)

@@ -25,6 +25,7 @@ struct TestAdapter {
     TextureDescription lastTexture;
     bool softwareVertexProcessing = false;
     int32_t assemblies = 0;
+    int32_t linkedPrograms = 0; ///< As of the last draw.
     std::vector<uint32_t> userPrimitiveCounts;
 };
 
