@@ -224,6 +224,11 @@ public class HostileArguments : GameTest {
             .OrderBy(other => other.FullName)
             .ToArray();
 
+    const string ShaderSource = @"Shader ""Target"" {
+        Properties { _Color (""Color"", Color) = (1, 0, 0, 1) _MainTex (""Texture"", 2D) = ""white"" {} }
+        SubShader { Pass { Color [_Color] } Pass {} }
+    }";
+
     static Object TryMake(Type type)
     {
         try {
@@ -246,9 +251,9 @@ public class HostileArguments : GameTest {
         if (typeof(ScriptableObject).IsAssignableFrom(type))
             return ScriptableObject.CreateInstance(type.Name);
         if (type == typeof(Shader))
-            return Shader.Find("Diffuse");
+            return new Material(ShaderSource).shader;
         if (type == typeof(Material))
-            return Shader.Find("Diffuse") ? new Material(Shader.Find("Diffuse")) : null;
+            return new Material(ShaderSource);
         if (type == typeof(Texture2D))
             return new Texture2D(4, 4);
         if (type == typeof(Cubemap))
