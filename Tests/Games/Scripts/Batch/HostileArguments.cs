@@ -16,7 +16,7 @@ public class HostileArguments : GameTest {
     readonly List<Object> m_Made = new List<Object>();
     int m_Calls;
 
-    public void CallsEveryPublicMember()
+    public IEnumerator CallsEveryPublicMember()
     {
         // Half of these calls log errors, and some replace the log callback.
         Application.RegisterLogCallback(null);
@@ -44,6 +44,10 @@ public class HostileArguments : GameTest {
         }
         Console.WriteLine("Hostile calls made: " + m_Calls);
         Assert.That(m_Calls > 1000, "Too few members were called");
+
+        // The objects and settings that took those arguments are updated and drawn from now on.
+        for (int frame = 0; frame < 3; ++frame)
+            yield return null;
     }
 
     /// A generic method is called for the widest type its constraints allow.
