@@ -8,21 +8,30 @@ using VornaEngine;
 using Object = VornaEngine.Object;
 
 /// Every public member of the engine's assembly, called with the arguments a careless script passes: null, destroyed
-/// objects, empty, negative, huge and NaN values. An exception is a fine answer; the player must live on.
+/// objects, empty, negative, huge and NaN values. An exception is a fine answer; the player must live on. The classes
+/// of HostileCalls have their walk there.
 public class HostileArguments : GameTest {
     // Their job is to end the process or to hand the argument to another program.
     static readonly HashSet<string> Excluded = new HashSet<string> { "Quit", "CommitSuicide", "OpenURL" };
+
+    static readonly HashSet<Type> WalkedElsewhere = new HashSet<Type> {
+        typeof(GL), typeof(Graphics), typeof(Screen), typeof(GeometryUtility), typeof(Mesh), typeof(MeshFilter),
+        typeof(SkinnedMeshRenderer), typeof(Renderer), typeof(GUIElement), typeof(GUILayer), typeof(GUITexture),
+        typeof(AnimationCurve), typeof(Vector2), typeof(Vector3), typeof(Vector4), typeof(Quaternion),
+        typeof(Matrix4x4), typeof(Color), typeof(Rect), typeof(Bounds), typeof(Ray), typeof(Plane), typeof(Mathf),
+    };
 
     readonly List<Object> m_Made = new List<Object>();
     int m_Calls;
 
     public IEnumerator CallsEveryPublicMember()
     {
-        // Half of these calls log errors, and some replace the log callback.
-        Application.RegisterLogCallback(null);
+        // Half of these calls log errors, and one takes the log callback away.
+        IgnoreLog();
 
         Type[] types = typeof(Object).Assembly.GetExportedTypes()
-                           .Where(type => !type.IsInterface && !type.ContainsGenericParameters)
+                           .Where(type => !type.IsInterface && !type.ContainsGenericParameters &&
+                                          !WalkedElsewhere.Contains(type))
                            .OrderBy(type => type.FullName)
                            .ToArray();
         foreach (Type type in types) {
