@@ -84,13 +84,14 @@ std::string DataDamage::Describe() const
 
 DataDamage PlanDamage(const fs::path& intactGame, uint32_t variation)
 {
-    const std::vector<fs::path> files = ListDataFiles(GameFolder{intactGame}.GetData());
-    DataDamage damage{.file = files.at(variation % files.size())};
-    if (!IsTrustedCode(damage.file)) {
-        std::mt19937 random(variation);
-        damage.kind = static_cast<DataDamage::Kind>(std::uniform_int_distribution<int32_t>(0, 2)(random));
-    }
-    return damage;
+    std::vector<fs::path> trusted, data;
+    for (fs::path& file : ListDataFiles(GameFolder{intactGame}.GetData()))
+        (IsTrustedCode(file) ? trusted : data).push_back(std::move(file));
+    if (variation < trusted.size())
+        return {.file = trusted[variation]};
+    std::mt19937 random(variation);
+    return {.file = data.at((variation - trusted.size()) % data.size()),
+            .kind = static_cast<DataDamage::Kind>(std::uniform_int_distribution<int32_t>(0, 2)(random))};
 }
 
 void CopyDamaged(const fs::path& intactGame, const fs::path& copy, const DataDamage& damage, uint32_t variation)

@@ -19,8 +19,8 @@ struct DataDamage {
     std::string Describe() const;
 };
 
-/// The damage of a numbered variation. Every file of the data folder is damaged in turn as variations count up.
-/// Assemblies, native libraries and the runtime's configuration are trusted code, and are only ever missing.
+/// The damage of a numbered variation. Assemblies, native libraries and the runtime's configuration are trusted code:
+/// the first variations leave out each of them in turn, and those after damage each other file in turn.
 DataDamage PlanDamage(const std::filesystem::path& intactGame, uint32_t variation);
 
 /// Copies the intact game into the copy's folder with the damage; where the damage cuts or corrupts, the variation's

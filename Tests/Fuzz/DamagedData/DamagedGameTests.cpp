@@ -24,20 +24,25 @@ protected:
     static inline std::unique_ptr<TemporaryFolder> s_Intact;
 };
 
-TEST(DamagePlan, DamagesEveryFileInTurnAndTrustedCodeOnlyByRemoval)
+TEST(DamagePlan, LeavesOutTrustedCodeOnceAndDamagesTheDataEveryWay)
 {
     const TemporaryFolder folder;
     for (const char* file : {"Game_Data/level0", "Game_Data/lib/Scripts.dll", "Game_Data/etc/mono/config",
-                             "Game_Data/vorna/mono-1-vc.dll"})
+                             "Game_Data/vorna/mono-1-vc.dll", "Game_Data/mainData"})
         folder.Write(file, "contents");
-    std::set<fs::path> damaged;
-    for (uint32_t variation = 0; variation < 40; ++variation) {
+    std::set<fs::path> trusted;
+    for (uint32_t variation = 0; variation < 3; ++variation) {
         const DataDamage damage = PlanDamage(folder.GetPath(), variation);
-        damaged.insert(damage.file);
-        if (damage.file != "level0")
-            EXPECT_EQ(damage.kind, Kind::Missing) << damage.Describe();
+        EXPECT_EQ(damage.kind, Kind::Missing) << damage.Describe();
+        trusted.insert(damage.file);
     }
-    EXPECT_EQ(damaged.size(), 4);
+    EXPECT_THAT(trusted, testing::ElementsAre("etc/mono/config", "lib/Scripts.dll", "vorna/mono-1-vc.dll"));
+
+    std::set<std::string> damaged;
+    for (uint32_t variation = 3; variation < 40; ++variation)
+        damaged.insert(PlanDamage(folder.GetPath(), variation).Describe());
+    EXPECT_THAT(damaged, testing::ElementsAre("level0 corrupted", "level0 cut short", "level0 missing",
+                                              "mainData corrupted", "mainData cut short", "mainData missing"));
 }
 
 TEST(DamagePlan, CopiesTheDamageAndLeavesTheIntactGameAlone)
