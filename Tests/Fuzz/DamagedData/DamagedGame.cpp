@@ -130,6 +130,12 @@ void ExpectPlaysOrStopsClearly(const fs::path& game, const DataDamage& damage)
     EXPECT_EQ(player.Wait(), EXIT_FAILURE) << "With " << damage.Describe() << ", it wrote:\n"
                                            << player.GetOutput() << "\nIts log:\n"
                                            << player.GetLog();
+    // The sanitizers of an instrumented build also stop the player with exit code 1, and a message.
+    for (const std::string& text : {player.GetOutput(), player.GetLog()}) {
+        for (const char* finding : {"Sanitizer", "runtime error:"})
+            EXPECT_THAT(text, testing::Not(testing::HasSubstr(finding))) << "With " << damage.Describe() << ":\n"
+                                                                         << text;
+    }
     EXPECT_THAT(player.GetOutput(), testing::Not(testing::IsEmpty()))
         << "With " << damage.Describe() << ", it stopped without a message";
 }
