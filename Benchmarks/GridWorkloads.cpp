@@ -1,9 +1,9 @@
+#include "Benchmarks/Grid.h"
 #include "Benchmarks/PlayedFigure.h"
 #include "BuiltinResources/BuiltinResources.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Samples/Data/Assets.h"
-#include "Tools/Packer/GameScripts.h"
 
 #include <cmath>
 #include <numbers>
@@ -20,13 +20,6 @@ constexpr float kFieldOfView = 60;
 
 enum class Device { Null, OpenGL, Direct3D };
 
-struct GridSize {
-    int32_t columns;
-    int32_t rows;
-
-    int32_t GetCubeCount() const { return columns * rows; }
-};
-
 /// The height at which a camera of the field of view sees the whole grid in a square view, and so in any wider one.
 float GetCameraHeight(GridSize size)
 {
@@ -35,13 +28,14 @@ float GetCameraHeight(GridSize size)
     return halfExtent / std::tan(halfAngle) + kSpacing;
 }
 
-void AddGrid(TestGame& game, const GameScripts& scripts, GridSize size)
+} // namespace
+
+StoredGameObject AddGrid(TestGame& game, DataFile& scene, GridSize size)
 {
     // Frames are timed as fast as they go, not as the screen refreshes.
     game.data.GetManager(ClassID::QualitySettings).Set("Good.syncToVBL", false);
     game.GetSettings().Set("runInBackground", true);
 
-    DataFile& scene = game.firstLevel;
     const float height = GetCameraHeight(size);
     const StoredGameObject camera = scene.AddGameObject(
         "Camera", {.position = {0, height, 0}, .rotation = EulerToQuaternion({std::numbers::pi_v<float> / 2, 0, 0})});
@@ -54,7 +48,6 @@ void AddGrid(TestGame& game, const GameScripts& scripts, GridSize size)
         .Set("m_Type", static_cast<int32_t>(LightType::Directional));
 
     const StoredGameObject grid = scene.AddGameObject("Grid");
-    scripts.AddBehaviour(grid, "Grid");
     const StoredReference mesh = BuiltinReference(ClassID::Mesh, "Cube.fbx");
     const StoredReference material = Sample::StoredMaterial(scene, "Normal-VertexLit");
     const Vector3f corner{-(size.columns - 1) * kSpacing / 2, 0, -(size.rows - 1) * kSpacing / 2};
@@ -64,17 +57,19 @@ void AddGrid(TestGame& game, const GameScripts& scripts, GridSize size)
             Sample::Show(grid.AddChild("Cube", {.position = position}), mesh, material);
         }
     }
+    return grid;
 }
+
+namespace {
 
 /// The median milliseconds of a frame, in the home or desktop given.
 Figure PlayGrid(const PrivateHome& home, GridSize size, Device device)
 {
     TestGame game(home);
-    const std::filesystem::path files[] = {VORNA_BENCHMARK_SCRIPTS "/Grid.cs"};
-    const std::optional<GameScripts> scripts = GameScripts::Compile(game.data, game.GetPath("Game_Data"), files);
+    const std::optional<GameScripts> scripts = CompileScript(game, "Grid.cs");
     if (!scripts)
         return std::nullopt;
-    AddGrid(game, *scripts, size);
+    scripts->AddBehaviour(AddGrid(game, game.firstLevel, size), "Grid");
     NameBuiltinShaders(game.data);
     switch (device) {
     case Device::Null: return PlayForFigure(game, {"-batchmode"});

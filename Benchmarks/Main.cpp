@@ -21,6 +21,9 @@ constexpr Workload kWorkloads[] = {
     {"skin", "ns/vertex", MeasureSkinning},
     {"scale", "ratio", MeasureScaling},
     {"scripts", "ms/frame", MeasureScripts},
+    {"load", "ms", MeasureLoading},
+    {"start", "ms", MeasureStarting},
+    {"memory", "MB", MeasureMemory},
 };
 
 bool Run(const Workload& workload)

@@ -4,32 +4,32 @@
 #include <cstdio>
 
 namespace Vorna {
-namespace {
 
-constexpr std::string_view kFigureLabel = "ms/frame: ";
-
-/// The number after the label in the player's output.
-Figure ReadFigure(std::string_view output)
+Figure ReadFigure(std::string_view output, std::string_view label)
 {
-    const size_t label = output.find(kFigureLabel);
-    if (label == std::string_view::npos)
+    const size_t found = output.find(label);
+    if (found == std::string_view::npos)
         return std::nullopt;
-    const std::string_view rest = output.substr(label + kFigureLabel.size());
+    const std::string_view rest = output.substr(found + label.size());
     double figure = 0;
     if (std::from_chars(rest.data(), rest.data() + rest.size(), figure).ec != std::errc())
         return std::nullopt;
     return figure;
 }
 
-} // namespace
+std::optional<GameScripts> CompileScript(TestGame& game, std::string_view name)
+{
+    const std::filesystem::path files[] = {std::filesystem::path(VORNA_BENCHMARK_SCRIPTS) / name};
+    return GameScripts::Compile(game.data, game.GetPath("Game_Data"), files);
+}
 
-Figure PlayForFigure(TestGame& game, const std::vector<std::string>& options)
+Figure PlayForFigure(TestGame& game, const std::vector<std::string>& options, std::string_view label)
 {
     GameProcess player = game.Start(options);
     const int exitCode = player.Wait();
     // The script's line goes to the log or to the output, as the player decides.
     const std::string said = player.GetLog() + player.GetOutput();
-    const Figure figure = ReadFigure(said);
+    const Figure figure = ReadFigure(said, label);
     if (exitCode != 0 || !figure)
         std::fprintf(stderr, "The player ended with %d, and said:\n%s", exitCode, said.c_str());
     return exitCode == 0 ? figure : std::nullopt;

@@ -2,14 +2,23 @@
 
 #include "Benchmarks/Workloads.h"
 #include "Tests/Support/Game/TestGame.h"
+#include "Tools/Packer/GameScripts.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Vorna {
 
-/// Plays the game to its end and gives the figure that its script writes after "ms/frame: ". Empty, with what the
-/// player said on the standard error, when the player fails or writes none.
-Figure PlayForFigure(TestGame& game, const std::vector<std::string>& options);
+/// Compiles the workloads' script of that name into the game. Empty when it does not compile, which the compiler has
+/// then explained.
+std::optional<GameScripts> CompileScript(TestGame& game, std::string_view name);
+
+/// Plays the game to its end and gives the figure that its script writes after the label. Empty, with what the player
+/// said on the standard error, when the player fails or writes none.
+Figure PlayForFigure(TestGame& game, const std::vector<std::string>& options, std::string_view label = "ms/frame: ");
+
+/// The number after the label in the output.
+Figure ReadFigure(std::string_view output, std::string_view label);
 
 } // namespace Vorna

@@ -1,5 +1,4 @@
 #include "Benchmarks/PlayedFigure.h"
-#include "Tools/Packer/GameScripts.h"
 
 namespace Vorna {
 
@@ -7,8 +6,7 @@ Figure MeasureScripts()
 {
     const PrivateHome home;
     TestGame game(home);
-    const std::filesystem::path files[] = {VORNA_BENCHMARK_SCRIPTS "/Spinners.cs"};
-    const std::optional<GameScripts> scripts = GameScripts::Compile(game.data, game.GetPath("Game_Data"), files);
+    const std::optional<GameScripts> scripts = CompileScript(game, "Spinners.cs");
     if (!scripts)
         return std::nullopt;
     scripts->AddBehaviour(game.firstLevel.AddGameObject("Spinners"), "Spinners");

@@ -25,4 +25,13 @@ Figure MeasureScaling();
 /// 10,000 objects whose scripts each turn their own transform every frame, in batch mode: the time of a frame.
 Figure MeasureScripts();
 
+/// `Application.LoadLevel` of a level that holds the 100 x 100 grid, until its objects are active; batch mode: the
+/// median milliseconds of several loads.
+Figure MeasureLoading();
+/// A game of one script that quits in its first frame, in batch mode: the milliseconds from starting the player to its
+/// exit, the median of several runs.
+Figure MeasureStarting();
+/// The peak resident megabytes of that game's run.
+Figure MeasureMemory();
+
 } // namespace Vorna
