@@ -74,7 +74,7 @@ Figure MeasureLoading()
     scripts->AddBehaviour(game.firstLevel.AddGameObject("Loader"), "Loader");
     AddGrid(game, game.data.AddLevel("Grid"), {100, 100});
     NameBuiltinShaders(game.data);
-    return PlayForFigure(game, {"-batchmode"}, kMillisecondsLabel);
+    return PlayForFigure(game, {"-batchmode"}, "ms/load: ");
 }
 
 Figure MeasureStarting()

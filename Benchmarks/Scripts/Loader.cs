@@ -38,7 +38,7 @@ public class Loader : MonoBehaviour {
             return;
         }
         Array.Sort(m_LoadTimes);
-        Console.WriteLine("ms: " + m_LoadTimes[kLoads / 2].ToString("R"));
+        Console.WriteLine("ms/load: " + m_LoadTimes[kLoads / 2].ToString("R"));
         Application.Quit();
     }
 }
