@@ -86,7 +86,14 @@ private:
         const std::vector<Parameter> parameters = GetParameters();
         const std::string result = Join(GetScope(), Spell(m_Member.call.GetResult(), m_Declared.type), " ");
         const std::string head = Join(result, m_Declared.name);
-        WriteExtern(GetAccess(), head, parameters);
+        const std::string callName = GetCallName(m_Member);
+        if (callName == m_Declared.name) {
+            WriteExtern(GetAccess(), head, parameters);
+        } else {
+            WriteExtern("internal ", Join(result, callName), parameters);
+            WriteLine(Join(GetAccess(), head, DeclareParameters(parameters, parameters.size()), " => ", callName,
+                           PassArguments(parameters, parameters.size()), ";"));
+        }
         WriteOverloads(Join(GetAccess(), head), parameters, parameters.size(), Join(" => ", m_Declared.name), ";");
         if (!m_Declared.publicName.empty())
             WritePublicFace(Join(result, m_Declared.publicName), parameters);

@@ -4,6 +4,8 @@
 #include "Runtime/Mono/MonoReflection.h"
 #include "Runtime/Mono/MonoRuntime.h"
 
+#include <algorithm>
+
 namespace Vorna {
 namespace {
 
@@ -14,6 +16,20 @@ std::vector<void (*)(ScriptApi&)>& GetGroups()
 }
 
 } // namespace
+
+bool EntryPoint::CarriesRecord() const
+{
+    return std::ranges::any_of(signature,
+                               [](const ScriptType* type) { return type->kind == ScriptType::Kind::Record; });
+}
+
+std::string GetCallName(const MemberBinding& member)
+{
+    std::string name(ParseDeclaration(member.declaration).name);
+    if (member.kind == MemberBinding::Kind::Method && member.call.CarriesRecord())
+        name.append("_ByValue");
+    return name;
+}
 
 std::string_view ClassBinding::GetName() const
 {
@@ -31,7 +47,7 @@ std::vector<InternalCall> ScriptApi::GetInternalCalls() const
     for (const ClassBinding& scriptClass : m_Classes) {
         const std::string scope = std::string(kEngineNamespace).append(".").append(scriptClass.GetName()).append("::");
         for (const MemberBinding& member : scriptClass.members) {
-            const std::string_view name = ParseDeclaration(member.declaration).name;
+            const std::string name = GetCallName(member);
             const bool isProperty = member.kind == MemberBinding::Kind::Property;
             if (member.call.function)
                 calls.push_back({(scope + (isProperty ? "get_" : "")).append(name), member.call});

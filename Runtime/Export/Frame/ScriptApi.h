@@ -14,6 +14,9 @@ struct EntryPoint {
 
     const ScriptType& GetResult() const { return *signature.front(); }
     std::span<const ScriptType* const> GetParameters() const { return signature.subspan(1); }
+    /// Whether a record is passed or returned by value. The runtime gets those right when compiled code makes the call,
+    /// but not when the call is made through reflection.
+    bool CarriesRecord() const;
 };
 
 /// A line of a class's table. Members.h makes them.
@@ -81,6 +84,10 @@ struct RecordBinding {
     /// All of them, in order, by their managed names.
     void Fields(std::initializer_list<Field> table) { fields = table; }
 };
+
+/// The name of a method's internal call. One that carries a record is reached through a managed method of the name
+/// it is declared with, so that reflection, which calls managed methods rightly, never calls it itself.
+std::string GetCallName(const MemberBinding& member);
 
 /// An entry point under the name that the runtime knows it by: "VornaEngine.Transform::get_position".
 struct InternalCall {

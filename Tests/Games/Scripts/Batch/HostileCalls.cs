@@ -16,7 +16,11 @@ public class HostileCalls : GameTest {
         typeof(Matrix4x4), typeof(Color), typeof(Rect), typeof(Bounds), typeof(Ray), typeof(Plane), typeof(Mathf),
     };
 
-    static readonly string[] s_Unexplained = { "DrawTexture/9", "HitTest/2", "GetScreenRect/1" };
+    // Of the texture classes, only the members that return a record.
+    static readonly MethodInfo[] s_Texels = {
+        typeof(Texture2D).GetMethod("GetPixel", new[] { typeof(int), typeof(int) }),
+        typeof(Cubemap).GetMethod("GetPixel", new[] { typeof(CubemapFace), typeof(int), typeof(int) }),
+    };
 
     // Ends when the longest list of candidates has been used once, so each candidate meets each member.
     const int kRounds = 5;
@@ -24,7 +28,7 @@ public class HostileCalls : GameTest {
     readonly List<Object> m_Live = new List<Object>();
     readonly List<Object> m_Destroyed = new List<Object>();
 
-    // The members that the walk below cannot reach, called directly with the arguments it would give them.
+    // Called directly, so that the exceptions are checked too.
     public void ScreenElementsTakeHostileArgumentsDirectly()
     {
         ExpectLog("DrawGUITexture: texture is null");
@@ -55,17 +59,16 @@ public class HostileCalls : GameTest {
         MakeObjects(m_Live);
 
         int calls = 0;
-        foreach (Type type in s_Classes)
-            foreach (MethodInfo method in GetMembers(type))
-                for (int round = 0; round < kRounds; ++round)
-                    foreach (object self in GetTargets(method, round)) {
-                        object[] arguments = method.GetParameters().Select(p => Pick(p.ParameterType, round)).ToArray();
-                        try {
-                            method.Invoke(self, arguments);
-                        } catch (Exception) {
-                        }
-                        ++calls;
+        foreach (MethodInfo method in s_Classes.SelectMany(GetMembers).Concat(s_Texels))
+            for (int round = 0; round < kRounds; ++round)
+                foreach (object self in GetTargets(method, round)) {
+                    object[] arguments = method.GetParameters().Select(p => Pick(p.ParameterType, round)).ToArray();
+                    try {
+                        method.Invoke(self, arguments);
+                    } catch (Exception) {
                     }
+                    ++calls;
+                }
         GL.End();
         Assert.That(calls > 1000);
     }
@@ -74,10 +77,7 @@ public class HostileCalls : GameTest {
     {
         const BindingFlags kPublic = BindingFlags.Public | BindingFlags.Static | BindingFlags.Instance |
                                      BindingFlags.DeclaredOnly;
-        // Invoked through reflection, these die inside the runtime's call before the engine sees sane arguments; called
-        // directly with the same arguments they do not, and that is done above.
-        return type.GetMethods(kPublic).Where(method => !method.ContainsGenericParameters && !s_Unexplained.Contains(
-                                                            method.Name + "/" + method.GetParameters().Length));
+        return type.GetMethods(kPublic).Where(method => !method.ContainsGenericParameters);
     }
 
     static void MakeObjects(List<Object> objects)
@@ -94,6 +94,7 @@ public class HostileCalls : GameTest {
                                triangles = new[] { 0, 1, 2 } });
         objects.Add(new Material(Shader.Find("Diffuse")));
         objects.Add(new Texture2D(4, 4));
+        objects.Add(new Cubemap(4));
         objects.Add(new RenderTexture(8, 8, 16));
         objects.Add(holder.transform);
         objects.Add(holder);

@@ -3,7 +3,6 @@ using System.Collections;
 using System.Collections.Generic;
 using System.Linq;
 using System.Reflection;
-using System.Reflection.Emit;
 using VornaEngine;
 using Object = VornaEngine.Object;
 
@@ -80,7 +79,7 @@ public class HostileArguments : GameTest {
         ParameterInfo[] parameters = member.GetParameters();
         if (parameters.Any(parameter => parameter.ParameterType.IsPointer))
             return;
-        Func<object, object[], object> call = Compile(member, parameters);
+        Func<object, object[], object> call = GetInvoker(member);
         for (int row = 0; row < Rows; ++row) {
             object[] arguments = parameters.Select(parameter => Hostile(parameter.ParameterType, row)).ToArray();
             Console.WriteLine("Calling " + member.DeclaringType.Name + " " + member + " row " + row);
@@ -94,46 +93,12 @@ public class HostileArguments : GameTest {
         }
     }
 
-    /// Calls the member as compiled code does. Reflection's own invocation takes another road into native calls.
-    static Func<object, object[], object> Compile(MethodBase member, ParameterInfo[] parameters)
+    /// Calls the member through reflection, as a script may.
+    static Func<object, object[], object> GetInvoker(MethodBase member)
     {
-        var method = new DynamicMethod("Call", typeof(object), new[] { typeof(object), typeof(object[]) },
-                                       typeof(HostileArguments).Module, true);
-        ILGenerator code = method.GetILGenerator();
-        Type owner = member.DeclaringType;
-        bool hasSelf = !member.IsStatic && !(member is ConstructorInfo);
-        if (hasSelf) {
-            code.Emit(OpCodes.Ldarg_0);
-            code.Emit(owner.IsValueType ? OpCodes.Unbox : OpCodes.Castclass, owner);
-        }
-        for (int i = 0; i < parameters.Length; ++i) {
-            Type type = parameters[i].ParameterType;
-            Type element = type.IsByRef ? type.GetElementType() : type;
-            code.Emit(OpCodes.Ldarg_1);
-            code.Emit(OpCodes.Ldc_I4, i);
-            code.Emit(OpCodes.Ldelem_Ref);
-            code.Emit(OpCodes.Unbox_Any, element);
-            if (type.IsByRef) {
-                LocalBuilder local = code.DeclareLocal(element);
-                code.Emit(OpCodes.Stloc, local);
-                code.Emit(OpCodes.Ldloca, local);
-            }
-        }
-        Type result;
-        if (member is ConstructorInfo constructor) {
-            code.Emit(OpCodes.Newobj, constructor);
-            result = owner;
-        } else {
-            var called = (MethodInfo)member;
-            code.Emit(hasSelf && !owner.IsValueType ? OpCodes.Callvirt : OpCodes.Call, called);
-            result = called.ReturnType;
-        }
-        if (result == typeof(void))
-            code.Emit(OpCodes.Ldnull);
-        else if (result.IsValueType)
-            code.Emit(OpCodes.Box, result);
-        code.Emit(OpCodes.Ret);
-        return (Func<object, object[], object>)method.CreateDelegate(typeof(Func<object, object[], object>));
+        if (member is ConstructorInfo constructor)
+            return (self, arguments) => constructor.Invoke(arguments);
+        return member.Invoke;
     }
 
     void Keep(object result)
