@@ -23,6 +23,16 @@ std::optional<GameScripts> CompileScript(TestGame& game, std::string_view name)
     return GameScripts::Compile(game.data, game.GetPath("Game_Data"), files);
 }
 
+bool AddScriptedObject(TestGame& game, std::string_view className)
+{
+    const std::optional<GameScripts> scripts = CompileScript(game, std::string(className) + ".cs");
+    if (!scripts)
+        return false;
+    scripts->AddBehaviour(game.firstLevel.AddGameObject(className), className);
+    game.GetSettings().Set("runInBackground", true);
+    return true;
+}
+
 Figure PlayForFigure(TestGame& game, const std::vector<std::string>& options, std::string_view label)
 {
     GameProcess player = game.Start(options);

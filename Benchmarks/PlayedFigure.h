@@ -14,6 +14,11 @@ namespace Vorna {
 /// then explained.
 std::optional<GameScripts> CompileScript(TestGame& game, std::string_view name);
 
+/// Compiles the workloads' script named like the class into the game, and puts one game object of that name with it in
+/// the first level; the game runs in the background. False when the script does not compile, which the compiler has
+/// then explained.
+bool AddScriptedObject(TestGame& game, std::string_view className);
+
 /// Plays the game to its end and gives the figure that its script writes after the label. Empty, with what the player
 /// said on the standard error, when the player fails or writes none.
 Figure PlayForFigure(TestGame& game, const std::vector<std::string>& options, std::string_view label = "ms/frame: ");

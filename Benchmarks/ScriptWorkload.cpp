@@ -6,11 +6,8 @@ Figure MeasureScripts()
 {
     const PrivateHome home;
     TestGame game(home);
-    const std::optional<GameScripts> scripts = CompileScript(game, "Spinners.cs");
-    if (!scripts)
+    if (!AddScriptedObject(game, "Spinners"))
         return std::nullopt;
-    scripts->AddBehaviour(game.firstLevel.AddGameObject("Spinners"), "Spinners");
-    game.GetSettings().Set("runInBackground", true);
 
     return PlayForFigure(game, {"-batchmode"});
 }

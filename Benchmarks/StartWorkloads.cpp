@@ -30,11 +30,8 @@ std::optional<Run> PlayQuittingGame()
 {
     const PrivateHome home;
     TestGame game(home);
-    const std::optional<GameScripts> scripts = CompileScript(game, "Quitter.cs");
-    if (!scripts)
+    if (!AddScriptedObject(game, "Quitter"))
         return std::nullopt;
-    scripts->AddBehaviour(game.firstLevel.AddGameObject("Quitter"), "Quitter");
-    game.GetSettings().Set("runInBackground", true);
     game.Install();
 
     ChildProcess timer([&] {
@@ -68,10 +65,8 @@ Figure MeasureLoading()
 {
     const PrivateHome home;
     TestGame game(home);
-    const std::optional<GameScripts> scripts = CompileScript(game, "Loader.cs");
-    if (!scripts)
+    if (!AddScriptedObject(game, "Loader"))
         return std::nullopt;
-    scripts->AddBehaviour(game.firstLevel.AddGameObject("Loader"), "Loader");
     AddGrid(game, game.data.AddLevel("Grid"), {100, 100});
     NameBuiltinShaders(game.data);
     return PlayForFigure(game, {"-batchmode"}, "ms/load: ");
