@@ -1,71 +1,16 @@
-#include "Platform/System/FileSystem.h"
+#include "Tests/Runtime/Player/EngineStartUp.h"
+
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Persistence/AsyncLoading.h"
-#include "Runtime/Persistence/PlayerPersistentManager.h"
-#include "Runtime/Persistence/PreloadManager.h"
-#include "Runtime/Persistence/SceneLoading.h"
-#include "Runtime/Player/EngineLifetime.h"
-#include "Runtime/Player/GlobalManagers.h"
-#include "Runtime/Profiler/Profiler.h"
-#include "Runtime/Settings/PlayerPrefs.h"
 #include "Runtime/Settings/QualitySettings.h"
-#include "Tests/Support/LogCapture.h"
-#include "Tests/Support/RecordingDevice/RecordingDevice.h"
-#include "Tests/Support/ScopedEnvironment.h"
-#include "Tests/Support/TemporaryFolder.h"
-#include "Tools/DataBuilder/GameData.h"
 
 #include <gmock/gmock.h>
 #include <thread>
 
 namespace Vorna {
 namespace {
-
-class EngineStartUp : public testing::Test {
-protected:
-    EngineStartUp()
-    {
-        SetBasePath(folder / "Racer_Data");
-        InitializeEngineNoGraphics();
-    }
-
-    ~EngineStartUp() override
-    {
-        GetPreloadManager().Stop();
-        CleanupEngine();
-        PlayerPrefs::Close();
-        DestroyProfiler();
-        EXPECT_EQ(GetLoadedObjectCount(), 0u);
-        EXPECT_THAT(log.GetMessages(), testing::IsEmpty());
-    }
-
-    /// The first error.
-    std::string Start()
-    {
-        EXPECT_TRUE(game.Write(GetBasePath()));
-        const std::string error = PreloadGlobalManagers(kMainDataName);
-        device.emplace();
-        InitializeEngineGraphics();
-        return error.empty() ? PlayerLoadGlobalManagers(kMainDataName) : error;
-    }
-
-    void StoreInPlaceOf(ClassID manager, ClassID other)
-    {
-        const int32_t pathID = game.GetManager(manager).reference.pathID;
-        mainData.Remove(game.GetManager(manager));
-        mainData.Add(other, pathID);
-    }
-
-    LogCapture log;
-    TemporaryFolder folder;
-    ScopedEnvironment preferences{"XDG_CONFIG_HOME", folder / "config"};
-    PlayerPersistentManager files;
-    std::optional<ScopedRecordingDevice> device;
-    GameData game;
-    DataFile& mainData = game.AddLevel("Menu");
-};
 
 TEST_F(EngineStartUp, RunsAGameFromItsDataFolderAndLeavesNothingBehind)
 {

@@ -1,22 +1,12 @@
-#include "Platform/System/FileSystem.h"
+#include "Tests/Runtime/Player/EngineStartUp.h"
+
 #include "Runtime/Application/Levels.h"
 #include "Runtime/BaseClasses/CloneObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Persistence/AsyncLoading.h"
-#include "Runtime/Persistence/PlayerPersistentManager.h"
 #include "Runtime/Persistence/PreloadManager.h"
-#include "Runtime/Persistence/SceneLoading.h"
-#include "Runtime/Player/EngineLifetime.h"
-#include "Runtime/Player/GlobalManagers.h"
 #include "Runtime/Player/LevelLoading.h"
-#include "Runtime/Profiler/Profiler.h"
-#include "Runtime/Settings/PlayerPrefs.h"
-#include "Tests/Support/LogCapture.h"
-#include "Tests/Support/RecordingDevice/RecordingDevice.h"
-#include "Tests/Support/ScopedEnvironment.h"
-#include "Tests/Support/TemporaryFolder.h"
-#include "Tools/DataBuilder/GameData.h"
 
 #include <gmock/gmock.h>
 #include <malloc.h>
@@ -39,33 +29,17 @@ size_t GetHeapInUse()
 }
 
 /// A game of two levels, each with a hierarchy of a few objects, played in a long run.
-class LongRun : public testing::Test {
+class LongRun : public EngineStartUp {
 protected:
     LongRun()
     {
-        SetBasePath(folder / "Racer_Data");
-        InitializeEngineNoGraphics();
         for (const char* name : {"Track", "Pit"}) {
             const StoredGameObject car = game.AddLevel(name).AddGameObject("Car", {.position = {1, 2, 3}});
             car.AddChild("Wheel").AddChild("Lamp").AddComponent(ClassID::Light).Set("m_Range", 5);
             car.AddChild("Seat");
         }
-        EXPECT_TRUE(game.Write(GetBasePath()));
-        EXPECT_EQ(PreloadGlobalManagers(kMainDataName), "");
-        device.emplace();
-        InitializeEngineGraphics();
-        EXPECT_EQ(PlayerLoadGlobalManagers(kMainDataName), "");
+        EXPECT_EQ(Start(), "");
         PlayerLoadFirstLevel();
-    }
-
-    ~LongRun() override
-    {
-        GetPreloadManager().Stop();
-        CleanupEngine();
-        PlayerPrefs::Close();
-        DestroyProfiler();
-        EXPECT_EQ(GetLoadedObjectCount(), 0u);
-        EXPECT_THAT(log.GetMessages(), testing::IsEmpty());
     }
 
     /// As the player changes levels when a script asks; every other change loads on the loader thread.
@@ -80,14 +54,6 @@ protected:
         for (; !load->IsDone(); std::this_thread::yield())
             GetPreloadManager().UpdatePreloading();
     }
-
-    LogCapture log;
-    TemporaryFolder folder;
-    ScopedEnvironment preferences{"XDG_CONFIG_HOME", folder / "config"};
-    PlayerPersistentManager files;
-    std::optional<ScopedRecordingDevice> device;
-    GameData game;
-    DataFile& mainData = game.AddLevel("Menu");
 };
 
 TEST_F(LongRun, LevelChangesLeaveMemoryAndTheObjectCountFlat)
