@@ -19,7 +19,8 @@ Figure ReadFigure(std::string_view output, std::string_view label)
 
 std::optional<GameScripts> CompileScript(TestGame& game, std::string_view name)
 {
-    const std::filesystem::path files[] = {std::filesystem::path(VORNA_BENCHMARK_SCRIPTS) / name};
+    const std::filesystem::path folder(VORNA_BENCHMARK_SCRIPTS);
+    const std::filesystem::path files[] = {folder / name, folder / "Figures.cs"};
     return GameScripts::Compile(game.data, game.GetPath("Game_Data"), files);
 }
 

@@ -10,7 +10,7 @@
 
 namespace Vorna {
 
-/// Compiles the workloads' script of that name into the game. Empty when it does not compile, which the compiler has
+/// Compiles the workloads' script of that name into the game, with the figures that the scripts report. Empty when it does not compile, which the compiler has
 /// then explained.
 std::optional<GameScripts> CompileScript(TestGame& game, std::string_view name);
 

@@ -1,17 +1,9 @@
-using System;
-using System.Diagnostics;
 using VornaEngine;
 
-/// Turns each cube of the grid, its children, every frame. Once the frames have settled it times some of them, writes
-/// their median and quits.
+/// Turns each cube of the grid, its children, every frame, and times the frames.
 public class Grid : MonoBehaviour {
-    const int kSettlingFrames = 30;
-    const int kTimedFrames = 120;
-
-    readonly Stopwatch m_Clock = new Stopwatch();
-    readonly double[] m_FrameTimes = new double[kTimedFrames];
+    readonly FrameTimer m_Timer = new FrameTimer();
     Transform[] m_Cubes;
-    int m_Frame;
 
     void Start()
     {
@@ -24,17 +16,6 @@ public class Grid : MonoBehaviour {
     {
         foreach (Transform cube in m_Cubes)
             cube.Rotate(0, 1, 0);
-
-        // Each figure is the time from one Update to the next: the whole of a frame.
-        int timed = m_Frame - kSettlingFrames;
-        if (timed >= 0)
-            m_FrameTimes[timed] = m_Clock.Elapsed.TotalMilliseconds;
-        m_Clock.Restart();
-        if (++m_Frame < kSettlingFrames + kTimedFrames)
-            return;
-        Array.Sort(m_FrameTimes);
-        double median = (m_FrameTimes[kTimedFrames / 2 - 1] + m_FrameTimes[kTimedFrames / 2]) / 2;
-        Console.WriteLine("ms/frame: " + median.ToString("R"));
-        Application.Quit();
+        m_Timer.Tick();
     }
 }

@@ -37,8 +37,6 @@ public class Loader : MonoBehaviour {
             Load();
             return;
         }
-        Array.Sort(m_LoadTimes);
-        Console.WriteLine("ms/load: " + m_LoadTimes[kLoads / 2].ToString("R"));
-        Application.Quit();
+        Figures.ReportMedian("ms/load: ", m_LoadTimes);
     }
 }
