@@ -125,15 +125,8 @@ TEST_F(CameraTest, ReadsItsOlderForms)
         transfer.Align();
     }};
     const auto load = [](auto function) -> Camera& {
-        Fields stored{function};
-        TypeTree tree;
-        TypeTreeBuilder(tree, {}, &stored, sizeof stored).TransferRoot(stored, "Camera");
-        const Bytes bytes = Write(stored);
-        SpanCacher cacher(bytes);
-        SafeBinaryRead reader(tree, cacher, {.size = std::ssize(bytes)}, {}, nullptr);
         Camera& camera = MakeObject<Camera>();
-        camera.ReadSafe(reader);
-        reader.End();
+        ReadStoredFields("Camera", function, camera);
         return camera;
     };
 

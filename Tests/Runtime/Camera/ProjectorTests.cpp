@@ -10,15 +10,8 @@ using ProjectorTest = CameraFixture;
 
 template <class Function> Projector& LoadProjector(Function function)
 {
-    Fields stored{function};
-    TypeTree tree;
-    TypeTreeBuilder(tree, {}, &stored, sizeof stored).TransferRoot(stored, "Projector");
-    const Bytes bytes = Write(stored);
-    SpanCacher cacher(bytes);
-    SafeBinaryRead reader(tree, cacher, {.size = std::ssize(bytes)}, {}, nullptr);
     Projector& projector = MakeObject<Projector>();
-    projector.ReadSafe(reader);
-    reader.End();
+    ReadStoredFields("Projector", function, projector);
     return projector;
 }
 

@@ -67,6 +67,20 @@ bool ReadSafe(T&& value, const TypeTree& tree, std::span<const uint8_t> bytes, T
     return !reader.IsCorrupted();
 }
 
+/// Reads into an engine object what its class, stored under that name, held as the function transfers: a file of an
+/// older layout.
+template <class Function, class Object> void ReadStoredFields(const char* className, Function function, Object& object)
+{
+    Fields stored{function};
+    TypeTree tree;
+    TypeTreeBuilder(tree, {}, &stored, sizeof stored).TransferRoot(stored, className);
+    const Bytes bytes = Write(stored);
+    SpanCacher cacher(bytes);
+    SafeBinaryRead reader(tree, cacher, {.size = std::ssize(bytes)}, {}, nullptr);
+    object.ReadSafe(reader);
+    reader.End();
+}
+
 /// Stores one value and reads it tolerantly into another.
 template <class Stored, class Wanted> bool Migrate(Stored&& stored, Wanted&& wanted)
 {

@@ -132,19 +132,15 @@ TEST_P(Halos, SettingsReadAnewReachTheLightsAndTheShaders)
     bool fog = true;
     float haloStrength = 1;
     ColorRGBA ambient{0.1f, 0.2f, 0.3f, 1};
-    Fields stored{[&](auto& transfer) {
-        transfer.Transfer(fog, "m_Fog");
-        transfer.Align();
-        transfer.Transfer(ambient, "m_Ambient");
-        transfer.Transfer(haloStrength, "m_HaloStrength");
-    }};
-    TypeTree tree;
-    TypeTreeBuilder(tree, {}, &stored, sizeof stored).TransferRoot(stored, "RenderSettings");
-    const Bytes bytes = Write(stored);
-    SpanCacher cacher(bytes);
-    SafeBinaryRead reader(tree, cacher, {.size = std::ssize(bytes)}, {}, nullptr);
-    settings.ReadSafe(reader);
-    reader.End();
+    ReadStoredFields(
+        "RenderSettings",
+        [&](auto& transfer) {
+            transfer.Transfer(fog, "m_Fog");
+            transfer.Align();
+            transfer.Transfer(ambient, "m_Ambient");
+            transfer.Transfer(haloStrength, "m_HaloStrength");
+        },
+        settings);
     settings.OnAfterLoad(LoadMode::Default);
 
     EXPECT_THAT(Render().At(16, 16), IsColor(kWhite));
