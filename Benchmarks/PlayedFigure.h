@@ -10,8 +10,8 @@
 
 namespace Vorna {
 
-/// Compiles the workloads' script of that name into the game, with the figures that the scripts report. Empty when it does not compile, which the compiler has
-/// then explained.
+/// Compiles the workloads' script of that name into the game, with the figures that the scripts report. Empty when it
+/// does not compile, which the compiler has then explained.
 std::optional<GameScripts> CompileScript(TestGame& game, std::string_view name);
 
 /// Compiles the workloads' script named like the class into the game, and puts one game object of that name with it in
