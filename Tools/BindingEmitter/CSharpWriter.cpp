@@ -120,8 +120,21 @@ private:
         const std::string type = Spell(get.function ? get.GetResult() : *GetArguments(set)[0], m_Declared.type);
         if (set.function && Spell(*GetArguments(set)[0], m_Declared.type) != type)
             Fail("the getter and the setter differ in type");
-        WriteLine(Join(GetAccess(), "extern ", GetScope(), type, " ", m_Declared.name, " { ",
-                       get.function ? Join(kInternalCall, "get; ") : "",
+        const std::string callName = GetCallName(m_Member);
+        const std::string head = Join(GetScope(), type, " ");
+        if (callName == m_Declared.name)
+            return WriteExternProperty(GetAccess(), Join(head, callName));
+
+        WriteExternProperty("internal ", Join(head, callName));
+        WriteLine(Join(GetAccess(), head, m_Declared.name, " { ",
+                       get.function ? Join("get { return ", callName, "; } ") : "",
+                       set.function ? Join("set { ", callName, " = value; } ") : "", "}"));
+    }
+
+    void WriteExternProperty(std::string_view access, std::string_view head)
+    {
+        const EntryPoint &get = m_Member.call, &set = m_Member.setter;
+        WriteLine(Join(access, "extern ", head, " { ", get.function ? Join(kInternalCall, "get; ") : "",
                        set.function ? Join(kInternalCall, "set; ") : "", "}"));
     }
 

@@ -26,7 +26,10 @@ bool EntryPoint::CarriesRecord() const
 std::string GetCallName(const MemberBinding& member)
 {
     std::string name(ParseDeclaration(member.declaration).name);
-    if (member.kind == MemberBinding::Kind::Method && member.call.CarriesRecord())
+    const bool rerouted = member.kind == MemberBinding::Kind::Property
+                              ? member.call.CarriesRecord() || member.setter.CarriesRecord()
+                              : member.kind == MemberBinding::Kind::Method && member.call.CarriesRecord();
+    if (rerouted)
         name.append("_ByValue");
     return name;
 }

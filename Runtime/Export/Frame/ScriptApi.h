@@ -85,11 +85,12 @@ struct RecordBinding {
     void Fields(std::initializer_list<Field> table) { fields = table; }
 };
 
-/// The name of a method's internal call. One that carries a record is reached through a managed method of the name
-/// it is declared with, so that reflection, which calls managed methods rightly, never calls it itself.
+/// The name of a method's or a property's internal call. One that carries a record is reached through a managed method
+/// or property of the name it is declared with, so that reflection, which calls managed code rightly, never calls it
+/// itself.
 std::string GetCallName(const MemberBinding& member);
 
-/// An entry point under the name that the runtime knows it by: "VornaEngine.Transform::get_position".
+/// An entry point under the name that the runtime knows it by: "VornaEngine.Renderer::get_enabled".
 struct InternalCall {
     std::string name;
     EntryPoint entry;
