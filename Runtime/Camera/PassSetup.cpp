@@ -64,7 +64,8 @@ void SetupObjectMatrixForTransform(const Transform& transform)
 {
     Matrix4x4f matrix;
     const TransformType type = transform.CalculateTransformMatrixNoScale(matrix);
-    SetupObjectMatrix(matrix, type);
+    // The matrix has no scale, so there is nothing to normalise; only the mirroring counts.
+    SetupObjectMatrix(matrix, type & TransformType::NegativeScale);
 }
 
 Matrix4x4f SetupObjectSpaceCamera(const Vector3f& cameraPosition, const BaseRenderer& renderer)

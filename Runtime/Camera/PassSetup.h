@@ -17,6 +17,7 @@ class Transform;
 
 /// Multiplies the device's world matrix, and turns the winding round for a mirrored object.
 void SetupObjectMatrix(const Matrix4x4f& matrix, TransformType type);
+/// Without the transform's scale, which a component bakes into its own geometry.
 void SetupObjectMatrixForTransform(const Transform& transform);
 /// Tells the shaders where the renderer is, and where the camera is in its space. Gives the matrix into that space.
 Matrix4x4f SetupObjectSpaceCamera(const Vector3f& cameraPosition, const BaseRenderer& renderer);
