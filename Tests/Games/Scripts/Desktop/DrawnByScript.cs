@@ -103,6 +103,30 @@ public class DrawnByScript : GameTest {
         DestroyImmediate(camera);
     }
 
+    // Moved half a wall to the right and halved in width, it covers the right half of the screen only when the
+    // position and the scale are each applied once.
+    public IEnumerator ARendererDrawsItselfWhenAsked()
+    {
+        GameObject camera = MakeCamera(), wall = new GameObject("Wall");
+        wall.transform.position = new Vector3(5, 0, 0);
+        wall.transform.localScale = new Vector3(0.5f, 1, 1);
+        wall.AddComponent<MeshFilter>().mesh = MakeWall();
+        var material = new Material(kTinted);
+        material.SetColor("_Color", Color.green);
+        MeshRenderer renderer = wall.AddComponent<MeshRenderer>();
+        renderer.material = material;
+        renderer.enabled = false;
+        yield return new WaitForEndOfFrame();
+        Assert.Near(Color.red, ReadAt(Screen.width * 3 / 4, Screen.height / 2), 0.02f);
+
+        Assert.That(material.SetPass(0));
+        renderer.Render(0);
+        Assert.Near(Color.red, ReadAt(Screen.width / 4, Screen.height / 2), 0.02f);
+        Assert.Near(Color.green, ReadAt(Screen.width * 3 / 4, Screen.height / 2), 0.02f);
+        DestroyImmediate(wall);
+        DestroyImmediate(camera);
+    }
+
     public IEnumerator ReadsTheScreenIntoAPNGFile()
     {
         GameObject camera = MakeCamera();
