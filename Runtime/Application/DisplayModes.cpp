@@ -11,6 +11,7 @@ namespace {
 
 constexpr PixelSize kSmallestMode = {512, 384};
 constexpr int32_t kFewestBitsPerPixel = 15;
+/// The float 0.95 widened, on purpose: it shrinks a side of 2000 to 1899, where the double 0.95 would give 1900.
 constexpr double kOversizedWindowScale = 0.95f;
 
 constexpr int64_t kOversizedWindowPenalty = 0x100000;

@@ -55,8 +55,7 @@ std::optional<LevelPaths> ResolveLevelPaths(int32_t index)
 {
     if (index < 0 || index >= GetLevelCount())
         return std::nullopt;
-    return LevelPaths{GetBuildSettings().GetLevelPathByIndex(index), FormatString("sharedassets%d.assets", index),
-                      index};
+    return LevelPaths{GetBuildSettings().GetLevelPathByIndex(index), GetSharedAssetsFileName(index), index};
 }
 
 bool HasStreamedLevel(std::string_view name)

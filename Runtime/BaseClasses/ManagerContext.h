@@ -8,7 +8,7 @@ namespace Vorna {
 
 /// The table through which the game managers are reached: one slot for each kind. Main thread only.
 struct ManagerContext {
-    /// The global managers, then the level managers. "mainData" stores the global manager of slot s at path id s + 1.
+    /// The global managers, then the level managers.
     static constexpr std::array kSlotClasses = {
         ClassID::PlayerSettings,      ClassID::InputManager,          ClassID::TagManager,
         ClassID::AudioManager,        ClassID::ScriptMapper,          ClassID::MonoManager,
@@ -31,6 +31,10 @@ struct ManagerContext {
             ++slot;
         return slot;
     }
+
+    /// The path id of the slot's manager in the file that holds it. The global managers are looked up by it in
+    /// "mainData"; the managers of a level are found by their classes.
+    static constexpr int32_t GetStoredPathID(size_t slot) { return static_cast<int32_t>(slot) + 1; }
 
     /// `ClassID::Undefined` when the slot's class is not part of the build; such a slot stays empty.
     static ClassID GetExpectedClassID(size_t slot)

@@ -6,9 +6,9 @@
 namespace Vorna {
 
 struct CommandLine {
-    bool batchMode = false; ///< No window, no dialogs, and the null device.
+    bool batchMode = false; ///< No window and no dialogs; the null device, unless the reference device is forced.
     bool forceOpenGL = false;
-    bool forceD3D9Ref = false;
+    bool forceD3D9Ref = false; ///< Wins over the other two.
     bool silentCrashes = false;
     bool noLog = false;
     bool singleInstance = false;

@@ -16,7 +16,7 @@ constexpr ClassID kPreloadOrder[] = {ClassID::PlayerSettings, ClassID::InputMana
 
 int32_t GetStoredManagerID(std::string_view path, size_t slot)
 {
-    return GetPersistentManager().GetInstanceIDForPathID(path, static_cast<int32_t>(slot) + 1);
+    return GetPersistentManager().GetInstanceIDForPathID(path, ManagerContext::GetStoredPathID(slot));
 }
 
 /// False, with the slot as it was, unless the object is of the slot's class.

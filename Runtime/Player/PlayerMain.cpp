@@ -24,13 +24,14 @@
 #include "Runtime/Player/Screen/PlayerScreen.h"
 #include "Runtime/Player/Screen/ScreenPreferences.h"
 #include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Settings/Version.h"
 #include "Runtime/Utilities/Paths.h"
 
 namespace Vorna {
 namespace {
 
 constexpr const char* kProductName = "Vorna Player";
-constexpr const char* kVersionText = "Vorna 2.6.1f3_31223";
+constexpr std::string_view kBuildNumber = "31223";
 constexpr std::string_view kScriptRuntimePath = "vorna/mono-1-vc.dll";
 
 void Require(bool succeeded, std::string_view failure)
@@ -63,7 +64,7 @@ void StartLog()
 CrashHandlerSettings DescribeCrashReport(const CommandLine& options)
 {
     CrashHandlerSettings settings{.appName = kProductName,
-                                  .version = kVersionText,
+                                  .version = "Vorna " + std::string(kEngineVersion) + "_" + std::string(kBuildNumber),
                                   .folder = GetApplicationFolder(),
                                   .releaseDesktop = RestoreKeptDisplayMode,
                                   .showNotice = options.silentCrashes ? nullptr : ShowCrashNotice};

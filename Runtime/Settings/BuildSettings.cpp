@@ -7,6 +7,16 @@
 
 namespace Vorna {
 
+std::string GetLevelFileName(int32_t index)
+{
+    return index == 0 ? std::string(kMainDataName) : FormatString("level%d", index - 1);
+}
+
+std::string GetSharedAssetsFileName(int32_t index)
+{
+    return FormatString("sharedassets%d.assets", index);
+}
+
 VORNA_REGISTER_CLASS(BuildSettings);
 
 template <class Visitor> void BuildSettings::Transfer(Visitor& transfer)
@@ -49,9 +59,7 @@ int32_t BuildSettings::GetLevelIndexByName(std::string_view name) const
 
 std::string BuildSettings::GetLevelPathByIndex(int32_t index) const
 {
-    if (index < 0 || index >= GetLevelCount())
-        return {};
-    return index == 0 ? std::string(kMainDataName) : FormatString("level%d", index - 1);
+    return index >= 0 && index < GetLevelCount() ? GetLevelFileName(index) : std::string();
 }
 
 std::string BuildSettings::GetLevelPathByName(std::string_view name) const

@@ -7,6 +7,10 @@
 
 namespace Vorna {
 
+/// The files of the data folder that hold the level of that index in the build settings: its scene, and its assets.
+std::string GetLevelFileName(int32_t index);
+std::string GetSharedAssetsFileName(int32_t index);
+
 /// The scenes of the game, and the engine version that it was built with. An index or a name that no level has gives
 /// an empty text.
 class BuildSettings final : public GlobalGameManager {

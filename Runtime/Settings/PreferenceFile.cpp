@@ -27,12 +27,15 @@ struct RecordHeader {
 
 using Checksum = uint32_t;
 
+constexpr Checksum kFnvOffsetBasis = 2166136261;
+constexpr Checksum kFnvPrime = 16777619;
+
 /// FNV-1a.
 Checksum ComputeChecksum(std::string_view bytes)
 {
-    Checksum hash = 2166136261;
+    Checksum hash = kFnvOffsetBasis;
     for (const char byte : bytes)
-        hash = (hash ^ static_cast<uint8_t>(byte)) * 16777619;
+        hash = (hash ^ static_cast<uint8_t>(byte)) * kFnvPrime;
     return hash;
 }
 

@@ -9,11 +9,6 @@
 namespace Vorna {
 namespace {
 
-int32_t GetPathIDOfSlot(size_t slot)
-{
-    return static_cast<int32_t>(slot) + 1;
-}
-
 Field GetDefaultFields(ClassID classID)
 {
     Object* object = CreateObjectFromClassID(classID, 0, ObjectCreationMode::CreateUnregistered);
@@ -54,7 +49,7 @@ DataFile::DataFile(std::string_view name, FileKind kind, StoredPlaces& places)
     const size_t firstSlot = kind == FileKind::Main ? 0 : ManagerContext::kGlobalManagerCount;
     for (size_t slot = firstSlot; slot < ManagerContext::kManagerCount; ++slot) {
         if (CanCreateClass(ManagerContext::kSlotClasses[slot]))
-            Add(ManagerContext::kSlotClasses[slot], GetPathIDOfSlot(slot));
+            Add(ManagerContext::kSlotClasses[slot], ManagerContext::GetStoredPathID(slot));
     }
     m_HighestPathID = ManagerContext::kManagerCount;
 }
@@ -122,7 +117,7 @@ StoredObject* DataFile::Find(int32_t pathID)
 
 StoredObject& DataFile::GetManager(ClassID classID)
 {
-    StoredObject* manager = Find(GetPathIDOfSlot(ManagerContext::GetSlot(classID)));
+    StoredObject* manager = Find(ManagerContext::GetStoredPathID(ManagerContext::GetSlot(classID)));
     if (!manager || manager->classID != classID)
         FailToBuild(FormatString("'%s' has no manager of class %d", m_Name.c_str(), static_cast<int>(classID)));
     return *manager;

@@ -4,6 +4,7 @@
 #include "Platform/System/FileSystem.h"
 #include "Runtime/Persistence/PersistentManager.h"
 #include "Runtime/Persistence/SceneLoading.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/Version.h"
 #include "Runtime/Utilities/Paths.h"
 #include "Runtime/Utilities/Strings.h"
@@ -78,12 +79,12 @@ DataFile& GameData::AddLevel(std::string_view name)
 {
     GetManager(ClassID::BuildSettings)["levels"].Append("Assets/" + std::string(name) + ".scene");
     const int index = m_LevelCount++;
-    return index == 0 ? GetMainData() : AddFile(FormatString("level%d", index - 1), FileKind::Scene);
+    return index == 0 ? GetMainData() : AddFile(GetLevelFileName(index), FileKind::Scene);
 }
 
 DataFile& GameData::GetSharedAssets(int level)
 {
-    const std::string fileName = FormatString("sharedassets%d.assets", level);
+    const std::string fileName = GetSharedAssetsFileName(level);
     if (DataFile* known = FindFile(fileName))
         return *known;
     DataFile& file = AddFile(fileName);

@@ -232,7 +232,9 @@ void Probe::TraceNextFrame()
 {
     TimeManager& time = GetTimeManager();
     m_TracedFrame = time.GetFrameCount() + 1;
-    time.SetCaptureFramerate(25);
+    // A frame of 0.04 seconds, at the default fixed step of 0.02.
+    constexpr int32_t kFramesPerSecond = 25;
+    time.SetCaptureFramerate(kFramesPerSecond);
     const auto say = [](Object*, void* text) { PrintToConsole("%s", static_cast<const char*>(text)); };
     for (const auto& [mode, text] : {std::pair(DelayedCallMode::EndOfFrame, "end\n"),
                                      {DelayedCallMode::AfterUpdate, "after-update "},

@@ -12,6 +12,17 @@ using testing::HasSubstr;
 using testing::Not;
 using testing::StartsWith;
 
+/// The names of the crash reports' folders beside the executable.
+std::vector<std::string> ListCrashReports(const TestGame& game)
+{
+    std::vector<std::string> reports;
+    for (const fs::directory_entry& entry : fs::directory_iterator(game.GetPath(""))) {
+        if (std::string name = entry.path().filename(); name.starts_with("Crash_"))
+            reports.push_back(std::move(name));
+    }
+    return reports;
+}
+
 TEST(StartUp, ThePlayerRunsInBatchModeUntilItIsToldToEnd)
 {
     const PrivateHome home;
@@ -120,11 +131,9 @@ TEST(Crash, LeavesTheWholeReportWhicheverThreadItIsOn)
         GameProcess player = game.Start({"-batchmode", "-silent-crashes"});
         EXPECT_EQ(player.Wait(), -SIGSEGV) << player.GetLog();
 
-        std::string report;
-        for (const fs::directory_entry& entry : fs::directory_iterator(game.GetPath(""))) {
-            if (entry.path().filename().string().starts_with("Crash_"))
-                report = "game/" + entry.path().filename().string();
-        }
+        const std::vector<std::string> reports = ListCrashReports(game);
+        ASSERT_EQ(reports.size(), 1u);
+        const std::string report = "game/" + reports[0];
         const TemporaryFolder& folder = home.GetFolder();
         EXPECT_THAT(folder.Read(report + "/error.log"),
                     AllOf(StartsWith("Vorna Player [version: Vorna 2.6.1f3_31223]"), HasSubstr(description),
@@ -146,14 +155,11 @@ TEST(Crash, CarriesNoStaleLogWhenThereIsNoLog)
     GameProcess player = game.Start({"-batchmode", "-silent-crashes", "-nolog"});
     EXPECT_EQ(player.Wait(), -SIGSEGV) << player.GetOutput();
 
-    std::vector<fs::path> reports;
-    for (const fs::directory_entry& entry : fs::directory_iterator(game.GetPath(""))) {
-        if (entry.path().filename().string().starts_with("Crash_"))
-            reports.push_back(entry.path());
-    }
+    const std::vector<std::string> reports = ListCrashReports(game);
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_TRUE(fs::exists(reports[0] / "error.log"));
-    EXPECT_FALSE(fs::exists(reports[0] / "output_log.txt"));
+    const fs::path report = game.GetPath(reports[0]);
+    EXPECT_TRUE(fs::exists(report / "error.log"));
+    EXPECT_FALSE(fs::exists(report / "output_log.txt"));
     EXPECT_EQ(home.GetFolder().Read("game/Data/output_log.txt"), "from an earlier run");
 }
 

@@ -13,6 +13,19 @@ using testing::Not;
 
 constexpr PixelSize kDesktopSize = {1280, 1024};
 
+// Points of the configuration dialog.
+constexpr PixelPosition kQualityChoice = {200, 330};
+constexpr PixelPosition kInputTab = {100, 204};
+constexpr PixelPosition kPlayButton = {308, 432};
+
+/// Where the primary binding of a row of the input page is shown.
+constexpr PixelPosition GetPrimaryBindingCell(int row)
+{
+    constexpr int kFirstRowCentre = 257;
+    constexpr int kRowHeight = 20;
+    return {215, kFirstRowCentre + kRowHeight * row};
+}
+
 /// Whether the main thread sleeps until an event comes, with no time limit.
 bool IsWaitingForEver(const ChildProcess& process)
 {
@@ -47,10 +60,10 @@ protected:
         })) << size.width;
     }
 
-    void Click(const std::string& target, int x, int y, int times = 1)
+    void Click(const std::string& target, PixelPosition point, int times = 1)
     {
-        desktop.Xdotool(
-            FormatString("mousemove --window %s %d %d click --repeat %d --delay 1 1", target.c_str(), x, y, times));
+        desktop.Xdotool(FormatString("mousemove --window %s %d %d click --repeat %d --delay 1 1", target.c_str(),
+                                     point.x, point.y, times));
     }
 
     std::string AwaitDialog()
@@ -260,23 +273,23 @@ TEST_F(WindowedGame, StartsWithWhatWasChosenInTheDialogLastTime)
     {
         GameProcess player = game.Start();
         const std::string dialog = AwaitDialog();
-        Click(dialog, 200, 330);
+        Click(dialog, kQualityChoice);
         desktop.Xdotool("key Up Up Return");
 
         constexpr int kFireRow = 4;
-        Click(dialog, 100, 204);
-        Click(dialog, 215, 257 + 20 * kFireRow, 2);
+        Click(dialog, kInputTab);
+        Click(dialog, GetPrimaryBindingCell(kFireRow), 2);
         const std::string popup = desktop.WaitForWindow("Input Configuration");
         EXPECT_TRUE(Eventually([&] { return desktop.TakeScreenshot(popup).At(20, 90) == 0xEEEEEE; }));
         desktop.Xdotool("key x");
         ASSERT_TRUE(Eventually([&] { return desktop.FindWindow("Input Configuration").empty(); }));
 
         game.Tell("quit");
-        Click(dialog, 308, 432);
+        Click(dialog, kPlayButton);
         EXPECT_EQ(player.Wait(), 0) << player.GetLog();
     }
     GameProcess player = game.Start();
-    Click(AwaitDialog(), 308, 432);
+    Click(AwaitDialog(), kPlayButton);
     AwaitGame(player);
     EXPECT_EQ(game.Ask(player, "screen"), "800x600 window");
     EXPECT_EQ(game.Ask(player, "quality"), "1");
