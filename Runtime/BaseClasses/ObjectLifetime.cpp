@@ -18,9 +18,11 @@ namespace {
 using Detail::gInstanceIDMap;
 
 constexpr int32_t kRunTimeIDsAfterStartUp = -10000;
+/// Run-time ids are even, like those of file objects, and count down.
+constexpr int32_t kRunTimeIDStep = 2;
 
-std::mutex gInstanceIDLock; ///< Guards the map, the counter and each object's being-destroyed flag.
-int32_t gLastRunTimeID = -10;
+std::mutex gInstanceIDLock;   ///< Guards the map, the counter and each object's being-destroyed flag.
+int32_t gLastRunTimeID = -10; ///< The first object gets -12.
 ObjectStore* gStore = nullptr;
 std::thread::id gMainThread;
 bool gIsDestroyImmediateForbidden = false;
@@ -93,7 +95,7 @@ void Object::RegisterInstanceID()
 void AssignNewInstanceID(Object& object)
 {
     const std::scoped_lock lock(gInstanceIDLock);
-    gLastRunTimeID -= 2;
+    gLastRunTimeID -= kRunTimeIDStep;
     object.SetInstanceID(gLastRunTimeID);
     gInstanceIDMap.Insert(gLastRunTimeID, object);
 }

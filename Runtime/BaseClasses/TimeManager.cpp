@@ -17,6 +17,7 @@ constexpr float kMinFixedStep = 0.0001f;
 constexpr float kMaxFixedStep = 10;
 constexpr float kMaxTimeScale = 100;
 constexpr float kTimeScaleTolerance = 0.000001f;
+// The float nearest 0.2, widened, rather than the double: smoothed deltas keep the values they always had.
 constexpr double kSmoothingWeight = 0.2f;
 
 } // namespace

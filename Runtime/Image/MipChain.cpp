@@ -1,15 +1,8 @@
 #include "Runtime/Image/MipChain.h"
 
+#include "Runtime/Utilities/Endian.h"
+
 namespace Vorna {
-namespace {
-
-template <size_t WordBytes> void ReverseWords(std::span<uint8_t> bytes)
-{
-    for (; bytes.size() >= WordBytes; bytes = bytes.subspan(WordBytes))
-        std::ranges::reverse(bytes.first<WordBytes>());
-}
-
-} // namespace
 
 size_t MipChain::CalculateSize() const
 {
@@ -30,9 +23,9 @@ void CreateMipMapChain(const MipChain& chain)
 void SwapPixelBytes(std::span<uint8_t> pixels, TextureFormat format)
 {
     if (format == TextureFormat::ARGB4444 || format == TextureFormat::RGB565)
-        ReverseWords<sizeof(uint16_t)>(pixels);
+        SwapEndianArray(pixels.data(), sizeof(uint16_t), pixels.size() / sizeof(uint16_t));
     else if (format == TextureFormat::ARGBFloat)
-        ReverseWords<sizeof(float)>(pixels);
+        SwapEndianArray(pixels.data(), sizeof(float), pixels.size() / sizeof(float));
 }
 
 } // namespace Vorna

@@ -53,7 +53,8 @@ float Blend(float a, float b, float t)
 
 float PerlinNoise2D(float x, float y)
 {
-    const auto cellOf = [](float coordinate) { return TruncateToInt(std::fmod(Abs(coordinate), 256.0f)); };
+    constexpr auto kPeriod = static_cast<float>(kPermutation.size());
+    const auto cellOf = [](float coordinate) { return TruncateToInt(std::fmod(Abs(coordinate), kPeriod)); };
     const auto fractionOf = [](float coordinate) { return Abs(coordinate - std::trunc(coordinate)); };
     const int left = cellOf(x), bottom = cellOf(y);
     const float u = fractionOf(x), v = fractionOf(y);

@@ -8,7 +8,9 @@ float PerlinNoise2D(float x, float y);
 /// The same, moved to roughly 0..1.
 inline float PerlinNoise01(float x, float y)
 {
-    return (PerlinNoise2D(x, y) + 0.69f) / 1.483f;
+    constexpr float kLowestNoise = -0.69f;
+    constexpr float kNoiseRange = 1.483f;
+    return (PerlinNoise2D(x, y) - kLowestNoise) / kNoiseRange;
 }
 
 } // namespace Vorna

@@ -10,13 +10,17 @@ namespace Vorna {
 /// A linear congruential generator. Each user owns one; there is no lock.
 struct RandomState {
     static constexpr uint32_t kLargestDraw = 0x7fff;
+    static constexpr uint32_t kMultiplier = 214013;
+    static constexpr uint32_t kIncrement = 2531011;
+    /// A draw is taken from the upper half of the seed, whose bits repeat less often.
+    static constexpr int kDrawShift = 16;
 
     uint32_t seed = 0;
 
     constexpr uint32_t Draw()
     {
-        seed = seed * 214013 + 2531011;
-        return (seed >> 16) & kLargestDraw;
+        seed = seed * kMultiplier + kIncrement;
+        return (seed >> kDrawShift) & kLargestDraw;
     }
 };
 

@@ -21,10 +21,6 @@ constexpr float DegreesToRadians(float degrees)
 {
     return degrees / 360 * kTwoPi;
 }
-constexpr float RadiansToDegrees(float radians)
-{
-    return radians * kDegreesPerRadian;
-}
 
 inline float Abs(float x)
 {

@@ -6,7 +6,17 @@
 namespace Vorna {
 namespace {
 
-constexpr int32_t kMaxSerial = std::numeric_limits<int32_t>::max() / 2;
+// Stored objects take the even ids; odd ones are never handed out.
+constexpr int32_t ToInstanceID(int32_t serial)
+{
+    return 2 * serial;
+}
+constexpr int32_t ToSerial(int32_t instanceID)
+{
+    return instanceID / 2;
+}
+
+constexpr int32_t kMaxSerial = ToSerial(std::numeric_limits<int32_t>::max());
 constexpr int32_t kReservedSerials = 5000;
 
 } // namespace
@@ -15,7 +25,7 @@ int32_t Remapper::GetOrCreateInstanceID(SerializedObjectIdentifier identifier)
 {
     const auto [fileIndex, pathID] = identifier;
     if (m_Range && m_Range->fileIndex == fileIndex)
-        return pathID >= 0 && pathID <= m_Range->highestPathID ? 2 * (m_Range->firstSerial + pathID) : 0;
+        return pathID >= 0 && pathID <= m_Range->highestPathID ? ToInstanceID(m_Range->firstSerial + pathID) : 0;
 
     if (fileIndex >= std::ssize(m_InstanceIDs))
         m_InstanceIDs.resize(fileIndex + 1);
@@ -25,9 +35,9 @@ int32_t Remapper::GetOrCreateInstanceID(SerializedObjectIdentifier identifier)
         return 0;
 
     const int32_t serial = ++m_HighestSerial;
-    m_InstanceIDs[fileIndex].Set(pathID, 2 * serial);
+    m_InstanceIDs[fileIndex].Set(pathID, ToInstanceID(serial));
     m_Identifiers.Set(serial, identifier);
-    return 2 * serial;
+    return ToInstanceID(serial);
 }
 
 std::optional<SerializedObjectIdentifier> Remapper::InstanceIDToIdentifier(int32_t instanceID) const
@@ -35,8 +45,8 @@ std::optional<SerializedObjectIdentifier> Remapper::InstanceIDToIdentifier(int32
     if (instanceID % 2 != 0)
         return std::nullopt;
     if (IsPreallocated(instanceID))
-        return SerializedObjectIdentifier{m_Range->fileIndex, instanceID / 2 - m_Range->firstSerial};
-    const SerializedObjectIdentifier* identifier = m_Identifiers.Find(instanceID / 2);
+        return SerializedObjectIdentifier{m_Range->fileIndex, ToSerial(instanceID) - m_Range->firstSerial};
+    const SerializedObjectIdentifier* identifier = m_Identifiers.Find(ToSerial(instanceID));
     return identifier ? std::optional(*identifier) : std::nullopt;
 }
 
@@ -55,7 +65,7 @@ void Remapper::Remove(int32_t instanceID)
     if (!identifier || IsPreallocated(instanceID))
         return;
     m_InstanceIDs[identifier->fileIndex].Erase(identifier->pathID);
-    m_Identifiers.Erase(instanceID / 2);
+    m_Identifiers.Erase(ToSerial(instanceID));
 }
 
 std::vector<int32_t> Remapper::RemoveCompleteFile(int32_t fileIndex)
@@ -64,7 +74,7 @@ std::vector<int32_t> Remapper::RemoveCompleteFile(int32_t fileIndex)
     if (fileIndex < std::ssize(m_InstanceIDs)) {
         std::exchange(m_InstanceIDs[fileIndex], {}).ForEachValue([&](int32_t instanceID) {
             instanceIDs.push_back(instanceID);
-            m_Identifiers.Erase(instanceID / 2);
+            m_Identifiers.Erase(ToSerial(instanceID));
         });
     }
     return instanceIDs;
@@ -82,7 +92,7 @@ bool Remapper::SetupPreallocatedRange(int32_t fileIndex, int32_t highestPathID)
 
 bool Remapper::IsPreallocated(int32_t instanceID) const
 {
-    const int32_t serial = instanceID / 2;
+    const int32_t serial = ToSerial(instanceID);
     return m_Range && serial >= m_Range->firstSerial && serial <= m_Range->firstSerial + m_Range->highestPathID;
 }
 

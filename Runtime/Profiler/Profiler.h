@@ -44,8 +44,11 @@ using ProfiledMethod = const void*;
 
 /// The memory that recorded frames live in. It belongs to whoever keeps the frames.
 struct ProfilerStores {
-    MemoryPool samplePool{sizeof(ProfilerSample), 128 << 10};
-    BlockArena nameArena{64 << 10};
+    static constexpr size_t kSampleBlockSize = 128 << 10;
+    static constexpr size_t kNameBlockSize = 64 << 10;
+
+    MemoryPool samplePool{sizeof(ProfilerSample), kSampleBlockSize};
+    BlockArena nameArena{kNameBlockSize};
     std::unordered_map<ProfiledMethod, const ProfilerSampleInfo*> methodInfos;
     std::map<std::string, ProfilerSampleInfo, std::less<>> namedInfos;
     /// May free samples when the pool has run dry.

@@ -32,8 +32,6 @@ public:
     /// Runs queued jobs itself, then spins until the workers have finished the group's.
     void WaitForGroup(JobGroupID group);
 
-    int32_t GetWorkerCount() const { return m_WorkerCount; }
-
 private:
     struct JobGroup {
         std::atomic<int32_t> unfinishedJobs = 0;

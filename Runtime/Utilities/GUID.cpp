@@ -1,5 +1,7 @@
 #include "Runtime/Utilities/GUID.h"
 
+#include "Runtime/Utilities/Strings.h"
+
 #include <random>
 
 namespace Vorna {
@@ -19,7 +21,7 @@ std::string GUIDToString(const GUID& guid)
     std::string text;
     for (const uint32_t word : guid.data) {
         for (int shift = 0; shift < 32; shift += 4)
-            text += "0123456789abcdef"[word >> shift & 0xf];
+            text += kLowerHexDigits[word >> shift & 0xf];
     }
     return text;
 }

@@ -17,7 +17,7 @@ bool IsSafeInFileName(char c)
 /// 0 for what is no hexadecimal digit.
 int HexDigitValue(char c)
 {
-    const size_t value = std::string_view("0123456789abcdef").find(ToLowerChar(c));
+    const size_t value = kLowerHexDigits.find(ToLowerChar(c));
     return value == kNotFound ? 0 : static_cast<int>(value);
 }
 

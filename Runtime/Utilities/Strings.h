@@ -19,6 +19,9 @@ std::string IntToString(int32_t value);
 std::string FormatBytes(int64_t count);
 std::string ConcatStrings(std::string_view first, std::string_view second);
 
+/// Indexed by a digit's value.
+inline constexpr std::string_view kLowerHexDigits = "0123456789abcdef";
+
 constexpr char ToLowerChar(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
