@@ -10,6 +10,7 @@
 #include "Runtime/Math/Frustum.h"
 
 #include <cstring>
+#include <span>
 
 namespace Vorna {
 
@@ -44,9 +45,11 @@ bool HasObliqueFarPlane(const Camera& camera)
     if (camera.IsOrthographic() || !InvertMatrix4x4(camera.GetProjectionMatrix(), clipToView))
         return false;
 
+    constexpr float kTiltTolerance = 0.000001f;
     const FrustumCorners corners = GetFrustumCorners(clipToView);
-    const float average = ((corners[4].z + corners[5].z) + (corners[6].z + corners[7].z)) / 4;
-    return Abs(average - corners[4].z) >= 0.000001f;
+    const std::span<const Vector3f, 4> farFace = std::span(corners).last<4>();
+    const float average = ((farFace[0].z + farFace[1].z) + (farFace[2].z + farFace[3].z)) / 4;
+    return Abs(average - farFace[0].z) >= kTiltTolerance;
 }
 
 void DrawFace(const MaterialPasses& sky, int32_t face)
