@@ -23,6 +23,10 @@ constexpr float kMuchVideoMemoryMB = 480;
 
 constexpr float kShareOfFreeMemory = 0.3f;
 constexpr int32_t kSmallestUsefulSide = 5;
+constexpr int64_t kKilobyte = 1024;
+
+/// How far the near plane moves back, as a share of its distance.
+constexpr float kNearPlaneSlack = 0.0001f;
 
 /// A spot light's pyramid, as a frustum whose near face is a point, or the box around a point light.
 FrustumCorners GetLitVolume(const ShadowLight& light)
@@ -46,7 +50,7 @@ int64_t EstimateKilobytes(const TempBufferDescription& map)
                                                      .isPowerOfTwo = map.isPowerOfTwo,
                                                      .isCubemap = map.isCubemap,
                                                      .colorFormat = map.colorFormat}) /
-           1024;
+           kKilobyte;
 }
 
 } // namespace
@@ -58,7 +62,7 @@ Vector2f CalculateLightScreenSize(const ShadowLight& light, const ShadowCameraDa
 
     // Rounding must not leave a vertex behind the eye.
     FrustumPlanes planes = camera.cameraPlanes;
-    planes[kFrustumNear].distance -= 0.0001f * Abs(planes[kFrustumNear].distance);
+    planes[kFrustumNear].distance -= kNearPlaneSlack * Abs(planes[kFrustumNear].distance);
 
     MinMaxAABB seen;
     for (const Vector3f& vertex : clipper.Clip(GetLitVolume(light), planes)) {
@@ -92,8 +96,8 @@ int32_t GetShadowMapSize(const ShadowLight& light, Vector2f screenSize)
 std::optional<TempBufferDescription> FitIntoVideoMemory(TempBufferDescription map)
 {
     const GfxDeviceStats& stats = GetGfxDevice().GetStats();
-    const int64_t usedKilobytes = (stats.screenBytes + stats.renderTextureBytes) / 1024;
-    const float freeKilobytes = GetGraphicsCaps().videoMemoryMB * 1024 - static_cast<float>(usedKilobytes);
+    const int64_t usedKilobytes = (stats.screenBytes + stats.renderTextureBytes) / kKilobyte;
+    const float freeKilobytes = GetGraphicsCaps().videoMemoryMB * kKilobyte - static_cast<float>(usedKilobytes);
 
     while (static_cast<float>(EstimateKilobytes(map)) >= freeKilobytes * kShareOfFreeMemory) {
         map.width /= 2;
