@@ -13,7 +13,7 @@ constexpr std::string_view kFlushError =
     "Flushing Culler but we havent completed rendering. Are you setting material.shader inside of a Render call?";
 
 /// Those that have culled since they were last flushed.
-List<Culler> g_Cullers;
+List<Culler> gCullers;
 
 } // namespace
 
@@ -35,7 +35,7 @@ void Culler::Cull(const CullingVolume& volume)
     FindSlots(volume);
     m_Held.swap(m_Found);
     m_IsListHidden = false;
-    g_Cullers.push_back(m_Node);
+    gCullers.push_back(m_Node);
 
     // What is still in view has just been given a second reference, and so stays visible.
     for (SceneSlot* slot : m_Found)
@@ -112,8 +112,8 @@ void FlushAllCullers()
         LogError(kFlushError);
 
     List<Culler> due;
-    while (!g_Cullers.empty())
-        due.push_back(g_Cullers.front().m_Node);
+    while (!gCullers.empty())
+        due.push_back(gCullers.front().m_Node);
     while (!due.empty())
         due.front().shared_from_this()->Flush();
 }

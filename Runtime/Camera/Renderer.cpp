@@ -11,7 +11,7 @@ namespace Vorna {
 
 namespace {
 
-List<Renderer> g_PendingUpdates;
+List<Renderer> gPendingUpdates;
 
 void NoteGrabPass(const Material* material)
 {
@@ -107,8 +107,8 @@ void Renderer::UpdateAllRenderers()
         return;
 
     List<Renderer> due;
-    while (!g_PendingUpdates.empty())
-        due.push_back(g_PendingUpdates.back().m_PendingUpdateNode);
+    while (!gPendingUpdates.empty())
+        due.push_back(gPendingUpdates.back().m_PendingUpdateNode);
 
     while (!due.empty()) {
         Renderer& renderer = due.front();
@@ -122,7 +122,7 @@ void Renderer::SetNeedsUpdate(bool needsUpdate)
     if (!needsUpdate)
         m_PendingUpdateNode.remove_from_list();
     else if (!m_PendingUpdateNode.is_attached())
-        g_PendingUpdates.push_back(m_PendingUpdateNode);
+        gPendingUpdates.push_back(m_PendingUpdateNode);
 }
 
 void Renderer::UpdateRenderer()

@@ -26,7 +26,7 @@ void ReleaseSceneSlot(SceneSlot& slot)
         return;
 
     BaseRenderer* renderer = slot.renderer;
-    if (Detail::g_CurrentSceneSlot == &slot)
+    if (Detail::gCurrentSceneSlot == &slot)
         SetCurrentSceneSlot(nullptr);
     GetSlotPool().Deallocate(&slot);
 

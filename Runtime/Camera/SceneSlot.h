@@ -45,19 +45,19 @@ SceneSlot& AllocateSceneSlot(BaseRenderer& renderer);
 void ReleaseSceneSlot(SceneSlot& slot);
 
 namespace Detail {
-inline constinit const SceneSlot* g_CurrentSceneSlot = nullptr;
+inline constinit const SceneSlot* gCurrentSceneSlot = nullptr;
 }
 
 /// The slot that is being drawn, or made. Null for none.
 inline void SetCurrentSceneSlot(const SceneSlot* slot)
 {
-    Detail::g_CurrentSceneSlot = slot;
+    Detail::gCurrentSceneSlot = slot;
 }
 
 /// How a script pass finds the object that it draws. May be null.
 inline BaseRenderer* GetCurrentRenderer()
 {
-    return Detail::g_CurrentSceneSlot ? Detail::g_CurrentSceneSlot->renderer : nullptr;
+    return Detail::gCurrentSceneSlot ? Detail::gCurrentSceneSlot->renderer : nullptr;
 }
 
 } // namespace Vorna

@@ -20,7 +20,7 @@ VORNA_REGISTER_CLASS(HaloManager);
 
 namespace {
 
-constinit HiddenMaterial g_Material(R"(Shader "__Builtin/Halo" {
+constinit HiddenMaterial gMaterial(R"(Shader "__Builtin/Halo" {
     SubShader {
         Tags { "RenderType" = "Overlay" }
         ZWrite Off Cull Off Fog { Color (0, 0, 0, 0) } Blend OneMinusDstColor One AlphaTest Greater 0 ColorMask RGB
@@ -112,7 +112,7 @@ void HaloManager::RenderBefore(int32_t, const ShaderReplacement& replacement)
 {
     if (m_Halos.empty())
         return;
-    Material& material = g_Material.Get();
+    Material& material = gMaterial.Get();
     const auto [shader, subShaderIndex] =
         ChooseReplacementShader(*material.GetShader(), replacement.shader, replacement.tag);
     if (!shader)

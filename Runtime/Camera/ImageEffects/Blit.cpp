@@ -19,7 +19,7 @@ constexpr float kQuadDepth = 0.1f;
 /// In texels of the destination, on a device whose texels do not line up with its pixels.
 constexpr float kTapBias = 0.375f;
 
-constinit HiddenMaterial g_CopyMaterial(R"(Shader "Hidden/BlitCopy" {
+constinit HiddenMaterial gCopyMaterial(R"(Shader "Hidden/BlitCopy" {
     Properties { _MainTex ("", any) = "" {} }
     SubShader { Pass {
         ZTest Always Cull Off ZWrite Off Fog { Mode Off }
@@ -115,7 +115,7 @@ void Blit(Texture* source, RenderTexture* destination, Material& material, int32
 
 void BlitCopy(Texture* source, RenderTexture* destination)
 {
-    Blit(source, destination, g_CopyMaterial.Get());
+    Blit(source, destination, gCopyMaterial.Get());
 }
 
 void BlitMultiTap(Texture* source, RenderTexture* destination, Material& material, std::span<const Vector2f> offsets)

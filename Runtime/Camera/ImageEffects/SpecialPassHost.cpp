@@ -88,10 +88,10 @@ private:
     PPtr<RenderTexture> m_Texture;
 };
 
-constinit SharedTarget g_GrabTarget("_GrabTexture");
-constinit SharedTarget g_OffscreenTarget("_OffScreenTexture");
-constinit std::optional<DrawTarget> g_BeforeOffscreen;
-PassScriptFactory g_PassScriptFactory = nullptr;
+constinit SharedTarget gGrabTarget("_GrabTexture");
+constinit SharedTarget gOffscreenTarget("_OffScreenTexture");
+constinit std::optional<DrawTarget> gBeforeOffscreen;
+PassScriptFactory gPassScriptFactory = nullptr;
 
 RenderTexture* GetPictureSoFar()
 {
@@ -103,9 +103,9 @@ RenderTexture* GetPictureSoFar()
 
 void EndOffscreenPass()
 {
-    if (const std::optional<DrawTarget> interrupted = std::exchange(g_BeforeOffscreen, std::nullopt)) {
+    if (const std::optional<DrawTarget> interrupted = std::exchange(gBeforeOffscreen, std::nullopt)) {
         interrupted->Activate();
-        g_OffscreenTarget.PublishTexture();
+        gOffscreenTarget.PublishTexture();
     }
 }
 
@@ -122,7 +122,7 @@ class CameraPassHost final : public ShadeLang::SpecialPassHost {
     {
         static const FastPropertyName kBorderSize("_BorderSize");
 
-        RenderTexture* target = GetCurrentRenderer() ? g_GrabTarget.GetTargetTexture(options) : nullptr;
+        RenderTexture* target = GetCurrentRenderer() ? gGrabTarget.GetTargetTexture(options) : nullptr;
         if (!target)
             return;
 
@@ -134,16 +134,16 @@ class CameraPassHost final : public ShadeLang::SpecialPassHost {
         if (RenderTexture* source = GetPictureSoFar())
             BlitCopy(source, target);
         interrupted.Activate();
-        g_GrabTarget.PublishTexture();
+        gGrabTarget.PublishTexture();
     }
 
     void BeginOffscreen(const TargetOptions& options, const ShadeLang::OffscreenClear& clear) override
     {
-        RenderTexture* target = g_OffscreenTarget.GetTargetTexture(options);
+        RenderTexture* target = gOffscreenTarget.GetTargetTexture(options);
         if (!target)
             return;
 
-        g_BeforeOffscreen.emplace();
+        gBeforeOffscreen.emplace();
         RenderTexture::SetActive(target);
         ClearRenderTarget(ClearBuffers::ColorAndDepth, kUnclearedColor);
         if (const Camera* camera = GetRenderManager().GetCurrentCamera()) {
@@ -157,30 +157,30 @@ class CameraPassHost final : public ShadeLang::SpecialPassHost {
 
     std::shared_ptr<ShadeLang::PassScript> CreatePassScript(const std::string& scriptName) override
     {
-        return g_PassScriptFactory ? g_PassScriptFactory(scriptName) : nullptr;
+        return gPassScriptFactory ? gPassScriptFactory(scriptName) : nullptr;
     }
 };
 
-CameraPassHost g_Host;
+CameraPassHost gHost;
 
 } // namespace
 
 void InitializeSpecialPasses()
 {
-    ShadeLang::SetSpecialPassHost(&g_Host);
+    ShadeLang::SetSpecialPassHost(&gHost);
 }
 
 void CleanupSpecialPasses()
 {
     ShadeLang::SetSpecialPassHost(nullptr);
-    g_GrabTarget.Forget();
-    g_OffscreenTarget.Forget();
-    g_BeforeOffscreen.reset();
+    gGrabTarget.Forget();
+    gOffscreenTarget.Forget();
+    gBeforeOffscreen.reset();
 }
 
 void SetPassScriptFactory(PassScriptFactory factory)
 {
-    g_PassScriptFactory = factory;
+    gPassScriptFactory = factory;
 }
 
 } // namespace Vorna

@@ -11,7 +11,7 @@ namespace Vorna {
 
 namespace {
 
-constinit HiddenMaterial g_Material(R"(Shader "__GUI_TEXTURE_SHADER" {
+constinit HiddenMaterial gMaterial(R"(Shader "__GUI_TEXTURE_SHADER" {
     Properties { _MainTex ("Texture", any) = "" {} }
     SubShader {
         Tags { "RenderType" = "Overlay" }
@@ -34,7 +34,7 @@ float GetCoveredShare(int32_t dataSide, int32_t deviceSide, int32_t mipLimit)
 
 Material& GetGUITextureMaterial()
 {
-    return g_Material.Get();
+    return gMaterial.Get();
 }
 
 int32_t GetMipLimit(const Texture& texture)

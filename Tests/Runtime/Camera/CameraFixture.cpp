@@ -24,14 +24,14 @@ void Listener::InitializeClass()
     for (const MessageID id :
          {OnBecameVisible, OnBecameInvisible, OnWillRenderObject, OnPreCull, OnPreRender, OnPostRender}) {
         RegisterMessageCallback(kClassID, id, [](Object& receiver, MessageID message, const MessageData&) {
-            g_Journal->Note(receiver.GetName() + " " + GetMessageIdentifier(message).name);
+            gJournal->Note(receiver.GetName() + " " + GetMessageIdentifier(message).name);
         });
     }
 }
 
 CameraFixture::CameraFixture(RendererKind renderer) : device(renderer)
 {
-    g_Journal = &journal;
+    gJournal = &journal;
     ShadeLang::InitShadeLang();
     engine.emplace();
     InitializeRenderBufferManager();

@@ -25,14 +25,14 @@ struct Journal {
     std::map<std::string, std::function<void()>> on;
 };
 
-inline Journal* g_Journal = nullptr;
+inline Journal* gJournal = nullptr;
 
 /// A unit cube that notes "Render" in place of drawing.
 class BoxRenderer final : public Renderer {
     VORNA_TEST_CLASS(BoxRenderer, Renderer, 240)
 
 public:
-    void Render(int32_t) override { g_Journal->Note(GetName() + " Render"); }
+    void Render(int32_t) override { gJournal->Note(GetName() + " Render"); }
     AABB GetLocalAABB() override { return {{}, {0.5f, 0.5f, 0.5f}}; }
 };
 

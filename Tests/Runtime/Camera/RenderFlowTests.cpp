@@ -12,8 +12,8 @@ class NotingLayer final : public RenderLayer {
     VORNA_TEST_CLASS(NotingLayer, RenderLayer, 242)
 
 public:
-    void RenderBefore(const ShaderReplacement&) override { g_Journal->Note(label + " before"); }
-    void RenderAfter(const ShaderReplacement&) override { g_Journal->Note(label + " after"); }
+    void RenderBefore(const ShaderReplacement&) override { gJournal->Note(label + " before"); }
+    void RenderAfter(const ShaderReplacement&) override { gJournal->Note(label + " after"); }
 
     std::string label;
 };
@@ -26,9 +26,9 @@ struct NotingHook final : RenderQueueHook {
     explicit NotingHook(std::string name) : label(std::move(name)) {}
     void RenderBefore(int32_t queue, const ShaderReplacement&) override
     {
-        g_Journal->Note(label + std::to_string(queue));
+        gJournal->Note(label + std::to_string(queue));
     }
-    void BeforeCull() override { g_Journal->Note(label + " cull"); }
+    void BeforeCull() override { gJournal->Note(label + " cull"); }
 
     std::string label;
 };
