@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/RegisterClass.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/ShadeLang/ShadeLang.h"
 #include "Runtime/Shaders/Material.h"
 
 namespace Vorna {

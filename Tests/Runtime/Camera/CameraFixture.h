@@ -6,7 +6,6 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/ShadeLang/ShadeLang.h"
 #include "Tests/Support/Engine/EngineFixture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MathMatchers.h"

@@ -1,5 +1,4 @@
 #include "Runtime/BaseClasses/RegisterClass.h"
-#include "Runtime/BaseClasses/TransferUtility.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Skybox.h"
