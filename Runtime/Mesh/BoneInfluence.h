@@ -8,8 +8,10 @@ namespace Vorna {
 
 /// The bones that move one vertex. The indices count in the renderer's bones, and in the bind poses.
 struct BoneInfluence {
-    float weight[4] = {};
-    int32_t boneIndex[4] = {};
+    static constexpr int kBoneCount = 4;
+
+    float weight[kBoneCount] = {};
+    int32_t boneIndex[kBoneCount] = {};
 
     bool operator==(const BoneInfluence&) const = default;
 };

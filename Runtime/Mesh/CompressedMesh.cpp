@@ -109,7 +109,7 @@ std::vector<Direction> UnpackDirections(const PackedBitVectorFloat& packed, cons
 /// A vertex ends where its weights add up to the whole, or else after three, with the rest going to a fourth bone.
 void EncodeInfluence(const BoneInfluence& influence, std::vector<uint32_t>& weights, std::vector<uint32_t>& bones)
 {
-    int used = 4;
+    int used = BoneInfluence::kBoneCount;
     while (used > 1 && influence.weight[used - 1] == 0)
         --used;
 

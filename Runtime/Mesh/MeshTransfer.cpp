@@ -26,9 +26,9 @@ template <> struct TransferTraits<BoneInfluence> : PlainRecordTraits {
     static const char* GetTypeName() { return "BoneInfluence"; }
     template <class Visitor> static void Transfer(BoneInfluence& influence, Visitor& transfer)
     {
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < BoneInfluence::kBoneCount; ++i)
             transfer.Transfer(influence.weight[i], kWeightNames[i]);
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < BoneInfluence::kBoneCount; ++i)
             transfer.Transfer(influence.boneIndex[i], kBoneNames[i]);
     }
 };
