@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CubemapFaceView.h"
 #include "Runtime/Camera/Culler.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderState.h"
@@ -16,24 +17,6 @@
 namespace Vorna {
 
 namespace {
-
-constexpr float kFaceFieldOfView = 90;
-
-/// The rows of each face's view matrix.
-constexpr Vector3f kFaceAxes[kCubemapFaceCount][3] = {
-    {{0, 0, -1}, {0, -1, 0}, {-1, 0, 0}}, // +x
-    {{0, 0, 1}, {0, -1, 0}, {1, 0, 0}},   // -x
-    {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},   // +y
-    {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},   // -y
-    {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}},  // +z
-    {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}},  // -z
-};
-
-Matrix4x4f GetFaceView(int32_t face, const Vector3f& position)
-{
-    const auto& [x, y, z] = kFaceAxes[face];
-    return Matrix4x4f().SetBasisTransposed(x, y, z).Translate(-position);
-}
 
 bool Refuse(std::string_view reason)
 {
@@ -99,7 +82,7 @@ bool Camera::RenderCubeFaces(RenderTexture* texture, uint32_t faceMask,
     const PPtr<RenderTexture> ownTarget = std::exchange(m_Settings.targetTexture, target);
     const Rectf ownViewport = std::exchange(m_Settings.viewport, {0, 0, 1, 1});
     const Vector3f position = GetPosition();
-    SetProjectionMatrix(Matrix4x4f().SetPerspective(kFaceFieldOfView, 1, GetNear(), GetFar()));
+    SetProjectionMatrix(Matrix4x4f().SetPerspective(kCubemapFaceFieldOfView, 1, GetNear(), GetFar()));
 
     for (int32_t face = 0; face < kCubemapFaceCount && self.GetIfResolved() && target.IsValid(); ++face) {
         if ((faceMask >> face & 1) == 0)
@@ -108,7 +91,7 @@ bool Camera::RenderCubeFaces(RenderTexture* texture, uint32_t faceMask,
         GetRenderManager().SetCurrentCamera(this);
         // The faces are mirror images.
         GetGfxDevice().SetUserBackfaceMode(true);
-        SetWorldToCameraMatrix(GetFaceView(face, position));
+        SetWorldToCameraMatrix(GetCubemapFaceView(face, position));
         Cull(true);
         if (self.GetIfResolved())
             Render(RenderFlags::EvenIfDisabled | RenderFlags::SetTarget | RenderFlags::NoImageFilters);

@@ -1,5 +1,6 @@
 #include "Runtime/Camera/Shadows/ShadowMapRenderer.h"
 
+#include "Runtime/Camera/CubemapFaceView.h"
 #include "Runtime/Camera/PassSetup.h"
 #include "Runtime/Camera/Shadows/ShadowCameraData.h"
 #include "Runtime/Camera/Shadows/ShadowMapSize.h"
@@ -23,15 +24,6 @@ constexpr float kCubeNearClip = 0.01f;
 constexpr float kCubeFarClip = 1.01f;
 
 constexpr float kFarthestCubeNearClip = 0.01f;
-
-struct FaceAxes {
-    Vector3f right, up, back;
-};
-
-constexpr FaceAxes kCubeFaces[kCubemapFaceCount] = {
-    {{0, 0, -1}, {0, -1, 0}, {-1, 0, 0}}, {{0, 0, 1}, {0, -1, 0}, {1, 0, 0}},  {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
-    {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},   {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}}, {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}},
-};
 
 /// From clip space to that part of a texture, and to depths from 0 to 1.
 Matrix4x4f GetClipToTexture(const Rectf& part)
@@ -133,7 +125,7 @@ void ShadowMapRenderer::RenderCube(ShadowMap& map, const ShadowLight& light, con
 {
     ShadowView face{.nearClip = Min(kCubeNearClip * light.range, kFarthestCubeNearClip),
                     .farClip = kCubeFarClip * light.range};
-    face.projection.SetPerspective(90, 1, face.nearClip, face.farClip);
+    face.projection.SetPerspective(kCubemapFaceFieldOfView, 1, face.nearClip, face.farClip);
     if (GetGfxDevice().HasHalfTexelOffset()) {
         // Receivers make up for the offset in a flat map, but cannot in a lookup by direction.
         const float halfTexel = 1 / static_cast<float>(map.texture.Get()->GetDataWidth());
@@ -143,8 +135,7 @@ void ShadowMapRenderer::RenderCube(ShadowMap& map, const ShadowLight& light, con
     for (int32_t i = 0; i < kCubemapFaceCount && map.texture; ++i) {
         RenderTexture::SetActive(map.texture.Get(), CubemapFace{i});
         ClearRenderTarget(ClearBuffers::ColorAndDepth, kFarthest);
-        const auto& [right, up, back] = kCubeFaces[i];
-        face.view.SetBasisTransposed(right, up, back).Translate(-light.GetPosition());
+        face.view = GetCubemapFaceView(i, light.GetPosition());
         m_Casters.Render(face, light, camera.cameraPosition);
     }
 }
