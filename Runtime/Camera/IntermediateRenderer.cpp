@@ -27,7 +27,8 @@ TransformType ClassifyScale(const Matrix4x4f& matrix)
 
 MemoryPool& GetRendererPool()
 {
-    static MemoryPool pool(sizeof(IntermediateRenderer), 64 * 1024);
+    constexpr size_t kBlockSize = 64 * 1024;
+    static MemoryPool pool(sizeof(IntermediateRenderer), kBlockSize);
     return pool;
 }
 

@@ -9,7 +9,8 @@ namespace {
 
 MemoryPool& GetSlotPool()
 {
-    static MemoryPool pool(sizeof(SceneSlot), 64 * 1024);
+    constexpr size_t kBlockSize = 64 * 1024;
+    static MemoryPool pool(sizeof(SceneSlot), kBlockSize);
     return pool;
 }
 
