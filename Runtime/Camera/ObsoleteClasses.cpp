@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/RegisterClass.h"
+#include "Runtime/Camera/RenderLayer.h"
 
 // These do nothing, but stored games hold them.
 
@@ -18,8 +19,14 @@ class PipelineManager final : public LevelGameManager {
     VORNA_CLASS(PipelineManager, LevelGameManager)
 };
 
+/// Stored cameras have one, but they draw halos without it too.
+class HaloLayer final : public RenderLayer {
+    VORNA_CLASS(HaloLayer, RenderLayer)
+};
+
 VORNA_REGISTER_CLASS(Filter);
 VORNA_REGISTER_CLASS(Pipeline);
 VORNA_REGISTER_CLASS(PipelineManager);
+VORNA_REGISTER_CLASS(HaloLayer);
 
 } // namespace Vorna

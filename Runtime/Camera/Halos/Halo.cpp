@@ -3,16 +3,8 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/RegisterClass.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Camera/RenderLayer.h"
 
 namespace Vorna {
-
-/// Stored cameras have one, but they draw halos without it too.
-class HaloLayer final : public RenderLayer {
-    VORNA_CLASS(HaloLayer, RenderLayer)
-};
-
-VORNA_REGISTER_CLASS(HaloLayer);
 
 template <class Visitor> void Halo::Transfer(Visitor& transfer)
 {
