@@ -57,7 +57,6 @@ public:
     bool IgnoreReferencesWhenMarking() const override { return true; }
     int GetMemorySize() const override;
 
-    MeshCompression GetMeshCompression() const { return m_MeshCompression; }
     void SetMeshCompression(MeshCompression compression);
 
     const MeshGeometry& GetGeometry() const { return m_Geometry; }

@@ -29,7 +29,6 @@ public:
     void SetColor(const ColorRGBA& color);
     const Rectf& GetPixelInset() const { return m_PixelInset; }
     void SetPixelInset(const Rectf& inset);
-    const TextureBorders& GetBorders() const { return m_Borders; }
     void SetBorders(const TextureBorders& borders) { m_Borders = borders; }
 
     void RenderGUIElement(const ShaderReplacement& replacement) override;
