@@ -41,7 +41,7 @@ TextureFit FitTexture2D(const Texture2DUpload& upload, TextureFormat deviceForma
     TextureFit fit{skipped, CalculateMipMapSide(upload.width, skipped), CalculateMipMapSide(upload.height, skipped)};
 
     const auto topLevelBytes = static_cast<int64_t>(CalculateImageSize(fit.width, fit.height, deviceFormat));
-    int64_t sizeKB = (upload.mipCount > 1 ? topLevelBytes + topLevelBytes / 3 : topLevelBytes) / kKilobyte;
+    int64_t sizeKB = (upload.mipCount > 1 ? EstimateMipChainBytes(topLevelBytes) : topLevelBytes) / kKilobyte;
     const int64_t budgetKB = GetBudgetKB(caps, stats);
 
     while (std::max(fit.width, fit.height) > caps.maxTextureSize || sizeKB > budgetKB) {
