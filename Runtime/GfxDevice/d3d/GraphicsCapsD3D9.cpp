@@ -229,14 +229,15 @@ void ApplyVideoMemoryRules(GraphicsCaps& caps)
 int32_t GetShaderLevel(const D3D9::Caps& device, const GraphicsCaps& caps)
 {
     if (!caps.hasMultiTexture)
-        return 5;
+        return kShaderLevelOneTextureUnit;
     if (!caps.hasCubeMaps || !(device.textureOps & TextureOpBit(D3D9::TextureOp::DotProduct3)))
-        return 6;
+        return kShaderLevelMultiTexture;
     if (caps.maxTexUnits <= 3 || !caps.has3DTextures || !caps.hasProjectedTextures || !caps.hasPixelShader1x)
-        return 7;
+        return kShaderLevelCubeMapsAndDot3;
     if (!caps.hasFragmentPrograms)
-        return 10;
-    return device.pixelShaderVersion >= ShaderVersion(3, 0) ? 30 : 20;
+        return kShaderLevelVertexPrograms;
+    return device.pixelShaderVersion >= ShaderVersion(3, 0) ? kShaderLevelFragmentPrograms3
+                                                            : kShaderLevelFragmentPrograms2;
 }
 
 } // namespace
