@@ -10,7 +10,6 @@ namespace Vorna {
 
 namespace {
 
-constexpr int64_t kKilobyte = 1024;
 constexpr int32_t kSmallestShrunkSide = 4;
 
 int32_t CountSkippedLevels(const Texture2DUpload& upload, TextureFormat deviceFormat)
