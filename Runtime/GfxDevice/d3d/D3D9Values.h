@@ -5,6 +5,8 @@
 
 #include <vector>
 
+// Translations between the engine's values and those of Direct3D 9, for the whole back end.
+
 namespace Vorna {
 
 std::string D3D9ErrorName(D3D9::Result result);
