@@ -22,6 +22,11 @@ inline constexpr int32_t kShaderLevelFragmentPrograms3 = 30;
 struct GraphicsCaps {
     /// For `rgbaDecodeBias`, on hardware that no vendor rule knows better.
     static constexpr float kDefaultRgbaDecodeBias = -0.5f / 255.0f;
+    /// What the vendor rules of both back ends set instead; ATI's by the generation of the hardware, oldest first.
+    static constexpr float kNvidiaRgbaDecodeBias = -0.48f / 255.0f;
+    static constexpr float kAtiRgbaDecodeBiasBeforePixelShader3 = -0.61f / 255.0f;
+    static constexpr float kAtiRgbaDecodeBiasPixelShader3 = -0.66f / 255.0f;
+    static constexpr float kAtiRgbaDecodeBiasLatest = -0.49f / 255.0f;
     static constexpr size_t kPlainTextureFormatCount = 13;
 
     /// False for every format on a device without render textures, and for a number that is no format.

@@ -35,16 +35,18 @@ void ApplyAtiRules(const Adapter& adapter, GraphicsCaps& caps)
 {
     const D3D9::Caps& device = adapter.device;
     if (device.pixelShaderVersion < ShaderVersion(3, 0))
-        caps.rgbaDecodeBias = -0.61f / 255;
+        caps.rgbaDecodeBias = GraphicsCaps::kAtiRgbaDecodeBiasBeforePixelShader3;
+    else if (device.maxVertexShader30InstructionSlots > 32767)
+        caps.rgbaDecodeBias = GraphicsCaps::kAtiRgbaDecodeBiasLatest;
     else
-        caps.rgbaDecodeBias = (device.maxVertexShader30InstructionSlots > 32767 ? -0.49f : -0.66f) / 255;
+        caps.rgbaDecodeBias = GraphicsCaps::kAtiRgbaDecodeBiasPixelShader3;
     caps.limitedTextureTransforms = device.maxSimultaneousTextures <= 3 && device.hardwareTransformAndLight;
 }
 
 void ApplyNvidiaRules(const Adapter& adapter, GraphicsCaps& caps)
 {
     D3D9::Caps& device = adapter.device;
-    caps.rgbaDecodeBias = -0.48f / 255;
+    caps.rgbaDecodeBias = GraphicsCaps::kNvidiaRgbaDecodeBias;
     if (!caps.hasPixelShader1x)
         device.vertexShaderVersion = 0; // Which brings mixed vertex processing.
     caps.twoUnitTnLWorkaround = device.maxSimultaneousTextures == 2 && device.hardwareTransformAndLight;
