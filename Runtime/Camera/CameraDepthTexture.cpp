@@ -16,8 +16,6 @@ namespace Vorna {
 
 namespace {
 
-constexpr int32_t kLowestShaderLevel = 20;
-
 struct DepthTextureKind {
     DepthTextureMode mode;
     const char* shader;
@@ -42,7 +40,7 @@ constexpr DepthTextureKind kKinds[] = {
 bool SupportsDepthTextures()
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
-    return RenderTexture::IsEnabled() && caps.shaderLevel >= kLowestShaderLevel &&
+    return RenderTexture::IsEnabled() && caps.shaderLevel >= kShaderLevelFragmentPrograms2 &&
            caps.SupportsRenderTextureFormat(RenderTextureFormat::Depth);
 }
 

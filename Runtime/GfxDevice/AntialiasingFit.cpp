@@ -9,7 +9,6 @@ namespace Vorna {
 
 int32_t FitAntialiasingToVideoMemory(const ScreenParams& screen, const GraphicsCaps& caps)
 {
-    constexpr int64_t kKilobyte = 1024;
     constexpr int64_t kReservedKB = 16 * kKilobyte;
     constexpr double kLargestShare = 0.8;
     if (!caps.hasMultiSample)
@@ -17,13 +16,8 @@ int32_t FitAntialiasingToVideoMemory(const ScreenParams& screen, const GraphicsC
 
     const auto memoryKB = static_cast<int64_t>(caps.videoMemoryMB * kKilobyte);
     const int64_t budgetKB = std::min(memoryKB - kReservedKB, static_cast<int64_t>(memoryKB * kLargestShare));
-    const auto getNeededKB = [&screen](int64_t samples) {
-        const int64_t bytesPerSample = screen.backBufferBytesPerPixel + screen.depthBytesPerPixel;
-        return (samples * bytesPerSample + screen.frontBufferBytesPerPixel) * screen.width * screen.height / kKilobyte;
-    };
-
     int32_t samples = screen.antiAliasing;
-    while (samples > 1 && getNeededKB(samples) >= budgetKB)
+    while (samples > 1 && CountScreenBytes(screen, samples) / kKilobyte >= budgetKB)
         samples /= 2;
     return samples > 1 ? samples : 0;
 }

@@ -42,7 +42,8 @@ struct TextureTransform {
 };
 
 /// Everything that draws talks to the one device through this interface, on the main thread. Back ends filter out
-/// calls that would change nothing, so callers simply set what they need. No operation allocates on the way to a draw.
+/// render state that would change nothing (matrices, the viewport and the scissor rectangle always go through), so
+/// callers simply set what they need. No operation allocates on the way to a draw.
 class GfxDevice {
 public:
     virtual ~GfxDevice() = default;

@@ -4,16 +4,19 @@
 
 namespace Vorna {
 
+int64_t CountScreenBytes(const ScreenParams& screen, int64_t samples)
+{
+    const int64_t bytesPerPixel =
+        (screen.backBufferBytesPerPixel + screen.depthBytesPerPixel) * samples + screen.frontBufferBytesPerPixel;
+    return bytesPerPixel * screen.width * screen.height;
+}
+
 void GfxDeviceStats::SetScreenParams(const ScreenParams& screen)
 {
     screenWidth = screen.width;
     screenHeight = screen.height;
     screenAntiAliasing = screen.antiAliasing;
-
-    const int64_t samples = std::max(screen.antiAliasing, 1);
-    const int64_t bytesPerPixel =
-        (screen.backBufferBytesPerPixel + screen.depthBytesPerPixel) * samples + screen.frontBufferBytesPerPixel;
-    screenBytes = bytesPerPixel * screen.width * screen.height;
+    screenBytes = CountScreenBytes(screen, std::max(screen.antiAliasing, 1));
 }
 
 void GfxDeviceStats::AddDrawStats(int32_t primitives, int32_t vertices)

@@ -46,6 +46,12 @@ struct ScreenParams {
     int32_t antiAliasing = 0;
 };
 
+/// Video memory is reckoned in kilobytes of this many bytes.
+inline constexpr int64_t kKilobyte = 1024;
+
+/// What the screen's buffers take with so many samples per pixel; the front buffer has one.
+int64_t CountScreenBytes(const ScreenParams& screen, int64_t samples);
+
 /// The work of the current frame, counted only while `statisticsEnabled`, and the memory that the screen and the
 /// render textures take, which is always known.
 struct GfxDeviceStats {

@@ -8,11 +8,25 @@
 
 namespace Vorna {
 
+/// The steps of `GraphicsCaps::shaderLevel`, lowest first, each with all that those below it have. Scripts read them.
+inline constexpr int32_t kShaderLevelOneTextureUnit = 5;
+inline constexpr int32_t kShaderLevelMultiTexture = 6;
+inline constexpr int32_t kShaderLevelCubeMapsAndDot3 = 7;
+/// Vertex programs, four texture units, 3D and projected textures.
+inline constexpr int32_t kShaderLevelVertexPrograms = 10;
+inline constexpr int32_t kShaderLevelFragmentPrograms2 = 20;
+inline constexpr int32_t kShaderLevelFragmentPrograms3 = 30;
+
 /// What the hardware and its driver can do. The factory of a back end fills it before it constructs the device;
 /// everyone else only reads it.
 struct GraphicsCaps {
     /// For `rgbaDecodeBias`, on hardware that no vendor rule knows better.
     static constexpr float kDefaultRgbaDecodeBias = -0.5f / 255.0f;
+    /// What the vendor rules of both back ends set instead; ATI's by the generation of the hardware, oldest first.
+    static constexpr float kNvidiaRgbaDecodeBias = -0.48f / 255.0f;
+    static constexpr float kAtiRgbaDecodeBiasBeforePixelShader3 = -0.61f / 255.0f;
+    static constexpr float kAtiRgbaDecodeBiasPixelShader3 = -0.66f / 255.0f;
+    static constexpr float kAtiRgbaDecodeBiasLatest = -0.49f / 255.0f;
     static constexpr size_t kPlainTextureFormatCount = 13;
 
     /// False for every format on a device without render textures, and for a number that is no format.
@@ -26,9 +40,7 @@ struct GraphicsCaps {
     std::string versionString;     ///< As the API reports it.
     std::string fullVersionString; ///< As users are shown it.
     std::string driverString;
-    /// 5: one texture unit; 6: several; 7: cube maps and dot3; 10: vertex programs, four units, 3D and projected
-    /// textures; 20 and 30: fragment programs of the 2.0 and the 3.0 class.
-    int32_t shaderLevel = 0;
+    int32_t shaderLevel = 0; ///< One of the kShaderLevel steps.
     float videoMemoryMB = 0.0f;
 
     int32_t maxLights = 0; ///< At most kMaxVertexLights.

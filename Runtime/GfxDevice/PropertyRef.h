@@ -18,8 +18,6 @@ public:
     void SetValue(float literal) { *this = FloatRef(literal); }
     void SetReference(std::string_view property) { *this = FloatRef(FastPropertyName(property)); }
 
-    /// Not valid for a literal.
-    FastPropertyName GetProperty() const { return m_Property; }
     float Get() const { return m_Property.IsValid() ? Lookup() : m_Literal; }
 
 private:

@@ -10,7 +10,6 @@ namespace Vorna {
 
 namespace {
 
-constexpr int64_t kKilobyte = 1024;
 constexpr int32_t kSmallestShrunkSide = 4;
 
 int32_t CountSkippedLevels(const Texture2DUpload& upload, TextureFormat deviceFormat)
@@ -41,7 +40,7 @@ TextureFit FitTexture2D(const Texture2DUpload& upload, TextureFormat deviceForma
     TextureFit fit{skipped, CalculateMipMapSide(upload.width, skipped), CalculateMipMapSide(upload.height, skipped)};
 
     const auto topLevelBytes = static_cast<int64_t>(CalculateImageSize(fit.width, fit.height, deviceFormat));
-    int64_t sizeKB = (upload.mipCount > 1 ? topLevelBytes + topLevelBytes / 3 : topLevelBytes) / kKilobyte;
+    int64_t sizeKB = (upload.mipCount > 1 ? EstimateMipChainBytes(topLevelBytes) : topLevelBytes) / kKilobyte;
     const int64_t budgetKB = GetBudgetKB(caps, stats);
 
     while (std::max(fit.width, fit.height) > caps.maxTextureSize || sizeKB > budgetKB) {

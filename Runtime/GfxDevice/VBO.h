@@ -57,7 +57,6 @@ public:
     std::optional<MappedVertexStream> MapVertexStream();
     /// Does nothing unless the stream is mapped.
     void UnmapVertexStream();
-    bool IsMapped() const { return m_IsMapped; }
 
     /// True when a device reset took the vertices, which the owner then uploads again.
     virtual bool IsVertexBufferLost() const { return false; }

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/ScreenView.h"
+#include "Runtime/Image/ImageSize.h"
 #include "Runtime/ShadeLang/GlobalProperties.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -94,7 +95,7 @@ int64_t RenderTexture::GetRuntimeMemorySize() const
     const auto count = [](int32_t side) { return int64_t{std::clamp(side, 0, int32_t{kLargestCountedSide})}; };
     const int64_t texels = count(m_Width) * count(m_Height) * (m_IsCubemap ? kCubemapFaceCount : 1);
     const int64_t bytes = texels * EstimateBytesPerTexel(m_ColorFormat, m_DepthFormat);
-    return bytes + (m_MipMap ? bytes / 3 : 0) + int64_t{sizeof(RenderTexture)};
+    return (m_MipMap ? EstimateMipChainBytes(bytes) : bytes) + int64_t{sizeof(RenderTexture)};
 }
 
 void RenderTexture::ApplySettings()

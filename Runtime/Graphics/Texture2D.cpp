@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 
 #include "Runtime/BaseClasses/RegisterClass.h"
+#include "Runtime/Image/ImageSize.h"
 #include "Runtime/Utilities/Log.h"
 
 // The storage of a texture: defining it, reading it from a file, and looking into it.
@@ -196,7 +197,7 @@ int64_t Texture2D::GetRuntimeMemorySize() const
     const int32_t level = skipsLevels ? std::clamp(GetMasterTextureLimit(), 0, lastLevel) : 0;
     const size_t bytes =
         CalculateImageSize(shape.GetLevelWidth(level), shape.GetLevelHeight(level), shape.format, m_ImageCount);
-    return static_cast<int64_t>(m_MipMap ? bytes + bytes / 3 : bytes);
+    return m_MipMap ? EstimateMipChainBytes(static_cast<int64_t>(bytes)) : static_cast<int64_t>(bytes);
 }
 
 MipChain Texture2D::GetImage(int32_t imageIndex) const

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 // Byte sizes of images and mip chains. They are exact for sides of up to 2^24 pixels; a negative side counts as 0.
 
@@ -50,5 +51,11 @@ size_t CalculateMipMapOffset(int32_t width, int32_t height, TextureFormat format
 
 /// The bytes of a whole chain.
 size_t CalculateImageMipMapSize(int32_t width, int32_t height, TextureFormat format);
+
+/// What memory budgets reckon a whole chain to take, given the bytes of its top level: a third more.
+constexpr int64_t EstimateMipChainBytes(int64_t topLevelBytes)
+{
+    return topLevelBytes + topLevelBytes / 3;
+}
 
 } // namespace Vorna

@@ -45,7 +45,7 @@ public:
     Shader* GetShader() const;
     PPtr<Shader> GetShaderReference() const { return m_Shader; }
     void SetShader(Shader* shader);
-    /// For whoever builds game data: stores the reference and nothing more.
+    /// As a load does: stores the reference and nothing more.
     void SetShaderReference(PPtr<Shader> shader) { m_Shader = shader; }
 
     // A setter changes the saved value only where there is one, so a value for a property that the shader does not

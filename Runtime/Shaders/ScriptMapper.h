@@ -18,7 +18,7 @@ public:
     /// Letter case matters. The former name of a built-in shader finds it too. Null when there is none.
     Shader* FindShader(std::string_view name) const;
 
-    /// For whoever builds game data; the player gets its entries from the file.
+    /// For shaders made in memory; the player gets its entries from the file.
     void AddShader(PPtr<Shader> shader, std::string_view name);
     /// False when the shader had no name here.
     bool RemoveShader(PPtr<Shader> shader);

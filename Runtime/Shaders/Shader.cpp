@@ -4,8 +4,8 @@
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Profiler/ProfilerSample.h"
 #include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/ShadeLang/DefaultShader.h"
 #include "Runtime/ShadeLang/Parser/ShaderParser.h"
-#include "Runtime/Shaders/DefaultShader.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 

@@ -76,9 +76,9 @@ uint32_t ChooseMultiSampleType(const D3D9FormatCombo& combo, const D3D9ScreenReq
     const ScreenParams screen{
         .width = request.size.width,
         .height = request.size.height,
-        .backBufferBytesPerPixel = D3D9FormatBits(combo.backBufferFormat) / 8,
-        .frontBufferBytesPerPixel = D3D9FormatBits(displayFormat) / 8,
-        .depthBytesPerPixel = D3D9FormatBits(combo.depthFormats.front()) / 8,
+        .backBufferBytesPerPixel = D3D9FormatBytes(combo.backBufferFormat),
+        .frontBufferBytesPerPixel = D3D9FormatBytes(displayFormat),
+        .depthBytesPerPixel = D3D9FormatBytes(combo.depthFormats.front()),
         .antiAliasing = request.fullScreen && caps.noFullscreenAntiAliasing ? 1 : request.antiAliasing,
     };
     const int32_t samples = FitAntialiasingToVideoMemory(screen, caps);

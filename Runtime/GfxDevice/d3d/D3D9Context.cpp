@@ -72,9 +72,9 @@ std::optional<ScreenParams> D3D9Context::InitializeOrResetDevice(const D3D9Scree
     return ScreenParams{
         .width = request.size.width,
         .height = request.size.height,
-        .backBufferBytesPerPixel = D3D9FormatBits(m_Parameters.backBufferFormat) / 8,
-        .frontBufferBytesPerPixel = D3D9FormatBits(m_DesktopMode.format) / 8,
-        .depthBytesPerPixel = D3D9FormatBits(m_Parameters.autoDepthStencilFormat) / 8,
+        .backBufferBytesPerPixel = D3D9FormatBytes(m_Parameters.backBufferFormat),
+        .frontBufferBytesPerPixel = D3D9FormatBytes(m_DesktopMode.format),
+        .depthBytesPerPixel = D3D9FormatBytes(m_Parameters.autoDepthStencilFormat),
         .antiAliasing =
             static_cast<int32_t>(isNonMaskable ? m_Parameters.multiSampleQuality : m_Parameters.multiSampleType),
     };

@@ -8,14 +8,12 @@
 namespace Vorna {
 namespace {
 
-constexpr int32_t kShaderLevelOfVersion3 = 30;
-
 template <class Shader>
 D3D9::Ref<Shader> CreateShader(D3D9Context& context, const std::string& text,
                                D3D9::Outcome<D3D9::Ref<Shader>> (D3D9::Device::*create)(std::span<const std::byte>))
 {
     const bool isVersion3 = text.starts_with("vs_3_0") || text.starts_with("ps_3_0");
-    if (isVersion3 && GetGraphicsCaps().shaderLevel < kShaderLevelOfVersion3)
+    if (isVersion3 && GetGraphicsCaps().shaderLevel < kShaderLevelFragmentPrograms3)
         return nullptr;
     const auto byteCode = AssembleShaderText(context, text);
     if (!byteCode)

@@ -4,6 +4,9 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/d3d/ShaderBindingsD3D9.h"
 
+// Direct3D 9 shaders from assembly text. One that the hardware cannot run, or whose text does not assemble, is marked
+// as failed. Their constants go through the device's bindings, which skip the values that are there already.
+
 namespace Vorna {
 
 struct VertexPipeState;
@@ -35,6 +38,7 @@ private:
     D3D9::Ref<D3D9::PixelShader> m_Shader;
 };
 
+/// Writes the pipeline's matrices, lights and ambient into the registers that the vertex shader noted.
 void SendBuiltinParameters(const BuiltinParamRegisters& registers, const VertexPipeState& state,
                            ShaderBindingsD3D9& bindings);
 

@@ -35,16 +35,18 @@ void ApplyAtiRules(const Adapter& adapter, GraphicsCaps& caps)
 {
     const D3D9::Caps& device = adapter.device;
     if (device.pixelShaderVersion < ShaderVersion(3, 0))
-        caps.rgbaDecodeBias = -0.61f / 255;
+        caps.rgbaDecodeBias = GraphicsCaps::kAtiRgbaDecodeBiasBeforePixelShader3;
+    else if (device.maxVertexShader30InstructionSlots > 32767)
+        caps.rgbaDecodeBias = GraphicsCaps::kAtiRgbaDecodeBiasLatest;
     else
-        caps.rgbaDecodeBias = (device.maxVertexShader30InstructionSlots > 32767 ? -0.49f : -0.66f) / 255;
+        caps.rgbaDecodeBias = GraphicsCaps::kAtiRgbaDecodeBiasPixelShader3;
     caps.limitedTextureTransforms = device.maxSimultaneousTextures <= 3 && device.hardwareTransformAndLight;
 }
 
 void ApplyNvidiaRules(const Adapter& adapter, GraphicsCaps& caps)
 {
     D3D9::Caps& device = adapter.device;
-    caps.rgbaDecodeBias = -0.48f / 255;
+    caps.rgbaDecodeBias = GraphicsCaps::kNvidiaRgbaDecodeBias;
     if (!caps.hasPixelShader1x)
         device.vertexShaderVersion = 0; // Which brings mixed vertex processing.
     caps.twoUnitTnLWorkaround = device.maxSimultaneousTextures == 2 && device.hardwareTransformAndLight;
@@ -229,14 +231,15 @@ void ApplyVideoMemoryRules(GraphicsCaps& caps)
 int32_t GetShaderLevel(const D3D9::Caps& device, const GraphicsCaps& caps)
 {
     if (!caps.hasMultiTexture)
-        return 5;
+        return kShaderLevelOneTextureUnit;
     if (!caps.hasCubeMaps || !(device.textureOps & TextureOpBit(D3D9::TextureOp::DotProduct3)))
-        return 6;
+        return kShaderLevelMultiTexture;
     if (caps.maxTexUnits <= 3 || !caps.has3DTextures || !caps.hasProjectedTextures || !caps.hasPixelShader1x)
-        return 7;
+        return kShaderLevelCubeMapsAndDot3;
     if (!caps.hasFragmentPrograms)
-        return 10;
-    return device.pixelShaderVersion >= ShaderVersion(3, 0) ? 30 : 20;
+        return kShaderLevelVertexPrograms;
+    return device.pixelShaderVersion >= ShaderVersion(3, 0) ? kShaderLevelFragmentPrograms3
+                                                            : kShaderLevelFragmentPrograms2;
 }
 
 } // namespace

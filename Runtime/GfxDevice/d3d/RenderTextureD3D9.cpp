@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/d3d/D3D9Context.h"
 #include "Runtime/GfxDevice/d3d/D3D9Values.h"
 #include "Runtime/GfxDevice/d3d/TexturesD3D9.h"
+#include "Runtime/Image/ImageSize.h"
 #include "Runtime/Utilities/Log.h"
 
 namespace Vorna {
@@ -60,7 +61,7 @@ D3D9::Format GetD3D9Equivalent(RenderTextureFormat format)
 int64_t RenderTextureD3D9::EstimateSize(const RenderTargetDescription& description, const D3D9Context& context)
 {
     const auto bytesOf = [&](Format format) {
-        return int64_t{description.width} * description.height * (D3D9FormatBits(format) / 8);
+        return int64_t{description.width} * description.height * D3D9FormatBytes(format);
     };
     if (UsesDepthTexture(description, context))
         return bytesOf(Format::DF16) + bytesOf(kDummyColorFormat);
@@ -69,7 +70,7 @@ int64_t RenderTextureD3D9::EstimateSize(const RenderTargetDescription& descripti
     if (description.isCubemap)
         color *= kCubemapFaceCount;
     else if (description.hasMipMaps && GetGraphicsCaps().hasAutoMipMapGeneration)
-        color += color / 3;
+        color = EstimateMipChainBytes(color);
     return color + bytesOf(GetDepthFormat(description.depthFormat));
 }
 

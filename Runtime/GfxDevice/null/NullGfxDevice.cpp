@@ -145,7 +145,7 @@ std::unique_ptr<GfxDevice> CreateNullGfxDevice()
         .versionString = "1.0",
         .fullVersionString = "NULL 1.0 [1.0]",
         .driverString = "(null)",
-        .shaderLevel = 5,
+        .shaderLevel = kShaderLevelOneTextureUnit,
         .videoMemoryMB = 64.0f,
         .maxLights = kMaxVertexLights,
         .maxTexImageUnits = 2,

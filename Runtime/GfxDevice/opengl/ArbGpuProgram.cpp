@@ -34,7 +34,7 @@ ArbGpuProgram::~ArbGpuProgram()
 bool ArbGpuProgram::Compile(std::string_view text)
 {
     if (text.starts_with(kLevel30Prefix)) {
-        if (GetGraphicsCaps().shaderLevel < 30)
+        if (GetGraphicsCaps().shaderLevel < kShaderLevelFragmentPrograms3)
             return false;
         text.remove_prefix(kLevel30Prefix.size());
     }

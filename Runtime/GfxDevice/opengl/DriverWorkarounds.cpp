@@ -99,8 +99,12 @@ void SwitchOffRenderTextures(GraphicsCaps& caps)
 
 void SetAtiDecodeBias(GraphicsCaps& caps)
 {
-    const float steps = caps.fpMaxInstructions >= 4096 ? -0.49f : caps.fpMaxInstructions >= 1024 ? -0.66f : -0.61f;
-    caps.rgbaDecodeBias = steps / 255.0f;
+    if (caps.fpMaxInstructions >= 4096)
+        caps.rgbaDecodeBias = GraphicsCaps::kAtiRgbaDecodeBiasLatest;
+    else if (caps.fpMaxInstructions >= 1024)
+        caps.rgbaDecodeBias = GraphicsCaps::kAtiRgbaDecodeBiasPixelShader3;
+    else
+        caps.rgbaDecodeBias = GraphicsCaps::kAtiRgbaDecodeBiasBeforePixelShader3;
 }
 
 /// In the order in which they are tried.
@@ -119,7 +123,7 @@ constexpr Workaround kWorkarounds[] = {
     {IsAti, "", SetAtiDecodeBias},
 
     {[](Suspect s) { return IsNvidia(s) && !IsAti(s); }, "",
-     [](GraphicsCaps& caps) { caps.rgbaDecodeBias = -0.48f / 255.0f; }},
+     [](GraphicsCaps& caps) { caps.rgbaDecodeBias = GraphicsCaps::kNvidiaRgbaDecodeBias; }},
 
     {[](Suspect s) { return IsAti(s) || IsIntel(s); }, "",
      [](GraphicsCaps& caps) { caps.passOffsetFactor = caps.passOffsetUnits = -1.0f; }},

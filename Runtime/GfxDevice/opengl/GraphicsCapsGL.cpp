@@ -172,12 +172,24 @@ void FillRenderTextureFeatures(const GLDriver& driver, GraphicsCaps& caps)
         driver.HasGLExtension("GL_ARB_texture_float") && driver.HasGLExtension("GL_ARB_half_float_pixel");
 }
 
-bool FragmentProgramsReach(const GraphicsCaps& caps, int32_t instructions, int32_t textureInstructions,
-                           int32_t aluInstructions, int32_t temporaries)
+/// The least that fragment programs must allow for a shader level.
+struct FragmentProgramLimits {
+    int32_t instructions;
+    int32_t textureInstructions;
+    int32_t aluInstructions;
+    int32_t temporaries;
+};
+
+constexpr FragmentProgramLimits kFragmentPrograms2Limits{
+    .instructions = 96, .textureInstructions = 32, .aluInstructions = 64, .temporaries = 16};
+constexpr FragmentProgramLimits kFragmentPrograms3Limits{
+    .instructions = 1024, .textureInstructions = 512, .aluInstructions = 512, .temporaries = 32};
+
+bool FragmentProgramsReach(const GraphicsCaps& caps, const FragmentProgramLimits& limits)
 {
-    return caps.hasFragmentPrograms && caps.fpMaxInstructions >= instructions &&
-           caps.fpMaxTexInstructions >= textureInstructions && caps.fpMaxAluInstructions >= aluInstructions &&
-           caps.fpMaxTemporaries >= temporaries;
+    return caps.hasFragmentPrograms && caps.fpMaxInstructions >= limits.instructions &&
+           caps.fpMaxTexInstructions >= limits.textureInstructions &&
+           caps.fpMaxAluInstructions >= limits.aluInstructions && caps.fpMaxTemporaries >= limits.temporaries;
 }
 
 } // namespace
@@ -204,14 +216,15 @@ void FillGraphicsCapsGL(GraphicsCaps& caps)
 int32_t CalculateShaderLevelGL(const GraphicsCaps& caps)
 {
     if (!caps.hasMultiTexture || caps.maxTexUnits <= 1)
-        return 5;
+        return kShaderLevelOneTextureUnit;
     if (!caps.hasCubeMaps || !caps.hasTexEnvDot3)
-        return 6;
+        return kShaderLevelMultiTexture;
     if (!caps.hasVertexPrograms || caps.maxTexUnits < 4 || !caps.has3DTextures || !caps.hasProjectedTextures)
-        return 7;
-    if (!FragmentProgramsReach(caps, 96, 32, 64, 16))
-        return 10;
-    return FragmentProgramsReach(caps, 1024, 512, 512, 32) ? 30 : 20;
+        return kShaderLevelCubeMapsAndDot3;
+    if (!FragmentProgramsReach(caps, kFragmentPrograms2Limits))
+        return kShaderLevelVertexPrograms;
+    return FragmentProgramsReach(caps, kFragmentPrograms3Limits) ? kShaderLevelFragmentPrograms3
+                                                                 : kShaderLevelFragmentPrograms2;
 }
 
 } // namespace Vorna

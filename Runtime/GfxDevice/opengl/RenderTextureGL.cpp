@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Image/ImageSize.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
@@ -98,7 +99,7 @@ struct RenderTextureGL::Framebuffer {
 
         memorySize = CountFaces(description) * CountPixels(description) * color.bytesPerPixel;
         if (description.hasMipMaps && !description.isCubemap)
-            memorySize += memorySize / 3;
+            memorySize = EstimateMipChainBytes(memorySize);
         return description.depthFormat == DepthBufferFormat::None ? GetStatus() : AttachDepthBuffer(description);
     }
 
@@ -199,7 +200,7 @@ int64_t RenderTextureGL::EstimateSize(const RenderTargetDescription& description
                         GetDepthBufferFormat(description).bytesPerPixel;
     }
     const int64_t size = CountPixels(description) * bytesPerPixel;
-    return description.hasMipMaps && GetGraphicsCaps().hasAutoMipMapGeneration ? size + size / 3 : size;
+    return description.hasMipMaps && GetGraphicsCaps().hasAutoMipMapGeneration ? EstimateMipChainBytes(size) : size;
 }
 
 void RenderTextureGL::Bind(RenderTextureHandle handle, CubemapFace face)

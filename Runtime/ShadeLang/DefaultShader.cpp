@@ -1,4 +1,4 @@
-#include "Runtime/Shaders/DefaultShader.h"
+#include "Runtime/ShadeLang/DefaultShader.h"
 
 #include "Runtime/ShadeLang/IntShader.h"
 #include "Runtime/ShadeLang/Parser/ShaderParser.h"
