@@ -173,11 +173,6 @@ DesktopPicture VirtualDesktop::TakeScreenshot(const std::string& window) const
     return picture;
 }
 
-void VirtualDesktop::SaveScreenshot(const std::string& file) const
-{
-    RunProgram({"import", "-silent", "-window", "root", file});
-}
-
 } // namespace Vorna
 
 // The display's libraries keep their caches until the process ends, and are unloaded before leaks are looked for.
