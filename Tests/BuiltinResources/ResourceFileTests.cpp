@@ -20,18 +20,18 @@ protected:
     ResourceFile()
     {
         SetGfxDevice(CreateNullGfxDevice());
-        engine.emplace();
+        m_Engine.emplace();
     }
 
     ~ResourceFile() override
     {
-        EXPECT_THAT(log.GetMessages(), testing::IsEmpty());
-        engine.reset();
+        EXPECT_THAT(m_Log.GetMessages(), testing::IsEmpty());
+        m_Engine.reset();
         DestroyGfxDevice();
     }
 
-    LogCapture log;
-    std::optional<EngineWithResources> engine;
+    LogCapture m_Log;
+    std::optional<EngineWithResources> m_Engine;
 };
 
 TEST_F(ResourceFile, HoldsAllButTheResourcesOfTextTerrainAndSkins)
