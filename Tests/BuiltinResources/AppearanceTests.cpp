@@ -1,6 +1,5 @@
 #include "BuiltinResources/Shaders/BuiltinShaders.h"
 #include "Runtime/Camera/RenderSettings.h"
-#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/ShadeLang/GlobalProperties.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/BuiltinResources/Studio.h"

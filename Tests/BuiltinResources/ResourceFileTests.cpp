@@ -1,4 +1,3 @@
-#include "BuiltinResources/BuiltinResources.h"
 #include "BuiltinResources/Shaders/BuiltinShaders.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/null/NullGfxDevice.h"
