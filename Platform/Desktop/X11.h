@@ -34,6 +34,9 @@ struct PointerState {
 
 PointerState QueryPointer(XWindow window);
 
+/// The class of the game's window and of the dialogs, which window managers group by it.
+inline constexpr const char* kPlayerWindowClass = "VornaWndClass";
+
 /// The name by which window managers group windows.
 void SetWindowClass(XWindow window, const char* name);
 
