@@ -4,7 +4,7 @@
 
 #include "Platform/Desktop/DesktopWindow.h"
 #include "Platform/Desktop/EventSource.h"
-#include "Platform/Desktop/Owned.h"
+#include "Runtime/Utilities/Owned.h"
 
 #include <SDL.h>
 

@@ -2,7 +2,7 @@
 
 // For this folder's sources only, and after the engine's headers: Xlib makes macros of words like `None`.
 
-#include "Platform/Desktop/Owned.h"
+#include "Runtime/Utilities/Owned.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
