@@ -13,6 +13,9 @@ struct GridSize {
     int32_t GetCubeCount() const { return columns * rows; }
 };
 
+/// The grid of the crowd, which the load workload loads as a level.
+inline constexpr GridSize kCrowd{100, 100};
+
 /// Puts the grid, its camera and its light into the level, and gives the object whose children are the cubes.
 StoredGameObject AddGrid(TestGame& game, DataFile& level, GridSize size);
 

@@ -91,7 +91,6 @@ Figure PlayGridOnDesktop(GridSize size, Device device)
     return PlayGrid(desktop, size, device);
 }
 
-constexpr GridSize kCrowd{100, 100};
 constexpr GridSize kScaledCrowd{316, 316};
 constexpr GridSize kDrawn{50, 40};
 

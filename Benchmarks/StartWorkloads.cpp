@@ -67,7 +67,7 @@ Figure MeasureLoading()
     TestGame game(home);
     if (!AddScriptedObject(game, "Loader"))
         return std::nullopt;
-    AddGrid(game, game.data.AddLevel("Grid"), {100, 100});
+    AddGrid(game, game.data.AddLevel("Grid"), kCrowd);
     NameBuiltinShaders(game.data);
     return PlayForFigure(game, {"-batchmode"}, "ms/load: ");
 }

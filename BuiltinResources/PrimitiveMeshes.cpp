@@ -114,9 +114,8 @@ void BuildCapsule(Mesh& mesh)
 
 void BuildPlane(Mesh& mesh)
 {
-    constexpr uint32_t kSide = 10;
     PrimitiveBuilder builder;
-    builder.AddSquare(Vector3f::kZero, Vector3f::kYAxis, Vector3f::kZAxis, kSide, kSide);
+    builder.AddSquare(Vector3f::kZero, Vector3f::kYAxis, Vector3f::kZAxis, kPlaneSide, kPlaneSide);
     builder.Fill(mesh);
 }
 

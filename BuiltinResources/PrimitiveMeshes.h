@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace Vorna {
 
 class Mesh;
@@ -13,7 +15,9 @@ void BuildSphere(Mesh& mesh);
 /// These two are one unit across and two high.
 void BuildCylinder(Mesh& mesh);
 void BuildCapsule(Mesh& mesh);
-/// Ten by ten squares of one unit, facing up.
+
+inline constexpr uint32_t kPlaneSide = 10;
+/// `kPlaneSide` by `kPlaneSide` squares of one unit, facing up.
 void BuildPlane(Mesh& mesh);
 
 } // namespace Vorna

@@ -3,8 +3,6 @@
 #include "BuiltinResources/Shaders/Inputs.h"
 #include "BuiltinResources/Shaders/Shadows.h"
 
-#include <algorithm>
-
 namespace Vorna::ShaderSources {
 namespace {
 

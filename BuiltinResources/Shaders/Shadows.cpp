@@ -27,7 +27,9 @@ Value TapOffset(int tap)
 
 Value HalfTexel()
 {
-    return TapOffset(3);
+    // The last place lies half a texel along both positive axes.
+    constexpr int kPositiveTap = 3;
+    return TapOffset(kPositiveTap);
 }
 
 /// Direct3D has drawn each texel's content half a texel from where it is sampled.

@@ -1,7 +1,7 @@
 #include "Platform/Desktop/Clipboard.h"
 
 #include "Platform/Desktop/Desktop.h"
-#include "Platform/Desktop/Owned.h"
+#include "Runtime/Utilities/Owned.h"
 
 #include <SDL.h>
 

@@ -54,7 +54,7 @@ std::optional<SDL_DisplayMode> FindMode(PixelSize size, int32_t refreshRate)
 
 std::unique_ptr<DesktopWindow> DesktopWindow::Create(const WindowDescription& description)
 {
-    SdlWindow window = CreateHiddenWindow(description, "VornaWndClass", kInitialSize);
+    SdlWindow window = CreateHiddenWindow(description, kPlayerWindowClass, kInitialSize);
     if (!window) {
         AddErrorDetail("Failed to create window: %s", SDL_GetError());
         return nullptr;

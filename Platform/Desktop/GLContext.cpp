@@ -23,8 +23,8 @@ std::vector<int32_t> ListSampleCounts(Display* display)
     // clang-format off
     constexpr int kWindowFormat[] = {
         GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_X_RENDERABLE, True, GLX_DOUBLEBUFFER, True,
-        GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_ALPHA_SIZE, 8,
-        GLX_DEPTH_SIZE, 24, GLX_STENCIL_SIZE, 8, None};
+        GLX_RED_SIZE, kChannelBits, GLX_GREEN_SIZE, kChannelBits, GLX_BLUE_SIZE, kChannelBits,
+        GLX_ALPHA_SIZE, kChannelBits, GLX_DEPTH_SIZE, kDepthBits, GLX_STENCIL_SIZE, kStencilBits, None};
     // clang-format on
     int count = 0;
     const Owned<GLXFBConfig, XFree> formats(glXChooseFBConfig(display, DefaultScreen(display), kWindowFormat, &count));

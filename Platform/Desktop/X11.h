@@ -2,7 +2,7 @@
 
 // For this folder's sources only, and after the engine's headers: Xlib makes macros of words like `None`.
 
-#include "Platform/Desktop/Owned.h"
+#include "Runtime/Utilities/Owned.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -33,6 +33,9 @@ struct PointerState {
 };
 
 PointerState QueryPointer(XWindow window);
+
+/// The class of the game's window and of the dialogs, which window managers group by it.
+inline constexpr const char* kPlayerWindowClass = "VornaWndClass";
 
 /// The name by which window managers group windows.
 void SetWindowClass(XWindow window, const char* name);

@@ -17,7 +17,7 @@ std::string ParseProcessorDescription(std::string_view cpuInfo);
 
 /// Rounded up.
 int32_t GetPhysicalMemoryMB();
-/// What the kernel's driver reports for the first graphics card; 64 when none does.
+/// What the kernel's driver reports for the first graphics card that tells; 64 when none does.
 int32_t GetVideoMemoryMB();
 
 /// Like "Linux 6.1.0-18-amd64 64bit".

@@ -1,6 +1,5 @@
 #include "BuiltinResources/Shaders/BuiltinShaders.h"
 #include "Runtime/Camera/RenderSettings.h"
-#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/ShadeLang/GlobalProperties.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/BuiltinResources/Studio.h"
@@ -163,8 +162,8 @@ TEST_P(Appearance, BothSkyboxesShowEachSideInItsDirection)
         GetRenderSettings().SetSkyboxMaterial(&sky);
         for (const auto& [property, axis] : kSides) {
             LookFrom({}, axis);
-            camera.StandaloneSetup();
-            camera.Clear();
+            m_Camera.StandaloneSetup();
+            m_Camera.Clear();
             EXPECT_THAT(m_Window.Capture().GetCenter(), IsColor(GetColorOfAxis(axis))) << name << property;
         }
     }
@@ -172,10 +171,10 @@ TEST_P(Appearance, BothSkyboxesShowEachSideInItsDirection)
 
 TEST_P(Appearance, TheDepthNormalShaderWritesWhatItsDescriptionPromises)
 {
-    camera.SetFar(7);
+    m_Camera.SetFar(7);
     const ColorRGBA texel = Shoot(MakeMaterial("Hidden/Camera-DepthNormalTexture"));
     // To the camera, the front face is turned to the left.
-    EXPECT_THAT(texel, IsColor({-0.6f / (0.8f + 1) / 4 + 0.5f, 0.5f, kCameraDistance / camera.GetFar()}));
+    EXPECT_THAT(texel, IsColor({-0.6f / (0.8f + 1) / 4 + 0.5f, 0.5f, kCameraDistance / m_Camera.GetFar()}));
 }
 
 class ContactSheet : public Studio {
@@ -217,7 +216,7 @@ TEST_P(ContactSheet, ShowsNoTwoShadersAlike)
             continue;
         const int32_t cell = names.size();
         names.push_back(shader.name);
-        camera.SetPixelRect(Rectf(cell % kColumns * kCellSize, cell / kColumns * kCellSize, kCellSize, kCellSize));
+        m_Camera.SetPixelRect(Rectf(cell % kColumns * kCellSize, cell / kColumns * kCellSize, kCellSize, kCellSize));
         Draw(Dress(shader.name), LightKind::Pixel, "New-Sphere.fbx");
     }
 

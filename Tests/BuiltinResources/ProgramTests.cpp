@@ -21,8 +21,8 @@ size_t CountOccurrences(std::string_view text, std::string_view word)
 
 class BuiltinPrograms : public PictureFixture {
 protected:
-    LogCapture log;
-    EngineWithResources engine;
+    LogCapture m_Log;
+    EngineWithResources m_Engine;
 };
 VORNA_ON_EVERY_BACK_END(BuiltinPrograms);
 
@@ -39,7 +39,7 @@ TEST_P(BuiltinPrograms, AllCompileSoThatNoSubShaderOrPassIsDropped)
     }
     // A variant that fails is only reported.
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_THAT(log.GetMessages(), testing::IsEmpty());
+    EXPECT_THAT(m_Log.GetMessages(), testing::IsEmpty());
 }
 
 TEST(BuiltinDirect3DPrograms, AreAllAssembledAndCreatedByTheLibrary)

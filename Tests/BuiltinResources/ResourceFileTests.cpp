@@ -1,4 +1,3 @@
-#include "BuiltinResources/BuiltinResources.h"
 #include "BuiltinResources/Shaders/BuiltinShaders.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/null/NullGfxDevice.h"
@@ -20,18 +19,18 @@ protected:
     ResourceFile()
     {
         SetGfxDevice(CreateNullGfxDevice());
-        engine.emplace();
+        m_Engine.emplace();
     }
 
     ~ResourceFile() override
     {
-        EXPECT_THAT(log.GetMessages(), testing::IsEmpty());
-        engine.reset();
+        EXPECT_THAT(m_Log.GetMessages(), testing::IsEmpty());
+        m_Engine.reset();
         DestroyGfxDevice();
     }
 
-    LogCapture log;
-    std::optional<EngineWithResources> engine;
+    LogCapture m_Log;
+    std::optional<EngineWithResources> m_Engine;
 };
 
 TEST_F(ResourceFile, HoldsAllButTheResourcesOfTextTerrainAndSkins)

@@ -38,7 +38,7 @@ bool IsDrawn(ShadeLang::LightMode mode, bool hasPixelLight)
 Studio::Studio(PixelSize size) : PictureFixture(size)
 {
     GetRenderManager().SetWindowRect(Rectf(0, 0, size.width, size.height));
-    camera.SetBackgroundColor(kBackground);
+    m_Camera.SetBackgroundColor(kBackground);
     LookFrom(Vector3f(0, 0, -0.5f) + kToCamera * kCameraDistance, -kToCamera);
     ShaderKeywords::Enable(ShaderKeyword::Directional);
     SetShadowKeywordsOff();
@@ -46,7 +46,7 @@ Studio::Studio(PixelSize size) : PictureFixture(size)
 
 Studio::~Studio()
 {
-    EXPECT_THAT(log.GetMessages(), testing::IsEmpty());
+    EXPECT_THAT(m_Log.GetMessages(), testing::IsEmpty());
 }
 
 Material& Studio::MakeMaterial(std::string_view shaderName)
@@ -94,19 +94,19 @@ void Studio::Set(Material& material, std::string_view property, const ColorRGBA&
 
 void Studio::LookFrom(const Vector3f& position, const Vector3f& direction)
 {
-    Transform& transform = *camera.QueryComponent<Transform>();
+    Transform& transform = *m_Camera.QueryComponent<Transform>();
     transform.SetPosition(position);
     transform.SetRotation(FromToQuaternion(Vector3f::kZAxis, direction));
 }
 
 void Studio::Draw(Material& material, LightKind light, std::string_view mesh)
 {
-    camera.StandaloneSetup();
-    camera.Clear();
+    m_Camera.StandaloneSetup();
+    m_Camera.Clear();
 
     const ColorRGBA color = material.GetColor(FastPropertyName("_Color"));
     const ColorRGBA ambient = color * kAmbient / 2;
-    const Vector3f eye = camera.GetPosition();
+    const Vector3f eye = m_Camera.GetPosition();
     SetGlobal("_PPLAmbient", {ambient.r, ambient.g, ambient.b, color.a});
     SetGlobal("_ModelLightColor0", kLight * color);
     SetGlobal("_SpecularLightColor0", kLight * material.GetColor(FastPropertyName("_SpecColor")));

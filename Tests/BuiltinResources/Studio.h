@@ -43,9 +43,9 @@ protected:
     void Draw(Material& material, LightKind light = LightKind::Pixel, std::string_view mesh = "Cube.fbx");
     ColorRGBA Shoot(Material& material, LightKind light = LightKind::Pixel);
 
-    LogCapture log;
-    EngineWithResources engine;
-    Camera& camera = AttachComponent<Camera>(MakeGameObject<Transform>());
+    LogCapture m_Log;
+    EngineWithResources m_Engine;
+    Camera& m_Camera = AttachComponent<Camera>(MakeGameObject<Transform>());
 };
 
 } // namespace Vorna

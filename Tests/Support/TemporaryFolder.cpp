@@ -35,7 +35,12 @@ std::string TemporaryFolder::Write(std::string_view relativePath, std::string_vi
 
 std::string TemporaryFolder::Read(std::string_view relativePath) const
 {
-    std::ifstream file(*this / relativePath, std::ios::binary);
+    return ReadWholeFile(*this / relativePath);
+}
+
+std::string ReadWholeFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), {}};
 }
 

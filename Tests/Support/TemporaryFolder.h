@@ -26,4 +26,7 @@ private:
     std::string m_Path;
 };
 
+/// All of a file's bytes; empty when the file is missing.
+std::string ReadWholeFile(const std::string& path);
+
 } // namespace Vorna

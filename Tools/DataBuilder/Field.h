@@ -71,7 +71,6 @@ public:
     Field& AddField(Field field);
     Field& RemoveField(std::string_view name);
     Field& SetVersion(int32_t version);
-    Field& SetTypeName(std::string_view typeName);
     /// The next field starts at a multiple of 4 bytes.
     Field& AlignAfter();
 
@@ -116,6 +115,7 @@ private:
         return Field(type, bytes);
     }
 
+    Field& SetTypeName(std::string_view typeName);
     void Read(BlockCacheReader& reader);
     void Assign(const Field& source);
     void AssignFields(const std::vector<Field>& sources);

@@ -50,10 +50,10 @@ int Pack(const GameFolder& folder, std::span<const std::filesystem::path> files,
 } // namespace
 } // namespace Vorna
 
-int main(int argc, char** argv)
+int main(int argumentCount, char** arguments)
 {
-    const bool hasDirect3D = argc > 1 && std::string_view(argv[1]) == "--direct3d";
-    const std::vector<std::filesystem::path> paths(argv + 1 + hasDirect3D, argv + argc);
+    const bool hasDirect3D = argumentCount > 1 && std::string_view(arguments[1]) == "--direct3d";
+    const std::vector<std::filesystem::path> paths(arguments + 1 + hasDirect3D, arguments + argumentCount);
     if (paths.size() < 2 || paths.front().empty() || paths.front().string().starts_with('-')) {
         std::fputs("Usage: ./dev pack [--direct3d] OUT FILE.cs...\n", stderr);
         return Vorna::kUsageError;

@@ -4,7 +4,6 @@
 #include "Platform/Desktop/KeyCode.h"
 
 #include <functional>
-#include <optional>
 #include <string>
 
 // The dialog in which the user chooses resolution, quality and controls before the game starts. It stores nothing.

@@ -39,7 +39,7 @@ bool StartToolkit()
     Fl::set_color(FL_SELECTION_COLOR, 44, 96, 170);
     Fl::scheme("gtk+");
     FL_NORMAL_SIZE = 13;
-    Fl_Window::default_xclass("VornaWndClass");
+    Fl_Window::default_xclass(kPlayerWindowClass);
     SetDefaultIcon();
     return true;
 }

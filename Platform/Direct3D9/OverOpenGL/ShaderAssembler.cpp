@@ -1,6 +1,6 @@
 #include "Platform/Direct3D9/OverOpenGL/ShaderAssembler.h"
 
-#include "Platform/Desktop/Owned.h"
+#include "Runtime/Utilities/Owned.h"
 #include "Runtime/Utilities/Strings.h"
 
 #include <algorithm>

@@ -101,6 +101,7 @@ void SendDepthBias(const StateTable<RenderState>& states, Format depthFormat)
 {
     const float slope = states.Get<float>(RenderState::SlopeScaleDepthBias);
     const float bias = states.Get<float>(RenderState::DepthBias);
+    // Direct3D's bias is a share of the depth range, OpenGL's a count of the depth buffer's steps.
     const float steps = depthFormat == Format::D16 ? 1 << 16 : 1 << 24;
     SetEnabled(GL_POLYGON_OFFSET_FILL, slope != 0 || bias != 0);
     glPolygonOffset(slope, bias * steps);

@@ -1,6 +1,6 @@
 #include "Platform/Direct3D9/OverOpenGL/TranslatedShader.h"
 
-#include "Platform/Desktop/Owned.h"
+#include "Runtime/Utilities/Owned.h"
 #include "Runtime/Utilities/Strings.h"
 
 #include <mojoshader.h>

@@ -13,7 +13,7 @@
 namespace Vorna {
 namespace {
 
-bool s_DesktopWasUsed = false;
+bool gDesktopWasUsed = false;
 
 /// The server picks a free display, and prints its number, and nothing else, once it is ready.
 void RunServer(PixelSize size)
@@ -69,7 +69,7 @@ PrivateHome::PrivateHome()
 VirtualDesktop::VirtualDesktop(PixelSize size)
     : m_Server([&] { RunServer(size); }), m_Display("DISPLAY", WaitForDisplayName(m_Server))
 {
-    s_DesktopWasUsed = true;
+    gDesktopWasUsed = true;
 }
 
 VirtualDesktop::~VirtualDesktop()
@@ -173,15 +173,10 @@ DesktopPicture VirtualDesktop::TakeScreenshot(const std::string& window) const
     return picture;
 }
 
-void VirtualDesktop::SaveScreenshot(const std::string& file) const
-{
-    RunProgram({"import", "-silent", "-window", "root", file});
-}
-
 } // namespace Vorna
 
 // The display's libraries keep their caches until the process ends, and are unloaded before leaks are looked for.
 extern "C" [[gnu::used, gnu::visibility("default")]] int __lsan_is_turned_off()
 {
-    return Vorna::s_DesktopWasUsed;
+    return Vorna::gDesktopWasUsed;
 }

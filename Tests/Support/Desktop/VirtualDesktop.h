@@ -58,8 +58,6 @@ public:
 
     /// Of the whole screen when no window is named.
     DesktopPicture TakeScreenshot(const std::string& window = {}) const;
-    /// Of the whole screen, in the format that the extension names.
-    void SaveScreenshot(const std::string& file) const;
 
 private:
     ChildProcess m_Server;

@@ -6,6 +6,18 @@
 #include "Runtime/BaseClasses/Tags.h"
 
 namespace Vorna {
+namespace {
+
+/// Fills the empty slots of the manager context.
+void CreateMissingManagers()
+{
+    for (size_t slot = 0; slot < ManagerContext::kManagerCount; ++slot) {
+        if (!GetManagerFromContext(slot))
+            GetManagerContext().managers[slot] = CreateGameManager(ManagerContext::GetExpectedClassID(slot));
+    }
+}
+
+} // namespace
 
 ScopedEngine::ScopedEngine()
 {
@@ -21,14 +33,6 @@ ScopedEngine::~ScopedEngine()
     DestroyAllObjects();
     CleanupMessageHandlers();
     CleanupAllClasses();
-}
-
-void CreateMissingManagers()
-{
-    for (size_t slot = 0; slot < ManagerContext::kManagerCount; ++slot) {
-        if (!GetManagerFromContext(slot))
-            GetManagerContext().managers[slot] = CreateGameManager(ManagerContext::GetExpectedClassID(slot));
-    }
 }
 
 void DestroyAllObjects()

@@ -20,9 +20,6 @@ public:
     ScopedEngine& operator=(const ScopedEngine&) = delete;
 };
 
-/// Fills the empty slots of the manager context.
-void CreateMissingManagers();
-
 /// Game objects first and managers last, as at the end of a game.
 void DestroyAllObjects();
 

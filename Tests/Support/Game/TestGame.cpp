@@ -5,7 +5,6 @@
 #include "Tools/Packer/GameFolder.h"
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 
 namespace Vorna {
@@ -31,8 +30,7 @@ GameProcess::GameProcess(const std::vector<std::string>& command, std::string lo
 
 std::string GameProcess::GetLog() const
 {
-    std::ifstream file(m_LogPath);
-    return {std::istreambuf_iterator<char>(file), {}};
+    return ReadWholeFile(m_LogPath);
 }
 
 std::string GameProcess::AwaitLog(std::string_view text)

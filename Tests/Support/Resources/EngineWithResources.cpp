@@ -20,6 +20,7 @@ EngineWithResources::EngineWithResources()
     ShadeLang::InitShadeLang();
     InitializeRenderBufferManager();
     m_Engine.emplace();
+    // A game of today, not one of the older versions whose behaviour is kept for them.
     GetBuildSettings().SetVersion("2.6.1");
     InitializeBuiltinTextures();
 

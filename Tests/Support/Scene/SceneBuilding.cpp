@@ -1,5 +1,6 @@
 #include "Tests/Support/Scene/SceneBuilding.h"
 
+#include "BuiltinResources/PrimitiveMeshes.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Graphics/GeneratedTextures.h"
@@ -46,7 +47,6 @@ MeshRenderer& AddPrimitive(PrimitiveType type, Material& material, const Vector3
 
 MeshRenderer& AddWall(Material& material, const Vector3f& position, float side)
 {
-    constexpr float kPlaneSide = 10;
     return Turn(AddPrimitive(PrimitiveType::Plane, material, position, Vector3f::kOne * (side / kPlaneSide)),
                 {-90, 0, 0});
 }

@@ -20,6 +20,9 @@ std::string GetScriptRuntimeFolder()
     return VORNA_SCRIPT_RUNTIME;
 }
 
+namespace {
+
+/// Starts the real script runtime in this process, unless it runs already. It is never stopped.
 void StartScriptRuntime()
 {
     const std::string folder = GetScriptRuntimeFolder();
@@ -27,6 +30,8 @@ void StartScriptRuntime()
     if (!IsMonoLoaded() && !LoadMono(folder, folder, folder + "/vorna/mono-1-vc.dll", "", arguments))
         std::abort();
 }
+
+} // namespace
 
 bool CompileScripts(const TemporaryFolder& folder, const std::string& name, std::string_view source,
                     const std::string& moreOptions)

@@ -14,9 +14,6 @@ class MonoScript;
 /// The folder in which the build has staged "vorna", "lib" and "etc".
 std::string GetScriptRuntimeFolder();
 
-/// Starts the real script runtime in this process, unless it runs already. It is never stopped.
-void StartScriptRuntime();
-
 /// Compiles C# text into `name`.dll in the folder, with symbols. The text sees the namespaces System,
 /// System.Collections, System.Collections.Generic and VornaEngine, and its first line is line 1 of `name`.cs.
 /// False, and a failure of the test with the compiler's messages, when it does not compile.
