@@ -7,6 +7,8 @@
 #include "Tests/Fuzz/SerializedFile/HeadlessEngine.h"
 #include "Tools/Packer/GameFolder.h"
 
+#include <gtest/gtest.h>
+
 namespace Vorna {
 namespace {
 
@@ -68,7 +70,7 @@ void BuiltSample::VisitObjects(const std::function<void(const SampleObject&)>& v
 std::string GetSeedName(const fs::path& file)
 {
     std::string name = "sample-" + file.string();
-    std::ranges::replace(name, '/', '-');
+    std::ranges::replace_if(name, [](char c) { return c == '/' || c == ' '; }, '-');
     return name;
 }
 

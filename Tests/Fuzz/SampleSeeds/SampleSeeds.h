@@ -38,7 +38,7 @@ private:
     std::vector<std::filesystem::path> m_SerializedFiles;
 };
 
-/// A name for the corpus, which is one flat folder: "sample-" and the file's path with dashes for slashes.
+/// A name for the corpus, which is one flat folder: "sample-" and the file's path with dashes for slashes and spaces.
 std::string GetSeedName(const std::filesystem::path& file);
 
 /// False when the seed cannot be written.
