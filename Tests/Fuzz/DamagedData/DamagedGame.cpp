@@ -19,23 +19,6 @@ constexpr const char* kLogName = "output_log.txt";
 /// Bytes that a corruption overwrites, at most.
 constexpr int32_t kMostCorruptedBytes = 16;
 
-bool IsTrustedCode(const fs::path& file)
-{
-    const std::string top = file.begin()->string();
-    return top == "lib" || top == "etc" || file.extension() == ".dll";
-}
-
-std::vector<fs::path> ListDataFiles(const fs::path& data)
-{
-    std::vector<fs::path> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(data)) {
-        if (entry.is_regular_file() && entry.path().filename() != kLogName)
-            files.push_back(entry.path().lexically_relative(data));
-    }
-    std::ranges::sort(files);
-    return files;
-}
-
 std::string ReadWhole(const fs::path& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -63,6 +46,23 @@ std::string Damage(std::string contents, DataDamage::Kind kind, std::mt19937& ra
 }
 
 } // namespace
+
+bool IsTrustedCode(const fs::path& file)
+{
+    const std::string top = file.begin()->string();
+    return top == "lib" || top == "etc" || file.extension() == ".dll";
+}
+
+std::vector<fs::path> ListDataFiles(const fs::path& data)
+{
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(data)) {
+        if (entry.is_regular_file() && entry.path().filename() != kLogName)
+            files.push_back(entry.path().lexically_relative(data));
+    }
+    std::ranges::sort(files);
+    return files;
+}
 
 void BuildSampleGame(const fs::path& folder)
 {

@@ -3,11 +3,18 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace Vorna {
 
 /// Builds the runnable sample game, "Game" beside "Game_Data", in the folder.
 void BuildSampleGame(const std::filesystem::path& folder);
+
+/// The files of a data folder, relative to it and in order, less the log.
+std::vector<std::filesystem::path> ListDataFiles(const std::filesystem::path& data);
+
+/// Assemblies, native libraries and the runtime's configuration, relative to the data folder.
+bool IsTrustedCode(const std::filesystem::path& file);
 
 /// What a variation did to one file of the data folder.
 struct DataDamage {

@@ -5,6 +5,7 @@
 #include "Runtime/Image/ImageExtraction.h"
 #include "Runtime/Image/ImageLoading.h"
 #include "Runtime/Image/PixelAccess.h"
+#include "Tests/Fuzz/Image/FuzzedPictures.h"
 #include "Tests/Support/Images/OwnedMipChain.h"
 
 #include <cstdio>
@@ -12,8 +13,6 @@
 
 namespace Vorna {
 namespace {
-
-constexpr int64_t kMaxPixels = 64 * 64;
 
 /// Without this, nearly every change to a PNG would stop at the checksum of its chunk.
 void RepairPNGChecksums(std::span<uint8_t> file)
@@ -61,7 +60,7 @@ void LoadAsFile(std::span<const uint8_t> input)
     const auto compression = file.size() & 2 ? std::optional(DXTQuality::Normal) : std::nullopt;
     OwnedMipChain image;
     const auto getStorage = [&](int32_t width, int32_t height, TextureFormat format) -> MipChain {
-        if (int64_t{width} * height > kMaxPixels)
+        if (int64_t{width} * height > kMostFuzzedPixels)
             return {};
         return image = OwnedMipChain({format, width, height, mipMaps});
     };

@@ -9,19 +9,30 @@
 
 namespace Vorna {
 
-/// All that objects of any class need in order to be loaded, over a data folder that holds nothing.
+/// All that objects of any class need in order to be loaded, over a data folder: by default one that holds nothing.
+/// The built-in resources are read from the data folder, as the player reads them.
 class HeadlessEngine {
-    static bool PrepareProcess()
+    static bool PrepareDevice()
     {
-        SetBasePath("/dev/null");
         return InitializeGfxDevice({.mode = GfxDeviceMode::Batch}, {.null = CreateNullGfxDevice},
                                    [](std::string_view) {});
     }
 
     struct Process {
-        Process() { [[maybe_unused]] static const bool isPrepared = PrepareProcess(); }
+        explicit Process(std::string_view dataFolder)
+        {
+            [[maybe_unused]] static const bool isPrepared = PrepareDevice();
+            SetBasePath(dataFolder);
+        }
     };
 
+public:
+    explicit HeadlessEngine(std::string_view dataFolder = "/dev/null") : m_Process(dataFolder)
+    {
+        m_Manager.SetPathAlias(kBuiltinResourcesName, PathToAbsolutePath(kBuiltinResourcesPath));
+    }
+
+private:
     Process m_Process;
     PlayerPersistentManager m_Manager;
     ScopedEngine m_Engine;

@@ -1,10 +1,13 @@
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Utilities/Strings.h"
+#include "Tests/Fuzz/SampleSeeds/SampleSeeds.h"
 #include "Tests/Fuzz/SerializedFile/HeadlessEngine.h"
 #include "Tools/DataBuilder/GameData.h"
 
 namespace Vorna {
 namespace {
+
+namespace fs = std::filesystem;
 
 /// A new mesh is empty, and would lead the fuzzer into none of the unpacking.
 void AddTriangle(DataFile& file, MeshCompression compression)
@@ -19,16 +22,9 @@ void AddTriangle(DataFile& file, MeshCompression compression)
     });
 }
 
-} // namespace
-} // namespace Vorna
-
-/// Writes a small file for each class, in several forms, into the folder that is named.
-int main(int argumentCount, char** arguments)
+/// A small file for each class, in several forms.
+bool WriteClasses(const fs::path& corpus)
 {
-    using namespace Vorna;
-    if (argumentCount != 2)
-        return 2;
-
     const HeadlessEngine engine;
     const FileOptions forms[] = {
         {}, {.hasTypeTrees = false}, {.version = 3}, {.version = 5, .byteOrder = ByteOrder::BigEndian}};
@@ -49,9 +45,39 @@ int main(int argumentCount, char** arguments)
         DataFile& meshes = game.AddFile(FormatString("Triangles-%d", formNumber));
         AddTriangle(meshes, MeshCompression::Off);
         AddTriangle(meshes, MeshCompression::High);
-        if (!game.Write(arguments[1], form))
-            return 1;
+        if (!game.Write(corpus.string(), form))
+            return false;
         ++formNumber;
     }
-    return 0;
+    return true;
+}
+
+/// The sample's files whole, as the player reads them. Most are larger than the fuzzer's inputs, so each object also
+/// gets a file of its own; its references lead into the files of the others.
+bool WriteSample(const fs::path& corpus)
+{
+    const BuiltSample sample;
+    if (!sample.IsBuilt())
+        return false;
+    std::error_code error;
+    for (const fs::path& file : sample.GetSerializedFiles()) {
+        if (!fs::copy_file(sample.GetDataFolder() / file, corpus / GetSeedName(file),
+                           fs::copy_options::overwrite_existing, error))
+            return false;
+    }
+    GameData objects;
+    sample.VisitObjects([&](const SampleObject& stored) { objects.AddFile(stored.GetSeedName()).Add(stored.object); });
+    return objects.Write(corpus.string());
+}
+
+} // namespace
+} // namespace Vorna
+
+/// Writes the first inputs into the folder that is named.
+int main(int argumentCount, char** arguments)
+{
+    using namespace Vorna;
+    if (argumentCount != 2)
+        return 2;
+    return WriteClasses(arguments[1]) && WriteSample(arguments[1]) ? 0 : 1;
 }

@@ -1,4 +1,6 @@
 #include "Platform/System/File.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tests/Fuzz/SampleSeeds/SampleSeeds.h"
 
 namespace {
 
@@ -46,6 +48,21 @@ constexpr const char* kFamily = R"(Shader "A" { SubShader { UsePass "B/BASE" Pas
                                 "\f"
                                 R"(Shader "C" { SubShader { UsePass "A/OWN" } Fallback "B" })";
 
+/// The texts of the sample's own shaders and of the built-in ones, each alone, as the game holds them.
+bool WriteSampleShaders(const std::filesystem::path& corpus)
+{
+    using namespace Vorna;
+    const BuiltSample sample;
+    bool isWritten = sample.IsBuilt();
+    sample.VisitObjects([&](const SampleObject& stored) {
+        if (stored.object.IsDerivedFrom(ClassID::Shader)) {
+            const std::string& text = static_cast<const Shader&>(stored.object).GetScript();
+            isWritten &= WriteStringToFile(text, (corpus / stored.GetSeedName()).string());
+        }
+    });
+    return isWritten;
+}
+
 } // namespace
 
 /// Writes the first inputs into the folder that is named.
@@ -57,5 +74,5 @@ int main(int argumentCount, char** arguments)
         if (!Vorna::WriteStringToFile(text, std::string(arguments[1]) + "/seed" + std::to_string(index++)))
             return 1;
     }
-    return 0;
+    return WriteSampleShaders(arguments[1]) ? 0 : 1;
 }

@@ -1,20 +1,61 @@
 #include "Platform/System/File.h"
+#include "Runtime/Persistence/FileMetadata.h"
 #include "Runtime/Serialize/TypeTreeFile.h"
+#include "Tests/Fuzz/SampleSeeds/SampleSeeds.h"
 #include "Tests/Runtime/Serialize/Specimen.h"
 
-/// Writes the first input into the folder that is named.
+namespace Vorna {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// What the fuzzer reads: the tree, then the object's bytes.
+Bytes JoinTreeAndObject(const TypeTree& tree, std::span<const uint8_t> object)
+{
+    Bytes bytes;
+    VectorCacher cacher(bytes);
+    BlockCacheWriter writer(cacher);
+    WriteTypeTreeToFile(writer, tree);
+    writer.Write(object.data(), object.size());
+    writer.End();
+    return bytes;
+}
+
+/// Each object of the sample's files with the type tree that the file stores for it.
+bool WriteSampleObjects(const fs::path& corpus)
+{
+    const BuiltSample sample;
+    if (!sample.IsBuilt())
+        return false;
+    for (const fs::path& file : sample.GetSerializedFiles()) {
+        std::string contents;
+        if (!ReadStringFromFile(contents, (sample.GetDataFolder() / file).string()))
+            return false;
+        const std::span bytes(reinterpret_cast<const uint8_t*>(contents.data()), contents.size());
+        SpanCacher cacher(bytes);
+        const std::optional<FileMetadata> metadata = ReadFileMetadata(cacher, 0);
+        if (!metadata)
+            return false;
+        for (const ObjectInfo& info : metadata->objects) {
+            const auto tree = metadata->types.find(info.typeID);
+            if (tree != metadata->types.end() &&
+                !WriteSeed(corpus, GetSeedName(file) + "-" + std::to_string(info.pathID),
+                           JoinTreeAndObject(tree->second, bytes.subspan(info.byteStart, info.byteSize))))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+} // namespace Vorna
+
+/// Writes the first inputs into the folder that is named.
 int main(int argumentCount, char** arguments)
 {
     using namespace Vorna;
     if (argumentCount != 2)
         return 2;
-
-    Bytes bytes;
-    VectorCacher cacher(bytes);
-    BlockCacheWriter writer(cacher);
-    WriteTypeTreeToFile(writer, Describe(Specimen()));
-    const Bytes object = Write(MakeSpecimen());
-    writer.Write(object.data(), object.size());
-    writer.End();
-    return WriteStringToFile(std::string(bytes.begin(), bytes.end()), std::string(arguments[1]) + "/specimen") ? 0 : 1;
+    const Bytes specimen = JoinTreeAndObject(Describe(Specimen()), Write(MakeSpecimen()));
+    return WriteSeed(arguments[1], "specimen", specimen) && WriteSampleObjects(arguments[1]) ? 0 : 1;
 }

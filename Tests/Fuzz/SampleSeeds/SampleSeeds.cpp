@@ -1,0 +1,82 @@
+#include "Tests/Fuzz/SampleSeeds/SampleSeeds.h"
+
+#include "Platform/System/File.h"
+#include "Runtime/BaseClasses/ObjectLookup.h"
+#include "Runtime/Serialize/MemoryCachers.h"
+#include "Tests/Fuzz/DamagedData/DamagedGame.h"
+#include "Tests/Fuzz/SerializedFile/HeadlessEngine.h"
+#include "Tools/Packer/GameFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace Vorna {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsSerializedFile(const fs::path& path)
+{
+    std::string bytes;
+    if (!ReadStringFromFile(bytes, path.string()))
+        return false;
+    SpanCacher cacher({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+    return ReadFileMetadata(cacher, 0).has_value();
+}
+
+/// The built-in resources are known by another name than their place in the data folder.
+std::string GetStreamName(const fs::path& file)
+{
+    return file == kBuiltinResourcesPath ? std::string(kBuiltinResourcesName) : file.string();
+}
+
+} // namespace
+
+std::string SampleObject::GetSeedName() const
+{
+    return Vorna::GetSeedName(file) + "-" + std::to_string(pathID) + "-" + object.GetClassName();
+}
+
+BuiltSample::BuiltSample()
+{
+    const GameFolder game{m_Folder.GetPath()};
+    BuildSampleGame(game.root);
+    if (testing::Test::HasFailure())
+        return;
+    for (fs::path& file : ListDataFiles(game.GetData())) {
+        if (!IsTrustedCode(file) && IsSerializedFile(game.GetData() / file))
+            m_SerializedFiles.push_back(std::move(file));
+    }
+}
+
+fs::path BuiltSample::GetDataFolder() const
+{
+    return GameFolder{m_Folder.GetPath()}.GetData();
+}
+
+void BuiltSample::VisitObjects(const std::function<void(const SampleObject&)>& visit) const
+{
+    const HeadlessEngine engine(GetDataFolder().string());
+    PersistentManager& manager = GetPersistentManager();
+    for (const fs::path& file : m_SerializedFiles) {
+        const std::string stream = GetStreamName(file);
+        manager.LoadFileCompletely(stream);
+        for (const int32_t pathID : manager.GetAllFileIDs(stream)) {
+            if (Object* object = FindObject(manager.GetInstanceIDForPathID(stream, pathID)))
+                visit({file, pathID, *object});
+        }
+    }
+}
+
+std::string GetSeedName(const fs::path& file)
+{
+    std::string name = "sample-" + file.string();
+    std::ranges::replace_if(name, [](char c) { return c == '/' || c == ' '; }, '-');
+    return name;
+}
+
+bool WriteSeed(const fs::path& corpus, std::string_view name, std::span<const uint8_t> bytes)
+{
+    return WriteStringToFile({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, (corpus / name).string());
+}
+
+} // namespace Vorna

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Runtime/BaseClasses/Object.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+#include <filesystem>
+#include <functional>
+
+namespace Vorna {
+
+/// An object of the sample's data, as a headless engine loaded it.
+struct SampleObject {
+    const std::filesystem::path& file; ///< Relative to the data folder.
+    int32_t pathID;
+    Object& object;
+
+    /// Names the file, the path id and the class, and is the same in every build of the sample.
+    std::string GetSeedName() const;
+};
+
+/// The sample game, built into a temporary folder that goes with this.
+class BuiltSample {
+public:
+    /// When the sample cannot be built, the reasons are on the standard error and the folder holds no serialized files.
+    BuiltSample();
+
+    bool IsBuilt() const { return !m_SerializedFiles.empty(); }
+    std::filesystem::path GetDataFolder() const;
+    /// The files of the data folder that the player reads as serialized files, relative to it.
+    const std::vector<std::filesystem::path>& GetSerializedFiles() const { return m_SerializedFiles; }
+
+    /// Loads the serialized files one after another into a headless engine over the data folder, as the player reads
+    /// them, and shows each object that loads. The objects of the files before stay in memory until the end.
+    void VisitObjects(const std::function<void(const SampleObject&)>& visit) const;
+
+private:
+    TemporaryFolder m_Folder;
+    std::vector<std::filesystem::path> m_SerializedFiles;
+};
+
+/// A name for the corpus, which is one flat folder: "sample-" and the file's path with dashes for slashes and spaces.
+std::string GetSeedName(const std::filesystem::path& file);
+
+/// False when the seed cannot be written.
+bool WriteSeed(const std::filesystem::path& corpus, std::string_view name, std::span<const uint8_t> bytes);
+
+} // namespace Vorna
