@@ -1,8 +1,15 @@
 #include "Tests/Fuzz/DamagedData/DamagedGame.h"
 #include "Tests/Support/Desktop/VirtualDesktop.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,15 +23,17 @@ constexpr uint32_t kVariations = 1000;
 fs::path g_IntactGame;
 std::string g_FindingPrefix;
 std::chrono::seconds g_TimeLimit{0}; ///< None when 0.
+uint32_t g_Workers = 1;
+uint32_t g_Worker = 0; ///< This process plays the variations whose number leaves this remainder.
 
 TEST(DamagedData, EveryVariationPlaysOrStopsClearly)
 {
     ASSERT_TRUE(fs::exists(g_IntactGame / "Game")) << "usage: fuzz-damaged-data [-artifact_prefix=PREFIX] GAME_FOLDER";
     const PrivateHome home;
     const auto start = std::chrono::steady_clock::now();
-    for (uint32_t variation = 0; variation < kVariations; ++variation) {
+    for (uint32_t variation = g_Worker; variation < kVariations; variation += g_Workers) {
         if (g_TimeLimit.count() != 0 && std::chrono::steady_clock::now() - start > g_TimeLimit) {
-            std::cerr << "The time is up after " << variation << " of " << kVariations << " variations" << std::endl;
+            std::cerr << "The time is up at variation " << variation << " of " << kVariations << std::endl;
             break;
         }
         const TemporaryFolder folder;
@@ -42,12 +51,36 @@ TEST(DamagedData, EveryVariationPlaysOrStopsClearly)
     }
 }
 
+/// Shares the variations among the workers, one process each, and passes when every worker passes.
+int RunWorkers()
+{
+    std::vector<pid_t> workers;
+    for (uint32_t worker = 0; worker < g_Workers; ++worker) {
+        const pid_t id = fork();
+        if (id == 0) {
+            g_Worker = worker;
+            std::_Exit(RUN_ALL_TESTS());
+        }
+        if (id < 0) {
+            std::perror("fuzz-damaged-data: fork");
+            break;
+        }
+        workers.push_back(id);
+    }
+    bool passed = workers.size() == g_Workers;
+    for (const pid_t id : workers) {
+        int status = 0;
+        passed = waitpid(id, &status, 0) == id && WIFEXITED(status) && WEXITSTATUS(status) == EXIT_SUCCESS && passed;
+    }
+    return passed ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
 } // namespace
 } // namespace Vorna
 
 /// Takes the options of a libFuzzer program, so that it runs the same way: the last folder named is the intact game, a
-/// finding is kept under the artifact prefix, and no variation starts after the total time. The other options do not
-/// apply. All the variations take a few hours.
+/// finding is kept under the artifact prefix, no variation starts after the total time, and -workers=N plays the
+/// variations in N processes at once. The other options do not apply. All the variations take a few hours in one.
 int main(int argumentCount, char** arguments)
 {
     testing::InitGoogleTest(&argumentCount, arguments);
@@ -58,8 +91,10 @@ int main(int argumentCount, char** arguments)
             Vorna::g_FindingPrefix = value;
         else if (argument.starts_with("-max_total_time="))
             Vorna::g_TimeLimit = std::chrono::seconds(std::stoll(std::string(value)));
+        else if (argument.starts_with("-workers="))
+            Vorna::g_Workers = static_cast<uint32_t>(std::clamp(std::stoi(std::string(value)), 1, 64));
         else if (!argument.starts_with('-'))
             Vorna::g_IntactGame = argument;
     }
-    return RUN_ALL_TESTS();
+    return Vorna::g_Workers == 1 ? RUN_ALL_TESTS() : Vorna::RunWorkers();
 }
