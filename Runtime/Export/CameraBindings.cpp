@@ -121,6 +121,7 @@ void BindCamera(ScriptApi& api)
             Method<&Render<RenderFlags::SetTarget>>("Render()"),
             Method<&Render<RenderFlags::SetTarget | RenderFlags::DontRestore>>("RenderDontRestore()"),
             Method<&RenderWithShader>("RenderWithShader(shader, replacementTag)"),
+            // A face mask of 63 has a bit for each of the six faces.
             Method<&RenderToCubemap<RenderTexture, &Camera::RenderToCubemap>>(
                 "Internal_RenderToCubemapRT(cubemap, faceMask = 63) as RenderToCubemap"),
             Method<&RenderToCubemap<Cubemap, &Camera::RenderToCubemapTexture>>(

@@ -7,10 +7,21 @@
 namespace Vorna {
 namespace {
 
+/// Levels of the managed class. Its third, and any other, is an error.
+enum class ScriptLogLevel : int32_t { Log = 0, Warning = 1 };
+
+LogMode ToLogMode(int32_t level)
+{
+    switch (static_cast<ScriptLogLevel>(level)) {
+    case ScriptLogLevel::Log: return LogMode::ScriptLog;
+    case ScriptLogLevel::Warning: return LogMode::ScriptWarning;
+    default: return LogMode::ScriptError;
+    }
+}
+
 void Log(int32_t level, std::string_view message, Object* context)
 {
-    const LogMode mode = level == 0 ? LogMode::ScriptLog : level == 1 ? LogMode::ScriptWarning : LogMode::ScriptError;
-    LogMessage(message, mode | LogMode::NoNativeLocation, context);
+    LogMessage(message, ToLogMode(level) | LogMode::NoNativeLocation, context);
 }
 
 void BindDebug(ScriptApi& api)

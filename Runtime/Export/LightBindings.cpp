@@ -1,3 +1,4 @@
+#include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Export/Frame/Members.h"
@@ -20,7 +21,7 @@ template <auto kSetting> MemberBinding ShadowProperty(std::string_view name)
 
 std::vector<Light*> GetLights(LightType type, uint32_t layer)
 {
-    const uint32_t layerBit = 1u << (layer % 32);
+    const uint32_t layerBit = 1u << (layer % kLayerCount);
     std::vector<Light*> lights;
     for (const ActiveLight& active : GetRenderSettings().GetLights())
         if (active.light->GetType() == type && (active.light->GetCullingMask() & layerBit) != 0)

@@ -2,6 +2,7 @@
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mesh/MeshCombiner.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Strings.h"
 
 // The mesh itself checks lengths, indices and sub-mesh numbers; it logs what it refuses.
 
@@ -43,7 +44,9 @@ void SetSubMeshCount(Mesh& self, uint32_t count)
     if (count <= kMaxSubMeshCount)
         self.SetSubMeshCount(count);
     else
-        LogError("Mesh.subMeshCount is out of bounds. A mesh may have from 0 to 65535 sub-meshes.", &self);
+        LogError(FormatString("Mesh.subMeshCount is out of bounds. A mesh may have from 0 to %u sub-meshes.",
+                              kMaxSubMeshCount),
+                 &self);
 }
 
 template <Topology kTopology> void SetIndices(Mesh& self, std::span<const uint32_t> indices, uint32_t subMesh)

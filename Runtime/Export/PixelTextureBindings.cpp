@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/TextureAtlas.h"
 #include "Runtime/Graphics/TextureLoading.h"
+#include "Runtime/Image/ImageSize.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Utilities/Log.h"
@@ -182,7 +183,9 @@ Cubemap* CreateCubemap(int32_t size, TextureFormat format, bool mipmap)
 
 PixelRect GetWholeFace(const Cubemap& cubemap, int32_t mipLevel)
 {
-    const int32_t side = std::max(cubemap.GetDataWidth() >> std::clamp(mipLevel, 0, 31), 1);
+    // Scripts may name any level; past the bits of an int, every side is one pixel.
+    const int32_t level = std::clamp(mipLevel, 0, std::numeric_limits<int32_t>::digits);
+    const int32_t side = CalculateMipMapSide(cubemap.GetDataWidth(), level);
     return {0, 0, side, side};
 }
 

@@ -43,9 +43,13 @@ template <auto kSetting, auto kSet> MemberBinding CurrentLevelProperty(std::stri
     return Through<&GetQualitySettings>::Property<get, kSet>(name);
 }
 
+/// The fewest stands for the driver's own choice.
+constexpr int32_t kFewestQueuedFrames = -1;
+constexpr int32_t kMostQueuedFrames = 10;
+
 void SetMaxQueuedFrames(GfxDevice& device, int32_t count)
 {
-    device.SetMaxQueuedFrames(std::clamp(count, -1, 10));
+    device.SetMaxQueuedFrames(std::clamp(count, kFewestQueuedFrames, kMostQueuedFrames));
 }
 
 void BindQualitySettings(ScriptApi& api)

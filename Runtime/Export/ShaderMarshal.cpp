@@ -5,10 +5,9 @@ namespace Vorna {
 FastPropertyName Marshal<FastPropertyName>::FromScript(MonoString* wire)
 {
     // Scripts name properties in every frame, so the usual name allocates nothing.
-    char ascii[256];
-    const std::u16string_view units = wire ? wire->GetUnits() : std::u16string_view();
-    if (units.size() < std::size(ascii) && TryUtf16ToAscii(ascii, units))
-        return FastPropertyName({ascii, units.size()});
+    char buffer[kMaxQuickStringLength];
+    if (const std::optional<std::string_view> ascii = ReadQuickAscii(wire, buffer))
+        return FastPropertyName(*ascii);
     return FastPropertyName(MonoStringToString(wire));
 }
 

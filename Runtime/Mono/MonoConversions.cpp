@@ -8,8 +8,6 @@
 namespace Vorna {
 namespace {
 
-constexpr size_t kMaxQuickStringLength = 256;
-
 MonoArray* CreateMultiDimensionalArray(std::span<uintptr_t> lengths, MonoClass* elementClass)
 {
     MonoClass* arrayClass = mono_array_class_get(elementClass, static_cast<uint32_t>(lengths.size()));
@@ -22,11 +20,9 @@ std::string MonoStringToString(MonoString* string)
 {
     if (!string)
         return {};
-
-    // Most strings are short names, which need not cost the runtime an allocation.
-    const std::u16string_view units = string->GetUnits();
-    if (char ascii[kMaxQuickStringLength]; units.size() <= kMaxQuickStringLength && TryUtf16ToAscii(ascii, units))
-        return {ascii, units.size()};
+    char buffer[kMaxQuickStringLength];
+    if (const std::optional<std::string_view> ascii = ReadQuickAscii(string, buffer))
+        return std::string(*ascii);
 
     const std::unique_ptr<char, void (*)(void*)> utf8(mono_string_to_utf8(string), g_free);
     return utf8 ? utf8.get() : "";
@@ -40,6 +36,14 @@ bool TryUtf16ToAscii(char* destination, std::u16string_view units)
         *destination++ = static_cast<char>(unit);
     }
     return true;
+}
+
+std::optional<std::string_view> ReadQuickAscii(MonoString* string, std::span<char, kMaxQuickStringLength> buffer)
+{
+    const std::u16string_view units = string ? string->GetUnits() : std::u16string_view();
+    if (units.size() <= buffer.size() && TryUtf16ToAscii(buffer.data(), units))
+        return std::string_view(buffer.data(), units.size());
+    return {};
 }
 
 MonoString* CStringToMonoString(const char* text)

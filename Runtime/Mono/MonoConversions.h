@@ -2,6 +2,7 @@
 
 #include "Runtime/Mono/MonoTypes.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,12 @@ std::string MonoStringToString(MonoString* string);
 
 /// Stops with false at the first unit that is not ASCII.
 bool TryUtf16ToAscii(char* destination, std::u16string_view units);
+
+inline constexpr size_t kMaxQuickStringLength = 256;
+
+/// The text of an ASCII string of at most `kMaxQuickStringLength` units, copied into the buffer; nothing for any other.
+/// Most strings are short names, which so cost the runtime no allocation. Empty for null.
+std::optional<std::string_view> ReadQuickAscii(MonoString* string, std::span<char, kMaxQuickStringLength> buffer);
 
 /// The text ends at its first zero byte. Text that is not UTF-8 gives the empty string.
 MonoString* CStringToMonoString(const char* text);

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoConversions.h"
 #include "Runtime/Mono/MonoInvoke.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoReflection.h"
@@ -26,12 +27,6 @@ void SetField(MonoObject* instance, const char* name, Object* value)
     MonoClass* base = GetCommonScriptingClasses().shaderPassScript;
     if (IsInstanceOf(instance, base))
         mono_field_set_value(instance, mono_class_get_field_from_name(base, name), ObjectToScriptObject(value));
-}
-
-bool IsBoxedTrue(MonoObject* value)
-{
-    return value && GetTypeCode(mono_object_get_class(value)) == MonoTypeCode::Boolean &&
-           GetMonoObjectData<uint8_t>(*value) != 0;
 }
 
 class MonoPassScript final : public ShadeLang::PassScript, public std::enable_shared_from_this<MonoPassScript> {
@@ -80,7 +75,7 @@ private:
         MonoMethod* method = behaviour->FindMethod(name);
         if (!method || GetParameterCount(method) != 0)
             return resultIfAbsent;
-        return IsBoxedTrue(InvokeLogged(method, behaviour->GetInstance(), nullptr, behaviour));
+        return IsBoxedBooleanTrue(InvokeLogged(method, behaviour->GetInstance(), nullptr, behaviour));
     }
 
     static inline std::weak_ptr<MonoPassScript> s_AwaitingCleanup;

@@ -25,14 +25,14 @@ std::vector<void (*)()>& GetRegistrations()
     return registrations;
 }
 
-std::string FindInFolder(std::string_view folder, std::string_view name)
+std::string GetPathInFolder(std::string_view folder, std::string_view name)
 {
     return ToSystemPath(JoinPath(folder, name));
 }
 
 std::string GetDomainLoaderPath()
 {
-    return FindInFolder(gRuntimeFolder, "VornaDomainLoad.exe");
+    return GetPathInFolder(gRuntimeFolder, "VornaDomainLoad.exe");
 }
 
 MonoClass* FindDomainLoaderClass()
@@ -47,7 +47,7 @@ MonoAssembly* OpenAssembly(const std::string& path)
 
 void ConfigureRuntime()
 {
-    mono_set_dirs(gRuntimeFolder.c_str(), FindInFolder(GetParentPath(gRuntimeFolder), "etc").c_str());
+    mono_set_dirs(gRuntimeFolder.c_str(), GetPathInFolder(GetParentPath(gRuntimeFolder), "etc").c_str());
     const char* const folders[] = {gRuntimeFolder.c_str(), gEngineFolder.c_str(), nullptr};
     mono_set_assembly_paths(folders);
     mono_set_defaults(0, mono_parse_default_optimizations(nullptr));
@@ -137,14 +137,14 @@ void CleanupMono()
 
 std::string GetEngineAssemblyPath()
 {
-    return FindInFolder(gEngineFolder, "VornaEngine.dll");
+    return GetPathInFolder(gEngineFolder, "VornaEngine.dll");
 }
 
 void OpenLanguageAssemblies()
 {
-    if (!OpenAssembly(FindInFolder(gEngineFolder, "Boo.Lang.dll")))
-        OpenAssembly(FindInFolder(gRuntimeFolder, "Boo.Lang.dll"));
-    OpenAssembly(FindInFolder(gEngineFolder, "VornaScript.Lang.dll"));
+    if (!OpenAssembly(GetPathInFolder(gEngineFolder, "Boo.Lang.dll")))
+        OpenAssembly(GetPathInFolder(gRuntimeFolder, "Boo.Lang.dll"));
+    OpenAssembly(GetPathInFolder(gEngineFolder, "VornaScript.Lang.dll"));
 }
 
 MonoDomain* CreateDomain()

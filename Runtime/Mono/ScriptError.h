@@ -18,9 +18,6 @@ public:
 
     ScriptError(Library library, const char* className, std::string message);
 
-    const char* GetClassName() const { return m_ClassName; }
-    const std::string& GetMessage() const { return m_Message; }
-
     /// Has the runtime throw the managed exception as soon as the running internal call returns.
     void SetPending() const;
 

@@ -2,11 +2,11 @@ namespace VornaEngine {
 
 /// Draws meshes and textures that have no game object.
 public static partial class Graphics {
-    const int AllSubMeshes = -1, AllPasses = -1;
+    const int kAllSubMeshes = -1, kAllPasses = -1;
 
-    static readonly Rect WholeTexture = new Rect(0, 0, 1, 1);
+    static readonly Rect kWholeTexture = new Rect(0, 0, 1, 1);
     // The colour is doubled.
-    static readonly Color Untinted = new Color(0.5f, 0.5f, 0.5f, 0.5f);
+    static readonly Color kUntinted = new Color(0.5f, 0.5f, 0.5f, 0.5f);
 
     /// For this frame, lit and sorted like any renderer. Without a camera, all of them draw it. The properties are
     /// copied, so one block serves many calls.
@@ -23,18 +23,19 @@ public static partial class Graphics {
                                 receiveShadows);
 
     /// At once, with the pass that was set last.
-    public static void DrawMeshNow(Mesh mesh, Vector3 position, Quaternion rotation, int subMeshIndex = AllSubMeshes) =>
+    public static void DrawMeshNow(Mesh mesh, Vector3 position, Quaternion rotation,
+                                   int subMeshIndex = kAllSubMeshes) =>
         Internal_DrawMeshNow1(mesh, position, rotation, subMeshIndex);
 
-    public static void DrawMeshNow(Mesh mesh, Matrix4x4 matrix, int subMeshIndex = AllSubMeshes) =>
+    public static void DrawMeshNow(Mesh mesh, Matrix4x4 matrix, int subMeshIndex = kAllSubMeshes) =>
         Internal_DrawMeshNow2(mesh, matrix, subMeshIndex);
 
     /// At once, with the current matrices, which are to count pixels from the top down.
     public static void DrawTexture(Rect screenRect, Texture texture, Material material = null) =>
-        DrawTexture(screenRect, texture, WholeTexture, 0, 0, 0, 0, Untinted, material);
+        DrawTexture(screenRect, texture, kWholeTexture, 0, 0, 0, 0, kUntinted, material);
 
     /// Covers the destination, or the screen for null, with the material, whose "_MainTex" is the source.
-    public static void Blit(Texture source, RenderTexture destination, Material material, int pass = AllPasses) =>
+    public static void Blit(Texture source, RenderTexture destination, Material material, int pass = kAllPasses) =>
         Internal_BlitMaterial(source, destination, material, pass);
 
     /// Each texture unit samples the source at its own offset, in texels.

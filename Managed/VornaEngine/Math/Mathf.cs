@@ -13,7 +13,9 @@ public static partial class Mathf {
     public const float Rad2Deg = 180 / PI;
 
     /// A vector no longer than this has no direction.
-    internal const float TinyLength = 0.00001f;
+    internal const float kTinyLength = 0.00001f;
+    /// How far apart, as a share of the larger, two floats may be and differ only by rounding.
+    const float kRoundingShare = 0.000001f;
 
     public static float Sin(float f) => (float)Math.Sin(f);
     public static float Cos(float f) => (float)Math.Cos(f);
@@ -52,7 +54,7 @@ public static partial class Mathf {
 
     /// Whether the two differ only by rounding.
     public static bool Approximately(float a, float b) =>
-        a == b || Abs(a - b) < 0.000001f * Max(1, Max(Abs(a), Abs(b)));
+        a == b || Abs(a - b) < kRoundingShare * Max(1, Max(Abs(a), Abs(b)));
 
     // Every interpolation keeps t within 0..1.
     public static float Lerp(float from, float to, float t) => from + (to - from) * Clamp01(t);

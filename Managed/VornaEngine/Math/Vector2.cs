@@ -41,7 +41,7 @@ public partial struct Vector2 {
     public Vector2 normalized {
         get {
             float length = magnitude;
-            return length > Mathf.TinyLength ? this / length : zero;
+            return length > Mathf.kTinyLength ? this / length : zero;
         }
     }
 
@@ -67,7 +67,8 @@ public partial struct Vector2 {
     public static implicit operator Vector3(Vector2 v) => new Vector3(v.x, v.y, 0);
 
     /// Forgives rounding, which `Equals` does not.
-    public static bool operator ==(Vector2 a, Vector2 b) => (a - b).sqrMagnitude < Mathf.TinyLength * Mathf.TinyLength;
+    public static bool operator ==(Vector2 a, Vector2 b) =>
+        (a - b).sqrMagnitude < Mathf.kTinyLength * Mathf.kTinyLength;
     public static bool operator !=(Vector2 a, Vector2 b) => !(a == b);
 
     public override bool Equals(object other) => other is Vector2 that && x.Equals(that.x) && y.Equals(that.y);

@@ -48,7 +48,7 @@ public partial struct Vector3 {
     public Vector3 normalized {
         get {
             float length = magnitude;
-            return length > Mathf.TinyLength ? this / length : zero;
+            return length > Mathf.kTinyLength ? this / length : zero;
         }
     }
 
@@ -77,7 +77,8 @@ public partial struct Vector3 {
     public static Vector3 operator /(Vector3 a, float s) => new Vector3(a.x / s, a.y / s, a.z / s);
 
     /// Forgives rounding, which `Equals` does not.
-    public static bool operator ==(Vector3 a, Vector3 b) => (a - b).sqrMagnitude < Mathf.TinyLength * Mathf.TinyLength;
+    public static bool operator ==(Vector3 a, Vector3 b) =>
+        (a - b).sqrMagnitude < Mathf.kTinyLength * Mathf.kTinyLength;
     public static bool operator !=(Vector3 a, Vector3 b) => !(a == b);
 
     public override bool Equals(object other) =>

@@ -45,7 +45,7 @@ public partial struct Vector4 {
     public Vector4 normalized {
         get {
             float length = magnitude;
-            return length > Mathf.TinyLength ? this / length : zero;
+            return length > Mathf.kTinyLength ? this / length : zero;
         }
     }
 
@@ -67,7 +67,8 @@ public partial struct Vector4 {
     public static implicit operator Vector3(Vector4 v) => new Vector3(v.x, v.y, v.z);
 
     /// Forgives rounding, which `Equals` does not.
-    public static bool operator ==(Vector4 a, Vector4 b) => (a - b).sqrMagnitude < Mathf.TinyLength * Mathf.TinyLength;
+    public static bool operator ==(Vector4 a, Vector4 b) =>
+        (a - b).sqrMagnitude < Mathf.kTinyLength * Mathf.kTinyLength;
     public static bool operator !=(Vector4 a, Vector4 b) => !(a == b);
 
     public override bool Equals(object other) =>
