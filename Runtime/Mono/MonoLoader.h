@@ -8,6 +8,9 @@
 
 namespace Vorna {
 
+/// Where a game's data folder holds the library.
+inline constexpr std::string_view kScriptRuntimeLibrary = "vorna/mono-1-vc.dll";
+
 /// Loads the library, fills `MonoFunctions` and starts the runtime; a process can do so once. The player gives its data
 /// folder as both base folders. An empty log path leaves the runtime's output where it is. The arguments are those of
 /// the process, its own name first. A crash handler must be installed before, and stays installed.

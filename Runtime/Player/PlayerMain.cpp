@@ -32,7 +32,6 @@ namespace {
 
 constexpr const char* kProductName = "Vorna Player";
 constexpr std::string_view kBuildNumber = "31223";
-constexpr std::string_view kScriptRuntimePath = "vorna/mono-1-vc.dll";
 
 void Require(bool succeeded, std::string_view failure)
 {
@@ -76,7 +75,8 @@ CrashHandlerSettings DescribeCrashReport(const CommandLine& options)
 bool LoadScriptRuntime(const CommandLine& options, std::span<const std::string> arguments)
 {
     const std::string& folder = GetDataFolder();
-    return LoadMono(folder, folder, JoinPath(folder, kScriptRuntimePath), options.noLog ? "" : GetLogPath(), arguments);
+    return LoadMono(folder, folder, JoinPath(folder, kScriptRuntimeLibrary), options.noLog ? "" : GetLogPath(),
+                    arguments);
 }
 
 void StartGame()

@@ -5,6 +5,7 @@
 #include "Runtime/Mono/MonoInvoke.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Utilities/Paths.h"
 #include "Tests/Support/ScopedEnvironment.h"
 #include "Tests/Support/Scripting/ScriptFixture.h"
 
@@ -67,7 +68,7 @@ protected:
     [[clang::no_sanitize("address", "undefined")]] static void Fault() { *reinterpret_cast<volatile int*>(8) = 0; }
     static void FaultOnWorker() { std::thread(Fault).join(); }
 
-    const std::string m_Shim = GetScriptRuntimeFolder() + "/vorna/mono-1-vc.dll";
+    const std::string m_Shim = JoinPath(GetScriptRuntimeFolder(), kScriptRuntimeLibrary);
     TemporaryFolder m_Folder;
     // The new process dies before it can delete its own folder, so that lies inside this one.
     ScopedEnvironment m_TemporaryRoot{"TMPDIR", m_Folder.GetPath().c_str()};

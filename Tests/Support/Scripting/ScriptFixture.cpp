@@ -9,6 +9,7 @@
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptWrappers.h"
+#include "Runtime/Utilities/Paths.h"
 #include "Runtime/Utilities/Strings.h"
 
 #include <cstdlib>
@@ -27,7 +28,7 @@ void StartScriptRuntime()
 {
     const std::string folder = GetScriptRuntimeFolder();
     const std::string arguments[] = {GetApplicationPath()};
-    if (!IsMonoLoaded() && !LoadMono(folder, folder, folder + "/vorna/mono-1-vc.dll", "", arguments))
+    if (!IsMonoLoaded() && !LoadMono(folder, folder, JoinPath(folder, kScriptRuntimeLibrary), "", arguments))
         std::abort();
 }
 
