@@ -21,8 +21,6 @@ namespace {
 
 using Outcome = ResolutionDialogResult::Outcome;
 
-constexpr const char* kQualityNames[] = {"Fastest", "Fast", "Simple", "Good", "Beautiful", "Fantastic"};
-
 constexpr PixelSize kBannerSize = {436, 163};
 constexpr int kFrameWidth = 2;
 constexpr int kContentWidth = kBannerSize.width + 2 * kFrameWidth;
@@ -109,8 +107,8 @@ private:
         m_Windowed->value(content.initialChoice.windowed);
 
         m_Qualities = new Fl_Choice(kListLeft, kSecondRow, kListWidth, kControlHeight, "Graphics quality");
-        for (const char* name : kQualityNames)
-            m_Qualities->add(name);
+        for (const std::string& name : content.qualityNames)
+            m_Qualities->add(name.c_str());
         Select(*m_Qualities, content.initialChoice.quality);
         page->end();
     }

@@ -12,7 +12,7 @@ namespace Vorna {
 
 struct GraphicsChoice {
     int32_t resolution = -1; ///< An index into the offered resolutions, or -1.
-    int32_t quality = -1;    ///< From 0 to 5, or -1.
+    int32_t quality = -1;    ///< An index into the quality names, or -1.
     bool windowed = false;
 };
 
@@ -35,6 +35,7 @@ struct ResolutionDialogContent {
     std::string productName;
     std::string bannerPath; ///< A BMP file, which may be missing.
     std::vector<PixelSize> resolutions;
+    std::vector<std::string> qualityNames; ///< From the lowest level up.
     GraphicsChoice initialChoice;
 
     /// Asked at the start, and again after every change of a binding.

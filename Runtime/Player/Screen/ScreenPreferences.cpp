@@ -72,6 +72,7 @@ bool AskUser()
         .productName = GetPlayerSettings().productName,
         .bannerPath = ToSystemPath(PathToAbsolutePath("ScreenSelector.bmp")),
         .resolutions = ListOfferedSizes(),
+        .qualityNames = {QualitySettings::kLevelNames.begin(), QualitySettings::kLevelNames.end()},
         .initialChoice = GetInitialChoice(),
         .listInputRows = std::bind_front(&InputBindings::ListRows, &bindings),
         .bindKey = std::bind_front(&InputBindings::BindKey, &bindings),

@@ -29,6 +29,7 @@ void RunDialogAndPrint(const std::string& bannerPath)
         .productName = "Tom & Jerry@home",
         .bannerPath = bannerPath,
         .resolutions = {{640, 480}, {1024, 768}, {768, 1024}},
+        .qualityNames = {"Fastest", "Fast", "Simple", "Good", "Beautiful", "Fantastic"},
         .initialChoice = {.resolution = 1, .quality = 3},
         .listInputRows =
             [] {
