@@ -57,10 +57,8 @@ void ForwardRenderLoop::DrawEntry(const RenderPassEntry& entry)
         return DrawPixelLights(entry);
 
     GetGfxDevice().SetWorldMatrix(m_WorldToCamera);
-    if (entry.mode == PassDrawMode::WithVertexLights)
-        SetupObjectVertexLights(m_Lights.GetVertexLights(item.lights));
-    else
-        DisableVertexLights();
+    SetupObjectVertexLights(entry.mode == PassDrawMode::WithVertexLights ? m_Lights.GetVertexLights(item.lights)
+                                                                         : std::span<const ObjectLightEntry>());
     DrawWithPass(entry, entry.isFirstPass);
 }
 
@@ -95,7 +93,7 @@ void ForwardRenderLoop::SetupObjectTransformAndLightmap(const SceneSlot& slot) c
 void ForwardRenderLoop::DrawPixelLights(const RenderPassEntry& entry) const
 {
     const RenderItem& item = m_Items[entry.item];
-    DisableVertexLights();
+    SetupObjectVertexLights({});
 
     bool isFirstPass = entry.isFirstPass;
     for (const ObjectLightEntry& pixelLight : m_Lights.GetPixelLights(item.lights)) {

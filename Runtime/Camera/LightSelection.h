@@ -76,7 +76,8 @@ private:
     std::vector<Candidate> m_Candidates;
 };
 
-/// Makes these the device's lights, as far as it has room, and switches the others off.
+/// Makes these the device's lights, as far as it has room, and switches the others off. Sends nothing while the device
+/// still has what the last call gave it and no light has changed.
 void SetupObjectVertexLights(std::span<const ObjectLightEntry> lights);
 
 } // namespace Vorna

@@ -1,4 +1,6 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightSelection.h"
 #include "Runtime/Camera/MeshDrawing.h"
 #include "Runtime/Camera/PassSetup.h"
 #include "Runtime/Camera/ScreenProjection.h"
@@ -138,6 +140,43 @@ TEST_F(Drawing, OneSourceOfShadowsIsOnAtATime)
     EXPECT_EQ(enabled(), "SCREENPCF4");
     SetShadowKeywordsOff();
     EXPECT_EQ(enabled(), "OFF");
+}
+
+TEST_F(Drawing, VertexLightsAreSentAgainOnlyOnceTheDeviceOrALightHasChanged)
+{
+    Light& light = *MakeGameObject<Transform, Light>().QueryComponent<Light>();
+    const ObjectLightEntry lit[] = {{&light, 0.5f}};
+    const auto setupAndCountCalls = [&](std::span<const ObjectLightEntry> lights) {
+        device->TakeCalls();
+        device->GetStats().ResetFrameStats();
+        SetupObjectVertexLights(lights);
+        const GfxFrameStats& frame = device->GetStats().frame;
+        return device->TakeCalls().size() + frame.lights.changes + frame.lights.redundant;
+    };
+    device->GetStats().statisticsEnabled = true;
+
+    EXPECT_GT(setupAndCountCalls(lit), 0u);
+    EXPECT_TRUE(device->state.lightEnabled[0]);
+    EXPECT_EQ(device->state.lights[0].color, ColorRGBA(0.5f, 0.5f, 0.5f, 0.5f));
+    EXPECT_EQ(setupAndCountCalls(lit), 0u);
+
+    device->DisableLight(0);
+    EXPECT_GT(setupAndCountCalls(lit), 0u);
+    EXPECT_TRUE(device->state.lightEnabled[0]);
+
+    light.SetColor({1, 0, 0, 1});
+    EXPECT_GT(setupAndCountCalls(lit), 0u);
+    EXPECT_EQ(device->state.lights[0].color, ColorRGBA(0.5f, 0, 0, 0.5f));
+
+    ForgetVertexLights();
+    EXPECT_GT(setupAndCountCalls(lit), 0u);
+    EXPECT_GT(setupAndCountCalls({}), 0u);
+    EXPECT_FALSE(device->state.lightEnabled[0]);
+    EXPECT_EQ(setupAndCountCalls({}), 0u);
+
+    DestroyObject(light.GetGameObjectPtr());
+    EXPECT_GT(setupAndCountCalls(lit), 0u);
+    EXPECT_FALSE(device->state.lightEnabled[0]);
 }
 
 TEST_F(DrawingFromTheTop, ScreenIsFlippedAndShiftedByHalfAPixel)
