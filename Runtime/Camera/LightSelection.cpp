@@ -84,6 +84,11 @@ float Fade(float importance, float next, float full)
 ObjectLightRecord LightSelection::SelectObjectLights(const SceneSlot& object, std::span<const ActiveLight> lights,
                                                      LightLimits limits, bool usesPixelLighting)
 {
+    const bool areAllDirectional = std::ranges::all_of(
+        lights, [](const ActiveLight& active) { return active.light->GetType() == LightType::Directional; });
+    if (areAllDirectional && m_SharedRecord && m_SharedRecord->Serves(lights, object.layer, limits, usesPixelLighting))
+        return m_SharedRecord->record;
+
     const size_t pixelLimit = usesPixelLighting ? std::max(limits.pixelLights, 0) : 0;
     const size_t vertexLimit = limits.vertexLights;
     CollectObjectLights(object, lights);
@@ -102,6 +107,8 @@ ObjectLightRecord LightSelection::SelectObjectLights(const SceneSlot& object, st
         record.pixelCount = 0;
         record.vertexCount = std::min<uint32_t>(countEntries(), vertexLimit);
     }
+    if (areAllDirectional)
+        m_SharedRecord = {lights, object.layer, limits, usesPixelLighting, record};
     return record;
 }
 
