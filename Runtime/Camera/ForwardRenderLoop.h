@@ -62,6 +62,7 @@ private:
 
     // ForwardRenderLoopDrawing.cpp
     void DrawPasses(const ShaderReplacement& replacement);
+    void PrefetchObjects(size_t place) const;
     void LeaveObjects() const;
     void DrawEntry(const RenderPassEntry& entry);
     void SetupObject(const RenderPassEntry& entry) const;

@@ -27,13 +27,32 @@ void ForwardRenderLoop::DrawPasses(const ShaderReplacement& replacement)
 
         ForgetVertexLights();
         SetupMainShadowReceiver();
-        for (; place < m_Passes.GetCount() && m_Passes[place].queue == queue; ++place)
+        for (; place < m_Passes.GetCount() && m_Passes[place].queue == queue; ++place) {
+            PrefetchObjects(place);
             DrawEntry(m_Passes[place]);
+        }
     }
 
     LeaveObjects();
     DrawAdditionalShadowedLights();
     GetRenderManager().RunQueueHooks(hooks, replacement);
+}
+
+// Passes are drawn by depth, which is not the order of the objects in memory. A draw reads its item, through that the
+// object's slot, and through that the renderer: each is fetched a few draws ahead, once what points to it has arrived.
+void ForwardRenderLoop::PrefetchObjects(size_t place) const
+{
+    constexpr size_t kItemDistance = 6, kSlotDistance = 4, kRendererDistance = 2;
+    const size_t count = m_Passes.GetCount();
+    if (place + kItemDistance < count)
+        __builtin_prefetch(&m_Items[m_Passes[place + kItemDistance].item]);
+    if (place + kSlotDistance < count) {
+        const SceneSlot* slot = m_Items[m_Passes[place + kSlotDistance].item].slot;
+        __builtin_prefetch(slot);
+        __builtin_prefetch(&slot->renderer);
+    }
+    if (place + kRendererDistance < count)
+        __builtin_prefetch(m_Items[m_Passes[place + kRendererDistance].item].slot->renderer);
 }
 
 /// For whatever draws next, in the world or with another camera.
@@ -57,10 +76,8 @@ void ForwardRenderLoop::DrawEntry(const RenderPassEntry& entry)
         return DrawPixelLights(entry);
 
     GetGfxDevice().SetWorldMatrix(m_WorldToCamera);
-    if (entry.mode == PassDrawMode::WithVertexLights)
-        SetupObjectVertexLights(m_Lights.GetVertexLights(item.lights));
-    else
-        DisableVertexLights();
+    SetupObjectVertexLights(entry.mode == PassDrawMode::WithVertexLights ? m_Lights.GetVertexLights(item.lights)
+                                                                         : std::span<const ObjectLightEntry>());
     DrawWithPass(entry, entry.isFirstPass);
 }
 
@@ -95,7 +112,7 @@ void ForwardRenderLoop::SetupObjectTransformAndLightmap(const SceneSlot& slot) c
 void ForwardRenderLoop::DrawPixelLights(const RenderPassEntry& entry) const
 {
     const RenderItem& item = m_Items[entry.item];
-    DisableVertexLights();
+    SetupObjectVertexLights({});
 
     bool isFirstPass = entry.isFirstPass;
     for (const ObjectLightEntry& pixelLight : m_Lights.GetPixelLights(item.lights)) {

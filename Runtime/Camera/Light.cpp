@@ -7,7 +7,16 @@
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Utilities/Log.h"
 
+#include <atomic>
+
 namespace Vorna {
+
+namespace {
+
+// A light may be destroyed on the loader thread.
+std::atomic<uint32_t> gLightChanges = 0;
+
+} // namespace
 
 template <class Visitor> void ShadowSettings::Transfer(Visitor& transfer)
 {
@@ -50,6 +59,7 @@ Light::~Light()
 {
     using ShadeLang::PropertyLevel;
     Light::RemoveFromManager();
+    gLightChanges.fetch_add(1, std::memory_order_relaxed);
     if (ShadeLang::GetGlobalProperties(PropertyLevel::Light) == &m_Properties)
         ShadeLang::SetGlobalProperties(PropertyLevel::Light, nullptr);
 }
@@ -131,9 +141,20 @@ void Light::OnTransformChanged()
         Precalc();
 }
 
-void Light::Precalc()
+uint32_t Light::GetChangeCount()
+{
+    return gLightChanges.load(std::memory_order_relaxed);
+}
+
+void Light::NoteChange()
 {
     ++m_Version;
+    gLightChanges.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Light::Precalc()
+{
+    NoteChange();
     PrecalcPose();
     PrecalcTextures();
     PrecalcColors();

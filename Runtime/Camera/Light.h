@@ -123,6 +123,8 @@ public:
     // The device's world matrix must be the camera's view.
     /// Sends nothing if the device's light has it already.
     void SetupVertexLight(int32_t index, float weight);
+    /// Goes up whenever any light changes what its vertex light tells the device, and when a light is destroyed.
+    static uint32_t GetChangeCount();
     /// Makes this the light of the passes that follow.
     void SetupPixelLight(const SceneSlot& object, const ColorRGBA& materialColor, const ColorRGBA& specularColor,
                          float weight);
@@ -164,6 +166,7 @@ private:
     void PrecalcColors();
     float GetQuadraticAttenuation() const;
     VertexLight DescribeForDevice(float weight) const;
+    void NoteChange();
 
     Settings m_Settings;
 

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SceneSlot.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Math/Frustum.h"
 #include "Runtime/Math/Intersection.h"
@@ -13,6 +14,37 @@ namespace {
 
 /// Keeps lights of equal importance from dividing by zero.
 constexpr float kImportanceGap = 0.001f;
+
+/// The vertex lights that the device was given last for an object, while no light has changed.
+class SentVertexLights {
+public:
+    /// Whether the device, by its stamp, still has these lights from the last call.
+    bool AreSent(std::span<const ObjectLightEntry> lights, uint64_t deviceStamp) const
+    {
+        return m_Stamp != 0 && deviceStamp == m_Stamp && m_LightChanges == Light::GetChangeCount() &&
+               std::ranges::equal(lights, std::span(m_Lights).first(m_Count));
+    }
+
+    /// Gives the stamp for the device, 0 for lights too many to remember.
+    uint64_t Remember(std::span<const ObjectLightEntry> lights)
+    {
+        m_Stamp = 0;
+        if (lights.size() > m_Lights.size())
+            return 0;
+        std::ranges::copy(lights, m_Lights.begin());
+        m_Count = lights.size();
+        m_LightChanges = Light::GetChangeCount();
+        m_Stamp = ++m_LastStamp;
+        return m_Stamp;
+    }
+
+private:
+    std::array<ObjectLightEntry, kMaxVertexLights> m_Lights{};
+    size_t m_Count = 0;
+    uint32_t m_LightChanges = 0;
+    uint64_t m_Stamp = 0; ///< 0 while nothing is remembered.
+    uint64_t m_LastStamp = 0;
+};
 
 bool Reaches(const ActiveLight& active, const SceneSlot& object)
 {
@@ -52,6 +84,11 @@ float Fade(float importance, float next, float full)
 ObjectLightRecord LightSelection::SelectObjectLights(const SceneSlot& object, std::span<const ActiveLight> lights,
                                                      LightLimits limits, bool usesPixelLighting)
 {
+    const bool areAllDirectional = std::ranges::all_of(
+        lights, [](const ActiveLight& active) { return active.light->GetType() == LightType::Directional; });
+    if (areAllDirectional && m_SharedRecord && m_SharedRecord->Serves(lights, object.layer, limits, usesPixelLighting))
+        return m_SharedRecord->record;
+
     const size_t pixelLimit = usesPixelLighting ? std::max(limits.pixelLights, 0) : 0;
     const size_t vertexLimit = limits.vertexLights;
     CollectObjectLights(object, lights);
@@ -70,6 +107,8 @@ ObjectLightRecord LightSelection::SelectObjectLights(const SceneSlot& object, st
         record.pixelCount = 0;
         record.vertexCount = std::min<uint32_t>(countEntries(), vertexLimit);
     }
+    if (areAllDirectional)
+        m_SharedRecord = {lights, object.layer, limits, usesPixelLighting, record};
     return record;
 }
 
@@ -151,12 +190,20 @@ ColorRGBA LightSelection::AddVertexLights(std::span<const Candidate> candidates,
 
 void SetupObjectVertexLights(std::span<const ObjectLightEntry> lights)
 {
+    // Objects drawn one after the other are mostly lit alike. The device keeps the lights, so while it still has
+    // what this gave it last, and no light has changed since, there is nothing to send.
+    static constinit SentVertexLights sent;
+    GfxDevice& device = GetGfxDevice();
+    if (sent.AreSent(lights, device.GetLightSetStamp()))
+        return;
+
     int32_t index = 0;
     for (const ObjectLightEntry& entry : lights) {
         if (Light* light = entry.light.GetIfLoaded(); light && index < GetGraphicsCaps().maxLights)
             light->SetupVertexLight(index++, entry.weight);
     }
     DisableVertexLights(index);
+    device.GetLightSetStamp() = sent.Remember(lights);
 }
 
 } // namespace Vorna

@@ -4,6 +4,7 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3.h"
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -39,7 +40,11 @@ struct LightLimits {
 class LightSelection {
 public:
     /// Ends all records.
-    void Clear() { m_Entries.clear(); }
+    void Clear()
+    {
+        m_Entries.clear();
+        m_SharedRecord.reset();
+    }
 
     /// Without `usesPixelLighting` there are no pixel lights. Of equal lights, the lower instance id comes first.
     ObjectLightRecord SelectObjectLights(const SceneSlot& object, std::span<const ActiveLight> lights,
@@ -72,11 +77,31 @@ private:
     /// Gives the sum of what is left.
     ColorRGBA AddVertexLights(std::span<const Candidate> candidates, size_t limit, const Vector3f& center);
 
+    /// A directional light reaches every object of its layers alike. While all lights are directional, objects of one
+    /// layer get the same lights, and so share a record.
+    struct SharedRecord {
+        std::span<const ActiveLight> lights;
+        uint32_t layer;
+        LightLimits limits;
+        bool usesPixelLighting;
+        ObjectLightRecord record;
+
+        bool Serves(std::span<const ActiveLight> otherLights, uint32_t otherLayer, LightLimits otherLimits,
+                    bool otherUsesPixelLighting) const
+        {
+            return otherLights.data() == lights.data() && otherLights.size() == lights.size() && otherLayer == layer &&
+                   otherLimits.pixelLights == limits.pixelLights && otherLimits.vertexLights == limits.vertexLights &&
+                   otherUsesPixelLighting == usesPixelLighting;
+        }
+    };
+
     std::vector<ObjectLightEntry> m_Entries;
     std::vector<Candidate> m_Candidates;
+    std::optional<SharedRecord> m_SharedRecord;
 };
 
-/// Makes these the device's lights, as far as it has room, and switches the others off.
+/// Makes these the device's lights, as far as it has room, and switches the others off. Sends nothing while the device
+/// still has what the last call gave it and no light has changed.
 void SetupObjectVertexLights(std::span<const ObjectLightEntry> lights);
 
 } // namespace Vorna

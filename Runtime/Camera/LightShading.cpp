@@ -139,7 +139,7 @@ VertexLight Light::DescribeForDevice(float weight) const
 void Light::SetupVertexLight(int32_t index, float weight)
 {
     if (std::exchange(m_LastDeviceWeight, weight) != weight)
-        ++m_Version;
+        NoteChange();
 
     GfxDevice& device = GetGfxDevice();
     device.EnableLight(index);
@@ -229,8 +229,10 @@ void DisableVertexLights(int32_t first)
 
 void ForgetVertexLights()
 {
+    GfxDevice& device = GetGfxDevice();
     for (int32_t i = 0; i < kMaxVertexLights; ++i)
-        GetGfxDevice().GetLightStamp(i) = {};
+        device.GetLightStamp(i) = {};
+    device.GetLightSetStamp() = 0;
 }
 
 void SetupVertexLights(std::span<Light* const> lights)

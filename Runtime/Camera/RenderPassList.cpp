@@ -60,6 +60,10 @@ void RenderPassList::Sort()
     SortStablyBy([](Entry e) { return (e.isFirstPass ? 0 : kSignBit) | static_cast<uint32_t>(e.materialIndex); });
     SortStablyBy([](Entry e) { return IsOpaqueQueue(e.queue) ? 0 : ToKey(e.sortDistance); });
     SortStablyBy([](Entry e) { return ToKey(e.queue); });
+
+    m_Sorted.clear();
+    for (const Place& place : m_Order)
+        m_Sorted.push_back(m_Entries[place.entry]);
 }
 
 template <class GetKey> void RenderPassList::SortStablyBy(GetKey getKey)

@@ -48,7 +48,7 @@ public:
 
     size_t GetCount() const { return m_Entries.size(); }
     /// As of the last sort, which must have followed the last change.
-    const RenderPassEntry& operator[](size_t place) const { return m_Entries[m_Order[place].entry]; }
+    const RenderPassEntry& operator[](size_t place) const { return m_Sorted[place]; }
 
 private:
     struct Place {
@@ -60,6 +60,8 @@ private:
     void SortStablyByByte(int shift);
 
     std::vector<RenderPassEntry> m_Entries;
+    /// The entries in their order, so that walking it reads memory in order.
+    std::vector<RenderPassEntry> m_Sorted;
     std::vector<Place> m_Order;
     std::vector<Place> m_Scratch;
 };

@@ -278,6 +278,7 @@ void CachingGfxDevice::SwitchLight(int32_t index, bool enabled)
     if (!changed)
         return;
     GetLightStamp(index) = {};
+    GetLightSetStamp() = 0;
     SendLightEnabled(index, enabled);
 }
 
@@ -285,6 +286,7 @@ void CachingGfxDevice::SetLight(int32_t index, const VertexLight& light, KeepCac
 {
     if (keepCache == KeepCache::No)
         GetLightStamp(index) = {};
+    GetLightSetStamp() = 0;
     SendLight(index, light);
 }
 

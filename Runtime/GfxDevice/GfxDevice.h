@@ -142,6 +142,9 @@ public:
     virtual void DisableLight(int32_t index) = 0;
     virtual void SetLight(int32_t index, const VertexLight& light, KeepCache keepCache) = 0;
     BindingStamp& GetLightStamp(int32_t index) { return m_LightStamps[index]; }
+    /// Like a light's stamp, for all the lights at once: a caller that has set up every light writes a number of its
+    /// own here, and the device zeroes it when a light is switched, set or its stamp wiped.
+    uint64_t& GetLightSetStamp() { return m_LightSetStamp; }
     virtual void EnableFog(const FogSettings& fog) = 0;
     virtual void DisableFog() = 0;
 
@@ -236,7 +239,11 @@ protected:
     explicit GfxDevice(RendererKind renderer) : m_Renderer(renderer) {}
 
     void ClearTextureUnitStamps() { m_TextureUnitStamps = {}; }
-    void ClearLightStamps() { m_LightStamps = {}; }
+    void ClearLightStamps()
+    {
+        m_LightStamps = {};
+        m_LightSetStamp = 0;
+    }
 
 private:
     RendererKind m_Renderer;
@@ -244,6 +251,7 @@ private:
     int32_t m_ProgramTextureCount = 0;
     std::array<BindingStamp, kMaxTextureUnits> m_TextureUnitStamps;
     std::array<BindingStamp, kMaxVertexLights> m_LightStamps;
+    uint64_t m_LightSetStamp = 0;
     PolygonOffset m_GlobalPolygonOffset;
     int32_t m_MaxQueuedFrames = -1;
     GfxDeviceStats m_Stats;

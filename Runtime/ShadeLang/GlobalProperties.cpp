@@ -5,6 +5,7 @@ namespace Vorna::ShadeLang {
 void BuiltinPropertySheet::RegisterBuiltinVector(BuiltinVector slot)
 {
     m_VectorSlots[ToUnderlying(slot)] = m_Vectors.Add(GetBuiltinName(slot), {1.0f, 0.0f, 0.0f, 0.0f});
+    NoteValueChange();
 }
 
 void BuiltinPropertySheet::RegisterBuiltinMatrix(BuiltinMatrix slot)

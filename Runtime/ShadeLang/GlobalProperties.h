@@ -14,7 +14,8 @@ public:
     void RegisterBuiltinVector(BuiltinVector slot);
     void RegisterBuiltinMatrix(BuiltinMatrix slot);
 
-    /// The value in place, until a name is added to the sheet. A slot that is not registered yet will be.
+    /// The value in place, until a name is added to the sheet. A slot that is not registered yet will be. Built-in
+    /// vectors change for every object, so they leave the value stamp as it is.
     Vector4f& GetBuiltinVector(BuiltinVector slot)
     {
         const Position& position = m_VectorSlots[ToUnderlying(slot)];

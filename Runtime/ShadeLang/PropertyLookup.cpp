@@ -103,6 +103,21 @@ TexEnvInfo IntShader::LookupTexEnvInfo(FastPropertyName name) const
     return env ? TexEnvInfo{env->GetDimension(), env->GetTexGen()} : TexEnvInfo();
 }
 
+std::optional<PropertyView> GetCurrentPropertyView()
+{
+    if (&GetShaderContext() != &gContext)
+        return std::nullopt;
+    PropertyView view;
+    view.shader = GetCurrentShader();
+    if (!view.shader)
+        return view;
+    view.sheets = {&view.shader->GetCurrentSheet(), GetGlobalProperties(PropertyLevel::Light),
+                   GetGlobalProperties(PropertyLevel::Global)};
+    for (size_t i = 0; i < view.sheets.size(); ++i)
+        view.stamps[i] = view.sheets[i] ? view.sheets[i]->GetValueStamp() : 0;
+    return view;
+}
+
 void StartPropertyLookup()
 {
     SetShaderContext(&gContext);

@@ -4,6 +4,8 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Strings.h"
 
+#include <atomic>
+
 namespace Vorna::ShadeLang {
 
 namespace {
@@ -44,6 +46,13 @@ void LerpValues(PropertyTable<Value>& table, const PropertyTable<Value>& from, c
 }
 
 } // namespace
+
+uint64_t PropertySheet::TakeValueStamp()
+{
+    // Sheets may be made on the loader thread.
+    static std::atomic<uint64_t> lastStamp = 0;
+    return lastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 PropertySheet::TextureEntry& PropertySheet::GetTextureEntry(FastPropertyName name)
 {
@@ -93,6 +102,7 @@ bool PropertySheet::HasProperty(FastPropertyName name) const
 
 void PropertySheet::AddProperties(const PropertySheet& other, Overwrite overwrite)
 {
+    NoteValueChange();
     AddValues(m_Floats, other.m_Floats, overwrite);
     AddValues(m_Vectors, other.m_Vectors, overwrite);
     AddValues(m_Matrices, other.m_Matrices, overwrite);
@@ -104,12 +114,14 @@ void PropertySheet::AddProperties(const PropertySheet& other, Overwrite overwrit
 
 void PropertySheet::Lerp(const PropertySheet& from, const PropertySheet& to, float t)
 {
+    NoteValueChange();
     LerpValues(m_Floats, from.m_Floats, to.m_Floats, t);
     LerpValues(m_Vectors, from.m_Vectors, to.m_Vectors, t);
 }
 
 void PropertySheet::Clear()
 {
+    NoteValueChange();
     m_Textures = {};
     m_Matrices = {};
     m_Vectors = {};

@@ -3,6 +3,7 @@
 #include "Runtime/ShadeLang/PropertyTable.h"
 #include "Runtime/ShadeLang/TexEnv.h"
 
+#include <cstring>
 #include <memory>
 
 namespace Vorna::ShadeLang {
@@ -33,12 +34,20 @@ public:
     PropertySheet& operator=(const PropertySheet&) = delete;
     virtual ~PropertySheet() = default;
 
-    void SetFloat(FastPropertyName name, float value) { m_Floats[name] = value; }
+    void SetFloat(FastPropertyName name, float value) { Store(m_Floats, name, value); }
     /// These two tell whether the name is new.
-    bool SetVector(FastPropertyName name, const Vector4f& value) { return m_Vectors.Set(name, value); }
+    bool SetVector(FastPropertyName name, const Vector4f& value) { return Store(m_Vectors, name, value); }
     bool SetMatrix(FastPropertyName name, const Matrix4x4f& value) { return m_Matrices.Set(name, value); }
     /// A missing vector starts as zeros.
-    void SetVectorComponent(FastPropertyName name, int32_t index, float value) { m_Vectors[name][index] = value; }
+    void SetVectorComponent(FastPropertyName name, int32_t index, float value)
+    {
+        m_Vectors[name][index] = value;
+        NoteValueChange();
+    }
+
+    /// Changes whenever a float or a vector of the sheet may have changed, other than a built-in vector of a
+    /// BuiltinPropertySheet. No two sheets ever have the same stamp, so an unchanged stamp means unchanged values.
+    uint64_t GetValueStamp() const { return m_ValueStamp; }
 
     /// A fresh environment when the name is missing. Scale, offset and rotation are set through it.
     TexEnv& GetTexEnvEntry(FastPropertyName name) { return *GetTextureEntry(name).env; }
@@ -71,14 +80,32 @@ public:
     virtual void Clear();
 
 protected:
+    void NoteValueChange() { m_ValueStamp = TakeValueStamp(); }
+
     PropertyTable<float> m_Floats;
     PropertyTable<Vector4f> m_Vectors;
     PropertyTable<Matrix4x4f> m_Matrices;
 
 private:
+    static uint64_t TakeValueStamp();
+
+    /// Sets the value, and notes a change unless the name had it already, bit for bit. Tells whether the name is new.
+    template <class Value> bool Store(PropertyTable<Value>& table, FastPropertyName name, const Value& value)
+    {
+        const size_t oldSize = table.size();
+        Value& stored = table[name];
+        const bool isNew = table.size() != oldSize;
+        if (isNew || std::memcmp(&stored, &value, sizeof(Value)) != 0) {
+            stored = value;
+            NoteValueChange();
+        }
+        return isNew;
+    }
+
     TextureEntry& GetTextureEntry(FastPropertyName name);
 
     PropertyTable<TextureEntry> m_Textures;
+    uint64_t m_ValueStamp = TakeValueStamp();
 };
 
 } // namespace Vorna::ShadeLang

@@ -1,5 +1,6 @@
 #include "Runtime/ShadeLang/RenderState.h"
 
+#include "Runtime/GfxDevice/BuiltinProperties.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
@@ -14,30 +15,27 @@ ColorRGBA GetColor(const VectorRef& reference)
     return ColorRGBA(reference.Get());
 }
 
-FogMode GetFogMode(const FogState& fog)
+FogSettings ResolveFog(const FogState& fog)
 {
-    if (fog.mode)
-        return *fog.mode;
-    const FogMode mode{TruncateToInt(fog.modeValue.Get())};
-    return mode > FogMode::Off && mode <= FogMode::Exp2 ? mode : FogMode::Off;
-}
-
-void ApplyFog(GfxDevice& device, const FogState& fog)
-{
-    const FogMode mode = GetFogMode(fog);
+    FogMode mode = FogMode::Off;
+    if (fog.mode) {
+        mode = *fog.mode;
+    } else if (const FogMode value{TruncateToInt(fog.modeValue.Get())};
+               value > FogMode::Off && value <= FogMode::Exp2) {
+        mode = value;
+    }
     if (mode == FogMode::Off)
-        device.DisableFog();
-    else
-        device.EnableFog({mode, fog.start.Get(), fog.end.Get(), fog.density.Get(), GetColor(fog.color)});
+        return {};
+    return {mode, fog.start.Get(), fog.end.Get(), fog.density.Get(), GetColor(fog.color)};
 }
 
-void ApplyMaterial(GfxDevice& device, const MaterialState& material)
+LightingMaterial ResolveMaterial(const MaterialState& material)
 {
-    device.SetMaterial({.ambient = GetColor(material.ambient),
-                        .diffuse = GetColor(material.diffuse),
-                        .specular = GetColor(material.specular),
-                        .emission = GetColor(material.emission),
-                        .shininess = material.shininess.Get()});
+    return {.ambient = GetColor(material.ambient),
+            .diffuse = GetColor(material.diffuse),
+            .specular = GetColor(material.specular),
+            .emission = GetColor(material.emission),
+            .shininess = material.shininess.Get()};
 }
 
 bool NeedsBlendColor(BlendFactor factor)
@@ -49,22 +47,64 @@ bool NeedsBlendColor(BlendFactor factor)
 
 void RenderState::Apply(GfxDevice& device, bool hasVertexProgram) const
 {
-    if (HasAny(gPassStateMask, PassStateMask::Fog))
-        ApplyFog(device, fog);
+    const bool withFog = HasAny(gPassStateMask, PassStateMask::Fog);
+    // Vertex programs can read the material too.
+    const bool withMaterial = lighting || hasVertexProgram;
+    const RenderStateValues& values = Resolve(withFog, withMaterial);
+
+    if (withFog && values.fog.mode == FogMode::Off)
+        device.DisableFog();
+    else if (withFog)
+        device.EnableFog(values.fog);
     device.SetDepthState(depthWrite, depthTest);
-    device.SetPolygonOffset(offsetFactor.Get(), offsetUnits.Get());
+    device.SetPolygonOffset(values.offset.factor, values.offset.units);
     if (HasAny(gPassStateMask, PassStateMask::ColorMask))
         device.SetColorWriteMask(colorMask);
-    device.SetAlphaTest(alphaTest, alphaReference.Get(), alphaToCoverage);
+    device.SetAlphaTest(alphaTest, values.alphaReference, alphaToCoverage);
     device.SetCullMode(cull);
     device.SetBlendFunc(sourceBlend, destinationBlend);
     device.SetLighting(lighting, separateSpecular);
     device.SetColorMaterial(colorMaterial);
-    // Vertex programs can read the material too.
-    if (lighting || hasVertexProgram)
-        ApplyMaterial(device, material);
-    device.SetConstantColor(GetColor(constantColor));
-    device.SetBlendColor(GetColor(blendColor));
+    if (withMaterial)
+        device.SetMaterial(values.material);
+    device.SetConstantColor(values.constantColor);
+    device.SetBlendColor(values.blendColor);
+}
+
+/// Kept values serve every pass that follows, so they are complete; others have only what is sent.
+const RenderStateValues& RenderState::Resolve(bool withFog, bool withMaterial) const
+{
+    const std::optional<PropertyView> view = GetCurrentPropertyView();
+    if (view && resolved.view == view)
+        return resolved.values;
+
+    const bool keeps = view && !ReadsBuiltinVectors();
+    RenderStateValues& values = resolved.values;
+    if (keeps || withFog)
+        values.fog = ResolveFog(fog);
+    values.offset = {offsetFactor.Get(), offsetUnits.Get()};
+    values.alphaReference = alphaReference.Get();
+    if (keeps || withMaterial)
+        values.material = ResolveMaterial(material);
+    values.constantColor = GetColor(constantColor);
+    values.blendColor = GetColor(blendColor);
+    resolved.view = keeps ? view : std::nullopt;
+    return values;
+}
+
+bool RenderState::ReadsBuiltinVectors() const
+{
+    if (!resolved.readsBuiltinVectors) {
+        const VectorRef* references[] = {&constantColor,     &blendColor,        &material.ambient, &material.diffuse,
+                                         &material.specular, &material.emission, &fog.color};
+        bool reads = false;
+        for (size_t slot = 0; slot < kBuiltinVectorCount; ++slot) {
+            const FastPropertyName name = GetBuiltinName(static_cast<BuiltinVector>(slot));
+            reads |= std::ranges::any_of(references, [&](const VectorRef* each) { return each->property == name; });
+        }
+        resolved.readsBuiltinVectors = reads;
+    }
+    return *resolved.readsBuiltinVectors;
 }
 
 bool RenderState::IsBlendingSupported() const

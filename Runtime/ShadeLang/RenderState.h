@@ -1,7 +1,9 @@
 #pragma once
 
+#include "Runtime/GfxDevice/FixedFunction.h"
 #include "Runtime/GfxDevice/GfxTypes.h"
 #include "Runtime/GfxDevice/PropertyRef.h"
+#include "Runtime/ShadeLang/PropertyLookup.h"
 
 #include <optional>
 
@@ -30,8 +32,26 @@ struct FogState {
     VectorRef color;
 };
 
+/// What the references of a render state came to.
+struct RenderStateValues {
+    FogSettings fog;
+    PolygonOffset offset;
+    float alphaReference = 0.0f;
+    LightingMaterial material;
+    ColorRGBA constantColor;
+    ColorRGBA blendColor;
+};
+
+/// The values of a render state for the view of the sheets that they were found in.
+struct ResolvedRenderState {
+    std::optional<PropertyView> view; ///< None when the values are not to be kept.
+    std::optional<bool> readsBuiltinVectors;
+    RenderStateValues values;
+};
+
 /// The fixed-function settings of a pass, as shader text gives them. References to properties are resolved through
-/// the current shader each time, so one pass shows each material's values.
+/// the current shader, so one pass shows each material's values; they are looked up again only once a sheet that
+/// the current shader sees has changed.
 struct RenderState {
     /// Sends all of it; the device filters what has not changed.
     void Apply(GfxDevice& device, bool hasVertexProgram) const;
@@ -55,6 +75,12 @@ struct RenderState {
     VectorRef blendColor = kOpaqueBlack;
     MaterialState material;
     FogState fog;
+    /// Assigning a state empties it; so change a reference in place only before the state is first applied.
+    mutable ResolvedRenderState resolved;
+
+private:
+    const RenderStateValues& Resolve(bool withFog, bool withMaterial) const;
+    bool ReadsBuiltinVectors() const;
 };
 
 /// The settings that passes apply; at first, all. Cameras and shadows clear a bit while they control that setting.

@@ -1,6 +1,9 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightSelection.h"
 #include "Runtime/Camera/MeshDrawing.h"
 #include "Runtime/Camera/PassSetup.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ScreenProjection.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/ShadeLang/ShaderKeywords.h"
@@ -138,6 +141,76 @@ TEST_F(Drawing, OneSourceOfShadowsIsOnAtATime)
     EXPECT_EQ(enabled(), "SCREENPCF4");
     SetShadowKeywordsOff();
     EXPECT_EQ(enabled(), "OFF");
+}
+
+TEST_F(Drawing, VertexLightsAreSentAgainOnlyOnceTheDeviceOrALightHasChanged)
+{
+    Light& light = *MakeGameObject<Transform, Light>().QueryComponent<Light>();
+    const ObjectLightEntry lit[] = {{&light, 0.5f}};
+    const auto setupAndCountCalls = [&](std::span<const ObjectLightEntry> lights) {
+        device->TakeCalls();
+        device->GetStats().ResetFrameStats();
+        SetupObjectVertexLights(lights);
+        const GfxFrameStats& frame = device->GetStats().frame;
+        return device->TakeCalls().size() + frame.lights.changes + frame.lights.redundant;
+    };
+    device->GetStats().statisticsEnabled = true;
+
+    EXPECT_GT(setupAndCountCalls(lit), 0u);
+    EXPECT_TRUE(device->state.lightEnabled[0]);
+    EXPECT_EQ(device->state.lights[0].color, ColorRGBA(0.5f, 0.5f, 0.5f, 0.5f));
+    EXPECT_EQ(setupAndCountCalls(lit), 0u);
+
+    device->DisableLight(0);
+    EXPECT_GT(setupAndCountCalls(lit), 0u);
+    EXPECT_TRUE(device->state.lightEnabled[0]);
+
+    light.SetColor({1, 0, 0, 1});
+    EXPECT_GT(setupAndCountCalls(lit), 0u);
+    EXPECT_EQ(device->state.lights[0].color, ColorRGBA(0.5f, 0, 0, 0.5f));
+
+    ForgetVertexLights();
+    EXPECT_GT(setupAndCountCalls(lit), 0u);
+    EXPECT_GT(setupAndCountCalls({}), 0u);
+    EXPECT_FALSE(device->state.lightEnabled[0]);
+    EXPECT_EQ(setupAndCountCalls({}), 0u);
+
+    DestroyObject(light.GetGameObjectPtr());
+    EXPECT_GT(setupAndCountCalls(lit), 0u);
+    EXPECT_FALSE(device->state.lightEnabled[0]);
+}
+
+TEST_F(Drawing, ObjectsOfALayerShareTheirLightsOnlyWhileEveryLightIsDirectional)
+{
+    constexpr uint32_t kUnlitLayer = 3;
+    Light& sun = *MakeGameObject<Transform, Light>().QueryComponent<Light>();
+    sun.SetType(LightType::Directional);
+    sun.SetCullingMask(~(1u << kUnlitLayer));
+    Light& lamp = *MakeGameObject<Transform, Light>().QueryComponent<Light>();
+    lamp.SetRange(1);
+    const auto makeSlot = [](const Vector3f& position, uint32_t layer) {
+        SceneSlot slot;
+        slot.matrix.SetTranslate(position);
+        slot.localAABB = {{}, {0.5f, 0.5f, 0.5f}};
+        slot.worldAABB = {position, {0.5f, 0.5f, 0.5f}};
+        slot.layer = static_cast<uint8_t>(layer);
+        return slot;
+    };
+    const SceneSlot near = makeSlot({}, 0), unlit = makeSlot({}, kUnlitLayer), far = makeSlot({100, 0, 0}, 0);
+
+    LightSelection selection;
+    const auto countLights = [&](const SceneSlot& slot, std::span<const ActiveLight> lights) {
+        const ObjectLightRecord record = selection.SelectObjectLights(slot, lights, {4, kMaxVertexLights}, false);
+        return record.vertexCount;
+    };
+    const ActiveLight sunOnly[] = {{sun.GetWorldBounds(), &sun}};
+    EXPECT_EQ(countLights(near, sunOnly), 1u);
+    EXPECT_EQ(countLights(unlit, sunOnly), 0u);
+    EXPECT_EQ(countLights(near, sunOnly), 1u);
+
+    const ActiveLight both[] = {{sun.GetWorldBounds(), &sun}, {lamp.GetWorldBounds(), &lamp}};
+    EXPECT_EQ(countLights(near, both), 2u);
+    EXPECT_EQ(countLights(far, both), 1u);
 }
 
 TEST_F(DrawingFromTheTop, ScreenIsFlippedAndShiftedByHalfAPixel)

@@ -90,6 +90,76 @@ TEST_F(Passes, TakeTheFogModeFromAPropertyAndLeaveWhatIsMaskedOut)
     EXPECT_EQ(sent.colorWriteMask, ColorWriteMask::None);
 }
 
+TEST_F(Passes, SendTheValuesThatTheSheetsHaveNowAfterAnyChange)
+{
+    // The alpha of the constant colour comes from a float, the rest from a vector.
+    state.constantColor = {FloatRef(kAmount), 0.0f, 0.0f, 1.0f};
+    state.blendColor = VectorRef(kColor);
+    ASSERT_TRUE(pass.Prepare());
+    BuiltinPropertySheet light;
+    PropertySheet other;
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        float amount;
+        Vector4f color;
+    } steps[] = {
+        {"global",
+         [&] {
+             globals.SetFloat(kAmount, 1);
+             globals.SetVector(kColor, {1, 1, 1, 1});
+         },
+         1,
+         {1, 1, 1, 1}},
+        {"material", [&] { material.SetFloat(kAmount, 2); }, 2, {1, 1, 1, 1}},
+        {"light",
+         [&] {
+             light.SetVector(kColor, {3, 3, 3, 3});
+             SetGlobalProperties(PropertyLevel::Light, &light);
+         },
+         2,
+         {3, 3, 3, 3}},
+        {"component", [&] { material.SetVectorComponent(kColor, 1, 4); }, 2, {0, 4, 0, 0}},
+        {"merge",
+         [&] {
+             other.SetFloat(kAmount, 5);
+             material.AddProperties(other, Overwrite::Yes);
+         },
+         5,
+         {0, 4, 0, 0}},
+        {"blend", [&] { material.Lerp(material, other, 0.5f); }, 5, {0, 2, 0, 0}},
+        {"sheet", [&] { shader.SetCurrentSheet(&other); }, 5, {3, 3, 3, 3}},
+        {"clear", [&] { other.Clear(); }, 1, {3, 3, 3, 3}},
+        {"no light", [&] { SetGlobalProperties(PropertyLevel::Light, nullptr); }, 1, {1, 1, 1, 1}},
+        {"sign",
+         [&] {
+             globals.SetFloat(kAmount, 0);
+             pass.Apply();
+             globals.SetFloat(kAmount, -0.0f);
+         },
+         -0.0f,
+         {1, 1, 1, 1}},
+    };
+    for (const auto& [change, make, amount, color] : steps) {
+        make();
+        pass.Apply();
+        EXPECT_EQ(sent.constantColor.r, amount) << change;
+        EXPECT_EQ(std::signbit(sent.constantColor.r), std::signbit(amount)) << change;
+        EXPECT_EQ(sent.blendColor, ColorRGBA(color)) << change;
+    }
+}
+
+TEST_F(Passes, SendBuiltinVectorsAsTheyAreForEachObject)
+{
+    state.constantColor = VectorRef(GetBuiltinName(BuiltinVector::PPLAmbient));
+    ASSERT_TRUE(pass.Prepare());
+    for (const float red : {0.25f, 0.5f}) {
+        globals.SetBuiltinVector(BuiltinVector::PPLAmbient, {red, 0, 0, 1});
+        pass.Apply();
+        EXPECT_EQ(sent.constantColor, ColorRGBA(red, 0, 0, 1));
+    }
+}
+
 TEST_F(Passes, StartTheirStagesAfterTheTexturesOfTheFragmentProgram)
 {
     FakeTexture first(1), second(2);
