@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Shadows/ShadowCameraData.h"
 #include "Runtime/Camera/Shadows/ShadowLight.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Math/FrustumClipper.h"
 
@@ -23,7 +24,6 @@ constexpr float kMuchVideoMemoryMB = 480;
 
 constexpr float kShareOfFreeMemory = 0.3f;
 constexpr int32_t kSmallestUsefulSide = 5;
-constexpr int64_t kKilobyte = 1024;
 
 /// How far the near plane moves back, as a share of its distance.
 constexpr float kNearPlaneSlack = 0.0001f;
