@@ -21,7 +21,7 @@ protected:
     ShaderPictures()
     {
         ShadeLang::InitShadeLang();
-        GetBuildSettings().SetVersion("2.6.1");
+        GetBuildSettings().SetVersion(kEngineVersion);
     }
 
     ~ShaderPictures() override
