@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 constexpr const char* kLogName = "output_log.txt";
 /// Bytes that a corruption overwrites, at most.
 constexpr int32_t kMostCorruptedBytes = 16;
+constexpr int32_t kLastKind = static_cast<int32_t>(DataDamage::Kind::Corrupted);
 
 std::string Damage(std::string contents, DataDamage::Kind kind, std::mt19937& random)
 {
@@ -81,7 +82,7 @@ DataDamage PlanDamage(const fs::path& intactGame, uint32_t variation)
         return {.file = trusted[variation]};
     std::mt19937 random(variation);
     return {.file = data.at((variation - trusted.size()) % data.size()),
-            .kind = static_cast<DataDamage::Kind>(std::uniform_int_distribution<int32_t>(0, 2)(random))};
+            .kind = static_cast<DataDamage::Kind>(std::uniform_int_distribution<int32_t>(0, kLastKind)(random))};
 }
 
 void CopyDamaged(const fs::path& intactGame, const fs::path& copy, const DataDamage& damage, uint32_t variation)
