@@ -1,11 +1,12 @@
 #include "Tests/Fuzz/DamagedData/DamagedGame.h"
 
+#include "Platform/System/File.h"
 #include "Samples/Data/SampleGame.h"
 #include "Tests/Support/Game/TestGame.h"
+#include "Tests/Support/TemporaryFolder.h"
 #include "Tools/Packer/GameFolder.h"
 
 #include <csignal>
-#include <fstream>
 #include <random>
 
 #include <gmock/gmock.h>
@@ -18,17 +19,7 @@ namespace fs = std::filesystem;
 constexpr const char* kLogName = "output_log.txt";
 /// Bytes that a corruption overwrites, at most.
 constexpr int32_t kMostCorruptedBytes = 16;
-
-std::string ReadWhole(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
-
-void WriteWhole(const fs::path& path, std::string_view contents)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(contents.data(), std::ssize(contents));
-}
+constexpr int32_t kLastKind = static_cast<int32_t>(DataDamage::Kind::Corrupted);
 
 std::string Damage(std::string contents, DataDamage::Kind kind, std::mt19937& random)
 {
@@ -91,7 +82,7 @@ DataDamage PlanDamage(const fs::path& intactGame, uint32_t variation)
         return {.file = trusted[variation]};
     std::mt19937 random(variation);
     return {.file = data.at((variation - trusted.size()) % data.size()),
-            .kind = static_cast<DataDamage::Kind>(std::uniform_int_distribution<int32_t>(0, 2)(random))};
+            .kind = static_cast<DataDamage::Kind>(std::uniform_int_distribution<int32_t>(0, kLastKind)(random))};
 }
 
 void CopyDamaged(const fs::path& intactGame, const fs::path& copy, const DataDamage& damage, uint32_t variation)
@@ -103,8 +94,9 @@ void CopyDamaged(const fs::path& intactGame, const fs::path& copy, const DataDam
     fs::remove(data / damage.file);
     if (damage.kind != DataDamage::Kind::Missing) {
         std::mt19937 random(variation);
-        WriteWhole(data / damage.file,
-                   Damage(ReadWhole(GameFolder{intactGame}.GetData() / damage.file), damage.kind, random));
+        const std::string intact = ReadWholeFile((GameFolder{intactGame}.GetData() / damage.file).string());
+        const std::string damaged = (data / damage.file).string();
+        EXPECT_TRUE(WriteStringToFile(Damage(intact, damage.kind, random), damaged)) << "cannot write " << damaged;
     }
 }
 

@@ -13,7 +13,8 @@ void BuildSampleGame(const std::filesystem::path& folder);
 /// The files of a data folder, relative to it and in order, less the log.
 std::vector<std::filesystem::path> ListDataFiles(const std::filesystem::path& data);
 
-/// Assemblies, native libraries and the runtime's configuration, relative to the data folder.
+/// True for the assemblies, the native libraries and the runtime's configuration; the file is relative to the data
+/// folder.
 bool IsTrustedCode(const std::filesystem::path& file);
 
 /// What a variation did to one file of the data folder.

@@ -20,6 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uint32_t kVariations = 1000;
+constexpr int32_t kMostWorkers = 64;
 
 fs::path gIntactGame;
 std::string gFindingPrefix;
@@ -96,7 +97,7 @@ int main(int argumentCount, char** arguments)
         else if (argument.starts_with("-max_total_time="))
             Vorna::gTimeLimit = std::chrono::seconds(std::stoll(std::string(value)));
         else if (argument.starts_with("-workers="))
-            Vorna::gWorkers = static_cast<uint32_t>(std::clamp(std::stoi(std::string(value)), 1, 64));
+            Vorna::gWorkers = static_cast<uint32_t>(std::clamp(std::stoi(std::string(value)), 1, Vorna::kMostWorkers));
         else if (!argument.starts_with('-'))
             Vorna::gIntactGame = argument;
     }

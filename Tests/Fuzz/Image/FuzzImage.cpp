@@ -14,6 +14,19 @@
 namespace Vorna {
 namespace {
 
+/// The atlas that a loaded file is packed into, three times over.
+constexpr int32_t kFileAtlasSize = 64, kFileAtlasPadding = 1;
+
+/// Taken as pixels, the input ends in these bytes: the format, the width and the height, the atlas's size, and a last
+/// byte whose top bit asks for mip maps and whose low bits give the atlas's padding.
+constexpr size_t kPixelOptionBytes = 5;
+/// The format byte runs through the stored format numbers, up to the last.
+constexpr int32_t kFormatNumbers = static_cast<int32_t>(TextureFormat::CompressedRGBA4Bit) + 1;
+constexpr int32_t kMostPixelSide = 40;
+constexpr int32_t kAtlasSizes = 100;
+constexpr int32_t kPaddings = 8;
+constexpr uint8_t kMipMapsBit = 0x80;
+
 /// Without this, nearly every change to a PNG would stop at the checksum of its chunk.
 void RepairPNGChecksums(std::span<uint8_t> file)
 {
@@ -65,21 +78,22 @@ void LoadAsFile(std::span<const uint8_t> input)
         return image = OwnedMipChain({format, width, height, mipMaps});
     };
     if (LoadImageFile(file, compression, getStorage))
-        Exercise(image, 64, 1);
+        Exercise(image, kFileAtlasSize, kFileAtlasPadding);
 }
 
 /// The options come from the end, which the decoders are the least strict about.
 void TakeAsPixels(std::span<const uint8_t> input)
 {
-    if (input.size() < 5)
+    if (input.size() < kPixelOptionBytes)
         return;
-    const std::span options = input.last<5>();
-    const auto format = static_cast<TextureFormat>(options[0] % 34);
+    const std::span options = input.last<kPixelOptionBytes>();
+    const auto format = static_cast<TextureFormat>(options[0] % kFormatNumbers);
     if (!IsValidTextureFormat(format))
         return;
-    OwnedMipChain image({format, options[1] % 40 + 1, options[2] % 40 + 1, options[4] >= 128});
+    const bool mipMaps = (options[4] & kMipMapsBit) != 0;
+    OwnedMipChain image({format, options[1] % kMostPixelSide + 1, options[2] % kMostPixelSide + 1, mipMaps});
     std::copy_n(input.begin(), std::min(input.size(), image.bytes.size()), image.data);
-    Exercise(image, options[3] % 100, options[4] % 8 - 1);
+    Exercise(image, options[3] % kAtlasSizes, options[4] % kPaddings - 1);
 }
 
 } // namespace

@@ -9,8 +9,6 @@
 #include "Tests/Support/Images/OwnedMipChain.h"
 #include "Tests/Support/Images/SampleImageFiles.h"
 
-#include <cstdlib>
-
 namespace Vorna {
 namespace {
 
@@ -63,7 +61,6 @@ bool WriteTextures(const fs::path& corpus)
 int main(int argumentCount, char** arguments)
 {
     using namespace Vorna;
-    if (argumentCount != 2)
-        return EXIT_FAILURE;
-    return WriteImageFiles(arguments[1]) && WriteTextures(arguments[1]) ? EXIT_SUCCESS : EXIT_FAILURE;
+    return RunSeedProgram(argumentCount, arguments,
+                          [](const fs::path& corpus) { return WriteImageFiles(corpus) && WriteTextures(corpus); });
 }

@@ -7,6 +7,8 @@
 #include "Tests/Fuzz/SerializedFile/HeadlessEngine.h"
 #include "Tools/Packer/GameFolder.h"
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 namespace Vorna {
@@ -77,6 +79,15 @@ std::string GetSeedName(const fs::path& file)
 bool WriteSeed(const fs::path& corpus, std::string_view name, std::span<const uint8_t> bytes)
 {
     return WriteStringToFile({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, (corpus / name).string());
+}
+
+int RunSeedProgram(int argumentCount, char** arguments, const std::function<bool(const fs::path& corpus)>& writeSeeds)
+{
+    if (argumentCount != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", arguments[0]);
+        return 2;
+    }
+    return writeSeeds(arguments[1]) ? 0 : 1;
 }
 
 } // namespace Vorna

@@ -44,4 +44,9 @@ std::string GetSeedName(const std::filesystem::path& file);
 /// False when the seed cannot be written.
 bool WriteSeed(const std::filesystem::path& corpus, std::string_view name, std::span<const uint8_t> bytes);
 
+/// All of a seed program: writes a fuzzer's first inputs into the folder named on the command line. The exit code is 0
+/// when every seed is written, 1 when one is not, and 2, with a line of usage, for another command line.
+int RunSeedProgram(int argumentCount, char** arguments,
+                   const std::function<bool(const std::filesystem::path& corpus)>& writeSeeds);
+
 } // namespace Vorna

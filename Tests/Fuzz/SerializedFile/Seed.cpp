@@ -73,11 +73,9 @@ bool WriteSample(const fs::path& corpus)
 } // namespace
 } // namespace Vorna
 
-/// Writes the first inputs into the folder that is named.
 int main(int argumentCount, char** arguments)
 {
     using namespace Vorna;
-    if (argumentCount != 2)
-        return 2;
-    return WriteClasses(arguments[1]) && WriteSample(arguments[1]) ? 0 : 1;
+    return RunSeedProgram(argumentCount, arguments,
+                          [](const fs::path& corpus) { return WriteClasses(corpus) && WriteSample(corpus); });
 }

@@ -63,16 +63,19 @@ bool WriteSampleShaders(const std::filesystem::path& corpus)
     return isWritten;
 }
 
+/// The hand-written shaders, and the sample's.
+bool WriteShaders(const std::filesystem::path& corpus)
+{
+    for (int index = 0; const char* text : {kFixedFunction, kPrograms, kSpecialPasses, kFamily}) {
+        if (!Vorna::WriteStringToFile(text, (corpus / ("seed" + std::to_string(index++))).string()))
+            return false;
+    }
+    return WriteSampleShaders(corpus);
+}
+
 } // namespace
 
-/// Writes the first inputs into the folder that is named.
 int main(int argumentCount, char** arguments)
 {
-    if (argumentCount != 2)
-        return 2;
-    for (int index = 0; const char* text : {kFixedFunction, kPrograms, kSpecialPasses, kFamily}) {
-        if (!Vorna::WriteStringToFile(text, std::string(arguments[1]) + "/seed" + std::to_string(index++)))
-            return 1;
-    }
-    return WriteSampleShaders(arguments[1]) ? 0 : 1;
+    return Vorna::RunSeedProgram(argumentCount, arguments, WriteShaders);
 }

@@ -50,12 +50,11 @@ bool WriteSampleObjects(const fs::path& corpus)
 } // namespace
 } // namespace Vorna
 
-/// Writes the first inputs into the folder that is named.
 int main(int argumentCount, char** arguments)
 {
     using namespace Vorna;
-    if (argumentCount != 2)
-        return 2;
-    const Bytes specimen = JoinTreeAndObject(Describe(Specimen()), Write(MakeSpecimen()));
-    return WriteSeed(arguments[1], "specimen", specimen) && WriteSampleObjects(arguments[1]) ? 0 : 1;
+    return RunSeedProgram(argumentCount, arguments, [](const fs::path& corpus) {
+        const Bytes specimen = JoinTreeAndObject(Describe(Specimen()), Write(MakeSpecimen()));
+        return WriteSeed(corpus, "specimen", specimen) && WriteSampleObjects(corpus);
+    });
 }

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/ShadeLang/ShadeLang.h"
+#include "Tests/Support/Colors.h"
 #include "Tests/Support/Engine/EngineFixture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RecordingDevice/RecordingDevice.h"
@@ -10,8 +11,6 @@
 #include <gmock/gmock.h>
 
 namespace Vorna {
-
-inline constexpr ColorRGBA kRed{1, 0, 0}, kGreen{0, 1, 0}, kBlue{0, 0, 1};
 
 /// An engine with a recording device. A test fails on any log line that it has not taken.
 class TextureFixture : public testing::Test {

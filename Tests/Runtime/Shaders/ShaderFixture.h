@@ -12,7 +12,7 @@ inline const FastPropertyName kColor("_Color"), kAmount("_Amount"), kMainTex("_M
 
 class ShaderFixture : public TextureFixture {
 protected:
-    ShaderFixture() { GetBuildSettings().SetVersion("2.6.1"); }
+    ShaderFixture() { GetBuildSettings().SetVersion(kEngineVersion); }
 
     /// Known by its name, and parsed when it is first needed.
     static Shader& AddShader(const std::string& name, const std::string& body)

@@ -146,12 +146,14 @@ PixelArea VirtualDesktop::GetWindowArea(const std::string& window) const
 
 void VirtualDesktop::CloseWindow(const std::string& window)
 {
+    // The message's data are read as 32-bit words.
+    constexpr int kWordBits = 32;
     const XConnection connection = OpenXConnection();
     Display* display = connection.get();
     XEvent event = {.xclient = {.type = ClientMessage,
                                 .window = std::stoul(window),
                                 .message_type = XInternAtom(display, "WM_PROTOCOLS", False),
-                                .format = 32}};
+                                .format = kWordBits}};
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
     XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
 }

@@ -13,7 +13,7 @@ GraphicsCaps GetCapableCaps()
 {
     return {
         .rendererString = "Recording Device",
-        .shaderLevel = 30,
+        .shaderLevel = kShaderLevelFragmentPrograms3,
         .videoMemoryMB = 512.0f,
         .maxLights = kMaxVertexLights,
         .maxAnisoLevel = 16,

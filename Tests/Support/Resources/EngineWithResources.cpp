@@ -21,7 +21,7 @@ EngineWithResources::EngineWithResources()
     InitializeRenderBufferManager();
     m_Engine.emplace();
     // A game of today, not one of the older versions whose behaviour is kept for them.
-    GetBuildSettings().SetVersion("2.6.1");
+    GetBuildSettings().SetVersion(kEngineVersion);
     InitializeBuiltinTextures();
 
     for (const BuiltinShader& shader : ListBuiltinShaders()) {

@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Tests/Support/Colors.h"
 #include "Tests/Support/Engine/EngineFixture.h"
 #include "Tests/Support/Scene/SceneFixture.h"
 
@@ -23,7 +24,7 @@ VORNA_ON_EVERY_BACK_END(CameraComposition);
 /// the right half of the screen.
 TEST_P(CameraComposition, CamerasDrawByDepthIntoTheirViewportsAndTargetsWhatTheirMasksLetThrough)
 {
-    const ColorRGBA kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1}, kGrey{0.25f, 0.25f, 0.25f, 1};
+    const ColorRGBA kGrey{0.25f, 0.25f, 0.25f, 1};
     Camera& overlay = AddCamera();
     overlay.SetDepth(1);
     overlay.SetCullingMask(1u << kOwnLayer);

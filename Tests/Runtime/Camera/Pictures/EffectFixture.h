@@ -4,6 +4,7 @@
 #include "Runtime/Camera/ImageEffects/Blit.h"
 #include "Runtime/Camera/ImageEffects/ImageFilters.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Tests/Support/Colors.h"
 #include "Tests/Support/Scene/SceneFixture.h"
 
 #include <list>
@@ -15,9 +16,6 @@ class EffectFixture : public SceneFixture {
 protected:
     using Step = std::function<void(RenderTexture* source, RenderTexture* destination)>;
     using Tint = std::function<ColorRGBA(const ColorRGBA&)>;
-
-    static constexpr ColorRGBA kRed{1, 0, 0}, kGreen{0, 1, 0}, kBlue{0, 0, 1}, kYellow{1, 1, 0};
-    static constexpr ColorRGBA kBlack = ColorRGBA::kBlack, kWhite = ColorRGBA::kWhite;
 
     /// Fills the view with four colours, by which one sees which way up a picture is.
     static void AddQuarters()

@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Renderers/MeshFilter.h"
+#include "Tests/Support/Colors.h"
 #include "Tests/Support/Engine/EngineFixture.h"
 #include "Tests/Support/Scene/SceneFixture.h"
 
@@ -199,7 +200,6 @@ TEST_P(Lighting, ALightmapShowsThePartThatTheTilingChooses)
     GetLightmapSettings()->SetLightmaps({{.m_Lightmap = &lightmap}});
     MeshRenderer& wall = AddWall(MakeBuiltinMaterial("Lightmapped/VertexLit"));
     const Vector3f kLeft{-0.5f, 0, 0}, kRight{0.5f, 0, 0};
-    const ColorRGBA kRed{1, 0, 0}, kGreen{0, 1, 0};
 
     struct Case {
         int32_t lightmapIndex;

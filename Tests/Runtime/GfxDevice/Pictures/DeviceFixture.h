@@ -3,14 +3,12 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureCombiners.h"
+#include "Tests/Support/Colors.h"
 #include "Tests/Support/Pictures/DeviceWindow.h"
 
 #include <map>
 
 namespace Vorna {
-
-inline constexpr ColorRGBA kRed{1, 0, 0}, kGreen{0, 1, 0}, kBlue{0, 0, 1}, kYellow{1, 1, 0};
-inline constexpr ColorRGBA kBlack{0, 0, 0}, kWhite{1, 1, 1};
 
 constexpr ColorRGBA Grey(float level)
 {

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/d3d/D3D9Context.h"
 #include "Runtime/GfxDevice/d3d/GraphicsCapsD3D9.h"
 #include "Tests/Runtime/GfxDevice/d3d/TestAdapter/TestAdapter.h"
+#include "Tests/Support/Colors.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Pictures/DeviceWindow.h"
 
@@ -21,7 +22,6 @@ using D3D9::Format;
 using D3D9::ShaderVersion;
 using testing::ElementsAre;
 
-constexpr ColorRGBA kRed{1, 0, 0}, kGreen{0, 1, 0}, kBlue{0, 0, 1};
 constexpr uint32_t kAti = 0x1002, kNvidia = 0x10DE, kS3 = 0x5333, kSis = 0x1039, kIntel = 0x8086;
 constexpr TextureID kTexture{-2};
 

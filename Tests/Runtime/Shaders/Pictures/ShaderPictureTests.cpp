@@ -6,6 +6,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Tests/Support/Colors.h"
 #include "Tests/Support/Engine/EngineFixture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Pictures/DeviceWindow.h"
@@ -15,14 +16,12 @@
 namespace Vorna {
 namespace {
 
-constexpr ColorRGBA kRed{1, 0, 0}, kGreen{0, 1, 0}, kBlue{0, 0, 1};
-
 class ShaderPictures : public PictureFixture {
 protected:
     ShaderPictures()
     {
         ShadeLang::InitShadeLang();
-        GetBuildSettings().SetVersion("2.6.1");
+        GetBuildSettings().SetVersion(kEngineVersion);
     }
 
     ~ShaderPictures() override
