@@ -103,7 +103,6 @@ public:
     void SetCullingMask(uint32_t mask) { Change(m_Settings.cullingMask.m_Bits, mask); }
 
     const Vector3f& GetPosition() const { return m_Position; }
-    const Vector3f& GetDirection() const { return m_Direction; }
     /// Without scale.
     const Matrix4x4f& GetWorldToLocalMatrix() const { return m_WorldToLocal; }
     /// Of half the spot angle.

@@ -8,11 +8,11 @@
 // Counts what the whole program takes from the heap through `new`. Every plain form is replaced, so that each pair
 // of taking and giving back goes through the same functions.
 namespace {
-std::atomic<int64_t> g_Allocations = 0;
+std::atomic<int64_t> gAllocations = 0;
 
 void* Allocate(size_t size) noexcept
 {
-    g_Allocations.fetch_add(1, std::memory_order_relaxed);
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size == 0 ? 1 : size);
 }
 
@@ -94,9 +94,9 @@ protected:
         for (int32_t frame = 0; frame < 3; ++frame) {
             for (Transform* cube : cubes)
                 cube->SetLocalEulerAngles({0, 10.0f * static_cast<float>(frame), 0});
-            const int64_t before = g_Allocations.load();
+            const int64_t before = gAllocations.load();
             RenderScene();
-            allocations[frame] = g_Allocations.load() - before;
+            allocations[frame] = gAllocations.load() - before;
         }
         for (Transform* cube : cubes)
             DestroyObject(cube->GetGameObjectPtr());

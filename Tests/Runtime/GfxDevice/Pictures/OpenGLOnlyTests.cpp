@@ -153,7 +153,7 @@ TEST_P(OpenGLOnly, RefusesProgramsThatAreBrokenOrBeyondTheDriver)
     EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::AllOf(HasSubstr("ARB shader compile error: "),
                                                                        HasSubstr(" for !!ARBfp1.0\nNONSENSE;\nEND\n")));
     EXPECT_FALSE(isSupported("!!ATIfs1.0\nStartOutputPass; MOV r0, color0; EndPass;"));
-    GetGraphicsCaps().shaderLevel = 20;
+    GetGraphicsCaps().shaderLevel = kShaderLevelFragmentPrograms2;
     EXPECT_FALSE(isSupported("3.0-" + std::string(kArbGreen)));
     EXPECT_THAT(m_Properties.errors, testing::IsEmpty());
 
