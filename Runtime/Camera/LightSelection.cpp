@@ -194,8 +194,13 @@ void SetupObjectVertexLights(std::span<const ObjectLightEntry> lights)
     // what this gave it last, and no light has changed since, there is nothing to send.
     static constinit SentVertexLights sent;
     GfxDevice& device = GetGfxDevice();
-    if (sent.AreSent(lights, device.GetLightSetStamp()))
+    if (sent.AreSent(lights, device.GetLightSetStamp())) {
+        // Every light would have been switched to what it is already, and the statistics count those calls still.
+        // The null device counts no light calls at all.
+        if (device.GetRenderer() != RendererKind::Null)
+            device.GetStats().CountRedundantLightCalls(GetGraphicsCaps().maxLights);
         return;
+    }
 
     int32_t index = 0;
     for (const ObjectLightEntry& entry : lights) {

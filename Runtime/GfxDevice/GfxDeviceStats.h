@@ -64,6 +64,12 @@ struct GfxDeviceStats {
     void NoteTextureUsed(TextureID texture);
     void CountTextureCall(bool changed) { Count(frame.textures, changed); }
     void CountLightCall(bool changed) { Count(frame.lights, changed); }
+    /// For light calls that a caller knows would change nothing, and so leaves out.
+    void CountRedundantLightCalls(int32_t count)
+    {
+        if (statisticsEnabled)
+            frame.lights.redundant += count;
+    }
     void CountProgramCall(GpuProgramKind kind, bool changed);
     void CountRenderTextureSwitch();
 

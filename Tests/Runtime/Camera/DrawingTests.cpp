@@ -147,36 +147,40 @@ TEST_F(Drawing, VertexLightsAreSentAgainOnlyOnceTheDeviceOrALightHasChanged)
 {
     Light& light = *MakeGameObject<Transform, Light>().QueryComponent<Light>();
     const ObjectLightEntry lit[] = {{&light, 0.5f}};
-    const auto setupAndCountCalls = [&](std::span<const ObjectLightEntry> lights) {
+    // Whether anything reached the device. Either way each light is switched once, by the statistics.
+    const auto setupAndSend = [&](std::span<const ObjectLightEntry> lights) {
         device->TakeCalls();
         device->GetStats().ResetFrameStats();
         SetupObjectVertexLights(lights);
-        const GfxFrameStats& frame = device->GetStats().frame;
-        return device->TakeCalls().size() + frame.lights.changes + frame.lights.redundant;
+        const StateChangeCount counted = device->GetStats().frame.lights;
+        EXPECT_EQ(counted.changes + counted.redundant, kMaxVertexLights);
+        return !device->TakeCalls().empty() || counted.changes > 0;
     };
     device->GetStats().statisticsEnabled = true;
 
-    EXPECT_GT(setupAndCountCalls(lit), 0u);
+    EXPECT_TRUE(setupAndSend(lit));
     EXPECT_TRUE(device->state.lightEnabled[0]);
     EXPECT_EQ(device->state.lights[0].color, ColorRGBA(0.5f, 0.5f, 0.5f, 0.5f));
-    EXPECT_EQ(setupAndCountCalls(lit), 0u);
+    EXPECT_FALSE(setupAndSend(lit));
+    EXPECT_EQ(device->GetStats().frame.lights.redundant, kMaxVertexLights);
 
     device->DisableLight(0);
-    EXPECT_GT(setupAndCountCalls(lit), 0u);
+    EXPECT_TRUE(setupAndSend(lit));
     EXPECT_TRUE(device->state.lightEnabled[0]);
 
     light.SetColor({1, 0, 0, 1});
-    EXPECT_GT(setupAndCountCalls(lit), 0u);
+    EXPECT_TRUE(setupAndSend(lit));
     EXPECT_EQ(device->state.lights[0].color, ColorRGBA(0.5f, 0, 0, 0.5f));
 
     ForgetVertexLights();
-    EXPECT_GT(setupAndCountCalls(lit), 0u);
-    EXPECT_GT(setupAndCountCalls({}), 0u);
+    EXPECT_TRUE(setupAndSend(lit));
+    EXPECT_TRUE(setupAndSend({}));
     EXPECT_FALSE(device->state.lightEnabled[0]);
-    EXPECT_EQ(setupAndCountCalls({}), 0u);
+    EXPECT_FALSE(setupAndSend({}));
 
+    EXPECT_TRUE(setupAndSend(lit));
     DestroyObject(light.GetGameObjectPtr());
-    EXPECT_GT(setupAndCountCalls(lit), 0u);
+    EXPECT_TRUE(setupAndSend(lit));
     EXPECT_FALSE(device->state.lightEnabled[0]);
 }
 
@@ -198,15 +202,27 @@ TEST_F(Drawing, ObjectsOfALayerShareTheirLightsOnlyWhileEveryLightIsDirectional)
     };
     const SceneSlot near = makeSlot({}, 0), unlit = makeSlot({}, kUnlitLayer), far = makeSlot({100, 0, 0}, 0);
 
+    Light& moon = *MakeGameObject<Transform, Light>().QueryComponent<Light>();
+    moon.SetType(LightType::Directional);
+    moon.SetCullingMask(1u << kUnlitLayer);
+
     LightSelection selection;
     const auto countLights = [&](const SceneSlot& slot, std::span<const ActiveLight> lights) {
         const ObjectLightRecord record = selection.SelectObjectLights(slot, lights, {4, kMaxVertexLights}, false);
         return record.vertexCount;
     };
     const ActiveLight sunOnly[] = {{sun.GetWorldBounds(), &sun}};
+    const ActiveLight moonOnly[] = {{moon.GetWorldBounds(), &moon}};
     EXPECT_EQ(countLights(near, sunOnly), 1u);
     EXPECT_EQ(countLights(unlit, sunOnly), 0u);
     EXPECT_EQ(countLights(near, sunOnly), 1u);
+    // Per pixel, within the pixel light count or beyond it.
+    const auto countPixelLights = [&](int32_t pixelLights) {
+        return selection.SelectObjectLights(near, sunOnly, {pixelLights, kMaxVertexLights}, true).pixelCount;
+    };
+    EXPECT_EQ(countPixelLights(4), 1u);
+    EXPECT_EQ(countPixelLights(0), 0u);
+    EXPECT_EQ(countLights(near, moonOnly), 0u);
 
     const ActiveLight both[] = {{sun.GetWorldBounds(), &sun}, {lamp.GetWorldBounds(), &lamp}};
     EXPECT_EQ(countLights(near, both), 2u);
