@@ -68,15 +68,19 @@ void SetupObjectMatrixForTransform(const Transform& transform)
     SetupObjectMatrix(matrix, type & TransformType::NegativeScale);
 }
 
-Matrix4x4f SetupObjectSpaceCamera(const Vector3f& cameraPosition, const BaseRenderer& renderer)
+void SetupObjectSpace(const Matrix4x4f& objectToWorld, const Matrix4x4f& worldToObject, const Vector3f& cameraPosition)
 {
-    Matrix4x4f objectToWorld, worldToObject;
-    renderer.GetMatrixAndInverse(objectToWorld, worldToObject);
-
     ShadeLang::BuiltinPropertySheet& globals = *ShadeLang::GetGlobalProperties();
     globals.SetBuiltinMatrix(BuiltinMatrix::Object2World, objectToWorld);
     globals.SetBuiltinMatrix(BuiltinMatrix::World2Object, worldToObject);
     globals.SetBuiltinVector(BuiltinVector::ObjectSpaceCameraPos, {worldToObject.MultiplyPoint3(cameraPosition), 1});
+}
+
+Matrix4x4f SetupObjectSpaceCamera(const Vector3f& cameraPosition, const BaseRenderer& renderer)
+{
+    Matrix4x4f objectToWorld, worldToObject;
+    renderer.GetMatrixAndInverse(objectToWorld, worldToObject);
+    SetupObjectSpace(objectToWorld, worldToObject, cameraPosition);
     return worldToObject;
 }
 

@@ -19,6 +19,8 @@ class Transform;
 void SetupObjectMatrix(const Matrix4x4f& matrix, TransformType type);
 /// Without the transform's scale, which a component bakes into its own geometry.
 void SetupObjectMatrixForTransform(const Transform& transform);
+/// Tells the shaders where an object is, and where the camera is in its space.
+void SetupObjectSpace(const Matrix4x4f& objectToWorld, const Matrix4x4f& worldToObject, const Vector3f& cameraPosition);
 /// Tells the shaders where the renderer is, and where the camera is in its space. Gives the matrix into that space.
 Matrix4x4f SetupObjectSpaceCamera(const Vector3f& cameraPosition, const BaseRenderer& renderer);
 
