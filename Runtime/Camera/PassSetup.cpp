@@ -97,6 +97,12 @@ bool CheckShouldRenderPass(int32_t passIndex, const Material& material)
            HasAll(GetRenderOptionsMask(), subShader.GetPass(passIndex).GetParsedTags().requiredOptions);
 }
 
+ColorRGBA GetColorOrWhite(Material& material, FastPropertyName name)
+{
+    const Vector4f* color = material.GetProperties().FindVector(name);
+    return color ? ColorRGBA(*color) : ColorRGBA::kWhite;
+}
+
 void SetupOpaqueOverrides()
 {
     GfxDevice& device = GetGfxDevice();
@@ -121,8 +127,7 @@ void SetupPassAmbient(int32_t passIndex, Material& material)
 {
     static const FastPropertyName kColor("_Color");
 
-    const Vector4f* color = material.GetProperties().FindVector(kColor);
-    SetupPassAmbientState(passIndex == 0, color ? ColorRGBA(*color) : ColorRGBA(1, 1, 1, 1));
+    SetupPassAmbientState(passIndex == 0, GetColorOrWhite(material, kColor));
 }
 
 ChosenShader ChooseReplacementShader(Shader& materialShader, Shader* replacement, std::string_view tag)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxTypes.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -29,6 +30,8 @@ ShadeLang::PassOptions GetRenderOptionsMask();
 /// For a pass of the first subshader. False when there is no such pass.
 bool CheckShouldRenderPass(int32_t passIndex, const Material& material);
 
+/// A colour the material holds, or white where it holds none.
+ColorRGBA GetColorOrWhite(Material& material, FastPropertyName name);
 /// Passes that leave it open neither blend nor are offset, and write depth.
 void SetupOpaqueOverrides();
 /// The first pass of an object is opaque, and has the ambient light and the fog's colour. The others add to it.
