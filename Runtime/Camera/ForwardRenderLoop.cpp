@@ -13,16 +13,6 @@
 
 namespace Vorna {
 
-namespace {
-
-ColorRGBA GetColorOrWhite(Material& material, FastPropertyName name)
-{
-    const Vector4f* color = material.GetProperties().FindVector(name);
-    return color ? ColorRGBA(*color) : ColorRGBA::kWhite;
-}
-
-} // namespace
-
 void ForwardRenderLoop::Render(Camera& camera, VisibleList visible, const ShaderReplacement& replacement)
 {
     BeginRender(camera);

@@ -98,10 +98,7 @@ void ForwardRenderLoop::SetupObjectTransformAndLightmap(const SceneSlot& slot) c
     if (renderer.IsIntermediateRenderer())
         renderer.GetMatrixAndInverse(objectToWorld, worldToObject);
 
-    ShadeLang::BuiltinPropertySheet& globals = *ShadeLang::GetGlobalProperties();
-    globals.SetBuiltinMatrix(BuiltinMatrix::Object2World, objectToWorld);
-    globals.SetBuiltinMatrix(BuiltinMatrix::World2Object, worldToObject);
-    globals.SetBuiltinVector(BuiltinVector::ObjectSpaceCameraPos, {worldToObject.MultiplyPoint3(m_CameraPosition), 1});
+    SetupObjectSpace(objectToWorld, worldToObject, m_CameraPosition);
 
     const LightmapSettings* lightmaps = GetLightmapSettings();
     ShadeLang::SetCurrentLightmap(renderer.GetLightmapTilingOffset(),

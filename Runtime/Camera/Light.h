@@ -40,9 +40,11 @@ struct ShadowSettings {
     template <class Visitor> void Transfer(Visitor& transfer);
 };
 
+/// At its range a light keeps a 26th of its strength.
 constexpr float CalculateQuadraticAttenuation(float range)
 {
-    return 25 / (range * range);
+    constexpr float kFalloffAtRange = 25;
+    return kFalloffAtRange / (range * range);
 }
 
 /// How bright a colour looks.

@@ -209,7 +209,8 @@ void Light::SetupShadowReceiver(RenderTexture& shadowTexture, const ShadowMatric
     m_Properties.SetVector(kSplitsNear, {splits[0], splits[1], splits[2], splits[3]});
     m_Properties.SetVector(kSplitsFar, {splits[1], splits[2], splits[3], splits[4]});
 
-    const float fadeStart = 0.8f * shadowDistance;
+    constexpr float kFadeStartShare = 0.8f; // shadows fade out over the last fifth of their distance
+    const float fadeStart = kFadeStartShare * shadowDistance;
     const float fadeLength = shadowDistance - fadeStart;
     m_Properties.SetVector(kData,
                            {1 - GetShadows().m_Strength, 1 / shadowDistance, 1 / fadeLength, -fadeStart / fadeLength});
@@ -238,6 +239,7 @@ void ForgetVertexLights()
 void SetupVertexLights(std::span<Light* const> lights)
 {
     DisableVertexLights();
+    // Shaders double what they compute, so the device is given half the ambient.
     GetGfxDevice().SetAmbient(GetRenderSettings().GetAmbientLight() * 0.5f);
 
     int32_t index = 0;

@@ -68,15 +68,19 @@ void SetupObjectMatrixForTransform(const Transform& transform)
     SetupObjectMatrix(matrix, type & TransformType::NegativeScale);
 }
 
-Matrix4x4f SetupObjectSpaceCamera(const Vector3f& cameraPosition, const BaseRenderer& renderer)
+void SetupObjectSpace(const Matrix4x4f& objectToWorld, const Matrix4x4f& worldToObject, const Vector3f& cameraPosition)
 {
-    Matrix4x4f objectToWorld, worldToObject;
-    renderer.GetMatrixAndInverse(objectToWorld, worldToObject);
-
     ShadeLang::BuiltinPropertySheet& globals = *ShadeLang::GetGlobalProperties();
     globals.SetBuiltinMatrix(BuiltinMatrix::Object2World, objectToWorld);
     globals.SetBuiltinMatrix(BuiltinMatrix::World2Object, worldToObject);
     globals.SetBuiltinVector(BuiltinVector::ObjectSpaceCameraPos, {worldToObject.MultiplyPoint3(cameraPosition), 1});
+}
+
+Matrix4x4f SetupObjectSpaceCamera(const Vector3f& cameraPosition, const BaseRenderer& renderer)
+{
+    Matrix4x4f objectToWorld, worldToObject;
+    renderer.GetMatrixAndInverse(objectToWorld, worldToObject);
+    SetupObjectSpace(objectToWorld, worldToObject, cameraPosition);
     return worldToObject;
 }
 
@@ -91,6 +95,12 @@ bool CheckShouldRenderPass(int32_t passIndex, const Material& material)
     const ShadeLang::SubShader& subShader = material.GetShader()->GetParsedShader().GetSubShader(0);
     return passIndex >= 0 && passIndex < subShader.GetPassCount() &&
            HasAll(GetRenderOptionsMask(), subShader.GetPass(passIndex).GetParsedTags().requiredOptions);
+}
+
+ColorRGBA GetColorOrWhite(Material& material, FastPropertyName name)
+{
+    const Vector4f* color = material.GetProperties().FindVector(name);
+    return color ? ColorRGBA(*color) : ColorRGBA::kWhite;
 }
 
 void SetupOpaqueOverrides()
@@ -117,8 +127,7 @@ void SetupPassAmbient(int32_t passIndex, Material& material)
 {
     static const FastPropertyName kColor("_Color");
 
-    const Vector4f* color = material.GetProperties().FindVector(kColor);
-    SetupPassAmbientState(passIndex == 0, color ? ColorRGBA(*color) : ColorRGBA(1, 1, 1, 1));
+    SetupPassAmbientState(passIndex == 0, GetColorOrWhite(material, kColor));
 }
 
 ChosenShader ChooseReplacementShader(Shader& materialShader, Shader* replacement, std::string_view tag)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxTypes.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -19,6 +20,8 @@ class Transform;
 void SetupObjectMatrix(const Matrix4x4f& matrix, TransformType type);
 /// Without the transform's scale, which a component bakes into its own geometry.
 void SetupObjectMatrixForTransform(const Transform& transform);
+/// Tells the shaders where an object is, and where the camera is in its space.
+void SetupObjectSpace(const Matrix4x4f& objectToWorld, const Matrix4x4f& worldToObject, const Vector3f& cameraPosition);
 /// Tells the shaders where the renderer is, and where the camera is in its space. Gives the matrix into that space.
 Matrix4x4f SetupObjectSpaceCamera(const Vector3f& cameraPosition, const BaseRenderer& renderer);
 
@@ -27,6 +30,8 @@ ShadeLang::PassOptions GetRenderOptionsMask();
 /// For a pass of the first subshader. False when there is no such pass.
 bool CheckShouldRenderPass(int32_t passIndex, const Material& material);
 
+/// A colour the material holds, or white where it holds none.
+ColorRGBA GetColorOrWhite(Material& material, FastPropertyName name);
 /// Passes that leave it open neither blend nor are offset, and write depth.
 void SetupOpaqueOverrides();
 /// The first pass of an object is opaque, and has the ambient light and the fog's colour. The others add to it.

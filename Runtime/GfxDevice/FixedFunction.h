@@ -28,7 +28,13 @@ struct LightingMaterial {
     ColorRGBA emission;
     float shininess = 0.0f;
 
-    float GetSpecularPower() const { return (shininess > 1.0f ? 1.0f : shininess > 0.0f ? shininess : 0.0f) * 128.0f; }
+    /// The largest specular exponent fixed-function lighting accepts; a shininess of 1 maps to it.
+    static constexpr float kMaxSpecularPower = 128.0f;
+
+    float GetSpecularPower() const
+    {
+        return (shininess > 1.0f ? 1.0f : shininess > 0.0f ? shininess : 0.0f) * kMaxSpecularPower;
+    }
 };
 
 struct FogSettings {

@@ -76,6 +76,7 @@ void VertexPipe::Reset()
 void VertexPipe::SetProjection(const Matrix4x4f& projection)
 {
     state.projection = projection * VertexPipeState::kView;
+    // The projection leaves depth in -w..w; Direct3D clips it to 0..w, so z becomes (z + w) / 2.
     for (int column = 0; column < 4; ++column)
         state.projection(2, column) = 0.5f * state.projection(2, column) + 0.5f * state.projection(3, column);
     state.viewProjection = state.projection * VertexPipeState::kView;

@@ -41,13 +41,17 @@ void SendMaterialColor(GLenum name, const ColorRGBA& color, Cached<ColorRGBA>& s
 void SendSpotCone(GLenum light, float angle)
 {
     constexpr float kAllAround = 180.0f;
+    // The narrower the cone, the faster it must fade to be dark by its rim: a cone of no width falls off with
+    // the sharpest exponent, and each degree of width softens it.
+    constexpr float kSharpestExponent = 18.0f;
+    constexpr float kSofteningPerDegree = 0.1f;
     if (angle == VertexLight::kNoSpotCone) {
         glLightf(light, GL_SPOT_CUTOFF, kAllAround);
         return;
     }
-    glLightf(light, GL_SPOT_CUTOFF, angle * 0.5f);
-    // The narrower the cone, the faster it must fade to be dark by its rim.
-    glLightf(light, GL_SPOT_EXPONENT, 18.0f - angle * 0.1f);
+    const float halfAngle = angle * 0.5f; // the cutoff is measured from the axis, not across the cone
+    glLightf(light, GL_SPOT_CUTOFF, halfAngle);
+    glLightf(light, GL_SPOT_EXPONENT, kSharpestExponent - angle * kSofteningPerDegree);
 }
 
 } // namespace
