@@ -26,6 +26,15 @@ add_compile_options(
 add_link_options(-fuse-ld=lld LINKER:--as-needed LINKER:--gc-sections LINKER:--threads=2)
 
 set(VORNA_SANITIZERS "" CACHE STRING "The list given to -fsanitize=")
+
+# What games run on is optimised across files as well: the engine is made of many small calls between libraries, and
+# most of them are inlined only once the linker sees the whole program. The cache lets the programs that link the same
+# libraries share the work.
+if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT VORNA_SANITIZERS)
+    set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
+    add_link_options(LINKER:--thinlto-cache-dir=${PROJECT_BINARY_DIR}/LinkCache LINKER:--thinlto-cache-policy=cache_size_bytes=2g)
+endif()
+
 if(VORNA_SANITIZERS)
     # The engine has its own type system, so the checks that lean on the language's find nothing worth their cost.
     add_compile_options(-fsanitize=${VORNA_SANITIZERS} -fno-sanitize=vptr,function -fno-sanitize-recover=all)
