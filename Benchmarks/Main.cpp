@@ -1,8 +1,8 @@
 #include "Benchmarks/Workloads.h"
+#include "Tests/Support/Desktop/ChildProcess.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <span>
 #include <string_view>
 
 namespace Vorna {
@@ -37,16 +37,25 @@ bool Run(const Workload& workload)
     return figure.has_value();
 }
 
-int RunAll(std::span<const Workload> workloads)
+/// Each workload runs in a process of its own, made afresh from this program, so that none is measured in what another
+/// left behind: the peak memory of a player begins with that of the process it was copied from.
+int RunEachApart()
 {
-    return std::ranges::count_if(workloads, Run) == std::ssize(workloads) ? 0 : 1;
+    int failures = 0;
+    for (const Workload& workload : kWorkloads) {
+        ChildProcess measurement({"/proc/self/exe", workload.name});
+        failures += measurement.Wait() != 0;
+        std::fputs(measurement.GetOutput().c_str(), stdout);
+        std::fflush(stdout);
+    }
+    return failures == 0 ? 0 : 1;
 }
 
 int RunNamed(std::string_view name)
 {
     const Workload* found = std::ranges::find(kWorkloads, name, &Workload::name);
     if (found != std::end(kWorkloads))
-        return RunAll({found, 1});
+        return Run(*found) ? 0 : 1;
 
     std::fputs("There is no such workload. There are:", stderr);
     for (const Workload& workload : kWorkloads)
@@ -61,5 +70,5 @@ int RunNamed(std::string_view name)
 /// Prints `NAME VALUE UNIT` for the workload that is named, or for each.
 int main(int argumentCount, char** arguments)
 {
-    return argumentCount > 1 ? Vorna::RunNamed(arguments[1]) : Vorna::RunAll(Vorna::kWorkloads);
+    return argumentCount > 1 ? Vorna::RunNamed(arguments[1]) : Vorna::RunEachApart();
 }
