@@ -120,9 +120,9 @@ void RenderState::NoteSent(GfxDevice& device, PassStateMask mask) const
 /// Kept values serve every pass that follows, so they are complete; others have only what is sent.
 const RenderStateValues& RenderState::Resolve(bool withFog, bool withMaterial) const
 {
-    const std::optional<PropertyView> view = GetCurrentPropertyView();
-    if (view && resolved.view == view)
+    if (resolved.view && IsCurrentPropertyView(*resolved.view))
         return resolved.values;
+    const std::optional<PropertyView> view = GetCurrentPropertyView();
 
     const bool keeps = view && !ReadsBuiltinVectors();
     RenderStateValues& values = resolved.values;
