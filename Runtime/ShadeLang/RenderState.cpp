@@ -105,15 +105,17 @@ void RenderState::SendFilteredState(GfxDevice& device, const RenderStateValues& 
     device.SetColorMaterial(colorMaterial);
 }
 
-/// Only kept values can be held: others may differ from one object to the next.
+/// Only kept values can be held: others may differ from one object to the next. A stamp stands for one set of values,
+/// settings and mask, so that another device that still has it holds exactly that.
 void RenderState::NoteSent(GfxDevice& device, PassStateMask mask) const
 {
     if (!resolved.view)
         return;
-    if (resolved.stamp == 0)
+    const DirectSettings settings = GetDirectSettings();
+    if (resolved.stamp == 0 || resolved.sentMask != mask || resolved.sent != settings)
         resolved.stamp = TakeRenderStateStamp();
     resolved.sentMask = mask;
-    resolved.sent = GetDirectSettings();
+    resolved.sent = settings;
     device.GetRenderStateStamp() = resolved.stamp;
 }
 

@@ -78,7 +78,8 @@ struct ResolvedRenderState {
     std::optional<bool> readsBuiltinVectors;
     RenderStateValues values;
     /// Written into the device's render-state stamp once kept values have all been sent, with the mask `sentMask`
-    /// and the settings `sent`; 0 until then, and again once the values are looked up anew.
+    /// and the settings `sent`; 0 until then, and again once the values are looked up anew. A new one is taken when
+    /// the mask or the settings sent differ from the last.
     uint64_t stamp = 0;
     PassStateMask sentMask = PassStateMask::All;
     DirectSettings sent;

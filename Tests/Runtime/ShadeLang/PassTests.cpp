@@ -199,6 +199,16 @@ TEST_F(Passes, SendTheirStateAgainOnceTheDeviceHoldsItNoLonger)
     }
 }
 
+TEST_F(Passes, SendTheStateThatTheyHaveNowToADeviceThatHeldAnEarlierOne)
+{
+    RecordingDevice second(RendererKind::OpenGL);
+    state.Apply(*device, false);
+    state.cull = CullMode::Front;
+    state.Apply(second, false);
+    state.Apply(*device, false);
+    EXPECT_EQ(sent.cullMode, CullMode::Front);
+}
+
 TEST_F(Passes, SendBuiltinVectorsAsTheyAreForEachObject)
 {
     state.constantColor = VectorRef(GetBuiltinName(BuiltinVector::PPLAmbient));
