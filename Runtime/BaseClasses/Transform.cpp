@@ -136,7 +136,7 @@ void Transform::SetLocalRotation(const Quaternionf& rotation)
 
 void Transform::SetLocalEulerAngles(const Vector3f& degrees)
 {
-    SetLocalRotation(EulerToQuaternion(degrees * kRadiansPerDegree));
+    SetLocalRotation(EulerDegreesToQuaternion(degrees));
 }
 
 void Transform::SetLocalScale(const Vector3f& scale)

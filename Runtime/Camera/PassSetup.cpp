@@ -38,6 +38,28 @@ void SetupAdditivePass(GfxDevice& device, ShadeLang::BuiltinPropertySheet& globa
     globals.SetBuiltinVector(MultiplyFog, {1, 1, 1, 1});
 }
 
+/// Every draw sets "_FirstPass", mostly to what it holds already. The sheet's value stamp tells whether it still does:
+/// it stays the same only while no float or vector of the sheet changes.
+class FirstPassFlag {
+public:
+    void Set(ShadeLang::PropertySheet& globals, bool firstPass)
+    {
+        static const FastPropertyName kName("_FirstPass");
+
+        if (globals.GetValueStamp() == m_StampAfterSet && firstPass == m_IsFirstPass)
+            return;
+        globals.SetFloat(kName, firstPass ? 1 : 0);
+        m_StampAfterSet = globals.GetValueStamp();
+        m_IsFirstPass = firstPass;
+    }
+
+private:
+    uint64_t m_StampAfterSet = 0; ///< No sheet has it.
+    bool m_IsFirstPass = false;
+};
+
+FirstPassFlag gFirstPassFlag;
+
 /// Of the keywords that say where shadows come from, exactly one is on.
 void SelectShadowKeywords(ShaderKeyword source, bool filtered)
 {
@@ -113,14 +135,12 @@ void SetupOpaqueOverrides()
 
 void SetupPassAmbientState(bool firstPass, const ColorRGBA& materialColor)
 {
-    static const FastPropertyName kFirstPass("_FirstPass");
-
     ShadeLang::BuiltinPropertySheet& globals = *ShadeLang::GetGlobalProperties();
     if (firstPass)
         SetupBasePass(globals, materialColor);
     else
         SetupAdditivePass(GetGfxDevice(), globals);
-    globals.SetFloat(kFirstPass, firstPass ? 1 : 0);
+    gFirstPassFlag.Set(globals, firstPass);
 }
 
 void SetupPassAmbient(int32_t passIndex, Material& material)

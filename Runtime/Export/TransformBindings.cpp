@@ -38,7 +38,7 @@ void Turn(Transform& self, const Quaternionf& turn, bool aboutOwnAxes)
 
 void TurnByEuler(Transform& self, float x, float y, float z, bool aboutOwnAxes)
 {
-    Turn(self, EulerToQuaternion(Vector3f(x, y, z) * kRadiansPerDegree), aboutOwnAxes);
+    Turn(self, EulerDegreesToQuaternion({x, y, z}), aboutOwnAxes);
 }
 
 void BindTransform(ScriptApi& api)

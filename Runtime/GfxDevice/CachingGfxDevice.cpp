@@ -55,7 +55,7 @@ void CachingGfxDevice::InvalidateState()
 
 void CachingGfxDevice::SetCullMode(CullMode mode)
 {
-    if (m_Sent.cullMode.Update(mode))
+    if (UpdatePassState(m_Sent.cullMode, mode))
         SendCullMode(mode);
 }
 
@@ -166,18 +166,18 @@ void CachingGfxDevice::ResetMatrixStacks()
 
 void CachingGfxDevice::SetDepthState(DepthWriteMode write, CompareFunction compare)
 {
-    if (m_Sent.depthTest.Update(compare))
+    if (UpdatePassState(m_Sent.depthTest, compare))
         SendDepthTest(compare);
     const bool writes = write == DepthWriteMode::Override ? m_DepthWriteOverride : write == DepthWriteMode::On;
-    if (m_Sent.depthWrite.Update(writes))
+    if (UpdatePassState(m_Sent.depthWrite, writes))
         SendDepthWrite(writes);
 }
 
 void CachingGfxDevice::SetAlphaTest(CompareFunction compare, float reference, bool alphaToCoverage)
 {
-    if (m_Sent.alphaTest.Update({compare, reference}))
+    if (UpdatePassState(m_Sent.alphaTest, {compare, reference}))
         SendAlphaTest(compare, reference);
-    if (GetGraphicsCaps().hasMultiSample && m_Sent.alphaToCoverage.Update(alphaToCoverage))
+    if (GetGraphicsCaps().hasMultiSample && UpdatePassState(m_Sent.alphaToCoverage, alphaToCoverage))
         SendAlphaToCoverage(alphaToCoverage);
 }
 
@@ -194,26 +194,29 @@ void CachingGfxDevice::SetBlendFunc(BlendFactor source, BlendFactor destination)
 {
     const BlendFactors factors{Resolve(source), Resolve(destination)};
     const bool blends = factors != BlendFactors{BlendFactor::One, BlendFactor::Zero};
-    if (blends && m_Sent.blendFactors.Update(factors))
+    if (blends && UpdatePassState(m_Sent.blendFactors, factors))
         SendBlendFactors(factors.first, factors.second);
-    if (m_Sent.blending.Update(blends))
+    if (UpdatePassState(m_Sent.blending, blends))
         SendBlending(blends);
 }
 
 void CachingGfxDevice::SetBlendOverride(BlendFactor source, BlendFactor destination)
 {
-    m_BlendOverride = {Resolve(source), Resolve(destination)};
+    const BlendFactors factors{Resolve(source), Resolve(destination)};
+    if (factors != m_BlendOverride)
+        ClearRenderStateStamp();
+    m_BlendOverride = factors;
 }
 
 void CachingGfxDevice::SetBlendColor(const ColorRGBA& color)
 {
-    if (GetGraphicsCaps().hasBlendColor && m_Sent.blendColor.Update(color))
+    if (GetGraphicsCaps().hasBlendColor && UpdatePassState(m_Sent.blendColor, color))
         SendBlendColor(color);
 }
 
 void CachingGfxDevice::SetColorWriteMask(ColorWriteMask mask)
 {
-    if (m_Sent.colorWriteMask.Update(mask))
+    if (UpdatePassState(m_Sent.colorWriteMask, mask))
         SendColorWriteMask(mask);
 }
 
@@ -221,7 +224,7 @@ void CachingGfxDevice::SetPolygonOffset(float factor, float units)
 {
     const PolygonOffset global = GetGlobalPolygonOffset();
     const PolygonOffset offset{factor + global.factor, units + global.units};
-    if (m_Sent.polygonOffset.Update(offset))
+    if (UpdatePassState(m_Sent.polygonOffset, offset))
         SendPolygonOffset(offset);
 }
 
@@ -253,15 +256,15 @@ void CachingGfxDevice::SetNormalizationMode(NormalizationMode mode)
 
 void CachingGfxDevice::SetLighting(bool enabled, bool separateSpecular)
 {
-    if (m_Sent.lighting.Update(enabled))
+    if (UpdatePassState(m_Sent.lighting, enabled))
         SendLighting(enabled);
-    if (m_Sent.separateSpecular.Update(separateSpecular))
+    if (UpdatePassState(m_Sent.separateSpecular, separateSpecular))
         SendSeparateSpecular(separateSpecular);
 }
 
 void CachingGfxDevice::SetColorMaterial(ColorMaterialMode mode)
 {
-    if (m_Sent.colorMaterial.Update(mode))
+    if (UpdatePassState(m_Sent.colorMaterial, mode))
         SendColorMaterial(mode);
 }
 
@@ -296,21 +299,21 @@ void CachingGfxDevice::EnableFog(const FogSettings& fog)
         DisableFog();
         return;
     }
-    if (m_Sent.fogMode.Update(fog.mode))
+    if (UpdatePassState(m_Sent.fogMode, fog.mode))
         SendFogMode(fog.mode);
-    if (m_Sent.fogStart.Update(fog.start))
+    if (UpdatePassState(m_Sent.fogStart, fog.start))
         SendFogParameter(FogParameter::Start, fog.start);
-    if (m_Sent.fogEnd.Update(fog.end))
+    if (UpdatePassState(m_Sent.fogEnd, fog.end))
         SendFogParameter(FogParameter::End, fog.end);
-    if (m_Sent.fogDensity.Update(fog.density))
+    if (UpdatePassState(m_Sent.fogDensity, fog.density))
         SendFogParameter(FogParameter::Density, fog.density);
-    if (m_Sent.fogColor.Update(fog.color))
+    if (UpdatePassState(m_Sent.fogColor, fog.color))
         SendFogColor(fog.color);
 }
 
 void CachingGfxDevice::DisableFog()
 {
-    if (!m_Sent.fogMode.Update(FogMode::Off))
+    if (!UpdatePassState(m_Sent.fogMode, FogMode::Off))
         return;
     m_Sent.fogDensity.Forget();
     SendFogMode(FogMode::Off);

@@ -39,7 +39,11 @@ public:
     void PopMatrices() final;
 
     void SetDepthState(DepthWriteMode write, CompareFunction compare) final;
-    void SetDepthWriteOverride(bool write) final { m_DepthWriteOverride = write; }
+    void SetDepthWriteOverride(bool write) final
+    {
+        if (std::exchange(m_DepthWriteOverride, write) != write)
+            ClearRenderStateStamp();
+    }
     void SetAlphaTest(CompareFunction compare, float reference, bool alphaToCoverage) final;
     void SetBlendFunc(BlendFactor source, BlendFactor destination) final;
     void SetBlendOverride(BlendFactor source, BlendFactor destination) final;
@@ -80,7 +84,11 @@ protected:
     /// The next GetDynamicVBO creates a new one.
     void ReleaseDynamicVBO();
     /// Makes the render state unknown again, and nothing else.
-    void ForgetRenderState() { m_Sent = {}; }
+    void ForgetRenderState()
+    {
+        m_Sent = {};
+        ClearRenderStateStamp();
+    }
     /// Empties both stacks, without sending anything.
     void ResetMatrixStacks();
 
@@ -165,6 +173,14 @@ private:
     void LoadWorld(const Matrix4x4f& world);
     BlendFactor Resolve(BlendFactor factor) const;
     void SwitchLight(int32_t index, bool enabled);
+    /// For the state that passes set: a change wipes their stamp.
+    template <class Value> bool UpdatePassState(Cached<Value>& cached, const Value& value)
+    {
+        if (!cached.Update(value))
+            return false;
+        ClearRenderStateStamp();
+        return true;
+    }
 
     SentState m_Sent;
     MatrixStack m_World;

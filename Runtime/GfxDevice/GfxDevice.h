@@ -118,7 +118,12 @@ public:
     virtual void SetColorWriteMask(ColorWriteMask mask) = 0;
     virtual void SetPolygonOffset(float factor, float units) = 0;
     /// Added to what later SetPolygonOffset calls give.
-    void SetGlobalPolygonOffset(PolygonOffset offset) { m_GlobalPolygonOffset = offset; }
+    void SetGlobalPolygonOffset(PolygonOffset offset)
+    {
+        if (offset != m_GlobalPolygonOffset)
+            m_RenderStateStamp = 0;
+        m_GlobalPolygonOffset = offset;
+    }
     PolygonOffset GetGlobalPolygonOffset() const { return m_GlobalPolygonOffset; }
     virtual void SetViewport(const DeviceRect& viewport) = 0;
     virtual DeviceRect GetViewport() const = 0;
@@ -126,6 +131,10 @@ public:
     virtual bool IsScissorEnabled() const = 0;
     virtual void SetScissorRect(const DeviceRect& rect) = 0;
     virtual DeviceRect GetScissorRect() const = 0;
+    /// Like the stamp of the lights, for the render state that a pass sets through the filtered calls (all but the
+    /// material and the constant colour): a pass that has sent all of it writes a number of its own here, and the
+    /// device zeroes it when any of that state, or an override or offset that the calls resolve, is changed.
+    uint64_t& GetRenderStateStamp() { return m_RenderStateStamp; }
 
     // Fixed-function lighting and fog. Light indices are below kMaxVertexLights.
 
@@ -239,6 +248,7 @@ protected:
     explicit GfxDevice(RendererKind renderer) : m_Renderer(renderer) {}
 
     void ClearTextureUnitStamps() { m_TextureUnitStamps = {}; }
+    void ClearRenderStateStamp() { m_RenderStateStamp = 0; }
     void ClearLightStamps()
     {
         m_LightStamps = {};
@@ -252,6 +262,7 @@ private:
     std::array<BindingStamp, kMaxTextureUnits> m_TextureUnitStamps;
     std::array<BindingStamp, kMaxVertexLights> m_LightStamps;
     uint64_t m_LightSetStamp = 0;
+    uint64_t m_RenderStateStamp = 0;
     PolygonOffset m_GlobalPolygonOffset;
     int32_t m_MaxQueuedFrames = -1;
     GfxDeviceStats m_Stats;

@@ -2,6 +2,9 @@
 
 #include "Runtime/Math/Matrix3x3.h"
 
+#include <array>
+#include <bit>
+
 namespace Vorna {
 namespace {
 
@@ -33,6 +36,22 @@ Quaternionf EulerToQuaternion(const Vector3f& euler)
     const Quaternionf aboutY(0, std::sin(half.y), 0, std::cos(half.y));
     const Quaternionf aboutZ(0, 0, std::sin(half.z), std::cos(half.z));
     return aboutY * aboutX * aboutZ;
+}
+
+Quaternionf EulerDegreesToQuaternion(const Vector3f& degrees)
+{
+    using Bits = std::array<uint32_t, 3>;
+    struct Remembered {
+        Bits degrees;
+        Quaternionf rotation;
+    };
+    // No angles make no turn, exactly.
+    constinit thread_local Remembered last{{}, Quaternionf::kIdentity};
+
+    const Bits bits = std::bit_cast<Bits>(degrees);
+    if (bits != last.degrees)
+        last = {bits, EulerToQuaternion(degrees * kRadiansPerDegree)};
+    return last.rotation;
 }
 
 Vector3f QuaternionToEuler(const Quaternionf& q)

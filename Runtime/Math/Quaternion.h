@@ -122,6 +122,9 @@ Quaternionf Slerp(const Quaternionf& a, const Quaternionf& b, float t);
 
 /// Euler angles turn about z first, then x, then y.
 Quaternionf EulerToQuaternion(const Vector3f& euler);
+/// The same of angles in degrees. Scripts tend to turn many transforms by the same angles, so each thread remembers
+/// its last answer, which it gives again for angles of the very same bits.
+Quaternionf EulerDegreesToQuaternion(const Vector3f& degrees);
 /// The angles of a unit quaternion, each within 0..2 pi.
 Vector3f QuaternionToEuler(const Quaternionf& q);
 

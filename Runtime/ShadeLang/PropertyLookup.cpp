@@ -64,6 +64,17 @@ class CurrentShaderContext final : public ShaderContext {
 
 constinit CurrentShaderContext gContext;
 
+std::array<const PropertySheet*, 3> GetSearchedSheets(const IntShader& shader)
+{
+    return {&shader.GetCurrentSheet(), GetGlobalProperties(PropertyLevel::Light),
+            GetGlobalProperties(PropertyLevel::Global)};
+}
+
+uint64_t GetValueStamp(const PropertySheet* sheet)
+{
+    return sheet ? sheet->GetValueStamp() : 0;
+}
+
 } // namespace
 
 float IntShader::LookupFloat(FastPropertyName name) const
@@ -111,11 +122,24 @@ std::optional<PropertyView> GetCurrentPropertyView()
     view.shader = GetCurrentShader();
     if (!view.shader)
         return view;
-    view.sheets = {&view.shader->GetCurrentSheet(), GetGlobalProperties(PropertyLevel::Light),
-                   GetGlobalProperties(PropertyLevel::Global)};
+    view.sheets = GetSearchedSheets(*view.shader);
     for (size_t i = 0; i < view.sheets.size(); ++i)
-        view.stamps[i] = view.sheets[i] ? view.sheets[i]->GetValueStamp() : 0;
+        view.stamps[i] = GetValueStamp(view.sheets[i]);
     return view;
+}
+
+bool IsCurrentPropertyView(const PropertyView& view)
+{
+    if (&GetShaderContext() != &gContext || view.shader != GetCurrentShader())
+        return false;
+    if (!view.shader)
+        return true;
+    const std::array<const PropertySheet*, 3> sheets = GetSearchedSheets(*view.shader);
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        if (sheets[i] != view.sheets[i] || GetValueStamp(sheets[i]) != view.stamps[i])
+            return false;
+    }
+    return true;
 }
 
 void StartPropertyLookup()

@@ -25,5 +25,7 @@ struct PropertyView {
 
 /// None while the device does not look properties up through the current shader.
 std::optional<PropertyView> GetCurrentPropertyView();
+/// Whether GetCurrentPropertyView would give this view, without making one.
+bool IsCurrentPropertyView(const PropertyView& view);
 
 } // namespace Vorna::ShadeLang

@@ -9,6 +9,13 @@ namespace Vorna::ShadeLang {
 namespace {
 
 PassStateMask gPassStateMask = PassStateMask::All;
+uint64_t gLastRenderStateStamp = 0;
+
+/// Never 0, and never the same twice.
+uint64_t TakeRenderStateStamp()
+{
+    return ++gLastRenderStateStamp;
+}
 
 ColorRGBA GetColor(const VectorRef& reference)
 {
@@ -47,36 +54,77 @@ bool NeedsBlendColor(BlendFactor factor)
 
 void RenderState::Apply(GfxDevice& device, bool hasVertexProgram) const
 {
-    const bool withFog = HasAny(gPassStateMask, PassStateMask::Fog);
+    const PassStateMask mask = gPassStateMask;
+    const bool withFog = HasAny(mask, PassStateMask::Fog);
     // Vertex programs can read the material too.
     const bool withMaterial = lighting || hasVertexProgram;
     const RenderStateValues& values = Resolve(withFog, withMaterial);
 
+    // The device would filter every one of these calls out.
+    const bool isHeld = IsHeldBy(device, mask);
+    if (!isHeld)
+        SendFilteredState(device, values, mask);
+    // The back ends keep no account of these two that a change by other means would show in.
+    if (withMaterial)
+        device.SetMaterial(values.material);
+    device.SetConstantColor(values.constantColor);
+    if (!isHeld) {
+        device.SetBlendColor(values.blendColor);
+        NoteSent(device, mask);
+    }
+}
+
+DirectSettings RenderState::GetDirectSettings() const
+{
+    return {depthTest,   depthWrite,       colorMask, alphaTest,        alphaToCoverage, cull,
+            sourceBlend, destinationBlend, lighting,  separateSpecular, colorMaterial};
+}
+
+bool RenderState::IsHeldBy(GfxDevice& device, PassStateMask mask) const
+{
+    return resolved.stamp != 0 && device.GetRenderStateStamp() == resolved.stamp && resolved.sentMask == mask &&
+           resolved.sent == GetDirectSettings();
+}
+
+/// In the order of the whole state, up to the material.
+void RenderState::SendFilteredState(GfxDevice& device, const RenderStateValues& values, PassStateMask mask) const
+{
+    const bool withFog = HasAny(mask, PassStateMask::Fog);
     if (withFog && values.fog.mode == FogMode::Off)
         device.DisableFog();
     else if (withFog)
         device.EnableFog(values.fog);
     device.SetDepthState(depthWrite, depthTest);
     device.SetPolygonOffset(values.offset.factor, values.offset.units);
-    if (HasAny(gPassStateMask, PassStateMask::ColorMask))
+    if (HasAny(mask, PassStateMask::ColorMask))
         device.SetColorWriteMask(colorMask);
     device.SetAlphaTest(alphaTest, values.alphaReference, alphaToCoverage);
     device.SetCullMode(cull);
     device.SetBlendFunc(sourceBlend, destinationBlend);
     device.SetLighting(lighting, separateSpecular);
     device.SetColorMaterial(colorMaterial);
-    if (withMaterial)
-        device.SetMaterial(values.material);
-    device.SetConstantColor(values.constantColor);
-    device.SetBlendColor(values.blendColor);
+}
+
+/// Only kept values can be held: others may differ from one object to the next. A stamp stands for one set of values,
+/// settings and mask, so that another device that still has it holds exactly that.
+void RenderState::NoteSent(GfxDevice& device, PassStateMask mask) const
+{
+    if (!resolved.view)
+        return;
+    const DirectSettings settings = GetDirectSettings();
+    if (resolved.stamp == 0 || resolved.sentMask != mask || resolved.sent != settings)
+        resolved.stamp = TakeRenderStateStamp();
+    resolved.sentMask = mask;
+    resolved.sent = settings;
+    device.GetRenderStateStamp() = resolved.stamp;
 }
 
 /// Kept values serve every pass that follows, so they are complete; others have only what is sent.
 const RenderStateValues& RenderState::Resolve(bool withFog, bool withMaterial) const
 {
-    const std::optional<PropertyView> view = GetCurrentPropertyView();
-    if (view && resolved.view == view)
+    if (resolved.view && IsCurrentPropertyView(*resolved.view))
         return resolved.values;
+    const std::optional<PropertyView> view = GetCurrentPropertyView();
 
     const bool keeps = view && !ReadsBuiltinVectors();
     RenderStateValues& values = resolved.values;
@@ -89,6 +137,7 @@ const RenderStateValues& RenderState::Resolve(bool withFog, bool withMaterial) c
     values.constantColor = GetColor(constantColor);
     values.blendColor = GetColor(blendColor);
     resolved.view = keeps ? view : std::nullopt;
+    resolved.stamp = 0;
     return values;
 }
 

@@ -98,6 +98,18 @@ TEST_F(Drawing, LaterPassesAddWithoutAmbientOrFog)
     }
 }
 
+TEST_F(Drawing, FirstPassFlagIsSetForEveryPassWhateverElseWroteIt)
+{
+    ShadeLang::PropertySheet& globals = *ShadeLang::GetGlobalProperties();
+    const FastPropertyName flag("_FirstPass");
+    for (const auto& [isFirst, isOverwritten] : {std::pair{true, false}, {true, true}, {false, false}, {false, true}}) {
+        if (isOverwritten)
+            globals.SetFloat(flag, 5);
+        SetupPassAmbientState(isFirst, ColorRGBA::kWhite);
+        EXPECT_EQ(*globals.FindFloat(flag), isFirst ? 1 : 0) << isFirst << isOverwritten;
+    }
+}
+
 TEST_F(Drawing, PassMustExistAndHaveItsOptions)
 {
     Material& material = MakeMaterial(R"(SubShader { Pass {} Pass { Tags { "RequireOptions" = "SoftVegetation" } } })");

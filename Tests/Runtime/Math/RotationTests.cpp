@@ -1,6 +1,8 @@
 #include "Runtime/Math/Matrix3x3.h"
 #include "Tests/Support/MathMatchers.h"
 
+#include <thread>
+
 namespace Vorna {
 namespace {
 
@@ -55,6 +57,20 @@ TEST(Quaternion, EulerAnglesTurnAboutZThenXThenY)
     const Quaternionf q = EulerToQuaternion({kHalfPi, kHalfPi, kHalfPi});
     EXPECT_THAT(RotateVectorByQuat(q, kX), IsNear(kX)); // x to y to z to x
     EXPECT_THAT(RotateVectorByQuat(q, kY), IsNear(kZ)); // y to -x to -x to z
+}
+
+TEST(Quaternion, EulerDegreesGiveTheTurnOfTheirRadiansWhateverCameBefore)
+{
+    using Bits = std::array<uint32_t, 4>;
+    const float aboveOne = std::nextafter(1.0f, 2.0f);
+    // A thread of its own starts with nothing remembered.
+    std::thread([&] {
+        for (const Vector3f degrees : {kZero, Vector3f(0, 1, 0), Vector3f(0, 1, 0), Vector3f(0, aboveOne, 0),
+                                       Vector3f(0, 0, aboveOne), Vector3f(90, 45, 30), Vector3f(-0.0f, 0, 0), kZero}) {
+            const Quaternionf expected = EulerToQuaternion(degrees * kRadiansPerDegree);
+            EXPECT_EQ(std::bit_cast<Bits>(EulerDegreesToQuaternion(degrees)), std::bit_cast<Bits>(expected));
+        }
+    }).join();
 }
 
 TEST(Quaternion, ReadsEulerAnglesBackPositiveAndWithoutRollInGimbalLock)

@@ -149,6 +149,66 @@ TEST_F(Passes, SendTheValuesThatTheSheetsHaveNowAfterAnyChange)
     }
 }
 
+TEST_F(Passes, SendTheirStateAgainOnceTheDeviceHoldsItNoLonger)
+{
+    using enum BlendFactor;
+    state = {.colorMask = ColorWriteMask::RGB,
+             .alphaTest = CompareFunction::Greater,
+             .alphaReference = FloatRef(kAmount),
+             .sourceBlend = SrcOverride,
+             .destinationBlend = DstOverride};
+    material.SetFloat(kAmount, 0.5f);
+    ASSERT_TRUE(pass.Prepare());
+    Pass other;
+    other.GetRenderState().cull = CullMode::Front;
+    ASSERT_TRUE(other.Prepare());
+    pass.Apply();
+
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        std::function<bool()> isSent;
+    } steps[] = {
+        {"cull mode", [&] { device->SetCullMode(CullMode::Off); }, [&] { return sent.cullMode == CullMode::Back; }},
+        {"another pass", [&] { other.Apply(); }, [&] { return sent.cullMode == CullMode::Back; }},
+        {"invalidated", [&] { device->InvalidateState(); }, [&] { return sent.cullMode == CullMode::Back; }},
+        {"value", [&] { material.SetFloat(kAmount, 0.75f); }, [&] { return sent.alphaReference == 0.75f; }},
+        {"blend override", [&] { device->SetBlendOverride(SrcAlpha, One); },
+         [&] { return sent.blending && sent.sourceBlend == SrcAlpha; }},
+        {"depth-write override", [&] { device->SetDepthWriteOverride(false); }, [&] { return !sent.depthWrite; }},
+        {"polygon offset", [&] { device->SetGlobalPolygonOffset({-1, -2}); },
+         [&] { return sent.polygonOffset == PolygonOffset{-1, -2}; }},
+        {"mask",
+         [&] {
+             ClearPassStateMaskBits(PassStateMask::ColorMask);
+             device->SetColorWriteMask(ColorWriteMask::None);
+             pass.Apply();
+             SetPassStateMaskBits(PassStateMask::ColorMask);
+         },
+         [&] { return sent.colorWriteMask == ColorWriteMask::RGB; }},
+        {"own setting", [&] { state.depthTest = CompareFunction::Always; },
+         [&] { return sent.depthTest == CompareFunction::Always; }},
+    };
+    for (const auto& [change, make, isSent] : steps) {
+        make();
+        pass.Apply();
+        EXPECT_TRUE(isSent()) << change;
+        device->TakeCalls();
+        pass.Apply();
+        EXPECT_THAT(device->TakeCalls(), ElementsAre("GpuPrograms", "ConstantColor", "TextureCombiners")) << change;
+    }
+}
+
+TEST_F(Passes, SendTheStateThatTheyHaveNowToADeviceThatHeldAnEarlierOne)
+{
+    RecordingDevice second(RendererKind::OpenGL);
+    state.Apply(*device, false);
+    state.cull = CullMode::Front;
+    state.Apply(second, false);
+    state.Apply(*device, false);
+    EXPECT_EQ(sent.cullMode, CullMode::Front);
+}
+
 TEST_F(Passes, SendBuiltinVectorsAsTheyAreForEachObject)
 {
     state.constantColor = VectorRef(GetBuiltinName(BuiltinVector::PPLAmbient));
