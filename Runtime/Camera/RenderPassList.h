@@ -66,7 +66,7 @@ private:
         FarToNearOutsideOpaque,
         Queue,
     };
-    static constexpr size_t kRuleCount = 7;
+    static constexpr size_t kRuleCount = static_cast<size_t>(SortRule::Queue) + 1;
     using SortKeys = std::array<uint32_t, kRuleCount>;
 
     /// Keys ascend in the order of the rule.
