@@ -229,6 +229,26 @@ TEST_F(Drawing, ObjectsOfALayerShareTheirLightsOnlyWhileEveryLightIsDirectional)
     EXPECT_EQ(countLights(far, both), 1u);
 }
 
+TEST_F(Drawing, ObjectsDrawnOneAfterTheOtherKeepTheirOwnLights)
+{
+    constexpr uint32_t kUnlitLayer = 3;
+    Light& sun = *MakeGameObject<Transform, Light>().QueryComponent<Light>();
+    sun.SetType(LightType::Directional);
+    sun.SetCullingMask(~(1u << kUnlitLayer));
+    MakeCamera();
+    BoxRenderer& lit = MakeBox("Lit", {-1, 0, 10});
+    BoxRenderer& unlit = MakeBox("Unlit", {1, 0, 10});
+    unlit.GetGameObject().SetLayer(kUnlitLayer);
+    for (BoxRenderer* box : {&lit, &unlit})
+        GiveOnePassMaterials(*box, 1);
+
+    std::map<std::string, bool> isLitWhenDrawn;
+    for (const std::string name : {"Lit", "Unlit"})
+        journal.on[name + " Render"] = [&, name] { isLitWhenDrawn[name] = device->state.lightEnabled[0]; };
+    RenderFrame();
+    EXPECT_EQ(isLitWhenDrawn, (std::map<std::string, bool>{{"Lit", true}, {"Unlit", false}}));
+}
+
 TEST_F(DrawingFromTheTop, ScreenIsFlippedAndShiftedByHalfAPixel)
 {
     EXPECT_EQ(FlipScreenRectIfNeeded({0, 0, 100, 50}), (DeviceRect{0, 430, 100, 50}));
