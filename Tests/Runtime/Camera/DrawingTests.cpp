@@ -236,17 +236,21 @@ TEST_F(Drawing, ObjectsDrawnOneAfterTheOtherKeepTheirOwnLights)
     sun.SetType(LightType::Directional);
     sun.SetCullingMask(~(1u << kUnlitLayer));
     MakeCamera();
-    BoxRenderer& lit = MakeBox("Lit", {-1, 0, 10});
-    BoxRenderer& unlit = MakeBox("Unlit", {1, 0, 10});
-    unlit.GetGameObject().SetLayer(kUnlitLayer);
-    for (BoxRenderer* box : {&lit, &unlit})
-        GiveOnePassMaterials(*box, 1);
+    // An unlit object on either side of the lit one, whichever way they are gathered.
+    const std::map<std::string, bool> kIsLit{{"Unlit before", false}, {"Lit", true}, {"Unlit after", false}};
+    float x = -2;
+    for (const std::string name : {"Unlit before", "Lit", "Unlit after"}) {
+        BoxRenderer& box = MakeBox(name, {x++, 0, 10});
+        if (!kIsLit.at(name))
+            box.GetGameObject().SetLayer(kUnlitLayer);
+        GiveOnePassMaterials(box, 1);
+    }
 
     std::map<std::string, bool> isLitWhenDrawn;
-    for (const std::string name : {"Lit", "Unlit"})
+    for (const auto& [name, isLit] : kIsLit)
         journal.on[name + " Render"] = [&, name] { isLitWhenDrawn[name] = device->state.lightEnabled[0]; };
     RenderFrame();
-    EXPECT_EQ(isLitWhenDrawn, (std::map<std::string, bool>{{"Lit", true}, {"Unlit", false}}));
+    EXPECT_EQ(isLitWhenDrawn, kIsLit);
 }
 
 TEST_F(DrawingFromTheTop, ScreenIsFlippedAndShiftedByHalfAPixel)
