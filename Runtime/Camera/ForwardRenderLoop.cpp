@@ -36,6 +36,7 @@ void ForwardRenderLoop::BeginRender(Camera& camera)
 
     m_ShaderPasses.clear();
     m_Items.clear();
+    m_LightRecords.clear();
     m_Lights.Clear();
     m_Passes.Clear();
     m_ShadowedLights.BeginRender(m_WorldToCamera);
@@ -100,7 +101,7 @@ void ForwardRenderLoop::AddItem(const SceneSlot& slot, int32_t materialIndex, ui
     const auto item = static_cast<uint32_t>(m_Items.size());
     const ShadeLang::ShadowKeywordMask shadows =
         m_ShadowedLights.GetReceivedShadows(slot, shading.queue, shading.shadowKinds);
-    m_Items.push_back({&slot, shadingIndex, lights, shadows});
+    m_Items.push_back({&slot, shadingIndex, AddLightRecord(lights), shadows});
 
     const float sortDistance = CalculateSortDistance(slot);
     bool isFirstPass = true;
@@ -123,6 +124,20 @@ void ForwardRenderLoop::AddItem(const SceneSlot& slot, int32_t materialIndex, ui
         if (!receives || m_ShadowedLights.AddReceiver(entry, slot.worldAABB, shadows, m_Lights.GetPixelLights(lights)))
             m_Passes.Add(entry);
     }
+}
+
+uint32_t ForwardRenderLoop::AddLightRecord(const ObjectLightRecord& record)
+{
+    // Bit for bit, since the ambient light is passed on as it is.
+    using AmbientBits = std::array<uint32_t, 4>;
+    const auto isSame = [&record](const ObjectLightRecord& other) {
+        return std::bit_cast<AmbientBits>(other.ambient) == std::bit_cast<AmbientBits>(record.ambient) &&
+               other.firstEntry == record.firstEntry && other.pixelCount == record.pixelCount &&
+               other.vertexCount == record.vertexCount;
+    };
+    if (m_LightRecords.empty() || !isSame(m_LightRecords.back()))
+        m_LightRecords.push_back(record);
+    return static_cast<uint32_t>(m_LightRecords.size() - 1);
 }
 
 } // namespace Vorna

@@ -45,11 +45,11 @@ private:
         ColorRGBA specularColor;
     };
 
-    /// One material of one object.
+    /// One material of one object. Small, for the draws read items out of order.
     struct RenderItem {
         const SceneSlot* slot;
         uint32_t shading;
-        ObjectLightRecord lights;
+        uint32_t lights; ///< Its light record.
         ShadeLang::ShadowKeywordMask receivedShadows;
     };
 
@@ -59,6 +59,9 @@ private:
     uint32_t FindShading(PPtr<Material> reference, const ShaderReplacement& replacement);
     Shading MakeShading(PPtr<Material> reference, const ShaderReplacement& replacement);
     void AddItem(const SceneSlot& slot, int32_t materialIndex, uint32_t shadingIndex);
+    /// Objects lit alike one after the other share a record.
+    uint32_t AddLightRecord(const ObjectLightRecord& record);
+    const ObjectLightRecord& GetLights(const RenderItem& item) const { return m_LightRecords[item.lights]; }
 
     // ForwardRenderLoopDrawing.cpp
     void DrawPasses(const ShaderReplacement& replacement);
@@ -92,6 +95,7 @@ private:
     std::vector<ShaderPass> m_ShaderPasses;
     std::vector<Shading> m_Shadings;
     std::vector<RenderItem> m_Items;
+    std::vector<ObjectLightRecord> m_LightRecords;
     LightSelection m_Lights;
     RenderPassList m_Passes;
 

@@ -76,7 +76,7 @@ void ForwardRenderLoop::DrawEntry(const RenderPassEntry& entry)
         return DrawPixelLights(entry);
 
     GetGfxDevice().SetWorldMatrix(m_WorldToCamera);
-    SetupObjectVertexLights(entry.mode == PassDrawMode::WithVertexLights ? m_Lights.GetVertexLights(item.lights)
+    SetupObjectVertexLights(entry.mode == PassDrawMode::WithVertexLights ? m_Lights.GetVertexLights(GetLights(item))
                                                                          : std::span<const ObjectLightEntry>());
     DrawWithPass(entry, entry.isFirstPass);
 }
@@ -85,7 +85,7 @@ void ForwardRenderLoop::SetupObject(const RenderPassEntry& entry) const
 {
     const RenderItem& item = m_Items[entry.item];
     SetCurrentSceneSlot(item.slot);
-    GetRenderSettings().SetupObjectAmbient(item.lights.ambient, m_Shadings[item.shading].color);
+    GetRenderSettings().SetupObjectAmbient(GetLights(item).ambient, m_Shadings[item.shading].color);
     SetupObjectTransformAndLightmap(*item.slot);
     item.slot->renderer->ApplyCustomProperties(entry.materialIndex);
 }
@@ -112,7 +112,7 @@ void ForwardRenderLoop::DrawPixelLights(const RenderPassEntry& entry) const
     SetupObjectVertexLights({});
 
     bool isFirstPass = entry.isFirstPass;
-    for (const ObjectLightEntry& pixelLight : m_Lights.GetPixelLights(item.lights)) {
+    for (const ObjectLightEntry& pixelLight : m_Lights.GetPixelLights(GetLights(item))) {
         Light* light = pixelLight.light.GetIfLoaded();
         if (!light || !entry.Serves(light->GetLightTextureCount()))
             continue;

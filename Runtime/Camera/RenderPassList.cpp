@@ -24,6 +24,29 @@ uint32_t ToKey(float number)
 
 } // namespace
 
+uint32_t RenderPassList::GetSortKey(const RenderPassEntry& entry, SortRule rule)
+{
+    using enum SortRule;
+    switch (rule) {
+    case Renderer: return ToKey(entry.rendererID);
+    case NearToFar: return ~ToKey(entry.sortDistance);
+    case Pass: return ToKey(entry.passIndex);
+    case Material: return ToKey(entry.materialID);
+    case FirstPassAndSlot: return (entry.isFirstPass ? 0 : kSignBit) | static_cast<uint32_t>(entry.materialIndex);
+    case FarToNearOutsideOpaque: return IsOpaqueQueue(entry.queue) ? 0 : ToKey(entry.sortDistance);
+    case Queue: return ToKey(entry.queue);
+    }
+    return 0;
+}
+
+RenderPassList::SortKeys RenderPassList::GetSortKeys(const RenderPassEntry& entry)
+{
+    SortKeys keys;
+    for (size_t rule = 0; rule < kRuleCount; ++rule)
+        keys[rule] = GetSortKey(entry, static_cast<SortRule>(rule));
+    return keys;
+}
+
 PassDrawMode GetPassDrawMode(ShadeLang::LightMode lightMode, bool hasPixelLights, bool hasVertexLights)
 {
     using enum ShadeLang::LightMode;
@@ -52,31 +75,38 @@ void RenderPassList::Sort()
     for (uint32_t i = 0; i < m_Order.size(); ++i)
         m_Order[i].entry = i;
 
-    using Entry = const RenderPassEntry&;
-    SortStablyBy([](Entry e) { return ToKey(e.rendererID); });
-    SortStablyBy([](Entry e) { return ~ToKey(e.sortDistance); });
-    SortStablyBy([](Entry e) { return ToKey(e.passIndex); });
-    SortStablyBy([](Entry e) { return ToKey(e.materialID); });
-    SortStablyBy([](Entry e) { return (e.isFirstPass ? 0 : kSignBit) | static_cast<uint32_t>(e.materialIndex); });
-    SortStablyBy([](Entry e) { return IsOpaqueQueue(e.queue) ? 0 : ToKey(e.sortDistance); });
-    SortStablyBy([](Entry e) { return ToKey(e.queue); });
+    const SortKeys varyingBits = FindVaryingBits();
+    for (size_t rule = 0; rule < kRuleCount; ++rule) {
+        if (varyingBits[rule] != 0)
+            SortStablyBy(static_cast<SortRule>(rule), varyingBits[rule]);
+    }
 
     m_Sorted.clear();
     for (const Place& place : m_Order)
         m_Sorted.push_back(m_Entries[place.entry]);
 }
 
-template <class GetKey> void RenderPassList::SortStablyBy(GetKey getKey)
+// Most keys are the same throughout a scene, and the others in most of their bytes. One walk over the entries finds
+// what varies for every rule.
+RenderPassList::SortKeys RenderPassList::FindVaryingBits() const
 {
-    // Most keys are the same throughout a scene, and the others in most of their bytes.
-    uint32_t varyingBits = 0;
-    for (const RenderPassEntry& entry : m_Entries)
-        varyingBits |= getKey(entry) ^ getKey(m_Entries.front());
-    if (varyingBits == 0)
-        return;
+    SortKeys varyingBits{};
+    if (m_Entries.empty())
+        return varyingBits;
 
+    const SortKeys first = GetSortKeys(m_Entries.front());
+    for (const RenderPassEntry& entry : m_Entries) {
+        const SortKeys keys = GetSortKeys(entry);
+        for (size_t rule = 0; rule < kRuleCount; ++rule)
+            varyingBits[rule] |= keys[rule] ^ first[rule];
+    }
+    return varyingBits;
+}
+
+void RenderPassList::SortStablyBy(SortRule rule, uint32_t varyingBits)
+{
     for (Place& place : m_Order)
-        place.key = getKey(m_Entries[place.entry]);
+        place.key = GetSortKey(m_Entries[place.entry], rule);
     if (std::ranges::is_sorted(m_Order, {}, &Place::key))
         return;
     for (int shift = 0; shift < 32; shift += 8) {

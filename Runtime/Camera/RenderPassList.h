@@ -56,7 +56,25 @@ private:
         uint32_t entry;
     };
 
-    template <class GetKey> void SortStablyBy(GetKey getKey);
+    /// The rules of the order, the last one first.
+    enum class SortRule : uint8_t {
+        Renderer,
+        NearToFar,
+        Pass,
+        Material,
+        FirstPassAndSlot,
+        FarToNearOutsideOpaque,
+        Queue,
+    };
+    static constexpr size_t kRuleCount = static_cast<size_t>(SortRule::Queue) + 1;
+    using SortKeys = std::array<uint32_t, kRuleCount>;
+
+    /// Keys ascend in the order of the rule.
+    static uint32_t GetSortKey(const RenderPassEntry& entry, SortRule rule);
+    static SortKeys GetSortKeys(const RenderPassEntry& entry);
+    /// For each rule, the bits in which some entry's key differs from the first's.
+    SortKeys FindVaryingBits() const;
+    void SortStablyBy(SortRule rule, uint32_t varyingBits);
     void SortStablyByByte(int shift);
 
     std::vector<RenderPassEntry> m_Entries;

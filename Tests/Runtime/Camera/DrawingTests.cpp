@@ -241,6 +241,30 @@ TEST_F(Drawing, ObjectsOfALayerShareTheirLightsOnlyWhileEveryLightIsDirectional)
     EXPECT_EQ(countLights(far, both), 1u);
 }
 
+TEST_F(Drawing, ObjectsDrawnOneAfterTheOtherKeepTheirOwnLights)
+{
+    constexpr uint32_t kUnlitLayer = 3;
+    Light& sun = *MakeGameObject<Transform, Light>().QueryComponent<Light>();
+    sun.SetType(LightType::Directional);
+    sun.SetCullingMask(~(1u << kUnlitLayer));
+    MakeCamera();
+    // An unlit object on either side of the lit one, whichever way they are gathered.
+    const std::map<std::string, bool> kIsLit{{"Unlit before", false}, {"Lit", true}, {"Unlit after", false}};
+    float x = -2;
+    for (const std::string name : {"Unlit before", "Lit", "Unlit after"}) {
+        BoxRenderer& box = MakeBox(name, {x++, 0, 10});
+        if (!kIsLit.at(name))
+            box.GetGameObject().SetLayer(kUnlitLayer);
+        GiveOnePassMaterials(box, 1);
+    }
+
+    std::map<std::string, bool> isLitWhenDrawn;
+    for (const auto& [name, isLit] : kIsLit)
+        journal.on[name + " Render"] = [&, name] { isLitWhenDrawn[name] = device->state.lightEnabled[0]; };
+    RenderFrame();
+    EXPECT_EQ(isLitWhenDrawn, kIsLit);
+}
+
 TEST_F(DrawingFromTheTop, ScreenIsFlippedAndShiftedByHalfAPixel)
 {
     EXPECT_EQ(FlipScreenRectIfNeeded({0, 0, 100, 50}), (DeviceRect{0, 430, 100, 50}));
