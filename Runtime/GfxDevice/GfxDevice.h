@@ -121,7 +121,7 @@ public:
     void SetGlobalPolygonOffset(PolygonOffset offset)
     {
         if (offset != m_GlobalPolygonOffset)
-            m_RenderStateStamp = 0;
+            ClearRenderStateStamp();
         m_GlobalPolygonOffset = offset;
     }
     PolygonOffset GetGlobalPolygonOffset() const { return m_GlobalPolygonOffset; }
