@@ -1,0 +1,289 @@
+#include "Platform/PhysicsKit/MaterialContactSolver.h"
+
+#include "Runtime/Utilities/Strings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vorna {
+
+BulletScene::BulletScene(BulletKit& kit, bool simulated) : m_Kit(kit)
+{
+    std::ranges::fill(m_GroupCollision, ~0u);
+    m_Materials.emplace_back(PhysicsMaterialDescription{});
+    if (!simulated)
+        return;
+    m_Configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    m_Dispatcher = std::make_unique<btCollisionDispatcher>(m_Configuration.get());
+    m_Broadphase = std::make_unique<btDbvtBroadphase>();
+    m_Solver = std::make_unique<MaterialContactSolver>(*this);
+    m_World = std::make_unique<btDiscreteDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
+                                                        m_Configuration.get());
+    // Static actors move only when told, and update their bounds then.
+    m_World->setForceUpdateAllAabbs(false);
+    m_World->setGravity(ToBullet(m_Gravity));
+    m_World->setInternalTickCallback(&BulletScene::AfterInternalTick, this, false);
+    btContactSolverInfo& solver = m_World->getSolverInfo();
+    solver.m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS | SOLVER_ENABLE_FRICTION_DIRECTION_CACHING;
+}
+
+BulletScene::~BulletScene()
+{
+    m_Actors.clear();
+}
+
+const Guard& BulletScene::GetGuard() const
+{
+    return m_Kit.GetGuard();
+}
+
+void BulletScene::SetGravity(const Vector3f& gravity)
+{
+    if (!GetGuard().Finite(gravity, "gravity"))
+        return;
+    m_Gravity = gravity;
+    if (m_World)
+        m_World->setGravity(ToBullet(gravity));
+}
+
+PhysicsActor* BulletScene::CreateActor(const PhysicsActorDescription& description)
+{
+    const Guard& guard = GetGuard();
+    if (!guard.Finite(description.globalPose, "an actor's pose"))
+        return nullptr;
+    if (description.contactGroup > 2) {
+        guard.Refuse("a contact group is 0, 1 or 2");
+        return nullptr;
+    }
+    if (const PhysicsBodyDescription* body = description.body) {
+        const Vector3f& i = body->massSpaceInertia;
+        if (!guard.Positive(body->mass, "a mass") || !guard.Finite(i, "an inertia tensor") ||
+            !guard.Positive(std::min({i.x, i.y, i.z}), "an inertia tensor") ||
+            !guard.Finite(body->massLocalPose, "a centre of mass") ||
+            !guard.Finite(body->linearVelocity, "a velocity") ||
+            !guard.Finite(body->angularVelocity, "an angular velocity") ||
+            !guard.NotNegative(body->linearDamping, "a damping") ||
+            !guard.NotNegative(body->angularDamping, "a damping") ||
+            !guard.Finite(body->maxAngularVelocity, "a maximum angular velocity") ||
+            !guard.Finite(body->sleepLinearVelocity, "a sleep velocity") ||
+            !guard.Finite(body->sleepAngularVelocity, "a sleep velocity") ||
+            !guard.Finite(body->wakeCounter, "a wake counter"))
+            return nullptr;
+    }
+    auto actor = std::make_unique<BulletActor>(*this, description, NextSerial());
+    BulletActor* created = actor.get();
+    m_Actors.push_back(std::move(actor));
+    created->AddToWorld();
+    return created;
+}
+
+void BulletScene::ReleaseActor(PhysicsActor& actor)
+{
+    const auto found = std::ranges::find_if(m_Actors, [&](const auto& owned) { return owned.get() == &actor; });
+    if (found == m_Actors.end())
+        return;
+    BulletActor& released = **found;
+    ForgetActor(released);
+    for (PhysicsShape* shape : released.GetShapes())
+        ForgetShape(static_cast<BulletShape&>(*shape));
+    if (released.IsInWorld())
+        WakeTouching(released.GetBody());
+    m_Actors.erase(found);
+}
+
+uint16_t BulletScene::CreateMaterial(const PhysicsMaterialDescription& description)
+{
+    const Guard& guard = GetGuard();
+    if (!guard.Finite(description.dynamicFriction, "a friction") ||
+        !guard.Finite(description.staticFriction, "a friction") ||
+        !guard.Finite(description.restitution, "a restitution") ||
+        !guard.Finite(description.dynamicFriction2, "a friction") ||
+        !guard.Finite(description.staticFriction2, "a friction") ||
+        !guard.Finite(description.anisotropyDirection, "an anisotropy direction"))
+        return 0;
+    for (size_t index = 1; index < m_Materials.size(); ++index) {
+        if (!m_Materials[index]) {
+            m_Materials[index] = description;
+            return static_cast<uint16_t>(index);
+        }
+    }
+    if (m_Materials.size() > 0xFFFF) {
+        guard.Refuse("no room for another material");
+        return 0;
+    }
+    m_Materials.emplace_back(description);
+    return static_cast<uint16_t>(m_Materials.size() - 1);
+}
+
+void BulletScene::ReleaseMaterial(uint16_t index)
+{
+    if (index != 0 && index < m_Materials.size())
+        m_Materials[index].reset();
+}
+
+const PhysicsMaterialDescription& BulletScene::GetMaterialOrDefault(uint16_t index) const
+{
+    return index < m_Materials.size() && m_Materials[index] ? *m_Materials[index] : *m_Materials[0];
+}
+
+PhysicsMaterialDescription BulletScene::GetMaterial(uint16_t index) const
+{
+    return GetMaterialOrDefault(index);
+}
+
+void BulletScene::SetMaterial(uint16_t index, const PhysicsMaterialDescription& description)
+{
+    if (index >= m_Materials.size() || !m_Materials[index]) {
+        GetGuard().Refuse(FormatString("there is no material %u", static_cast<unsigned>(index)));
+        return;
+    }
+    const Guard& guard = GetGuard();
+    if (!guard.Finite(description.dynamicFriction, "a friction") ||
+        !guard.Finite(description.staticFriction, "a friction") ||
+        !guard.Finite(description.restitution, "a restitution") ||
+        !guard.Finite(description.dynamicFriction2, "a friction") ||
+        !guard.Finite(description.staticFriction2, "a friction") ||
+        !guard.Finite(description.anisotropyDirection, "an anisotropy direction"))
+        return;
+    m_Materials[index] = description;
+}
+
+void BulletScene::SetShapePairIgnored(PhysicsShape& shape0, PhysicsShape& shape1, bool ignored)
+{
+    const uint64_t a = static_cast<BulletShape&>(shape0).GetSerial();
+    const uint64_t b = static_cast<BulletShape&>(shape1).GetSerial();
+    const PairKey key{std::min(a, b), std::max(a, b)};
+    if (ignored)
+        m_IgnoredShapePairs.insert(key);
+    else
+        m_IgnoredShapePairs.erase(key);
+    for (PhysicsShape* shape : {&shape0, &shape1}) {
+        auto& actor = static_cast<BulletShape&>(*shape).GetOwner();
+        if (m_World && actor.IsInWorld())
+            m_World->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(
+                actor.GetBody().getBroadphaseHandle(), m_World->getDispatcher());
+        actor.WakeUp(0.4f);
+    }
+}
+
+void BulletScene::SetGroupCollision(uint16_t group0, uint16_t group1, bool collide)
+{
+    if (group0 > 31 || group1 > 31) {
+        GetGuard().Refuse("a group is 0 to 31");
+        return;
+    }
+    auto set = [&](uint16_t row, uint16_t column) {
+        if (collide)
+            m_GroupCollision[row] |= 1u << column;
+        else
+            m_GroupCollision[row] &= ~(1u << column);
+    };
+    set(group0, group1);
+    set(group1, group0);
+}
+
+bool BulletScene::GetGroupCollision(uint16_t group0, uint16_t group1) const
+{
+    return group0 < 32 && group1 < 32 && (m_GroupCollision[group0] >> group1 & 1) != 0;
+}
+
+void BulletScene::SetContactGroupPairFlags(uint16_t group0, uint16_t group1, ContactEvents events)
+{
+    if (group0 > 2 || group1 > 2) {
+        GetGuard().Refuse("a contact group is 0, 1 or 2");
+        return;
+    }
+    m_ContactGroupFlags[group0][group1] = events;
+    m_ContactGroupFlags[group1][group0] = events;
+}
+
+bool BulletScene::ShapesMayTouch(const BulletShape& a, const BulletShape& b) const
+{
+    if (&a.GetOwner() == &b.GetOwner())
+        return false;
+    if ((m_GroupCollision[a.GetGroup()] >> b.GetGroup() & 1) == 0)
+        return false;
+    if (m_IgnoredShapePairs.empty())
+        return true;
+    const uint64_t x = a.GetSerial(), y = b.GetSerial();
+    return !m_IgnoredShapePairs.contains(PairKey{std::min(x, y), std::max(x, y)});
+}
+
+void BulletScene::WakeTouching(const btCollisionObject& object)
+{
+    if (!m_Dispatcher)
+        return;
+    for (int i = 0; i < m_Dispatcher->getNumManifolds(); ++i) {
+        const btPersistentManifold& manifold = *m_Dispatcher->getManifoldByIndexInternal(i);
+        const btCollisionObject* other = manifold.getBody0() == &object   ? manifold.getBody1()
+                                         : manifold.getBody1() == &object ? manifold.getBody0()
+                                                                          : nullptr;
+        if (!other || other->getUserIndex() != 0)
+            continue;
+        auto* actor = static_cast<BulletActor*>(other->getUserPointer());
+        if (actor && actor->IsSimulatedBody())
+            actor->WakeUp(0.4f);
+    }
+}
+
+void BulletScene::ForgetShape(const BulletShape& shape)
+{
+    const uint64_t serial = shape.GetSerial();
+    std::erase_if(m_TriggerOverlaps,
+                  [&](const auto& entry) { return entry.first.first == serial || entry.first.second == serial; });
+    std::erase_if(m_IgnoredShapePairs, [&](const PairKey& key) { return key.first == serial || key.second == serial; });
+}
+
+void BulletScene::ForgetActor(const BulletActor& actor)
+{
+    const uint64_t serial = actor.GetSerial();
+    std::erase_if(m_Touching,
+                  [&](const auto& entry) { return entry.first.first == serial || entry.first.second == serial; });
+}
+
+void BulletScene::PrepareStep(float timeStep)
+{
+    uint32_t iterations = 0;
+    for (const std::unique_ptr<BulletActor>& actor : m_Actors) {
+        actor->PrepareStep(timeStep);
+        if (actor->IsSimulatedBody() && !actor->IsSleeping())
+            iterations = std::max(iterations, actor->GetSolverIterationCount());
+    }
+    btContactSolverInfo& solver = m_World->getSolverInfo();
+    // Bullet has one iteration count for the whole world: the most that an awake body asks for.
+    solver.m_numIterations = static_cast<int>(iterations ? iterations : 4);
+    solver.m_restitutionVelocityThreshold = -m_Kit.GetParameter(PhysicsParameter::BounceThreshold);
+}
+
+void BulletScene::AfterInternalTick(btDynamicsWorld* world, btScalar)
+{
+    MaterialContactSolver::MarkSlidingPoints(*world->getDispatcher());
+}
+
+void BulletScene::FinishStep()
+{
+    for (const std::unique_ptr<BulletActor>& actor : m_Actors)
+        actor->FinishStep();
+}
+
+void BulletScene::Simulate(float timeStep)
+{
+    if (!m_World)
+        return;
+    if (!GetGuard().Positive(timeStep, "a time step"))
+        return;
+    if (m_InStep) {
+        m_Kit.GetOutput().ReportError(PhysicsOutput::kInvalidOperation, "the scene is already stepping",
+                                      std::source_location::current());
+        return;
+    }
+    m_InStep = true;
+    PrepareStep(timeStep);
+    m_World->stepSimulation(timeStep, 0);
+    FinishStep();
+    ReportContacts();
+    ReportTriggers();
+    m_InStep = false;
+}
+
+} // namespace Vorna

@@ -1,0 +1,243 @@
+#include "Platform/PhysicsKit/BulletObjects.h"
+
+#include <cmath>
+
+namespace Vorna {
+
+BulletShape::BulletShape(BulletActor& actor, const PhysicsShapeDescription& description, uint64_t serial)
+    : m_Actor(actor),
+      m_Serial(serial),
+      m_UserData(description.userData),
+      m_Geometry{description.kind, description.halfExtents, description.radius, description.height},
+      m_CapsuleFlags(description.capsuleFlags),
+      m_LocalPose{description.localPose.position, Normalize(description.localPose.rotation)},
+      m_Flags(description.flags),
+      m_Group(static_cast<uint16_t>(description.group & 31)),
+      m_MaterialIndex(description.materialIndex)
+{
+    RebuildBulletShape();
+}
+
+BulletShape::~BulletShape()
+{
+    Detach();
+}
+
+PhysicsActor& BulletShape::GetActor() const
+{
+    return m_Actor;
+}
+
+void BulletShape::RebuildBulletShape()
+{
+    switch (m_Geometry.kind) {
+    case ShapeKind::Box: m_BulletShape = std::make_unique<btBoxShape>(ToBullet(m_Geometry.halfExtents)); break;
+    case ShapeKind::Sphere: m_BulletShape = std::make_unique<btSphereShape>(m_Geometry.radius); break;
+    case ShapeKind::Capsule:
+        m_BulletShape = std::make_unique<btCapsuleShape>(m_Geometry.radius, m_Geometry.height);
+        break;
+    }
+    m_BulletShape->setUserPointer(this);
+}
+
+void BulletShape::Attach()
+{
+    if (m_Attached)
+        return;
+    m_Attached = true;
+    if (IsTrigger()) {
+        m_TriggerCompound = std::make_unique<btCompoundShape>(false, 1);
+        m_TriggerCompound->addChildShape(btTransform::getIdentity(), m_BulletShape.get());
+        m_TriggerObject = std::make_unique<btCollisionObject>();
+        m_TriggerObject->setCollisionShape(m_TriggerCompound.get());
+        m_TriggerObject->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                           btCollisionObject::CF_STATIC_OBJECT);
+        m_TriggerObject->setUserPointer(nullptr);
+        m_TriggerObject->setUserIndex(1);
+        UpdateTriggerPose();
+        // A trigger pairs with nothing in the step; the trigger pass asks for its overlaps itself.
+        if (btDiscreteDynamicsWorld* world = m_Actor.GetOwnerScene().GetWorld(); world && m_Actor.IsInWorld())
+            world->addCollisionObject(m_TriggerObject.get(), btBroadphaseProxy::SensorTrigger, 0);
+        return;
+    }
+    m_Actor.GetCompound().addChildShape(m_Actor.GetChildTransform(*this), m_BulletShape.get());
+    m_Actor.ShapeGeometryChanged();
+}
+
+void BulletShape::Detach()
+{
+    if (!m_Attached)
+        return;
+    m_Attached = false;
+    if (m_TriggerObject) {
+        if (btDiscreteDynamicsWorld* world = m_Actor.GetOwnerScene().GetWorld();
+            world && m_TriggerObject->getBroadphaseHandle())
+            world->removeCollisionObject(m_TriggerObject.get());
+        m_TriggerObject.reset();
+        m_TriggerCompound.reset();
+        return;
+    }
+    m_Actor.GetCompound().removeChildShape(m_BulletShape.get());
+    m_Actor.ShapeGeometryChanged();
+}
+
+void BulletShape::UpdateTriggerPose()
+{
+    if (!m_TriggerObject)
+        return;
+    m_TriggerObject->setWorldTransform(ToBullet(GetGlobalPose()));
+    if (btDiscreteDynamicsWorld* world = m_Actor.GetOwnerScene().GetWorld();
+        world && m_TriggerObject->getBroadphaseHandle())
+        world->updateSingleAabb(m_TriggerObject.get());
+}
+
+PhysicsBounds BulletShape::GetWorldBounds() const
+{
+    const PhysicsPose pose = GetGlobalPose();
+    Vector3f extent;
+    switch (m_Geometry.kind) {
+    case ShapeKind::Box: {
+        const Vector3f x = RotateVectorByQuat(pose.rotation, {m_Geometry.halfExtents.x, 0, 0});
+        const Vector3f y = RotateVectorByQuat(pose.rotation, {0, m_Geometry.halfExtents.y, 0});
+        const Vector3f z = RotateVectorByQuat(pose.rotation, {0, 0, m_Geometry.halfExtents.z});
+        extent = Abs(x) + Abs(y) + Abs(z);
+        break;
+    }
+    case ShapeKind::Sphere: extent = {m_Geometry.radius, m_Geometry.radius, m_Geometry.radius}; break;
+    case ShapeKind::Capsule: {
+        const Vector3f axis = Abs(RotateVectorByQuat(pose.rotation, {0, m_Geometry.height * 0.5f, 0}));
+        extent = axis + Vector3f(m_Geometry.radius, m_Geometry.radius, m_Geometry.radius);
+        break;
+    }
+    }
+    return {pose.position - extent, pose.position + extent};
+}
+
+void BulletShape::SetGroup(uint16_t group)
+{
+    m_Group = static_cast<uint16_t>(group & 31);
+}
+
+void BulletShape::SetFlags(ShapeFlags flags)
+{
+    const bool wasTrigger = IsTrigger();
+    const bool attached = m_Attached;
+    if (wasTrigger != ((flags & ShapeFlags::Trigger) != ShapeFlags::None) && attached) {
+        Detach();
+        m_Flags = flags;
+        Attach();
+        return;
+    }
+    m_Flags = flags;
+}
+
+void BulletShape::SetLocalPose(const PhysicsPose& pose)
+{
+    if (!m_Actor.GetOwnerScene().GetGuard().Finite(pose, "a shape's local pose"))
+        return;
+    m_LocalPose = {pose.position, Normalize(pose.rotation)};
+    if (m_TriggerObject) {
+        UpdateTriggerPose();
+        return;
+    }
+    if (!m_Attached)
+        return;
+    btCompoundShape& compound = m_Actor.GetCompound();
+    for (int child = 0; child < compound.getNumChildShapes(); ++child) {
+        if (compound.getChildShape(child) == m_BulletShape.get()) {
+            compound.updateChildTransform(child, m_Actor.GetChildTransform(*this), true);
+            break;
+        }
+    }
+    m_Actor.ShapeGeometryChanged();
+}
+
+PhysicsPose BulletShape::GetGlobalPose() const
+{
+    return Multiply(m_Actor.GetGlobalPose(), m_LocalPose);
+}
+
+void BulletShape::SetGlobalPose(const PhysicsPose& pose)
+{
+    if (!m_Actor.GetOwnerScene().GetGuard().Finite(pose, "a shape's pose"))
+        return;
+    if (m_Actor.IsDynamic()) {
+        SetLocalPose(Multiply(Inverse(m_Actor.GetGlobalPose()), pose));
+        return;
+    }
+    m_Actor.SetGlobalPose(Multiply(pose, Inverse(m_LocalPose)));
+}
+
+void BulletShape::SetHalfExtents(const Vector3f& halfExtents)
+{
+    const Guard& guard = m_Actor.GetOwnerScene().GetGuard();
+    if (m_Geometry.kind != ShapeKind::Box || !guard.Finite(halfExtents, "half extents") ||
+        !guard.NotNegative(std::min({halfExtents.x, halfExtents.y, halfExtents.z}), "half extents"))
+        return;
+    const bool attached = m_Attached;
+    Detach();
+    m_Geometry.halfExtents = halfExtents;
+    RebuildBulletShape();
+    if (attached)
+        Attach();
+}
+
+void BulletShape::SetRadius(float radius)
+{
+    const Guard& guard = m_Actor.GetOwnerScene().GetGuard();
+    if (m_Geometry.kind == ShapeKind::Box || !guard.NotNegative(radius, "a radius"))
+        return;
+    const bool attached = m_Attached;
+    Detach();
+    m_Geometry.radius = radius;
+    RebuildBulletShape();
+    if (attached)
+        Attach();
+}
+
+void BulletShape::SetHeight(float height)
+{
+    const Guard& guard = m_Actor.GetOwnerScene().GetGuard();
+    if (m_Geometry.kind != ShapeKind::Capsule || !guard.NotNegative(height, "a height"))
+        return;
+    const bool attached = m_Attached;
+    Detach();
+    m_Geometry.height = height;
+    RebuildBulletShape();
+    if (attached)
+        Attach();
+}
+
+bool BulletShape::Raycast(const Vector3f& origin, const Vector3f& direction, float maxDistance,
+                          PhysicsRaycastHit& hit) const
+{
+    const PhysicsPose pose = GetGlobalPose();
+    const Quaternionf toLocal = Conjugate(pose.rotation);
+    const Vector3f localOrigin = RotateVectorByQuat(toLocal, origin - pose.position);
+    const Vector3f localDirection = RotateVectorByQuat(toLocal, direction);
+    LocalRayHit local;
+    if (!RaycastPrimitive(m_Geometry, localOrigin, localDirection, maxDistance, local))
+        return false;
+    hit.shape = const_cast<BulletShape*>(this);
+    hit.distance = local.distance;
+    hit.point = origin + direction * local.distance;
+    hit.normal = RotateVectorByQuat(pose.rotation, local.normal);
+    hit.faceIndex = 0;
+    hit.u = hit.v = 0;
+    return true;
+}
+
+float BulletShape::SqrDistanceToSegment(const Vector3f& start, const Vector3f& end) const
+{
+    const PhysicsPose pose = GetGlobalPose();
+    const Quaternionf toLocal = Conjugate(pose.rotation);
+    return SqrDistanceFromSegmentToPrimitive(m_Geometry, RotateVectorByQuat(toLocal, start - pose.position),
+                                             RotateVectorByQuat(toLocal, end - pose.position));
+}
+
+bool BulletShape::OverlapsSphere(const Vector3f& center, float radius) const
+{
+    return SqrDistanceToSegment(center, center) <= radius * radius;
+}
+
+} // namespace Vorna

@@ -1,0 +1,126 @@
+#include "Platform/PhysicsKit/MaterialContactSolver.h"
+
+#include <algorithm>
+
+namespace Vorna {
+namespace {
+
+// Below this tangential speed a contact holds on by static friction.
+constexpr float kSlideSpeed = 0.01f;
+
+bool Has(MaterialFlags flags, MaterialFlags wanted)
+{
+    return (flags & wanted) != MaterialFlags::None;
+}
+
+BulletActor* ActorOf(const btCollisionObject* object)
+{
+    return object->getUserIndex() == 0 ? static_cast<BulletActor*>(object->getUserPointer()) : nullptr;
+}
+
+} // namespace
+
+float CombineMaterialValues(int32_t mode0, int32_t mode1, float value0, float value1)
+{
+    const auto mode = static_cast<CombineMode>(std::clamp(std::max(mode0, mode1), 0, 3));
+    switch (mode) {
+    case CombineMode::Average: return (value0 + value1) * 0.5f;
+    case CombineMode::Minimum: return std::min(value0, value1);
+    case CombineMode::Multiply: return value0 * value1;
+    case CombineMode::Maximum: return std::max(value0, value1);
+    }
+    return value0;
+}
+
+void MaterialContactSolver::MarkSlidingPoints(btDispatcher& dispatcher)
+{
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+        btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(i);
+        const btRigidBody* body0 = btRigidBody::upcast(manifold.getBody0());
+        const btRigidBody* body1 = btRigidBody::upcast(manifold.getBody1());
+        for (int p = 0; p < manifold.getNumContacts(); ++p) {
+            btManifoldPoint& point = manifold.getContactPoint(p);
+            btVector3 relative(0, 0, 0);
+            if (body0)
+                relative +=
+                    body0->getVelocityInLocalPoint(point.getPositionWorldOnA() - body0->getCenterOfMassPosition());
+            if (body1)
+                relative -=
+                    body1->getVelocityInLocalPoint(point.getPositionWorldOnB() - body1->getCenterOfMassPosition());
+            const btVector3 tangential = relative - point.m_normalWorldOnB * relative.dot(point.m_normalWorldOnB);
+            if (tangential.length2() > kSlideSpeed * kSlideSpeed)
+                point.m_contactPointFlags |= kSlidingFlag;
+            else
+                point.m_contactPointFlags &= ~kSlidingFlag;
+        }
+    }
+}
+
+void MaterialContactSolver::CombineMaterials(btPersistentManifold& manifold, btManifoldPoint& point)
+{
+    const BulletActor* actor0 = ActorOf(manifold.getBody0());
+    const BulletActor* actor1 = ActorOf(manifold.getBody1());
+    const BulletShape* shape0 = actor0 ? actor0->FindShapeOfChild(point.m_index0) : nullptr;
+    const BulletShape* shape1 = actor1 ? actor1->FindShapeOfChild(point.m_index1) : nullptr;
+    const PhysicsMaterialDescription& m0 = m_Scene.GetMaterialOrDefault(shape0 ? shape0->GetMaterialIndex() : 0);
+    const PhysicsMaterialDescription& m1 = m_Scene.GetMaterialOrDefault(shape1 ? shape1->GetMaterialIndex() : 0);
+
+    const bool sliding = (point.m_contactPointFlags & kSlidingFlag) != 0;
+    auto friction = [&](const PhysicsMaterialDescription& m) { return sliding ? m.dynamicFriction : m.staticFriction; };
+    auto friction2 = [&](const PhysicsMaterialDescription& m) {
+        if (!Has(m.flags, MaterialFlags::Anisotropic))
+            return friction(m);
+        return sliding ? m.dynamicFriction2 : m.staticFriction2;
+    };
+    const bool frictionless =
+        Has(m0.flags, MaterialFlags::DisableFriction) || Has(m1.flags, MaterialFlags::DisableFriction);
+    point.m_combinedFriction =
+        frictionless ? 0.0f : CombineMaterialValues(m0.frictionCombine, m1.frictionCombine, friction(m0), friction(m1));
+    point.m_combinedRestitution =
+        CombineMaterialValues(m0.restitutionCombine, m1.restitutionCombine, m0.restitution, m1.restitution);
+    point.m_contactPointFlags &= ~BT_CONTACT_FLAG_LATERAL_FRICTION_INITIALIZED;
+
+    const BulletShape* anisotropic = Has(m0.flags, MaterialFlags::Anisotropic)   ? shape0
+                                     : Has(m1.flags, MaterialFlags::Anisotropic) ? shape1
+                                                                                 : nullptr;
+    if (!anisotropic || frictionless)
+        return;
+    const PhysicsMaterialDescription& source = anisotropic == shape0 ? m0 : m1;
+    const Vector3f direction = RotateVectorByQuat(anisotropic->GetGlobalPose().rotation, source.anisotropyDirection);
+    const btVector3& normal = point.m_normalWorldOnB;
+    btVector3 along = ToBullet(direction);
+    along -= normal * along.dot(normal);
+    if (along.length2() < 1e-8f)
+        return;
+    along.normalize();
+    point.m_lateralFrictionDir1 = along;
+    point.m_lateralFrictionDir2 = along.cross(normal);
+    point.m_contactPointFlags |= BT_CONTACT_FLAG_LATERAL_FRICTION_INITIALIZED;
+    m_AnisotropicFriction[&point] =
+        CombineMaterialValues(m0.frictionCombine, m1.frictionCombine, friction2(m0), friction2(m1));
+}
+
+void MaterialContactSolver::convertContacts(btPersistentManifold** manifolds, int manifoldCount,
+                                            const btContactSolverInfo& info)
+{
+    m_AnisotropicFriction.clear();
+    for (int i = 0; i < manifoldCount; ++i)
+        for (int p = 0; p < manifolds[i]->getNumContacts(); ++p)
+            CombineMaterials(*manifolds[i], manifolds[i]->getContactPoint(p));
+
+    btSequentialImpulseConstraintSolver::convertContacts(manifolds, manifoldCount, info);
+    if (m_AnisotropicFriction.empty())
+        return;
+
+    // The first friction row of a point whose directions were given runs along the anisotropy direction.
+    for (int i = 0; i < m_tmpSolverContactConstraintPool.size(); ++i) {
+        const btSolverConstraint& contact = m_tmpSolverContactConstraintPool[i];
+        const auto found =
+            m_AnisotropicFriction.find(static_cast<const btManifoldPoint*>(contact.m_originalContactPoint));
+        if (found != m_AnisotropicFriction.end() &&
+            contact.m_frictionIndex < m_tmpSolverContactFrictionConstraintPool.size())
+            m_tmpSolverContactFrictionConstraintPool[contact.m_frictionIndex].m_friction = found->second;
+    }
+}
+
+} // namespace Vorna

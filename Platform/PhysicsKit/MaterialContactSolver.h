@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Platform/PhysicsKit/BulletObjects.h"
+
+#include <unordered_map>
+
+namespace Vorna {
+
+/// Bullet's solver, with the friction and bounce of each contact point taken from the scene's material table: static
+/// friction until the point slides, dynamic after, and a second friction along a material's anisotropy direction.
+class MaterialContactSolver final : public btSequentialImpulseConstraintSolver {
+public:
+    explicit MaterialContactSolver(const BulletScene& scene) : m_Scene(scene) {}
+
+    /// Set on a point that slid in the last step.
+    static constexpr int kSlidingFlag = 1 << 20;
+    /// Marks the points that slide, for the next step. After each step.
+    static void MarkSlidingPoints(btDispatcher& dispatcher);
+
+protected:
+    void convertContacts(btPersistentManifold** manifolds, int manifoldCount, const btContactSolverInfo& info) override;
+
+private:
+    void CombineMaterials(btPersistentManifold& manifold, btManifoldPoint& point);
+
+    const BulletScene& m_Scene;
+    std::unordered_map<const btManifoldPoint*, float> m_AnisotropicFriction; ///< Lookup only, never walked.
+};
+
+/// The two values of a contact, by the stronger of the two modes.
+float CombineMaterialValues(int32_t mode0, int32_t mode1, float value0, float value1);
+
+} // namespace Vorna

@@ -1,0 +1,236 @@
+#include "Tests/Platform/PhysicsKit/KitFixture.h"
+
+#include <cmath>
+#include <limits>
+
+namespace Vorna {
+namespace {
+
+using PhysicsKitTests = KitFixture;
+
+constexpr PhysicsShapeDescription kUnitBox{.kind = ShapeKind::Box, .halfExtents = {0.5f, 0.5f, 0.5f}};
+
+TEST_F(PhysicsKitTests, ABoxDroppedOnAFloorRestsSleepsAndWakesWhenTheFloorGoes)
+{
+    PhysicsActor& floor = AddStaticBox({0, -0.5f, 0}, {10, 0.5f, 10});
+    PhysicsActor& box = AddBody({0, 2, 0}, kUnitBox);
+    Step(150);
+    EXPECT_NEAR(box.GetGlobalPose().position.y, 0.5f, 0.03f);
+    EXPECT_TRUE(box.IsSleeping());
+
+    m_Scene->ReleaseActor(floor);
+    EXPECT_FALSE(box.IsSleeping());
+    Step(10);
+    EXPECT_LT(box.GetGlobalPose().position.y, 0.4f);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(PhysicsKitTests, StepsExactlyTheTimeAskedFor)
+{
+    PhysicsActor& ball = AddBody({0, 0, 0}, {.kind = ShapeKind::Sphere, .radius = 0.5f});
+    for (int i = 0; i < 10; ++i)
+        m_Scene->Simulate(0.03f);
+    EXPECT_NEAR(ball.GetLinearVelocity().y, -9.81f * 0.3f, 1e-3f);
+}
+
+TEST_F(PhysicsKitTests, DampingSlowsWithoutReversing)
+{
+    PhysicsActor& ball = AddBody({0, 0, 0}, {.kind = ShapeKind::Sphere, .radius = 0.5f});
+    m_Scene->SetGravity(Vector3f::kZero);
+    ball.SetLinearVelocity({10, 0, 0});
+    ball.SetLinearDamping(5);
+    Step();
+    // Bullet's own damping would stop it at once at a drag of 5.
+    EXPECT_NEAR(ball.GetLinearVelocity().x, 10 / (1 + 0.02f * 5), 1e-3f);
+}
+
+TEST_F(PhysicsKitTests, MassPropertiesOfAnLAreTheIntegralsOfItsBoxes)
+{
+    PhysicsBodyDescription body;
+    PhysicsActor& actor = *m_Scene->CreateActor({.body = &body});
+    // Two 2 x 1 x 1 boxes: one along X at the origin, one along Y on top of its right end.
+    actor.CreateShape({.kind = ShapeKind::Box, .halfExtents = {1, 0.5f, 0.5f}});
+    actor.CreateShape({.kind = ShapeKind::Box, .halfExtents = {0.5f, 1, 0.5f}, .localPose = {{0.5f, 1.5f, 0}}});
+    ASSERT_TRUE(actor.UpdateMassFromShapes(0, 4));
+    EXPECT_FLOAT_EQ(actor.GetMass(), 4);
+    const PhysicsPose center = actor.GetCenterOfMassLocalPose();
+    EXPECT_NEAR(center.position.x, 0.25f, 1e-5f);
+    EXPECT_NEAR(center.position.y, 0.75f, 1e-5f);
+    EXPECT_NEAR(center.position.z, 0, 1e-5f);
+
+    // Each box has mass 2 and lies 0.625 squared from the centre. About Z: (5/6 + 2 x 0.625) each. In the XY plane,
+    // Ixx = 3 5/12, Iyy = 1 5/12 and the product -0.75 turn into the principal moments 2 5/12 plus and minus 1.25.
+    const Vector3f inertia = actor.GetMassSpaceInertiaTensor();
+    std::vector<float> principal{inertia.x, inertia.y, inertia.z};
+    std::ranges::sort(principal);
+    EXPECT_NEAR(principal[0], 1 + 1.0f / 6, 1e-4f);
+    EXPECT_NEAR(principal[1], 3 + 2.0f / 3, 1e-4f);
+    EXPECT_NEAR(principal[2], 4 + 1.0f / 6, 1e-4f);
+    // The principal axis of the largest moment is Z.
+    const Quaternionf axes = center.rotation;
+    const int zAxis = inertia.x > 4 ? 0 : inertia.y > 4 ? 1 : 2;
+    Vector3f axis = Vector3f::kZero;
+    axis[zAxis] = 1;
+    EXPECT_NEAR(std::abs(RotateVectorByQuat(axes, axis).z), 1, 1e-4f);
+}
+
+TEST_F(PhysicsKitTests, CapsuleAndSphereMassesAreExact)
+{
+    PhysicsBodyDescription body;
+    PhysicsActor& actor = *m_Scene->CreateActor({.body = &body});
+    actor.CreateShape({.kind = ShapeKind::Capsule, .radius = 0.5f, .height = 1});
+    ASSERT_TRUE(actor.UpdateMassFromShapes(1, 0));
+    const float cylinder = kPi * 0.25f * 1, caps = 4.0f / 3 * kPi * 0.125f;
+    EXPECT_NEAR(actor.GetMass(), cylinder + caps, 1e-4f);
+    EXPECT_NEAR(actor.GetMassSpaceInertiaTensor().y, cylinder * 0.25f / 2 + caps * 2 * 0.25f / 5, 1e-4f);
+}
+
+TEST_F(PhysicsKitTests, RefusesWhatItCannotSimulate)
+{
+    PhysicsBodyDescription body;
+    body.mass = 0;
+    EXPECT_EQ(m_Scene->CreateActor({.body = &body}), nullptr);
+    PhysicsActor& box = AddBody({}, kUnitBox);
+    box.SetMass(-1);
+    box.SetGlobalPose({{std::numeric_limits<float>::quiet_NaN(), 0, 0}});
+    box.SetMassSpaceInertiaTensor({1, 0, 1});
+    EXPECT_EQ(errors.size(), 4u);
+    EXPECT_FLOAT_EQ(box.GetMass(), 1);
+    EXPECT_TRUE(std::isfinite(box.GetGlobalPose().position.x));
+}
+
+TEST_F(PhysicsKitTests, AnEndlessRayHitsAShapeFarAway)
+{
+    AddStaticBox({10000, 0, 0}, {1, 1, 1});
+    PhysicsRaycastHit hit;
+    ASSERT_TRUE(m_Scene->RaycastClosest({0, 0, 0}, {1, 0, 0}, std::numeric_limits<float>::infinity(), ~0u, hit));
+    EXPECT_NEAR(hit.distance, 9999, 1e-2f);
+    EXPECT_FLOAT_EQ(hit.normal.x, -1);
+    EXPECT_FALSE(m_Scene->RaycastAny({0, 0, 0}, {1, 0, 0}, 9000, ~0u));
+    EXPECT_FALSE(m_Scene->RaycastAny({0, 0, 0}, {1, 0, 0}, std::numeric_limits<float>::infinity(), ~1u));
+}
+
+TEST_F(PhysicsKitTests, RaysAreExactAgainstEachPrimitive)
+{
+    struct Case {
+        PhysicsShapeDescription shape;
+        float distance;
+    } cases[] = {
+        {{.kind = ShapeKind::Sphere, .radius = 2}, 8},
+        {{.kind = ShapeKind::Box, .halfExtents = {3, 1, 1}}, 9},
+        {{.kind = ShapeKind::Capsule, .radius = 0.5f, .height = 4}, 7.5f},
+    };
+    for (const Case& c : cases) {
+        PhysicsActor& actor = *m_Scene->CreateActor({});
+        actor.CreateShape(c.shape);
+        PhysicsRaycastHit hit;
+        // Down onto the shape from above, the capsule standing along Y.
+        ASSERT_TRUE(m_Scene->RaycastClosest({0, 10, 0}, {0, -1, 0}, 100, ~0u, hit));
+        EXPECT_FLOAT_EQ(hit.distance, c.distance);
+        m_Scene->ReleaseActor(actor);
+    }
+}
+
+TEST_F(PhysicsKitTests, OverlapSphereTestsTheShapeNotItsBounds)
+{
+    PhysicsActor& actor = *m_Scene->CreateActor({});
+    actor.CreateShape({.kind = ShapeKind::Sphere, .radius = 1});
+    std::vector<PhysicsShape*> shapes;
+    // Near the corner of the sphere's bounds, outside the sphere.
+    m_Scene->OverlapSphere({1.1f, 1.1f, 0}, 0.3f, ~0u, shapes);
+    EXPECT_TRUE(shapes.empty());
+    m_Scene->OverlapSphere({1.1f, 0, 0}, 0.3f, ~0u, shapes);
+    EXPECT_EQ(shapes.size(), 1u);
+    EXPECT_TRUE(m_Scene->CheckCapsule({-3, 1.2f, 0}, {3, 1.2f, 0}, 0.25f, ~0u));
+    EXPECT_FALSE(m_Scene->CheckCapsule({-3, 1.3f, 0}, {3, 1.3f, 0}, 0.25f, ~0u));
+}
+
+TEST_F(PhysicsKitTests, ContactsReportStartAndEndOnceAndTouchOnlyWhenAsked)
+{
+    m_Scene->SetContactGroupPairFlags(0, 1, ContactEvents::StartTouch | ContactEvents::EndTouch);
+    PhysicsActor& floor = AddStaticBox({0, -0.5f, 0}, {10, 0.5f, 10});
+    PhysicsActor& box = AddBody({0, 0.6f, 0}, kUnitBox, 1);
+    Step(150);
+    ASSERT_EQ(contacts.size(), 1u);
+    EXPECT_EQ(contacts[0].events, ContactEvents::StartTouch);
+    EXPECT_EQ(contacts[0].actor0, &floor);
+    EXPECT_FALSE(contacts[0].points.empty());
+    // The normal points from the box towards the floor.
+    EXPECT_NEAR(contacts[0].points[0].normal.y, -1, 1e-3f);
+    EXPECT_TRUE(box.IsSleeping()); // and asleep, it still touches: no end.
+
+    box.SetGlobalPose({{0, 5, 0}});
+    Step();
+    ASSERT_EQ(contacts.size(), 2u);
+    EXPECT_EQ(contacts[1].events, ContactEvents::EndTouch);
+    EXPECT_TRUE(contacts[1].points.empty());
+}
+
+TEST_F(PhysicsKitTests, TriggersHearSleepingAndKinematicBodiesAndPushNothing)
+{
+    PhysicsActor& zone = *m_Scene->CreateActor({});
+    PhysicsShape& trigger =
+        *zone.CreateShape({.kind = ShapeKind::Box, .halfExtents = {2, 2, 2}, .flags = ShapeFlags::Trigger});
+    PhysicsBodyDescription body;
+    body.flags = BodyFlags::Kinematic;
+    PhysicsActor& mover = *m_Scene->CreateActor({.body = &body, .globalPose = {{0, 10, 0}}});
+    PhysicsShape& moverShape = *mover.CreateShape(kUnitBox);
+    Step();
+    EXPECT_TRUE(triggers.empty());
+    mover.MoveGlobalPose({{0, 0, 0}});
+    Step(2);
+    ASSERT_EQ(triggers.size(), 2u);
+    EXPECT_EQ(triggers[0].status, TriggerStatus::Enter);
+    EXPECT_EQ(triggers[0].trigger, &trigger);
+    EXPECT_EQ(triggers[0].other, &moverShape);
+    EXPECT_EQ(triggers[1].status, TriggerStatus::Stay);
+
+    // A falling body passes through the trigger.
+    PhysicsActor& ball = AddBody({1, 1, 0}, {.kind = ShapeKind::Sphere, .radius = 0.5f});
+    Step(25);
+    EXPECT_LT(ball.GetGlobalPose().position.y, 0);
+    mover.SetGlobalPose({{0, 10, 0}});
+    triggers.clear();
+    Step();
+    EXPECT_TRUE(std::ranges::any_of(
+        triggers, [&](const Trigger& t) { return t.other == &moverShape && t.status == TriggerStatus::Leave; }));
+}
+
+TEST_F(PhysicsKitTests, LayersThreeAndIgnoredPairsPassThrough)
+{
+    m_Scene->SetGroupCollision(3, 3, false);
+    PhysicsActor& floor = *m_Scene->CreateActor({.globalPose = {{0, -0.5f, 0}}});
+    floor.CreateShape({.kind = ShapeKind::Box, .halfExtents = {10, 0.5f, 10}, .group = 3});
+    PhysicsShapeDescription onThree = kUnitBox;
+    onThree.group = 3;
+    PhysicsActor& falls = AddBody({0, 1, 0}, onThree);
+    PhysicsActor& ignored = AddBody({5, 1, 0}, kUnitBox);
+    m_Scene->SetShapePairIgnored(*floor.GetShapes()[0], *ignored.GetShapes()[0], true);
+    PhysicsActor& rests = AddBody({-5, 1, 0}, kUnitBox);
+    Step(60);
+    EXPECT_LT(falls.GetGlobalPose().position.y, -1);
+    EXPECT_LT(ignored.GetGlobalPose().position.y, -1);
+    EXPECT_NEAR(rests.GetGlobalPose().position.y, 0.5f, 0.03f);
+}
+
+TEST_F(PhysicsKitTests, AKinematicPlatformCarriesALoad)
+{
+    PhysicsBodyDescription body;
+    body.flags = BodyFlags::Kinematic;
+    PhysicsActor& platform = *m_Scene->CreateActor({.body = &body});
+    platform.CreateShape({.kind = ShapeKind::Box, .halfExtents = {5, 0.5f, 5}});
+    const uint16_t rough = m_Scene->CreateMaterial({.dynamicFriction = 1, .staticFriction = 1});
+    PhysicsActor& load =
+        AddBody({0, 1, 0}, {.kind = ShapeKind::Box, .halfExtents = {0.5f, 0.5f, 0.5f}, .materialIndex = rough});
+    platform.GetShapes()[0]->SetMaterialIndex(rough);
+    Step(30);
+    for (int i = 1; i <= 50; ++i) {
+        platform.MoveGlobalPose({{i * 0.02f, 0, 0}});
+        Step();
+    }
+    EXPECT_NEAR(platform.GetLinearVelocity().x, 1, 1e-3f);
+    EXPECT_NEAR(load.GetGlobalPose().position.x, 1, 0.1f);
+}
+
+} // namespace
+} // namespace Vorna
