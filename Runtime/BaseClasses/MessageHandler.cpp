@@ -98,6 +98,19 @@ void BuildMessageHandlerTables()
     gRegistrations.clear();
 }
 
+void SetMessageSupported(ClassID classID, MessageID message, bool supported)
+{
+    const size_t index = ToIndex(classID);
+    if (index >= kClassIDLimit)
+        return;
+    const MessageCallbackTable* table = gTables[index].get();
+    const uint64_t bit = uint64_t{1} << ToUnderlying(message);
+    if (supported && table && Supports(classID, *table, GetMessageIdentifier(message)))
+        Detail::gSupportedMessages[index] |= bit;
+    else if (!supported)
+        Detail::gSupportedMessages[index] &= ~bit;
+}
+
 void CleanupMessageHandlers()
 {
     gRegistrations.clear();

@@ -23,6 +23,8 @@ void RegisterDefaultMessageCallback(ClassID classID, MessageCallback callback, C
 
 /// Hands the registered callbacks down to derived classes. Follows `InitializeAllClasses`.
 void BuildMessageHandlerTables();
+/// Lets the message reach the class again, or keeps it away for now. A class without a handler for it stays without.
+void SetMessageSupported(ClassID classID, MessageID message, bool supported);
 void CleanupMessageHandlers();
 
 namespace Detail {

@@ -1,0 +1,154 @@
+#include "Tests/Runtime/Dynamics/PhysicsFixture.h"
+
+#include <algorithm>
+
+namespace Vorna {
+namespace {
+
+using RigidbodyTests = PhysicsFixture;
+
+TEST_F(RigidbodyTests, ABoxDroppedOnAFloorRestsSleepsAndWakesWhenTheFloorGoes)
+{
+    GameObject& floor = MakeBox("Floor", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject& box = MakeBody("Box", {0, 2, 0});
+    Step(150);
+    EXPECT_NEAR(PositionOf(box).y, 0.5f, 0.03f);
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    EXPECT_TRUE(body.IsSleeping());
+
+    floor.Deactivate();
+    EXPECT_FALSE(body.IsSleeping());
+    Step(10);
+    EXPECT_LT(PositionOf(box).y, 0.4f);
+}
+
+TEST_F(RigidbodyTests, AnLOfTwoBoxesTurnsAboutItsTrueCentreOfMass)
+{
+    // A 2 x 1 x 1 box on the body, a 1 x 2 x 1 box on a child standing on its right end.
+    GameObject& body = MakeBody("L", {0, 0, 0}, {2, 1, 1});
+    MakeBox("Leg", {0.5f, 1.5f, 0}, {1, 2, 1}, &body);
+    Rigidbody& rigidbody = *body.QueryComponent<Rigidbody>();
+    rigidbody.SetMass(4);
+    const Vector3f center = rigidbody.GetCenterOfMass();
+    EXPECT_NEAR(center.x, 0.25f, 1e-4f);
+    EXPECT_NEAR(center.y, 0.75f, 1e-4f);
+    // About Z, each box of mass 2 has 2/12 (4 + 1) of its own and 2 x 0.625 carried to the common centre.
+    const Vector3f inertia = rigidbody.GetInertiaTensor();
+    EXPECT_NEAR(std::max({inertia.x, inertia.y, inertia.z}), 2 * (10.0f / 12 + 1.25f), 1e-3f);
+
+    // Spun in empty space, the centre of mass stays where it is.
+    manager.SetGravity(Vector3f::kZero);
+    rigidbody.SetAngularVelocity({0, 0, 3});
+    const Vector3f before = rigidbody.GetWorldCenterOfMass();
+    Step(20);
+    const Vector3f after = rigidbody.GetWorldCenterOfMass();
+    EXPECT_NEAR(after.x, before.x, 1e-3f);
+    EXPECT_NEAR(after.y, before.y, 1e-3f);
+    EXPECT_GT(std::abs(body.QueryComponent<Transform>()->GetRotation().z), 0.3f);
+}
+
+TEST_F(RigidbodyTests, AChildColliderJoinsTheBodyAndLeavesWithIt)
+{
+    GameObject& body = MakeBody("Body", {0, 0, 0});
+    GameObject& child = MakeBox("Child", {3, 0, 0}, Vector3f::kOne, &body);
+    auto& collider = *child.QueryComponent<BoxCollider>();
+    EXPECT_EQ(collider.GetAttachedRigidbody(), body.QueryComponent<Rigidbody>());
+    EXPECT_NEAR(collider.GetShape()->GetLocalPose().position.x, 3, 1e-5f);
+
+    // Without the body's game object, the child's collider stands on its own.
+    body.Deactivate();
+    child.Activate();
+    EXPECT_EQ(collider.GetAttachedRigidbody(), nullptr);
+}
+
+TEST_F(RigidbodyTests, DeactivatedAndActivatedBodyKeepsItsVelocity)
+{
+    GameObject& box = MakeBody("Box", {0, 10, 0});
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    body.SetVelocity({1, 2, 3});
+    box.Deactivate();
+    EXPECT_FALSE(body.IsInMainScene());
+    box.Activate();
+    EXPECT_TRUE(body.IsInMainScene());
+    EXPECT_FLOAT_EQ(body.GetVelocity().y, 2);
+}
+
+TEST_F(RigidbodyTests, AKinematicBodyMovedByItsTransformKeepsTheTransformsPose)
+{
+    GameObject& box = MakeBody("Box", {0, 0, 0});
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    body.SetIsKinematic(true);
+    box.QueryComponent<Transform>()->SetPosition({5, 0, 0});
+    Step(3);
+    EXPECT_FLOAT_EQ(PositionOf(box).x, 5);
+    EXPECT_FLOAT_EQ(body.GetPosition().x, 5);
+    body.AddForce({1000, 0, 0});
+    Step();
+    EXPECT_FLOAT_EQ(body.GetPosition().x, 5);
+}
+
+TEST_F(RigidbodyTests, InterpolationShowsAPoseBetweenStepsAndATeleportUnblended)
+{
+    GameObject& box = MakeBody("Box", {0, 0, 0});
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    body.SetInterpolation(RigidbodyInterpolation::Interpolate);
+    body.SetVelocity({1, 0, 0});
+    Step(5);
+    // Each frame lasts a step here: the frame falls on a step, so it shows the pose from before that step.
+    EXPECT_NEAR(PositionOf(box).x, body.GetPosition().x - 0.02f, 1e-4f);
+
+    // The next frame shows the new place, not a blend from the old one.
+    body.SetPosition({10, 0, 0});
+    Step();
+    EXPECT_NEAR(PositionOf(box).x, 10, 1e-4f);
+}
+
+TEST_F(RigidbodyTests, ChangingTheInterpolationModeBlendsFromNoStalePose)
+{
+    GameObject& box = MakeBody("Box", {0, 0, 0});
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    body.SetInterpolation(RigidbodyInterpolation::Extrapolate);
+    body.SetVelocity({1, 0, 0});
+    Step(5);
+    // Extrapolation kept no previous pose; blending from it would show a pose near the origin.
+    body.SetInterpolation(RigidbodyInterpolation::Interpolate);
+    manager.Update();
+    EXPECT_GT(PositionOf(box).x, 0.05f);
+}
+
+TEST_F(RigidbodyTests, SettingsThatTheKitKeepsSquaredOrNegatedReadBackAsSet)
+{
+    manager.SetSleepVelocity(-2);
+    EXPECT_FLOAT_EQ(manager.GetSleepVelocity(), 2);
+    manager.SetBounceThreshold(2);
+    EXPECT_FLOAT_EQ(GetPhysicsSDK()->GetParameter(PhysicsParameter::BounceThreshold), -2);
+    EXPECT_FLOAT_EQ(manager.GetBounceThreshold(), 2);
+    manager.SetSolverIterationCount(0);
+    EXPECT_EQ(manager.GetSolverIterationCount(), 1);
+    manager.SetSolverIterationCount(500);
+    EXPECT_EQ(manager.GetSolverIterationCount(), 100);
+}
+
+TEST_F(RigidbodyTests, ATooDeepHierarchyIsWrittenBackInTheLastBucket)
+{
+    LogCapture log;
+    Transform* parent = nullptr;
+    for (int i = 0; i < 70; ++i) {
+        Transform& link = *MakeGameObject<Transform>().QueryComponent<Transform>();
+        link.SetParent(parent);
+        parent = &link;
+    }
+    GameObject& deep = MakeBody("Deep", {0, 0, 0});
+    deep.QueryComponent<Transform>()->SetParent(parent);
+    deep.Deactivate();
+    deep.Activate();
+    EXPECT_TRUE(log.Contains("Too deep hierarchy to perform rigidbody ordering"));
+    Step(5);
+    EXPECT_LT(PositionOf(deep).y, 0);
+}
+
+} // namespace
+} // namespace Vorna
