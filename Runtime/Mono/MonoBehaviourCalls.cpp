@@ -75,6 +75,8 @@ std::optional<void*> GetMessageArgument(MonoMethod* method, MessageData& data, c
             return ObjectToScriptObject(value);
         else if constexpr (std::is_same_v<T, MonoObject*>)
             return value ? MatchScriptObject(method, *value, receiver) : nullptr;
+        else if constexpr (std::is_same_v<T, const Collision*>)
+            return value ? CollisionToScriptObject(*value) : nullptr;
         else
             return nullptr;
     };

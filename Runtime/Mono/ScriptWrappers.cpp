@@ -121,4 +121,18 @@ void InstallScriptHandles()
     SetScriptHandles(&handles);
 }
 
+namespace {
+CollisionConverter gCollisionConverter = nullptr;
+} // namespace
+
+void SetCollisionConverter(CollisionConverter converter)
+{
+    gCollisionConverter = converter;
+}
+
+MonoObject* CollisionToScriptObject(const Collision& collision)
+{
+    return gCollisionConverter ? gCollisionConverter(collision) : nullptr;
+}
+
 } // namespace Vorna

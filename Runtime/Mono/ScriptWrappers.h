@@ -8,6 +8,8 @@
 
 namespace Vorna {
 
+struct Collision;
+
 namespace Detail {
 MonoObject* CreateWrapper(Object& object);
 Object& FindUnboundObject(MonoObject* wrapper);
@@ -24,6 +26,12 @@ inline MonoObject* ObjectToScriptObject(Object* object)
 
 /// Loads the object if need be. Null when there is none.
 MonoObject* InstanceIDToScriptObjectAnyThread(int32_t instanceID);
+
+/// Makes the script object of a collision record for the side that receives it; the physics bindings supply it.
+using CollisionConverter = MonoObject* (*)(const Collision& collision);
+void SetCollisionConverter(CollisionConverter converter);
+/// Null while no converter is set.
+MonoObject* CollisionToScriptObject(const Collision& collision);
 
 /// Makes a new managed object the wrapper, unless the object has one already. Returns the one in use.
 MonoObject* BindScriptObject(MonoObject& wrapper, Object& object);

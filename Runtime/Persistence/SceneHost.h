@@ -19,8 +19,12 @@ public:
     virtual void ResetInputAxes() {}
     /// After the unused assets have gone: render resources and script garbage follow, and renderers are updated.
     virtual void DidUnloadOldAssets() {}
+    /// Before the delayed calls of a load: the physics applies its settings to its scene again.
+    virtual void WillRunLoadCalls() {}
     /// The last step of a load: the quality settings are applied.
     virtual void DidLoadScene() {}
+    /// The old scene's objects are gone: the physics makes its scene anew if nothing is left in it.
+    virtual void DidCleanUpScene() {}
 
     /// The loader thread has read a level. Replaces the present scene with it, by `CleanupScene` and
     /// `IntegrateLoadedScene`.

@@ -54,6 +54,7 @@ void CompleteSceneLoad(AfterLoad afterLoad)
         GarbageCollectUnusedAssets({.loadMissing = true});
         GetSceneHost().DidUnloadOldAssets();
     }
+    GetSceneHost().WillRunLoadCalls();
     GetManager<DelayedCallManager>().Update(DelayedCallMode::AfterLevelLoad);
     GetSceneHost().DidLoadScene();
 }
@@ -116,6 +117,7 @@ void CleanupScene()
 
     if (!FindSceneObjects().empty())
         LogError("Some objects were not cleaned up when closing the scene");
+    GetSceneHost().DidCleanUpScene();
 }
 
 } // namespace Vorna

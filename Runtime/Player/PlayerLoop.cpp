@@ -6,6 +6,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/Scene.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Input/InputManager.h"
@@ -22,11 +23,16 @@ namespace {
 
 void RunFixedSteps()
 {
+    PhysicsManager& physics = GetPhysicsManager();
     GetDelayedCallManager().Update(DelayedCallMode::BeforeFixedSteps);
-    while (GetTimeManager().StepFixed()) {
+    for (bool first = true; GetTimeManager().StepFixed(); first = false) {
+        if (first)
+            physics.ResetInterpolatedTransforms();
         GetFixedBehaviourManager().Update();
+        physics.FixedUpdate();
         GetDelayedCallManager().Update(DelayedCallMode::AfterFixedStep);
     }
+    physics.Update();
 }
 
 void UpdateBehaviours()

@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Culler.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Input/InputDevices.h"
@@ -36,9 +37,21 @@ void PlayerSceneHost::DidUnloadOldAssets()
     Renderer::UpdateAllRenderers();
 }
 
+void PlayerSceneHost::WillRunLoadCalls()
+{
+    if (PhysicsManager* physics = FindManager<PhysicsManager>())
+        physics->OnAfterLoad(LoadMode::Default);
+}
+
 void PlayerSceneHost::DidLoadScene()
 {
     GetQualitySettings().ApplySettings();
+}
+
+void PlayerSceneHost::DidCleanUpScene()
+{
+    if (PhysicsManager* physics = FindManager<PhysicsManager>())
+        physics->RecreateSceneIfEmpty();
 }
 
 void PlayerSceneHost::IntegrateAsyncLevelLoad(int32_t levelIndex, std::string_view path)

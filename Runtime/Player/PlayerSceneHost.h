@@ -11,7 +11,9 @@ public:
     void WillLoadScene() override;
     void ResetInputAxes() override;
     void DidUnloadOldAssets() override;
+    void WillRunLoadCalls() override;
     void DidLoadScene() override;
+    void DidCleanUpScene() override;
     void IntegrateAsyncLevelLoad(int32_t levelIndex, std::string_view path) override;
 };
 
