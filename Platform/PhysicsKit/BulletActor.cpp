@@ -7,6 +7,8 @@ namespace Vorna {
 namespace {
 
 constexpr float kRestBeforeSleep = 0.4f;
+// Bullet solves points that are still apart, which eats into a bounce; ours wait until the shapes touch.
+constexpr float kContactProcessingThreshold = 0.005f;
 
 bool Has(BodyFlags flags, BodyFlags wanted)
 {
@@ -30,6 +32,7 @@ BulletActor::BulletActor(BulletScene& scene, const PhysicsActorDescription& desc
     m_Body->setUserPointer(this);
     m_Body->setUserIndex(0);
     m_Body->setDamping(0, 0);
+    m_Body->setContactProcessingThreshold(kContactProcessingThreshold);
     // Friction and bounce come from the material table, through the solver.
     m_Body->setCollisionFlags(m_Body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
 

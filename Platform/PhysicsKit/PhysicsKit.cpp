@@ -83,13 +83,24 @@ void Guard::Refuse(std::string_view text, std::source_location where) const
     m_Output.ReportError(PhysicsOutput::kInvalidParameter, text, where);
 }
 
+float PhysicsKit::GetDefaultParameter(PhysicsParameter parameter)
+{
+    switch (parameter) {
+    case PhysicsParameter::SkinWidth: return 0.01f;
+    case PhysicsParameter::SleepLinearVelocitySquared: return 0.15f * 0.15f;
+    case PhysicsParameter::SleepAngularVelocitySquared: return 0.14f * 0.14f;
+    case PhysicsParameter::BounceThreshold: return -2;
+    case PhysicsParameter::MaxAngularVelocity: return 7;
+    }
+    return 0;
+}
+
 BulletKit::BulletKit(PhysicsOutput& output) : m_Output(output), m_Guard(output)
 {
-    m_Parameters[ToUnderlying(PhysicsParameter::SkinWidth)] = 0.025f;
-    m_Parameters[ToUnderlying(PhysicsParameter::SleepLinearVelocitySquared)] = 0.15f * 0.15f;
-    m_Parameters[ToUnderlying(PhysicsParameter::SleepAngularVelocitySquared)] = 0.14f * 0.14f;
-    m_Parameters[ToUnderlying(PhysicsParameter::BounceThreshold)] = -2;
-    m_Parameters[ToUnderlying(PhysicsParameter::MaxAngularVelocity)] = 7;
+    for (const PhysicsParameter parameter : {PhysicsParameter::SkinWidth, PhysicsParameter::SleepLinearVelocitySquared,
+                                             PhysicsParameter::SleepAngularVelocitySquared,
+                                             PhysicsParameter::BounceThreshold, PhysicsParameter::MaxAngularVelocity})
+        m_Parameters[ToUnderlying(parameter)] = GetDefaultParameter(parameter);
 }
 
 void BulletKit::SetParameter(PhysicsParameter parameter, float value)

@@ -81,6 +81,9 @@ public:
     static std::unique_ptr<PhysicsKit> Create(PhysicsOutput& output);
     virtual ~PhysicsKit() = default;
 
+    /// What a new kit starts with.
+    static float GetDefaultParameter(PhysicsParameter parameter);
+
     virtual void SetParameter(PhysicsParameter parameter, float value) = 0;
     virtual float GetParameter(PhysicsParameter parameter) const = 0;
 

@@ -69,6 +69,8 @@ void BulletScene::ReportContacts()
         const bool swap = actor0->GetSerial() > actor1->GetSerial();
         for (int p = 0; p < manifold.getNumContacts(); ++p) {
             const btManifoldPoint& point = manifold.getContactPoint(p);
+            if (point.getDistance() > manifold.getContactProcessingThreshold())
+                continue;
             BulletShape* shape0 = actor0->FindShapeOfChild(point.m_index0);
             BulletShape* shape1 = actor1->FindShapeOfChild(point.m_index1);
             if (!shape0 || !shape1)

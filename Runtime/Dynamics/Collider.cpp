@@ -26,8 +26,8 @@ bool IsFinite(const PhysicsPose& pose)
 {
     const Vector3f& p = pose.position;
     const Quaternionf& q = pose.rotation;
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(q.x) &&
-           std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(q.x) && std::isfinite(q.y) &&
+           std::isfinite(q.z) && std::isfinite(q.w);
 }
 
 /// A rigid body counts while its game object is active and it is not letting go of its actor.
@@ -128,7 +128,8 @@ void Collider::FinalizeCreate(PhysicsShapeDescription& description, bool keepMat
 {
     if (m_IsTrigger) {
         description.flags = description.flags | ShapeFlags::Trigger;
-        if (const PhysicsManager* manager = FindManager<PhysicsManager>(); manager && !manager->GetRaycastsHitTriggers())
+        if (const PhysicsManager* manager = FindManager<PhysicsManager>();
+            manager && !manager->GetRaycastsHitTriggers())
             description.flags = description.flags | ShapeFlags::DisableRaycasting;
     }
     description.userData = this;
@@ -270,8 +271,8 @@ bool Collider::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const
     const float distance = maxDistance == kInfinity ? std::numeric_limits<float>::max() : maxDistance;
     if (!m_Shape->Raycast(ray.origin, ray.direction, distance, kitHit))
         return false;
-    hit = {kitHit.point, kitHit.normal, kitHit.faceIndex, kitHit.distance, {kitHit.u, kitHit.v},
-           const_cast<Collider*>(this)};
+    hit = {kitHit.point,    kitHit.normal,        kitHit.faceIndex,
+           kitHit.distance, {kitHit.u, kitHit.v}, const_cast<Collider*>(this)};
     return true;
 }
 

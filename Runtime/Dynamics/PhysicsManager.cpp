@@ -75,16 +75,12 @@ enum class Stored { AsIs, Squared, Negated };
 
 float ReadParameter(PhysicsParameter parameter, Stored stored)
 {
-    if (!gKit)
-        return 0;
-    const float value = gKit->GetParameter(parameter);
+    // A program that writes game data runs no class initialisation, and stores the kit's defaults.
+    const float value = gKit ? gKit->GetParameter(parameter) : PhysicsKit::GetDefaultParameter(parameter);
     switch (stored) {
-    case Stored::Squared:
-        return std::sqrt(value);
-    case Stored::Negated:
-        return -value;
-    case Stored::AsIs:
-        break;
+    case Stored::Squared: return std::sqrt(value);
+    case Stored::Negated: return -value;
+    case Stored::AsIs: break;
     }
     return value;
 }
@@ -94,14 +90,9 @@ void WriteParameter(PhysicsParameter parameter, Stored stored, float value)
     if (!gKit)
         return;
     switch (stored) {
-    case Stored::Squared:
-        value *= value;
-        break;
-    case Stored::Negated:
-        value = -value;
-        break;
-    case Stored::AsIs:
-        break;
+    case Stored::Squared: value *= value; break;
+    case Stored::Negated: value = -value; break;
+    case Stored::AsIs: break;
     }
     gKit->SetParameter(parameter, value);
 }

@@ -16,8 +16,8 @@ float ToKitDistance(float maxDistance)
 
 RaycastHit ToRaycastHit(const PhysicsRaycastHit& hit)
 {
-    return {hit.point, hit.normal, hit.faceIndex, hit.distance, {hit.u, hit.v},
-            static_cast<Collider*>(hit.shape->GetUserData())};
+    return {hit.point,    hit.normal,     hit.faceIndex,
+            hit.distance, {hit.u, hit.v}, static_cast<Collider*>(hit.shape->GetUserData())};
 }
 
 std::vector<RaycastHit>& GetRaycastAllResults()

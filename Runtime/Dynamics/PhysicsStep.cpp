@@ -63,7 +63,7 @@ void PhysicsManager::ResetInterpolatedTransforms()
             continue;
         const PhysicsPose pose = actor->GetGlobalPose();
         info.body->GetGameObject().QueryComponent<Transform>()->SetPositionAndRotationNoNotify(pose.position,
-                                                                                                pose.rotation);
+                                                                                               pose.rotation);
     }
 }
 
@@ -124,8 +124,7 @@ void PhysicsManager::Update()
             position = pose.position + actor->GetLinearVelocity() * elapsed;
             rotation = RotationOver(actor->GetAngularVelocity(), elapsed) * pose.rotation;
             break;
-        default:
-            continue;
+        default: continue;
         }
         info.body->GetGameObject().QueryComponent<Transform>()->SetPositionAndRotation(position, rotation);
     }

@@ -477,8 +477,7 @@ ClosestPoint Rigidbody::ClosestPointOnBounds(const Vector3f& point) const
     ClosestPoint best{point, kInfinity};
     for (const PhysicsShape* shape : shapes) {
         const PhysicsBounds bounds = shape->GetWorldBounds();
-        const ClosestPoint candidate =
-            ClosestPointOnAABB(point, AABB::FromMinMax(MinMaxAABB{bounds.min, bounds.max}));
+        const ClosestPoint candidate = ClosestPointOnAABB(point, AABB::FromMinMax(MinMaxAABB{bounds.min, bounds.max}));
         if (candidate.sqrDistance < best.sqrDistance)
             best = candidate;
     }

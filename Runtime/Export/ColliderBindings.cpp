@@ -11,7 +11,11 @@ namespace Vorna {
 
 ScriptRaycastHit ToScriptRaycastHit(const RaycastHit& hit)
 {
-    return {hit.point, hit.normal, hit.faceIndex, hit.distance, hit.barycentricCoordinate,
+    return {hit.point,
+            hit.normal,
+            hit.faceIndex,
+            hit.distance,
+            hit.barycentricCoordinate,
             ObjectToScriptObject(hit.collider)};
 }
 

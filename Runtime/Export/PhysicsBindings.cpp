@@ -154,11 +154,9 @@ void BindPhysics(ScriptApi& api)
             Method<&Rigidbody::Sleep>("Sleep()"),
             Method<&Rigidbody::IsSleeping>("IsSleeping()"),
             Method<&Rigidbody::WakeUp>("WakeUp()"),
-            Property<&Rigidbody::GetSolverIterationCount, &Rigidbody::SetSolverIterationCount>(
-                "solverIterationCount"),
+            Property<&Rigidbody::GetSolverIterationCount, &Rigidbody::SetSolverIterationCount>("solverIterationCount"),
             Property<&Rigidbody::GetSleepVelocity, &Rigidbody::SetSleepVelocity>("sleepVelocity"),
-            Property<&Rigidbody::GetSleepAngularVelocity, &Rigidbody::SetSleepAngularVelocity>(
-                "sleepAngularVelocity"),
+            Property<&Rigidbody::GetSleepAngularVelocity, &Rigidbody::SetSleepAngularVelocity>("sleepAngularVelocity"),
             Property<&Rigidbody::GetMaxAngularVelocity, &Rigidbody::SetMaxAngularVelocity>("maxAngularVelocity"),
         });
 

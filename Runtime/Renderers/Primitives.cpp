@@ -12,14 +12,15 @@ namespace {
 
 struct Primitive {
     std::string_view name;
+    std::string_view collider; ///< Left out when there is none, or the program has no physics.
     std::string_view mesh;
 };
 
-constexpr Primitive kPrimitives[] = {{"Sphere", "New-Sphere.fbx"},
-                                     {"Capsule", "New-Capsule.fbx"},
-                                     {"Cylinder", "New-Cylinder.fbx"},
-                                     {"Cube", "Cube.fbx"},
-                                     {"Plane", "New-Plane.fbx"}};
+constexpr Primitive kPrimitives[] = {{"Sphere", "SphereCollider", "New-Sphere.fbx"},
+                                     {"Capsule", "CapsuleCollider", "New-Capsule.fbx"},
+                                     {"Cylinder", "CapsuleCollider", "New-Cylinder.fbx"},
+                                     {"Cube", "BoxCollider", "Cube.fbx"},
+                                     {"Plane", {}, "New-Plane.fbx"}};
 
 } // namespace
 
@@ -29,8 +30,17 @@ GameObject* CreatePrimitive(PrimitiveType type)
     if (index >= std::size(kPrimitives))
         return nullptr;
 
-    GameObject& gameObject = CreateGameObject(kPrimitives[index].name, {"MeshFilter", "MeshRenderer"});
-    gameObject.QueryComponent<MeshFilter>()->SetSharedMesh(GetBuiltinResource<Mesh>(kPrimitives[index].mesh));
+    const Primitive& primitive = kPrimitives[index];
+    const bool hasCollider = !primitive.collider.empty() && GetClassInfo(ClassNameToID(primitive.collider));
+    GameObject& gameObject = !hasCollider
+                                 ? CreateGameObject(primitive.name, {"MeshFilter", "MeshRenderer"})
+                                 : CreateGameObject(primitive.name, {"MeshFilter", primitive.collider, "MeshRenderer"});
+    gameObject.QueryComponent<MeshFilter>()->SetSharedMesh(GetBuiltinResource<Mesh>(primitive.mesh));
+    // The collider was added before there was a mesh to fit.
+    if (Component* collider = gameObject.QueryComponent(ClassID::Collider)) {
+        collider->Reset();
+        collider->ResetForNewComponent();
+    }
     gameObject.QueryComponent<MeshRenderer>()->SetMaterial(GetBuiltinMaterial("Default-Diffuse.mat"), 0);
     return &gameObject;
 }

@@ -234,3 +234,55 @@ TEST_F(PhysicsKitTests, AKinematicPlatformCarriesALoad)
 
 } // namespace
 } // namespace Vorna
+
+namespace Vorna {
+namespace {
+
+class MaterialTests : public KitFixture {
+protected:
+    /// How far a unit block slides down a 20 degree slope in 1.5 s.
+    float Slide(const PhysicsMaterialDescription& block, const PhysicsMaterialDescription& slope)
+    {
+        const Quaternionf tilt = AxisAngleToQuaternion(Vector3f::kXAxis, 20 * kPi / 180);
+        PhysicsActor& ground = *m_Scene->CreateActor({.globalPose = {Vector3f::kZero, tilt}});
+        ground.CreateShape(
+            {.kind = ShapeKind::Box, .halfExtents = {2, 0.1f, 20}, .materialIndex = m_Scene->CreateMaterial(slope)});
+        const Vector3f start = RotateVectorByQuat(tilt, {0, 0.6f, 0});
+        PhysicsBodyDescription body;
+        PhysicsActor& actor = *m_Scene->CreateActor({.body = &body, .globalPose = {start, tilt}});
+        actor.CreateShape({.kind = ShapeKind::Box, .materialIndex = m_Scene->CreateMaterial(block)});
+        actor.UpdateMassFromShapes(0, 1);
+        Step(75);
+        const float slide = Magnitude(actor.GetGlobalPose().position - start);
+        m_Scene->ReleaseActor(actor);
+        m_Scene->ReleaseActor(ground);
+        return slide;
+    }
+};
+
+TEST_F(MaterialTests, ABlockHoldsBelowItsStaticFrictionAndSlidesWithItsDynamicOne)
+{
+    const PhysicsMaterialDescription holding{.dynamicFriction = 0.1f, .staticFriction = 0.5f};
+    const PhysicsMaterialDescription slipping{.dynamicFriction = 0.3f, .staticFriction = 0.3f};
+    EXPECT_LT(Slide(holding, holding), 0.01f);
+    // a = g (sin 20 - 0.3 cos 20) = 0.59, so 0.66 in 1.5 s.
+    EXPECT_NEAR(Slide(slipping, slipping), 0.66f, 0.1f);
+}
+
+TEST_F(MaterialTests, ABallReboundsAtTheCombinedBounciness)
+{
+    m_Kit->SetParameter(PhysicsParameter::BounceThreshold, -1);
+    const uint16_t bouncy = m_Scene->CreateMaterial({.restitution = 0.8f, .restitutionCombine = 3});
+    AddStaticBox({0, -0.5f, 0}, {10, 0.5f, 10});
+    PhysicsActor& ball = AddBody({0, 3, 0}, {.kind = ShapeKind::Sphere, .radius = 0.5f, .materialIndex = bouncy});
+    float down = 0, up = 0;
+    for (int i = 0; i < 60; ++i) {
+        Step();
+        down = std::max(down, -ball.GetLinearVelocity().y);
+        up = std::max(up, ball.GetLinearVelocity().y);
+    }
+    EXPECT_NEAR(up / down, 0.8f, 0.05f);
+}
+
+} // namespace
+} // namespace Vorna
