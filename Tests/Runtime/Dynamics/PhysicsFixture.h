@@ -49,9 +49,10 @@ protected:
         return gameObject;
     }
 
-    GameObject& MakeBody(std::string_view name, const Vector3f& position, const Vector3f& size = Vector3f::kOne)
+    GameObject& MakeBody(std::string_view name, const Vector3f& position, const Vector3f& size = Vector3f::kOne,
+                         GameObject* parent = nullptr)
     {
-        GameObject& gameObject = MakeBox(name, position, size);
+        GameObject& gameObject = MakeBox(name, position, size, parent);
         AttachComponent<Rigidbody>(gameObject);
         return gameObject;
     }

@@ -1,0 +1,198 @@
+#include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Tests/Runtime/Dynamics/PhysicsFixture.h"
+
+#include <limits>
+
+namespace Vorna {
+namespace {
+
+using ColliderTests = PhysicsFixture;
+
+template <class T> T& MakeCollider(const Vector3f& scale = Vector3f::kOne)
+{
+    GameObject& gameObject = MakeGameObject<Transform>();
+    gameObject.QueryComponent<Transform>()->SetLocalScale(scale);
+    return AttachComponent<T>(gameObject);
+}
+
+TEST_F(ColliderTests, DimensionsFollowTheScaleAsEachKindAsks)
+{
+    auto& sphere = MakeCollider<SphereCollider>({1, -3, 2});
+    EXPECT_FLOAT_EQ(sphere.GetShape()->GetRadius(), 1.5f);
+    sphere.GetGameObject().QueryComponent<Transform>()->SetLocalScale(Vector3f::kZero);
+    EXPECT_FLOAT_EQ(sphere.GetShape()->GetRadius(), kMinimumColliderSize);
+
+    // The capsule takes its height from Y and its radius from X whatever its direction.
+    auto& capsule = MakeCollider<CapsuleCollider>({2, 1, 1});
+    capsule.SetDirection(0);
+    capsule.SetHeight(4);
+    EXPECT_FLOAT_EQ(capsule.GetShape()->GetRadius(), 1);
+    EXPECT_FLOAT_EQ(capsule.GetShape()->GetHeight(), 2);
+    capsule.SetHeight(1.5f);
+    EXPECT_FLOAT_EQ(capsule.GetShape()->GetHeight(), kMinimumColliderSize);
+
+    auto& box = MakeCollider<BoxCollider>({-2, 1, 0});
+    box.SetSize({1, 2, 3});
+    EXPECT_EQ(box.GetShape()->GetHalfExtents(), Vector3f(1, 1, 0));
+}
+
+TEST_F(ColliderTests, ACapsulesSegmentFollowsANewRadius)
+{
+    auto& capsule = MakeCollider<CapsuleCollider>();
+    capsule.SetHeight(4);
+    capsule.SetRadius(1);
+    // The segment between the caps is the height less both caps.
+    EXPECT_FLOAT_EQ(capsule.GetShape()->GetHeight(), 2);
+}
+
+TEST_F(ColliderTests, ARaycastColliderMovesWithItsLength)
+{
+    auto& ray = MakeCollider<RaycastCollider>();
+    ray.SetCenter({0, 1, 0});
+    ray.SetLength(4);
+    // From the centre down four units: the middle lies two below it.
+    EXPECT_NEAR(ray.GetShape()->GetGlobalPose().position.y, -1, 1e-5f);
+    EXPECT_FLOAT_EQ(ray.GetShape()->GetHeight(), 4);
+    EXPECT_FLOAT_EQ(ray.GetShape()->GetRadius(), kMinimumColliderSize);
+}
+
+TEST_F(ColliderTests, ARaycastColliderHoldsABodyUp)
+{
+    MakeBox("Floor", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject& body = MakeGameObject<Transform>("Wheel");
+    body.QueryComponent<Transform>()->SetPosition({0, 2, 0});
+    AttachComponent<RaycastCollider>(body).SetLength(1);
+    AttachComponent<Rigidbody>(body).SetFreezeRotation(true);
+    Step(100);
+    EXPECT_NEAR(PositionOf(body).y, 1, 0.05f);
+}
+
+TEST_F(ColliderTests, StaticCollidersTakeTheContactGroupOfTheirScripts)
+{
+    auto& box = MakeCollider<BoxCollider>();
+    const PhysicsActor& actor = box.GetShape()->GetActor();
+    box.CallbackMaskChanged(CallbackMask::CollisionStay | CallbackMask::CollisionEnterOrExit);
+    EXPECT_EQ(actor.GetContactGroup(), 2);
+    box.CallbackMaskChanged(CallbackMask::CollisionEnterOrExit);
+    EXPECT_EQ(actor.GetContactGroup(), 1);
+    box.CallbackMaskChanged(CallbackMask::None);
+    EXPECT_EQ(actor.GetContactGroup(), 0);
+}
+
+TEST_F(ColliderTests, TriggersAreSeenByRaysOnlyWhenTheSettingsSaySo)
+{
+    auto& trigger = MakeCollider<BoxCollider>();
+    trigger.SetIsTrigger(true);
+    const Ray down{{0, 10, 0}, {0, -1, 0}};
+    RaycastHit hit;
+    EXPECT_TRUE(manager.Raycast(down, kInfinity, hit, ~0u));
+    EXPECT_EQ(hit.collider, &trigger);
+    // The solid body keeps its mass: a trigger adds none.
+    GameObject& body = MakeBody("Body", {5, 0, 0});
+    auto& extra = AttachComponent<BoxCollider>(MakeGameObject<Transform>());
+    extra.SetIsTrigger(true);
+    EXPECT_FLOAT_EQ(body.QueryComponent<Rigidbody>()->GetMass(), 1);
+}
+
+TEST_F(ColliderTests, IgnoredPairsNeedLiveShapesAndEndWithThem)
+{
+    LogCapture log;
+    GameObject& a = MakeBox("A", {0, 0, 0});
+    GameObject& b = MakeBody("B", {0, 3, 0});
+    auto& first = *a.QueryComponent<BoxCollider>();
+    auto& second = *b.QueryComponent<BoxCollider>();
+    manager.IgnoreCollision(first, second, true);
+    Step(50);
+    EXPECT_LT(PositionOf(b).y, 0);
+
+    // Made anew, the shapes collide again.
+    b.Deactivate();
+    b.QueryComponent<Transform>()->SetPosition({0, 3, 0});
+    b.Activate();
+    Step(50);
+    EXPECT_NEAR(PositionOf(b).y, 1, 0.05f);
+
+    a.Deactivate();
+    manager.IgnoreCollision(first, second, true);
+    EXPECT_TRUE(log.Contains("Ignore collision failed. Both colliders need to be activated"));
+}
+
+TEST_F(ColliderTests, AMaterialWaitsForItsAfterLoadCallBeforeItJoinsTheScene)
+{
+    // As the loader thread would make it: no kit material until after-load, on the main thread.
+    PhysicMaterial& material = *CreateObject<PhysicMaterial>(ObjectCreationMode::CreateUnregistered);
+    const PhysicsMaterialDescription untouched = GetPhysicsScene()->GetMaterial(3);
+    EXPECT_EQ(GetPhysicsScene()->GetMaterial(3), GetPhysicsScene()->GetMaterial(0));
+    material.SetStaticFriction(0.7f);
+    EXPECT_EQ(GetPhysicsScene()->GetMaterial(3), untouched);
+    material.OnAfterLoad(LoadMode::Default);
+    EXPECT_FLOAT_EQ(GetPhysicsScene()->GetMaterial(material.GetMaterialIndex()).staticFriction, 0.7f);
+    DeleteObjectInternal(&material);
+}
+
+TEST_F(ColliderTests, AnisotropyNeedsAFrictionDirectionOfSomeLength)
+{
+    PhysicMaterial& material = MakeObject<PhysicMaterial>();
+    material.SetFrictionDirection2({0.05f, 0, 0});
+    EXPECT_EQ(material.GetDescription().flags & MaterialFlags::Anisotropic, MaterialFlags::None);
+    material.SetFrictionDirection2({0, 0, 2});
+    EXPECT_EQ(material.GetDescription().anisotropyDirection, Vector3f(0, 0, 1));
+    EXPECT_EQ(material.GetFrictionDirection2(), Vector3f(0, 0, 2));
+    material.SetFrictionCombine(7);
+    EXPECT_EQ(material.GetFrictionCombine(), 7);
+}
+
+TEST_F(ColliderTests, TheDefaultMaterialIsMirroredIntoMaterialZero)
+{
+    PhysicMaterial& material = MakeObject<PhysicMaterial>();
+    auto& box = MakeCollider<BoxCollider>();
+    PhysicMaterial* copy = GetInstantiatedPhysicMaterial(nullptr, box);
+    EXPECT_EQ(copy->GetName(), "Default (Instance)");
+    EXPECT_FLOAT_EQ(copy->GetStaticFriction(), 0.4f);
+    EXPECT_EQ(GetInstantiatedPhysicMaterial(copy, box), copy);
+    material.SetName("Ice");
+    EXPECT_EQ(GetInstantiatedPhysicMaterial(&material, box)->GetName(), "Ice (Instance)");
+}
+
+TEST_F(ColliderTests, AnEmptySceneIsMadeAnewAndKeepsEveryMaterial)
+{
+    PhysicMaterial& material = MakeObject<PhysicMaterial>();
+    material.SetBouncyness(0.75f);
+    // A mark that only the old scene has.
+    GetPhysicsScene()->SetGravity({1, 2, 3});
+    GameObject& kept = MakeBody("Kept", {0, 0, 0});
+    manager.RecreateSceneIfEmpty();
+    EXPECT_EQ(GetPhysicsScene()->GetGravity(), Vector3f(1, 2, 3));
+
+    DestroyObject(&kept);
+    manager.RecreateSceneIfEmpty();
+    EXPECT_EQ(GetPhysicsScene()->GetGravity(), manager.GetGravity());
+    EXPECT_FLOAT_EQ(GetPhysicsScene()->GetMaterial(material.GetMaterialIndex()).restitution, 0.75f);
+    // The layer rule and the built-in materials come back too.
+    EXPECT_FALSE(GetPhysicsScene()->GetGroupCollision(3, 3));
+    EXPECT_FLOAT_EQ(GetPhysicsScene()->GetMaterial(0).staticFriction, 0.6f);
+}
+
+TEST_F(ColliderTests, ABodyBelowABodyEndsEachStepAtItsOwnPose)
+{
+    GameObject& parent = MakeBody("Parent", {0, 0, 0});
+    parent.QueryComponent<Rigidbody>()->SetUseGravity(false);
+    parent.QueryComponent<Rigidbody>()->SetVelocity({1, 0, 0});
+    GameObject& child = MakeBody("Child", {0, 5, 0}, Vector3f::kOne, &parent);
+    Step(10);
+    EXPECT_NEAR(PositionOf(child).x, child.QueryComponent<Rigidbody>()->GetPosition().x, 1e-5f);
+    EXPECT_NEAR(PositionOf(child).y, child.QueryComponent<Rigidbody>()->GetPosition().y, 1e-5f);
+}
+
+TEST_F(ColliderTests, AnInfinitePoseIsRefusedAndTheShapeKeepsItsPlace)
+{
+    LogCapture log;
+    GameObject& body = MakeBody("Body", {0, 0, 0});
+    GameObject& child = MakeBox("Child", {1, 0, 0}, Vector3f::kOne, &body);
+    child.QueryComponent<Transform>()->SetLocalPosition({std::numeric_limits<float>::infinity(), 0, 0});
+    EXPECT_TRUE(log.Contains("Invalid parameter because it was infinity or nan."));
+    EXPECT_FLOAT_EQ(child.QueryComponent<BoxCollider>()->GetShape()->GetLocalPose().position.x, 1);
+}
+
+} // namespace
+} // namespace Vorna
