@@ -113,6 +113,7 @@ void Probe::InitializeClass()
 {
     RegisterMessageCallback<&Probe::OnApplicationQuit>(MessageID::OnApplicationQuit);
     RegisterMessageCallback<&Probe::OnLevelWasLoaded>(MessageID::OnLevelWasLoaded);
+    RegisterMessageCallback<&Probe::OnTransformChanged>(MessageID::OnTransformChanged);
     RegisterMessageCallback(kClassID, MessageID::OnApplicationPause,
                             [](Object& self, MessageID, const MessageData& data) {
                                 static_cast<Probe&>(self).Report(std::get<bool>(data) ? "paused" : "resumed");
@@ -146,6 +147,12 @@ void Probe::Update()
         PrintToConsole("update ");
     ReportInput();
     ObeyCommands();
+}
+
+void Probe::OnTransformChanged()
+{
+    if (GetTimeManager().GetFrameCount() == m_TracedFrame)
+        PrintToConsole("moved ");
 }
 
 void Probe::LateUpdate()

@@ -32,6 +32,7 @@ private:
 
     void OnApplicationQuit();
     void OnLevelWasLoaded(int32_t level);
+    void OnTransformChanged();
 
     int32_t m_QuitsToCancel = 0;
     int32_t m_TracedFrame = -1;

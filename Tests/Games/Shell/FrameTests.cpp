@@ -25,6 +25,16 @@ TEST_F(BatchGame, AFrameRunsItsStepsInOrder)
                 testing::MatchesRegex("fixed after-fixed (fixed )*update after-update late end"));
 }
 
+TEST_F(BatchGame, PhysicsStepsAfterTheFixedUpdatesAndShowsItsBodiesBetweenTheSteps)
+{
+    // A falling body moves in each physics step, and once more when it is shown between the steps.
+    game.hero.AddComponent(ClassID::Rigidbody).Set("m_Interpolate", uint8_t{1});
+    GameProcess player = game.Start({"-batchmode"});
+    game.Tell("trace");
+    EXPECT_THAT(player.AwaitLog("frame: "),
+                testing::MatchesRegex("fixed moved after-fixed (fixed moved )*moved update after-update late end"));
+}
+
 TEST_F(BatchGame, KeptObjectsSurviveChangesOfLevel)
 {
     game.hero.AddChild("Hat");
