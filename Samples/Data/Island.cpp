@@ -162,6 +162,7 @@ Island::Island(DataFile& assets, const GameScripts& scripts) : m_Scripts(scripts
                                                .Set("_Shininess", 0.4f)};
     m_Column = {ShapeColumn().Store(assets), marble};
     m_Block = {BuiltinReference(ClassID::Mesh, "Cube.fbx"), marble};
+    m_Crate = {BuiltinReference(ClassID::Mesh, "Cube.fbx"), matt(0x9c6c3c)};
     m_Pine = {ShapePine().Store(assets), matt(0x3c7848)};
     m_Trunk = {Shape().AddFaceted(6, 1, Lathe({{0.24f, -0.5f}, {0.14f, 1.3f}})).Store(assets), matt(0x684430)};
     m_Rock = {ShapeRock().Store(assets), matt(0x847c80)};
@@ -174,7 +175,13 @@ void Island::AddTo(DataFile& level, const StoredReference& sky, uint32_t seed) c
     const StoredGameObject island = level.AddGameObject("Island");
     Place(island, "Ground", m_Ground, {});
     Place(island, "Plaza", m_Plaza, {}).Set("m_CastShadows", false);
+    // What the crates stand on: the plaza's top, a slab of its width.
+    const float plazaWidth = 2 * kPlazaRings * kRingWidth;
+    island.AddChild("Plaza floor", {.position = {0, -0.5f, 0}})
+        .AddComponent(ClassID::BoxCollider)
+        .Set("m_Size", Vector3f(plazaWidth, 1, plazaWidth));
     AddTemple(island, seed);
+    AddCrates(island);
     AddWilderness(island, seed);
     AddSea(island, sky);
     AddOrrery(island, sky);
@@ -197,6 +204,21 @@ void Island::AddTemple(const StoredGameObject& island, uint32_t seed) const
         Place(island, "Capital", m_Block, {at(turns, kColumnHeight + 0.1f), Yaw(turns), {1.25f, 0.25f, 1.25f}});
         if (const float gap = turns + kStep / 2; gap < 0.25f && (i + kColumns + seed) % 3 != 0)
             Place(island, "Lintel", m_Block, {at(gap, kColumnHeight + 0.55f) * 0.99f, Yaw(gap), {4.2f, 0.7f, 0.95f}});
+    }
+}
+
+/// A few crates on the plaza, which tumble when the wizard walks into them.
+void Island::AddCrates(const StoredGameObject& island) const
+{
+    constexpr float kSize = 0.8f;
+    constexpr Vector3f kPlaces[] = {{3.5f, 0, -2}, {-4, 0, 1.5f}, {-4, kSize, 1.5f}, {1.5f, 0, 5}, {-1, 0, -4.5f}};
+    for (float turn = 0.1f; const Vector3f& place : kPlaces) {
+        const StoredGameObject crate =
+            island.AddChild("Crate", {place + Vector3f(0, kSize / 2, 0), Yaw(turn), Vector3f::kOne * kSize});
+        Show(crate, m_Crate.mesh, m_Crate.material);
+        crate.AddComponent(ClassID::BoxCollider);
+        crate.AddComponent(ClassID::Rigidbody).Set("m_Mass", 0.5f);
+        turn += 0.13f;
     }
 }
 

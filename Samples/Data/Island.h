@@ -19,13 +19,14 @@ private:
     };
 
     void AddTemple(const StoredGameObject& island, uint32_t seed) const;
+    void AddCrates(const StoredGameObject& island) const;
     void AddWilderness(const StoredGameObject& island, uint32_t seed) const;
     void AddSea(const StoredGameObject& island, const StoredReference& sky) const;
     void AddOrrery(const StoredGameObject& island, const StoredReference& sky) const;
 
     const GameScripts& m_Scripts;
     StoredReference m_Ripples, m_Ring;
-    Model m_Ground, m_Plaza, m_Column, m_Block, m_Pine, m_Trunk, m_Rock;
+    Model m_Ground, m_Plaza, m_Column, m_Block, m_Crate, m_Pine, m_Trunk, m_Rock;
 };
 
 } // namespace Vorna::Sample

@@ -117,6 +117,12 @@ public:
         const StoredGameObject wizard = scene.AddGameObject("Wizard", {{0, 0, -7}, EulerToQuaternion({0, 2.6f, 0})});
         StoredObject& wizardScript = m_Scripts.AddBehaviour(wizard, "Wizard");
         m_Wizard.Dress(wizard, wizardScript);
+        // He walks through the crates' world, not in it: they give way, he does not.
+        wizard.AddComponent(ClassID::Rigidbody).Set("m_IsKinematic", true);
+        wizard.AddComponent(ClassID::CapsuleCollider)
+            .Set("m_Radius", 0.4f)
+            .Set("m_Height", 1.8f)
+            .Set("m_Center", Vector3f(0, 0.9f, 0));
         AddCamera(scene, wizard);
 
         Field& rules = m_Scripts.AddBehaviour(scene.AddGameObject("Level"), "Level").fields;
@@ -183,6 +189,7 @@ private:
                  .Set("_SpecColor", ColorRGBA::kWhite)
                  .Set("_ReflectColor", Rgb(0x808080))
                  .Set("_Cube", sky));
+        crystal.AddComponent(ClassID::SphereCollider).Set("m_Radius", 0.9f).Set("m_IsTrigger", true);
         return m_Scripts.AddBehaviour(crystal, "Crystal");
     }
 

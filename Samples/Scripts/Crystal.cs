@@ -2,17 +2,24 @@ using System;
 using System.Collections;
 using VornaEngine;
 
-/// Hovers until the seeker comes near, and then whirls away.
+/// Hovers until the seeker walks into it, and then whirls away.
 public class Crystal : MonoBehaviour {
-    public float reach = 1.3f;
     [NonSerialized] public Transform seeker;
 
     public event Action Gathered;
 
+    bool touched;
+
+    void OnTriggerEnter(Collider other)
+    {
+        if (other.transform == seeker)
+            touched = true;
+    }
+
     IEnumerator Start()
     {
         Vector3 ground = transform.position;
-        while (Vector3.Distance(seeker.position, ground) > reach) {
+        while (!touched) {
             transform.position = ground + Vector3.up * (1 + 0.15f * Mathf.Sin(2 * Time.time + ground.x));
             transform.Rotate(0, 70 * Time.deltaTime, 0);
             yield return null;

@@ -1,6 +1,6 @@
 using VornaEngine;
 
-/// Walks where the axes point, and poses the bones of his skinned mesh.
+/// Walks where the axes point, on a kinematic body that shoves what it meets, and poses the bones of his skinned mesh.
 public class Wizard : MonoBehaviour {
     public float speed = 6;
     public float plazaRadius = 10.3f;
@@ -10,21 +10,28 @@ public class Wizard : MonoBehaviour {
     public bool isCheering { get; set; }
 
     float stride;
+    Vector3 heading;
+    float pace;
 
     void Update()
     {
-        var heading = new Vector3(Input.GetAxis("Horizontal"), 0, Input.GetAxis("Vertical"));
-        float pace = Mathf.Min(heading.magnitude, 1);
+        heading = new Vector3(Input.GetAxis("Horizontal"), 0, Input.GetAxis("Vertical"));
+        pace = Mathf.Min(heading.magnitude, 1);
+        Pose(pace);
+    }
+
+    // The body moves in the physics steps, so that what it pushes feels its speed.
+    void FixedUpdate()
+    {
         if (pace > 0)
             Walk(heading.normalized, pace * speed * Time.deltaTime);
-        Pose(pace);
     }
 
     void Walk(Vector3 direction, float distance)
     {
-        Vector3 place = transform.position + direction * distance;
-        transform.position = place.normalized * Mathf.Min(place.magnitude, plazaRadius);
-        transform.rotation = Quaternion.Slerp(transform.rotation, Quaternion.LookRotation(direction), 2 * distance);
+        Vector3 place = rigidbody.position + direction * distance;
+        rigidbody.MovePosition(place.normalized * Mathf.Min(place.magnitude, plazaRadius));
+        rigidbody.MoveRotation(Quaternion.Slerp(rigidbody.rotation, Quaternion.LookRotation(direction), 2 * distance));
         stride += 2.2f * distance;
         hasMoved = true;
     }
