@@ -1,0 +1,63 @@
+#include "Runtime/BaseClasses/ClassID.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Tests/Fuzz/SampleSeeds/SampleSeeds.h"
+#include "Tests/Fuzz/SerializedFile/HeadlessEngine.h"
+#include "Tools/DataBuilder/GameData.h"
+
+namespace Vorna {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A level with a body of each collider kind falling on a floor, a trigger, a constant force and a material.
+void AddLevel(DataFile& file)
+{
+    const StoredReference ice = file.Add(ClassID::PhysicMaterial)
+                                    .Set("m_Name", "Ice")
+                                    .Set("dynamicFriction", 0.05f)
+                                    .Set("frictionDirection2", Vector3f(0, 0, 2));
+    const StoredGameObject floor = file.AddGameObject("Floor", {.position = {0, -0.5f, 0}});
+    floor.object.Set("m_IsActive", true);
+    floor.AddComponent(ClassID::BoxCollider).Set("m_Size", Vector3f(20, 1, 20)).Set("m_Material", ice);
+
+    const StoredGameObject body = file.AddGameObject("Body", {.position = {0, 2, 0}});
+    body.object.Set("m_IsActive", true);
+    body.AddComponent(ClassID::Rigidbody).Set("m_Mass", 2.0f).Set("m_Interpolate", uint8_t{1});
+    body.AddComponent(ClassID::BoxCollider);
+    body.AddComponent(ClassID::ConstantForce).Set("m_Torque", Vector3f(0, 1, 0));
+    const StoredGameObject arm = body.AddChild("Arm", {.position = {1, 0, 0}});
+    arm.object.Set("m_IsActive", true);
+    arm.AddComponent(ClassID::SphereCollider).Set("m_Radius", 0.3f);
+    arm.AddComponent(ClassID::CapsuleCollider).Set("m_Direction", 2);
+    arm.AddComponent(ClassID::RaycastCollider).Set("m_Length", 1.0f);
+
+    const StoredGameObject zone = file.AddGameObject("Zone", {.position = {0, 0.5f, 0}});
+    zone.object.Set("m_IsActive", true);
+    zone.AddComponent(ClassID::SphereCollider).Set("m_IsTrigger", true).Set("m_Radius", 2.0f);
+    const StoredGameObject wheel = file.AddGameObject("Wheel", {.position = {3, 2, 0}});
+    wheel.object.Set("m_IsActive", true);
+    wheel.AddComponent(ClassID::Rigidbody).Set("m_IsKinematic", true);
+    wheel.AddComponent(ClassID::CapsuleCollider);
+}
+
+bool WriteLevels(const fs::path& corpus)
+{
+    const HeadlessEngine engine;
+    int formNumber = 0;
+    for (const FileOptions& form : {FileOptions{}, FileOptions{.hasTypeTrees = false}}) {
+        GameData game;
+        AddLevel(game.AddFile("Physics-" + std::to_string(formNumber++)));
+        if (!game.Write(corpus.string(), form))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+} // namespace Vorna
+
+int main(int argumentCount, char** arguments)
+{
+    using namespace Vorna;
+    return RunSeedProgram(argumentCount, arguments, WriteLevels);
+}
