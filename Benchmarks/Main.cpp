@@ -24,6 +24,8 @@ constexpr Workload kWorkloads[] = {
     {"load", "ms", MeasureLoading},
     {"start", "ms", MeasureStarting},
     {"memory", "MB", MeasureMemory},
+    {"physics", "ms/step", MeasurePhysics},
+    {"raycast", "ns/ray", MeasureRaycasts},
 };
 
 bool Run(const Workload& workload)

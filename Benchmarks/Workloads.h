@@ -34,4 +34,10 @@ Figure MeasureStarting();
 /// The peak resident megabytes of that game's run.
 Figure MeasureMemory();
 
+/// 1,000 boxes settling in a stack among 2,000 static primitives and 100 trigger spheres, scripts hearing the touches;
+/// batch mode: the median milliseconds of the first 120 physics steps.
+Figure MeasurePhysics();
+/// Closest-hit rays among the 2,000 static primitives: the nanoseconds of one.
+Figure MeasureRaycasts();
+
 } // namespace Vorna

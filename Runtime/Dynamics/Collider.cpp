@@ -113,7 +113,8 @@ Rigidbody* Collider::FindAttachedRigidbody() const
         return nullptr;
     if (Rigidbody* body = QualifyingBody(*gameObject))
         return body;
-    for (const Transform* parent = QueryComponent<Transform>()->GetParent(); parent; parent = parent->GetParent())
+    const Transform* own = QueryComponent<Transform>();
+    for (const Transform* parent = own ? own->GetParent() : nullptr; parent; parent = parent->GetParent())
         if (Rigidbody* body = QualifyingBody(parent->GetGameObject()))
             return body;
     return nullptr;
@@ -126,6 +127,9 @@ Rigidbody* Collider::GetAttachedRigidbody() const
 
 void Collider::FinalizeCreate(PhysicsShapeDescription& description, bool keepMaterialIndex)
 {
+    // Damaged data can leave a game object without its transform: such a collider has no place, and no shape.
+    if (!QueryComponent<Transform>())
+        return;
     if (m_IsTrigger) {
         description.flags = description.flags | ShapeFlags::Trigger;
         if (const PhysicsManager* manager = FindManager<PhysicsManager>();
@@ -183,7 +187,10 @@ void Collider::Cleanup()
 
 bool Collider::GetRelativePose(const Transform& body, PhysicsPose& pose) const
 {
-    const PhysicsPose world = GetWorldShapePose(*QueryComponent<Transform>());
+    const Transform* own = QueryComponent<Transform>();
+    if (!own)
+        return false;
+    const PhysicsPose world = GetWorldShapePose(*own);
     PhysicsPose bodyPose;
     body.GetPositionAndRotation(bodyPose.position, bodyPose.rotation);
     const Quaternionf toBody = Conjugate(bodyPose.rotation);
@@ -198,7 +205,10 @@ void Collider::SetStaticPose()
 {
     if (!m_Shape)
         return;
-    const PhysicsPose pose = GetWorldShapePose(*QueryComponent<Transform>());
+    const Transform* transform = QueryComponent<Transform>();
+    if (!transform)
+        return;
+    const PhysicsPose pose = GetWorldShapePose(*transform);
     if (!IsFinite(pose)) {
         LogError("Invalid parameter because it was infinity or nan.", this);
         return;
@@ -208,7 +218,8 @@ void Collider::SetStaticPose()
 
 Vector3f Collider::GetWorldScale() const
 {
-    return QueryComponent<Transform>()->GetWorldScaleLossy();
+    const Transform* transform = QueryComponent<Transform>();
+    return transform ? transform->GetWorldScaleLossy() : Vector3f::kOne;
 }
 
 void Collider::CallbackMaskChanged(CallbackMask mask)
@@ -246,10 +257,16 @@ void Collider::BodyReleased(Rigidbody& body)
         Create();
 }
 
+Vector3f Collider::GetTransformPosition() const
+{
+    const Transform* transform = QueryComponent<Transform>();
+    return transform ? transform->GetPosition() : Vector3f::kZero;
+}
+
 AABB Collider::GetBounds() const
 {
     if (!m_Shape)
-        return {QueryComponent<Transform>()->GetPosition(), Vector3f::kZero};
+        return {GetTransformPosition(), Vector3f::kZero};
     const PhysicsBounds bounds = m_Shape->GetWorldBounds();
     return AABB::FromMinMax(MinMaxAABB{bounds.min, bounds.max});
 }
@@ -257,7 +274,7 @@ AABB Collider::GetBounds() const
 ClosestPoint Collider::ClosestPointOnBounds(const Vector3f& point) const
 {
     if (!m_Shape) {
-        const Vector3f position = QueryComponent<Transform>()->GetPosition();
+        const Vector3f position = GetTransformPosition();
         return {position, SqrMagnitude(point - position)};
     }
     return ClosestPointOnAABB(point, GetBounds());

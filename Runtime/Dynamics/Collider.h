@@ -73,10 +73,12 @@ protected:
     /// The shape's pose relative to the body's transform; false, after an error, when it is not finite.
     bool GetRelativePose(const Transform& body, PhysicsPose& pose) const;
     void SetStaticPose();
+    /// One without a transform.
     Vector3f GetWorldScale() const;
 
 private:
     void LayersChanged();
+    Vector3f GetTransformPosition() const;
     void RecreateOnRequest() { Create(); }
 
     PPtr<PhysicMaterial> m_Material;

@@ -65,7 +65,8 @@ void Rigidbody::CreateActor(bool inMainScene)
     if (m_Actor && m_InMainScene == inMainScene)
         return;
     PhysicsScene* scene = inMainScene ? GetPhysicsScene() : GetInactivePhysicsScene();
-    if (!scene)
+    // Damaged data can leave a game object without its transform: such a body has no place, and no actor.
+    if (!scene || !QueryComponent<Transform>())
         return;
     PhysicsBodyDescription body;
     if (m_Actor) {
@@ -186,7 +187,8 @@ void Rigidbody::ActivateComponent(ActivationMode mode)
     Super::ActivateComponent(mode);
     CreateActor(true);
     // Every collider of the hierarchy rebuilds its shape on this body.
-    QueryComponent<Transform>()->BroadcastMessageAny(MessageID::ForceRecreateCollider);
+    if (Transform* transform = QueryComponent<Transform>())
+        transform->BroadcastMessageAny(MessageID::ForceRecreateCollider);
     FetchPoseFromTransform();
     JoinDepthBucket();
 }
@@ -491,7 +493,8 @@ Vector3f Rigidbody::GetPointVelocity(const Vector3f& worldPoint) const
 
 Vector3f Rigidbody::GetRelativePointVelocity(const Vector3f& localPoint) const
 {
-    return GetPointVelocity(QueryComponent<Transform>()->TransformPoint(localPoint));
+    const Transform* transform = QueryComponent<Transform>();
+    return transform ? GetPointVelocity(transform->TransformPoint(localPoint)) : Vector3f::kZero;
 }
 
 Vector3f Rigidbody::GetCenterOfMass() const
@@ -570,12 +573,14 @@ void Rigidbody::SetUseConeFriction(bool use)
 
 Vector3f Rigidbody::GetPosition() const
 {
-    return m_Actor ? m_Actor->GetGlobalPose().position : QueryComponent<Transform>()->GetPosition();
+    const Transform* transform = QueryComponent<Transform>();
+    return m_Actor ? m_Actor->GetGlobalPose().position : transform ? transform->GetPosition() : Vector3f::kZero;
 }
 
 Quaternionf Rigidbody::GetRotation() const
 {
-    return m_Actor ? m_Actor->GetGlobalPose().rotation : QueryComponent<Transform>()->GetRotation();
+    const Transform* transform = QueryComponent<Transform>();
+    return m_Actor ? m_Actor->GetGlobalPose().rotation : transform ? transform->GetRotation() : Quaternionf::kIdentity;
 }
 
 void Rigidbody::SetPosition(const Vector3f& position)
