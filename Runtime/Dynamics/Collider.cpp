@@ -114,9 +114,11 @@ Rigidbody* Collider::FindAttachedRigidbody() const
     if (Rigidbody* body = QualifyingBody(*gameObject))
         return body;
     const Transform* own = QueryComponent<Transform>();
-    for (const Transform* parent = own ? own->GetParent() : nullptr; parent; parent = parent->GetParent())
-        if (Rigidbody* body = QualifyingBody(parent->GetGameObject()))
+    for (const Transform* parent = own ? own->GetParent() : nullptr; parent; parent = parent->GetParent()) {
+        const GameObject* parentObject = parent->GetGameObjectPtr();
+        if (Rigidbody* body = parentObject ? QualifyingBody(*parentObject) : nullptr)
             return body;
+    }
     return nullptr;
 }
 
@@ -128,7 +130,7 @@ Rigidbody* Collider::GetAttachedRigidbody() const
 void Collider::FinalizeCreate(PhysicsShapeDescription& description, bool keepMaterialIndex)
 {
     // Damaged data can leave a game object without its transform: such a collider has no place, and no shape.
-    if (!QueryComponent<Transform>())
+    if (!QueryComponent<Transform>() || !GetGameObjectPtr())
         return;
     if (m_IsTrigger) {
         description.flags = description.flags | ShapeFlags::Trigger;

@@ -36,6 +36,13 @@ Quaternionf RotationOver(const Vector3f& angularVelocity, float time)
     return {axis.x, axis.y, axis.z, std::cos(half)};
 }
 
+/// Null when damaged data left the body without one.
+Transform* TransformOf(const Rigidbody& body)
+{
+    const GameObject* gameObject = body.GetGameObjectPtr();
+    return gameObject ? gameObject->QueryComponent<Transform>() : nullptr;
+}
+
 } // namespace
 
 void PhysicsManager::AddToDepthBucket(int depth, ListNode<Rigidbody>& link)
@@ -62,8 +69,8 @@ void PhysicsManager::ResetInterpolatedTransforms()
         if (!actor || actor->IsSleeping())
             continue;
         const PhysicsPose pose = actor->GetGlobalPose();
-        info.body->GetGameObject().QueryComponent<Transform>()->SetPositionAndRotationNoNotify(pose.position,
-                                                                                               pose.rotation);
+        if (Transform* transform = TransformOf(*info.body))
+            transform->SetPositionAndRotationNoNotify(pose.position, pose.rotation);
     }
 }
 
@@ -95,7 +102,8 @@ void PhysicsManager::WriteBackPoses()
             if (!actor || actor->IsSleeping() || body.IsMovedByTransform())
                 continue;
             const PhysicsPose pose = actor->GetGlobalPose();
-            body.GetGameObject().QueryComponent<Transform>()->SetPositionAndRotation(pose.position, pose.rotation);
+            if (Transform* transform = TransformOf(body))
+                transform->SetPositionAndRotation(pose.position, pose.rotation);
         }
     }
 }
@@ -126,7 +134,8 @@ void PhysicsManager::Update()
             break;
         default: continue;
         }
-        info.body->GetGameObject().QueryComponent<Transform>()->SetPositionAndRotation(position, rotation);
+        if (Transform* transform = TransformOf(*info.body))
+            transform->SetPositionAndRotation(position, rotation);
     }
     EnableTransformMessages(true);
 }
