@@ -135,11 +135,11 @@ void Rigidbody::MarkTeleported()
 
 void Rigidbody::FetchPoseFromTransform()
 {
-    if (!m_Actor)
+    const Transform* transform = QueryComponent<Transform>();
+    if (!m_Actor || !transform)
         return;
-    const Transform& transform = *QueryComponent<Transform>();
     PhysicsPose pose;
-    transform.GetPositionAndRotation(pose.position, pose.rotation);
+    transform->GetPositionAndRotation(pose.position, pose.rotation);
     m_Actor->SetGlobalPose(pose);
     if (GetIsKinematic()) {
         m_Actor->MoveGlobalPose(pose);
@@ -152,8 +152,9 @@ void Rigidbody::JoinDepthBucket()
     m_DepthLink.remove_from_list();
     if (!m_InMainScene || !m_Actor)
         return;
-    if (PhysicsManager* manager = FindManager<PhysicsManager>())
-        manager->AddToDepthBucket(QueryComponent<Transform>()->GetDepth(), m_DepthLink);
+    const Transform* transform = QueryComponent<Transform>();
+    if (PhysicsManager* manager = FindManager<PhysicsManager>(); manager && transform)
+        manager->AddToDepthBucket(transform->GetDepth(), m_DepthLink);
 }
 
 void Rigidbody::PushSerializedValues()
@@ -232,13 +233,13 @@ void Rigidbody::CallbackMaskChanged(CallbackMask mask)
 
 void Rigidbody::TransformChanged(int32_t mask)
 {
-    if (!m_Actor)
+    const Transform* transform = QueryComponent<Transform>();
+    if (!m_Actor || !transform)
         return;
     constexpr int32_t kPosition = 1, kRotation = 2, kScale = 8, kFromAnimation = 0x10;
-    const Transform& transform = *QueryComponent<Transform>();
     const bool kinematic = GetIsKinematic();
     PhysicsPose pose;
-    transform.GetPositionAndRotation(pose.position, pose.rotation);
+    transform->GetPositionAndRotation(pose.position, pose.rotation);
     if ((mask & (kPosition | kRotation)) == (kPosition | kRotation) || (mask & kScale)) {
         if (kinematic) {
             if (!(mask & kFromAnimation))
