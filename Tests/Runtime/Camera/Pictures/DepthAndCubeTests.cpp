@@ -1,3 +1,4 @@
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Tests/Runtime/Camera/Pictures/EffectFixture.h"
 
@@ -101,6 +102,30 @@ TEST_P(CubeRenders, FillTheChosenFacesOfARenderTexture)
     ASSERT_TRUE(m_Camera.RenderToCubemap(&cube, 0x02));
     EXPECT_THAT(LookUp(cube, kLandmarks[0].direction), IsColor(kRed));
     EXPECT_THAT(LookUp(cube, kLandmarks[1].direction), IsGrey(0.5f));
+}
+
+TEST_P(CubeRenders, LeaveARenderTextureAloneOnADeviceThatCannotRenderToCubeMaps)
+{
+    RenderTexture& cube = MakeTarget(true, 32);
+    cube.SetIsCubemap(true);
+    ASSERT_TRUE(m_Camera.RenderToCubemap(&cube, 0x3F));
+    // Were the faces rendered again, they would show nothing but the background.
+    m_Camera.SetCullingMask(0);
+
+    const std::pair<bool GraphicsCaps::*, bool> kLacks[] = {
+        {&GraphicsCaps::hasCubeMaps, false},
+        {&GraphicsCaps::hasRenderToTexture, false},
+        {&GraphicsCaps::hasRenderToCubemap, false},
+        {&GraphicsCaps::noRenderToCubemap, true},
+    };
+    const GraphicsCaps capable = GetGraphicsCaps();
+    for (const auto& [capability, value] : kLacks) {
+        GetGraphicsCaps().*capability = value;
+        EXPECT_FALSE(m_Camera.RenderToCubemap(&cube, 0x3F));
+        GetGraphicsCaps() = capable;
+    }
+    EXPECT_THAT(m_Log.Take(), testing::IsEmpty());
+    ExpectLandmarks(cube);
 }
 
 TEST_P(CubeRenders, FillACubemap)
