@@ -77,17 +77,21 @@ template <size_t kRuns, typename Measure> Figure TakeMedian(Measure measure)
     return times[kRuns / 2];
 }
 
-void InstallSample(const GameFolder& folder)
+/// False when the scripts do not compile, which the compiler has then explained, or the data cannot be written.
+bool InstallSample(const GameFolder& folder)
 {
     GameData game;
     const std::optional<GameScripts> scripts = GameScripts::Compile(game, folder.GetData(), Sample::ListScripts());
     if (!scripts)
-        return;
+        return false;
     Sample::AddGame(game, *scripts);
-    if (game.Write(folder.GetData().string())) {
-        folder.InstallRuntime();
-        folder.InstallPlayer();
+    if (!game.Write(folder.GetData().string())) {
+        std::fprintf(stderr, "The sample's data could not be written to %s\n", folder.GetData().c_str());
+        return false;
     }
+    folder.InstallRuntime();
+    folder.InstallPlayer();
+    return true;
 }
 
 /// The seconds from starting the sample to the first frame of its first level.
@@ -119,8 +123,7 @@ Figure MeasureFirstFrame()
     const ScopedEnvironment coldCache("MESA_SHADER_CACHE_DISABLE", "true");
     const VirtualDesktop desktop;
     const GameFolder folder{desktop.GetFolder() / "game"};
-    InstallSample(folder);
-    if (!std::filesystem::exists(folder.GetExecutable()))
+    if (!InstallSample(folder))
         return std::nullopt;
     constexpr size_t kRuns = 5;
     return TakeMedian<kRuns>([&] { return PlayToFirstFrame(folder); });
