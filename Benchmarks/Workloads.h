@@ -33,5 +33,8 @@ Figure MeasureLoading();
 Figure MeasureStarting();
 /// The peak resident megabytes of that game's run.
 Figure MeasureMemory();
+/// The sample, windowed with OpenGL and without the driver's shader cache: the seconds from starting the player to the
+/// first frame of the level that it has presented, the median of several runs.
+Figure MeasureFirstFrame();
 
 } // namespace Vorna
