@@ -14,10 +14,10 @@ namespace fs = std::filesystem;
 
 std::string gBasePath;
 
-/// Written on Windows, where it is absolute.
+/// Written on Windows, where it is absolute. Behind a slash the colon is part of a name at the root.
 bool HasDriveLetter(std::string_view path)
 {
-    return path.size() > 1 && path[1] == ':';
+    return path.size() > 1 && path[1] == ':' && path[0] != '/' && path[0] != '\\';
 }
 
 /// Looks at a link itself, and not at its target.

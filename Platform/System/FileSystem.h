@@ -11,8 +11,8 @@
 //   with `PathToAbsolutePath` before handing it on.
 // - Scripts and game data are often written on Windows, so '\' is a separator just like '/', and never part of a
 //   name. A path that begins with either one is absolute. Functions here that return paths spell them with '/'.
-// - A path with a drive letter (':' as its second character, "C:\Shots") names nothing here. Each use of one logs an
-//   error and then fails as a missing file would.
+// - A path with a drive letter (':' as its second character, after anything but a slash: "C:\Shots") names nothing
+//   here. Each use of one logs an error and then fails as a missing file would.
 // - Games are made on systems where case does not matter, so a path inside the data folder is also found under
 //   another case.
 

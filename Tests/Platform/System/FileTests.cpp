@@ -136,6 +136,8 @@ TEST_F(Files, WithADriveLetterAreRefusedAndLogged)
     EXPECT_FALSE(ReadStringFromFile(text, PathToAbsolutePath("d:\\Data\\mainData")));
     EXPECT_EQ(text, "kept");
     EXPECT_FALSE(IsFileCreated("C:/Data/mainData"));
+    // A folder at the root may begin with a colon.
+    EXPECT_EQ(ToSystemPath("/:x\\y"), "/:x/y");
     EXPECT_THAT(log.GetMessages(), ElementsAre(HasSubstr("'C:one.png' begins with a drive letter"),
                                                HasSubstr("'d:\\Data\\mainData' begins with a drive letter"),
                                                HasSubstr("'C:/Data/mainData' begins with a drive letter")));
