@@ -126,11 +126,13 @@ void Camera::NormalizeClearFlags()
 void Camera::Reset()
 {
     const Settings defaults;
-    SetNormalizedViewportRect(defaults.viewport);
     m_Settings.clearFlags = defaults.clearFlags;
     m_Settings.backgroundColor = defaults.backgroundColor;
     m_Settings.depth = defaults.depth;
     EditLens() = defaults.lens;
+    // Last, so that the aspect of the default lens gives way to that of the screen. A camera is added to a game object
+    // after it has joined the render manager, and nothing else tells it the screen's shape until the screen changes.
+    SetNormalizedViewportRect(defaults.viewport);
     InvalidateView();
 }
 

@@ -54,6 +54,25 @@ public class DrawnByScript : GameTest {
         DestroyImmediate(camera);
     }
 
+    public IEnumerator ReadPixelsCountsRowsFromTheBottomOfTheScreen()
+    {
+        var texture = new Texture2D(1, 2, TextureFormat.ARGB32, false);
+        texture.SetPixels(new[] { Color.green, Color.blue });
+        texture.filterMode = FilterMode.Point;
+        texture.Apply();
+        var material = new Material(kTextured);
+        material.SetTexture("_MainTex", texture);
+
+        GameObject camera = MakeCamera(), wall = new GameObject("Wall");
+        wall.AddComponent<MeshFilter>().mesh = MakeWall();
+        wall.AddComponent<MeshRenderer>().material = material;
+        yield return new WaitForEndOfFrame();
+        Assert.Near(Color.green, ReadAt(Screen.width / 2, 2), 0.02f);
+        Assert.Near(Color.blue, ReadAt(Screen.width / 2, Screen.height - 3), 0.02f);
+        DestroyImmediate(wall);
+        DestroyImmediate(camera);
+    }
+
     public IEnumerator DrawMeshTakesTheValuesOfAPropertyBlockForOneFrame()
     {
         GameObject camera = MakeCamera();

@@ -3,9 +3,6 @@ using VornaEngine;
 
 public class Shadows : GameTest {
     const float kStrength = 0.8f;
-    // Where the middle row of the screen meets the ground. Direct3D reads the screen back mirrored top to bottom,
-    // which moves that row by a pixel at most.
-    const float kMiddle = 1.5692f;
 
     static GameObject MakeShape(string mesh, Material material, Vector3 position)
     {
@@ -33,7 +30,7 @@ public class Shadows : GameTest {
         RenderSettings.ambientLight = Color.black;
         var material = new Material(Shader.Find("Diffuse"));
         GameObject ground = MakeShape("Plane", material, Vector3.zero);
-        GameObject box = MakeShape("Cube", material, new Vector3(0, 1.5f, kMiddle));
+        GameObject box = MakeShape("Cube", material, new Vector3(0, 1.5f, 0));
         var sun = new GameObject("Sun").AddComponent<Light>();
         sun.type = LightType.Directional;
         sun.shadows = ShadowType.Soft;
@@ -45,8 +42,8 @@ public class Shadows : GameTest {
         camera.transform.rotation = Quaternion.Euler(35, 0, 0);
 
         // The sun shines from the right, 45 degrees above the ground: the box's shadow reaches from x = -0.5 to -2.5.
-        var inShadow = new Vector3(-1.5f, 0, kMiddle);
-        var inLight = new Vector3(2, 0, kMiddle);
+        var inShadow = new Vector3(-1.5f, 0, 0);
+        var inLight = new Vector3(2, 0, 0);
         foreach (QualityLevel level in new[] { QualityLevel.Fastest, QualityLevel.Fast, QualityLevel.Simple,
                                                QualityLevel.Good, QualityLevel.Beautiful, QualityLevel.Fantastic }) {
             QualitySettings.currentLevel = level;
