@@ -130,8 +130,9 @@ void Camera::Reset()
     m_Settings.backgroundColor = defaults.backgroundColor;
     m_Settings.depth = defaults.depth;
     EditLens() = defaults.lens;
-    // Last, so that the aspect of the default lens gives way to that of the screen. A camera is added to a game object
-    // after it has joined the render manager, and nothing else tells it the screen's shape until the screen changes.
+    // Last, so that the aspect of the default lens gives way to that of the screen. Adding a camera to a game object
+    // resets it again after it has joined the render manager, and nothing else tells it the screen's shape until the
+    // screen changes.
     SetNormalizedViewportRect(defaults.viewport);
     InvalidateView();
 }

@@ -73,7 +73,8 @@ bool GfxDeviceD3D9::ReadTarget(const DeviceRect& source, const ImageReference& d
     if (!copy)
         return false;
     const std::optional<BitmapFormat> layout = FindReadableLayout(copy->GetDescription().format);
-    // A render texture is drawn with the projection inverted, so its rows already run from the bottom.
+    // A render texture is drawn with the projection inverted, so its rows already run from the bottom; what is read
+    // from one comes out top row first, and the callers turn it over.
     const D3D9::Rect area = GetInvertProjectionMatrix() ? ToD3D9Rect(source) : ToTopDownRect(source, *copy);
     const auto locked = copy->LockForReading(area);
     if (!layout || !locked)
