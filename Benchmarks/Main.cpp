@@ -24,6 +24,7 @@ constexpr Workload kWorkloads[] = {
     {"load", "ms", MeasureLoading},
     {"start", "ms", MeasureStarting},
     {"memory", "MB", MeasureMemory},
+    {"first-frame", "s", MeasureFirstFrame},
     {"physics", "ms/step", MeasurePhysics},
     {"raycast", "ns/ray", MeasureRaycasts},
 };

@@ -33,6 +33,9 @@ Figure MeasureLoading();
 Figure MeasureStarting();
 /// The peak resident megabytes of that game's run.
 Figure MeasureMemory();
+/// The sample, windowed with OpenGL and without the driver's shader cache: the seconds from starting the player to the
+/// first frame of the level that it has presented, the median of several runs.
+Figure MeasureFirstFrame();
 
 /// 1,000 boxes settling in a stack among 2,000 static primitives and 100 trigger spheres, scripts hearing the touches;
 /// batch mode: the median milliseconds of the first 120 physics steps.

@@ -1,6 +1,7 @@
 #include "Platform/Desktop/StandardStreams.h"
 
 #include "Platform/System/FileDescriptor.h"
+#include "Platform/System/FileSystem.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -21,7 +22,7 @@ int CopyPastStandardStreams(int descriptor)
 
 bool RedirectStdoutAndStderr(const std::string& path)
 {
-    FileDescriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+    FileDescriptor file(open(ToSystemPath(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
     if (!file)
         return false;
     file = FileDescriptor(CopyPastStandardStreams(file.Get()));

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-// Reading and writing files. These paths are used as given: apply PathToAbsolutePath (FileSystem.h) to one that is
-// relative to the data folder.
+// Reading and writing files. These paths are not made absolute: apply PathToAbsolutePath (FileSystem.h) to one that
+// is relative to the data folder. They follow the rules of FileSystem.h for separators, drive letters and case.
 
 namespace Vorna {
 

@@ -1,5 +1,6 @@
 #include "Platform/System/FileSystem.h"
 
+#include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Paths.h"
 #include "Runtime/Utilities/Strings.h"
 
@@ -12,6 +13,12 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string gBasePath;
+
+/// Written on Windows, where it is absolute. Behind a slash the colon is part of a name at the root.
+bool HasDriveLetter(std::string_view path)
+{
+    return path.size() > 1 && path[1] == ':' && path[0] != '/' && path[0] != '\\';
+}
 
 /// Looks at a link itself, and not at its target.
 fs::file_type GetEntryType(const std::string& path)
@@ -60,7 +67,7 @@ fs::file_status GetStatus(std::string_view path)
 std::string ResolveForDeletion(std::string_view path)
 {
     // A trailing slash would make the system follow a link.
-    while (path.ends_with('/'))
+    while (path.ends_with('/') || path.ends_with('\\'))
         path.remove_suffix(1);
     return path.empty() ? "" : Resolve(path);
 }
@@ -100,7 +107,7 @@ void SetBasePath(std::string_view path)
 
 bool IsAbsolutePath(std::string_view path)
 {
-    return path.starts_with('/') || path.starts_with('\\') || (path.size() > 1 && path[1] == ':');
+    return path.starts_with('/') || path.starts_with('\\') || HasDriveLetter(path);
 }
 
 std::string PathToAbsolutePath(std::string_view path)
@@ -112,16 +119,24 @@ std::string ToSystemPath(std::string_view path)
 {
     if (path.find('\0') != std::string_view::npos)
         return "";
+    if (HasDriveLetter(path)) {
+        LogError("The path '" + std::string(path) +
+                 "' begins with a drive letter, which names nothing on this system: use a path relative to the data "
+                 "folder, or one that begins with '/'");
+        return "";
+    }
 
+    std::string systemPath(path);
+    ConvertToForwardSlashes(systemPath);
     std::string_view base = gBasePath;
     if (base.ends_with('/'))
         base.remove_suffix(1);
-    std::string systemPath(path);
-    if (base.empty() || !IsPathPrefix(path, base) || EntryExists(systemPath))
+    if (base.empty() || !IsPathPrefix(systemPath, base) || EntryExists(systemPath))
         return systemPath;
 
+    const std::string below = systemPath.substr(base.size());
     systemPath = base;
-    for (const std::string& name : SplitString(path.substr(base.size()), '/'))
+    for (const std::string& name : SplitString(below, '/'))
         systemPath = JoinPath(systemPath, FindSpelling(systemPath, name));
     return systemPath;
 }
@@ -159,9 +174,11 @@ bool GetFolderContentsAtPath(std::string_view folder, std::set<std::string>& pat
 {
     std::vector<std::string> names;
     const bool isComplete = !folder.empty() && ListNames(Resolve(folder), names);
+    std::string engineFolder(folder);
+    ConvertToForwardSlashes(engineFolder);
     for (const std::string& name : names) {
         if (!IsHiddenOrIgnoredEntry(name))
-            paths.insert(JoinPath(folder, name));
+            paths.insert(JoinPath(engineFolder, name));
     }
     return isComplete;
 }

@@ -4,8 +4,17 @@
 #include <string>
 #include <string_view>
 
-// Files and folders by name. A relative path counts from the base path, which is the game's data folder. Games are
-// made on systems where case does not matter, so a path inside that folder is also found under another case.
+// Files and folders by name: the one place where the engine's paths meet the file system. Whatever opens, lists,
+// queries or deletes a file by name goes through these functions, or hands the system `ToSystemPath` of the name.
+//
+// - A path is UTF-8. A relative path counts from the base path, which is the game's data folder: make it absolute
+//   with `PathToAbsolutePath` before handing it on.
+// - Scripts and game data are often written on Windows, so '\' is a separator just like '/', and never part of a
+//   name. A path that begins with either one is absolute. Functions here that return paths spell them with '/'.
+// - A path with a drive letter (':' as its second character, after anything but a slash: "C:\Shots") names nothing
+//   here. Each use of one logs an error and then fails as a missing file would.
+// - Games are made on systems where case does not matter, so a path inside the data folder is also found under
+//   another case.
 
 namespace Vorna {
 
@@ -15,10 +24,12 @@ void SetBasePath(std::string_view path);
 
 /// True for a path that begins with a slash of either kind or with a drive letter.
 bool IsAbsolutePath(std::string_view path);
+/// An absolute path unchanged, a relative one joined to the base path. The separators stay as they are.
 std::string PathToAbsolutePath(std::string_view path);
 
-/// The path to hand to the system or to a library: spelt as on disk, as far as it lies inside the data folder and
-/// exists. It is not made absolute. Empty, so that nothing is found, when the path holds a zero byte.
+/// The path to hand to the system or to a library: with '/' for every '\', and spelt as on disk as far as it lies
+/// inside the data folder and exists. It is not made absolute. Empty, so that nothing is found, when the path holds a
+/// zero byte or a drive letter; the drive letter is logged.
 std::string ToSystemPath(std::string_view path);
 
 /// Whether the path exists and is no folder.

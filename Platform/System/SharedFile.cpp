@@ -1,5 +1,6 @@
 #include "Platform/System/SharedFile.h"
 
+#include "Platform/System/FileSystem.h"
 #include "Runtime/Utilities/Paths.h"
 
 #include <cstdio>
@@ -17,6 +18,8 @@ FileDescriptor Open(const std::string& path, int flags)
 }
 
 } // namespace
+
+SharedFile::SharedFile(std::string_view absolutePath) : m_Path(ToSystemPath(absolutePath)) {}
 
 FileDescriptor SharedFile::Lock() const
 {

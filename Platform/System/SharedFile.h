@@ -13,7 +13,7 @@ namespace Vorna {
 /// Whoever changes it holds the lock, and has read it since it last changed.
 class SharedFile {
 public:
-    explicit SharedFile(std::string absolutePath) : m_Path(std::move(absolutePath)) {}
+    explicit SharedFile(std::string_view absolutePath);
 
     const std::string& GetPath() const { return m_Path; }
     /// As last read or written.

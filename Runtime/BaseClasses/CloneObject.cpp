@@ -44,8 +44,8 @@ void CopyStates(const RemapList& clones)
         Object* original = FindObject(sourceID);
         Object* clone = FindObject(cloneID);
         if (original && clone) {
-            WriteObjectToBytes(*original, bytes);
-            ReadObjectFromBytes(*clone, bytes);
+            WriteObjectToBytes(*original, bytes, TransferOptions::MemoryCopy);
+            ReadObjectFromBytes(*clone, bytes, TransferOptions::MemoryCopy);
         }
     }
 }

@@ -80,8 +80,8 @@ void ReadObjectFromBytes(Object& object, std::span<const uint8_t> bytes, Transfe
 void CopySerializedState(Object& source, Object& destination)
 {
     std::vector<uint8_t> bytes;
-    WriteObjectToBytes(source, bytes);
-    ReadObjectFromBytes(destination, bytes);
+    WriteObjectToBytes(source, bytes, TransferOptions::MemoryCopy);
+    ReadObjectFromBytes(destination, bytes, TransferOptions::MemoryCopy);
     destination.ClearReferences();
     destination.SetDirty();
     destination.OnAfterLoad(LoadMode::Copied);

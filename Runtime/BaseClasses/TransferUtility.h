@@ -22,7 +22,8 @@ void WriteObjectToBytes(Object& object, std::vector<uint8_t>& bytes, TransferOpt
 void ReadObjectFromBytes(Object& object, std::span<const uint8_t> bytes,
                          TransferOptions options = TransferOptions::None);
 
-/// Between objects of one class. Hide flags and the links of game objects and components are not copied.
+/// Between objects of one class, exactly: nothing is packed on the way. Hide flags and the links of game objects and
+/// components are not copied.
 void CopySerializedState(Object& source, Object& destination);
 
 void BuildObjectTypeTree(Object& object, TypeTree& tree, TransferOptions options = TransferOptions::None);

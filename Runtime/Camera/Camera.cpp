@@ -126,11 +126,14 @@ void Camera::NormalizeClearFlags()
 void Camera::Reset()
 {
     const Settings defaults;
-    SetNormalizedViewportRect(defaults.viewport);
     m_Settings.clearFlags = defaults.clearFlags;
     m_Settings.backgroundColor = defaults.backgroundColor;
     m_Settings.depth = defaults.depth;
     EditLens() = defaults.lens;
+    // Last, so that the aspect of the default lens gives way to that of the screen. Adding a camera to a game object
+    // resets it again after it has joined the render manager, and nothing else tells it the screen's shape until the
+    // screen changes.
+    SetNormalizedViewportRect(defaults.viewport);
     InvalidateView();
 }
 

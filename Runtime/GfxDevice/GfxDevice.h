@@ -235,7 +235,9 @@ public:
     virtual RenderTextureHandle GetActiveRenderTexture() const = 0;
     virtual CubemapFace GetActiveCubeFace() const = 0;
 
-    // Reading the current target. Rows run from the bottom up.
+    // Reading the current target. Rows run from the bottom up, but for two cases on a device that draws render
+    // textures with the projection inverted: what is read from such a texture comes top row first, and what is grabbed
+    // from the screen lands upside down. Callers turn either over.
 
     /// `pixels` has room for the rectangle.
     virtual bool CaptureScreenshot(const DeviceRect& source, std::span<ColorRGBA32> pixels) = 0;

@@ -61,13 +61,12 @@ public:
         return Pack(ToUnderlying(operation), a, b, scale);
     }
 
-    /// Of C's modifier only "one minus" counts.
+    /// C is packed whole into the low bits of the operation, though it is always read as an alpha: of its modifier
+    /// only "one minus" counts.
     static constexpr CombineCode Ternary(TernaryCombineOperation operation, CombineOperand a, CombineOperand b,
                                          CombineOperand c, uint32_t scale = 1)
     {
-        const uint32_t oneMinus = HasAny(c.modifier, CombineModifier::OneMinus) ? kOneMinusCBit : 0;
-        return Pack(kTernaryBit | ToUnderlying(operation) << kKindShift | oneMinus | ToUnderlying(c.source), a, b,
-                    scale);
+        return Pack(kTernaryBit | ToUnderlying(operation) << kKindShift | PackOperand(c), a, b, scale);
     }
 
     constexpr uint32_t GetBits() const { return m_Bits; }
@@ -102,7 +101,7 @@ private:
     static constexpr uint32_t kModifierShift = 2;
     static constexpr uint32_t kKindShift = 5;
     static constexpr uint32_t kFieldMask = 3;
-    static constexpr uint32_t kOneMinusCBit = 0x08;
+    static constexpr uint32_t kOneMinusCBit = ToUnderlying(CombineModifier::OneMinus) << kModifierShift;
     static constexpr uint32_t kTernaryBit = 0x80;
 
     static constexpr uint32_t PackOperand(CombineOperand operand)

@@ -98,9 +98,14 @@ int64_t RenderTexture::GetRuntimeMemorySize() const
     return (m_MipMap ? EstimateMipChainBytes(bytes) : bytes) + int64_t{sizeof(RenderTexture)};
 }
 
+bool RenderTexture::CanFilterAnisotropically() const
+{
+    return m_ColorFormat != RenderTextureFormat::Depth && m_MipMap && GetDimension() != TextureDimension::Rect;
+}
+
 void RenderTexture::ApplySettings()
 {
-    m_TextureSettings.Apply(GetTextureID(), GetDimension(), m_MipMap, m_ColorFormat == RenderTextureFormat::Depth);
+    m_TextureSettings.Apply(GetTextureID(), GetDimension(), m_MipMap, !CanFilterAnisotropically());
     NotifyMipBiasChanged();
 }
 

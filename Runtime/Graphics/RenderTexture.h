@@ -82,6 +82,11 @@ private:
     const char* FitSizeToDevice();
     void DestroyResource();
     void UpdateTexelSize();
+    /// Anisotropy sharpens the mip level that a surface seen at a slant is sampled from. Without mip levels a render
+    /// texture is a buffer laid over the screen texel for pixel (collected shadows and their blur, a camera's target,
+    /// an image effect's source), where anisotropy gains nothing and can cost a software rasteriser seconds a frame.
+    /// Rectangle textures have no mip levels on OpenGL, and a depth texture never takes anisotropy.
+    bool CanFilterAnisotropically() const;
 
     int32_t m_Width = 256;
     int32_t m_Height = 256;

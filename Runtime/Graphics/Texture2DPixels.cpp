@@ -179,11 +179,13 @@ void Texture2D::ReadPixels(int32_t imageIndex, const DeviceRect& source, int32_t
 
     if (destinationX >= 0 && destinationY >= 0) {
         const DeviceRect clipped = ClipCopySource(source, m_Width - destinationX, m_Height - destinationY);
-        if (clipped.width > 0 && clipped.height > 0)
-            GetGfxDevice().ReadbackImage(image, clipped, destinationX, destinationY);
+        if (clipped.width > 0 && clipped.height > 0 &&
+            GetGfxDevice().ReadbackImage(image, clipped, destinationX, destinationY) &&
+            HasAny(flags, ReadPixelsFlags::Flip)) {
+            // Only the rows read: the rest of the image keeps its pixels, and a rectangle lands where it was asked to.
+            image.ClipImage(destinationX, destinationY, clipped.width, clipped.height).FlipImageY();
+        }
     }
-    if (HasAny(flags, ReadPixelsFlags::Flip))
-        image.FlipImageY();
     if (HasAny(flags, ReadPixelsFlags::RebuildMipMaps))
         RebuildMipMaps();
 }

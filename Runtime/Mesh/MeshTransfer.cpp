@@ -93,8 +93,9 @@ template <class Visitor> void Mesh::Transfer(Visitor& transfer)
         m_MeshCompression = MeshCompression::Off;
     transfer.Align();
 
+    // Packing is lossy, and a copy in memory must hold what its source holds: only stored data is packed.
     bool couldDecompress = true;
-    if (m_MeshCompression == MeshCompression::Off)
+    if (m_MeshCompression == MeshCompression::Off || transfer.HasOption(TransferOptions::MemoryCopy))
         TransferPlain(transfer, m_Geometry);
     else
         couldDecompress = TransferCompressed(transfer, m_Geometry);

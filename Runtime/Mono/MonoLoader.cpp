@@ -60,8 +60,8 @@ bool LoadMono(std::string_view runtimeBaseFolder, std::string_view assemblyBaseF
         return false;
     }
 
-    if (!logPath.empty())
-        vorna_mono_redirect_output(logPath.c_str(), logPath.c_str());
+    if (const std::string systemLogPath = ToSystemPath(logPath); !systemLogPath.empty())
+        vorna_mono_redirect_output(systemLogPath.c_str(), systemLogPath.c_str());
     if (!InitializeMono(GetAssemblyFolder(runtimeBaseFolder), GetAssemblyFolder(assemblyBaseFolder), arguments)) {
         AddErrorDetail("mono: initialization failed");
         ForgetLibrary();

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/TransferUtility.h"
 #include "Runtime/Persistence/PreloadManager.h"
 #include "Runtime/Persistence/SceneLoading.h"
+#include "Runtime/Utilities/Log.h"
 
 #include <utility>
 
@@ -17,6 +18,8 @@ namespace {
 using InstanceIDs = std::vector<int32_t>;
 
 enum class LevelSource { File, LoaderThread };
+
+bool gIsFirstFrameDue = false;
 
 std::set<int32_t> CollectKeptObjects()
 {
@@ -91,6 +94,7 @@ void PerformLevelLoad(int32_t index, std::string_view path, LevelSource source)
     ActivateGameObjects(deactivated);
     SendMessageToAllGameObjects(MessageID::OnLevelWasLoaded, index);
     GetTimeManager().DidLoadLevel();
+    gIsFirstFrameDue = true;
 }
 
 } // namespace
@@ -100,6 +104,7 @@ void PlayerLoadFirstLevel()
     GetPlayerLevelState() = {.loadedLevel = 0};
     LoadScene(kMainDataName, AfterLoad::KeepAssets);
     GetTimeManager().ResetTime();
+    gIsFirstFrameDue = true;
 }
 
 void PerformPendingLevelLoad()
@@ -118,6 +123,12 @@ void PerformPendingLevelLoad()
 void PlayerIntegrateAsyncLevelLoad(int32_t index, std::string_view path)
 {
     PerformLevelLoad(index, path, LevelSource::LoaderThread);
+}
+
+void NoteFramePresented()
+{
+    if (std::exchange(gIsFirstFrameDue, false))
+        PrintToConsole("Presented the first frame of %s\n", GetLoadedLevelName().c_str());
 }
 
 } // namespace Vorna

@@ -16,4 +16,8 @@ void PerformPendingLevelLoad();
 /// For a level that the loader thread has read.
 void PlayerIntegrateAsyncLevelLoad(int32_t index, std::string_view path);
 
+/// Tells the log, once for each level that was loaded in its place, that a frame of it has been drawn and presented:
+/// "Presented the first frame of NAME". Until then a new window may show nothing of the game.
+void NoteFramePresented();
+
 } // namespace Vorna

@@ -57,14 +57,17 @@ void RenderAllCameras()
     GetRenderManager().RenderCameras();
 }
 
-void DrawFrame()
+/// False when the device could not draw.
+bool DrawFrame()
 {
-    if (GetGfxDevice().IsValidState()) {
+    const bool isDrawn = GetGfxDevice().IsValidState();
+    if (isDrawn) {
         RenderAllCameras();
         GetDelayedCallManager().Update(DelayedCallMode::EndOfFrame);
     }
     GetScene().ClearIntermediateRenderers();
     CaptureScreenshot();
+    return isDrawn;
 }
 
 } // namespace
@@ -85,9 +88,11 @@ void PlayerLoop(PlayerScreen& screen)
     RunFixedSteps();
     UpdateBehaviours();
     PrepareForDrawing();
-    DrawFrame();
+    const bool isDrawn = DrawFrame();
     device.EndFrame();
     device.PresentFrame();
+    if (isDrawn)
+        NoteFramePresented();
 
     screen.CarryOutRequests();
     GetInputManager().InputEndFrame();

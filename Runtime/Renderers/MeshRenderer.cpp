@@ -55,6 +55,16 @@ AABB MeshRenderer::GetLocalAABB()
     return mesh ? mesh->GetBounds() : AABB{};
 }
 
+void MeshRenderer::UpdateTransformInfo(SceneSlot& slot, TransformInfo parts)
+{
+    // The bounds are scaled by the full transform type, which only the matrix's update brings, so the mask comes last.
+    if (HasAny(parts, TransformInfo::Bounds))
+        parts |= TransformInfo::Matrix;
+    Super::UpdateTransformInfo(slot, parts);
+    if (HasAny(parts, TransformInfo::Matrix))
+        slot.transformType &= TransformType::NegativeScale;
+}
+
 void MeshRenderer::Render(int32_t materialIndex)
 {
     VORNA_PROFILE("MeshRenderer.Render", Render);

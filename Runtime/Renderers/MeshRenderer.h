@@ -19,6 +19,9 @@ public:
     void Render(int32_t materialIndex) override;
     /// Those of the shared mesh.
     AABB GetLocalAABB() override;
+    /// The slot's transform type keeps only the mirroring: the matrix that draws the mesh has no scale, and the copy
+    /// that carries it has normals of unit length, so nothing is normalised again when it is drawn.
+    void UpdateTransformInfo(SceneSlot& slot, TransformInfo parts) override;
 
     PPtr<Mesh> GetSharedMesh() const { return m_Mesh; }
     void SetSharedMesh(PPtr<Mesh> mesh);

@@ -11,6 +11,7 @@ enum class TransferOptions : uint32_t {
     None = 0,
     FileReferences = 0x1,     ///< References are stored as file and path ids, not as instance ids.
     OmitComponentLinks = 0x2, ///< Components leave out their game object, father, children and materials.
+    MemoryCopy = 0x4,         ///< Copies one object into another through memory: lossy stored forms are left out.
     SerializedFile = 0x100,
     SwapBytes = 0x200,       ///< The stored data is big-endian.
     ComparisonTree = 0x2000, ///< The type tree is built to be compared with a stored one.

@@ -65,10 +65,19 @@ void CopyIntoFolder(const std::string& path, const FileDescriptor& folder)
     }
 }
 
+/// Done before the crash, when converting may still allocate.
+CrashHandlerSettings WithSystemPaths(CrashHandlerSettings settings)
+{
+    settings.folder = ToSystemPath(settings.folder);
+    for (CrashReportFile& file : settings.files)
+        file.path = ToSystemPath(file.path);
+    return settings;
+}
+
 } // namespace
 
 CrashReport::CrashReport(CrashHandlerSettings settings)
-    : m_Settings(std::move(settings)),
+    : m_Settings(WithSystemPaths(std::move(settings))),
       m_Facts{m_Settings.appName, m_Settings.version, GetApplicationPath(),
               GetEnvironmentValue("USER").value_or(GetEnvironmentValue("LOGNAME").value_or("")), GetUtcOffset()},
       m_FolderName(std::string("Crash_").append(ShortText(m_Facts.ToLocalTime(time(nullptr))).View())),

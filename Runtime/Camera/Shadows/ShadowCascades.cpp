@@ -54,6 +54,8 @@ DeviceRect ShadowCascades::GetViewport(int32_t index, int32_t mapWidth, int32_t 
 
 FrustumCorners ShadowCascades::GetSlice(int32_t index, const ShadowCameraData& camera) const
 {
+    // Depth grows evenly along each edge from the near plane to the far one. Cut anywhere else, the slices would not
+    // meet at the split distances by which receivers choose their cascade, and would read a neighbour's texels there.
     const float shadowed = (camera.shadowDistance - camera.nearClip) / (camera.farClip - camera.nearClip);
     return GetFrustumSlice(camera.frustumCorners, shadowed * splitFractions[index],
                            shadowed * splitFractions[index + 1]);

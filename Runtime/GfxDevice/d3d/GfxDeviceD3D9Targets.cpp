@@ -21,6 +21,14 @@ std::optional<BitmapFormat> FindReadableLayout(D3D9::Format format)
     }
 }
 
+/// The engine counts rows from the bottom of the target, Direct3D from the top.
+D3D9::Rect ToTopDownRect(const DeviceRect& rect, const D3D9::Surface& target)
+{
+    DeviceRect topDown = rect;
+    topDown.y = static_cast<int32_t>(target.GetDescription().height) - rect.y - rect.height;
+    return ToD3D9Rect(topDown);
+}
+
 /// Null on failure.
 SurfaceRef CopyTargetToSystemMemory(D3D9::Device& api)
 {
@@ -65,7 +73,10 @@ bool GfxDeviceD3D9::ReadTarget(const DeviceRect& source, const ImageReference& d
     if (!copy)
         return false;
     const std::optional<BitmapFormat> layout = FindReadableLayout(copy->GetDescription().format);
-    const auto locked = copy->LockForReading(ToD3D9Rect(source));
+    // A render texture is drawn with the projection inverted, so its rows already run from the bottom; what is read
+    // from one comes out top row first, and the callers turn it over.
+    const D3D9::Rect area = GetInvertProjectionMatrix() ? ToD3D9Rect(source) : ToTopDownRect(source, *copy);
+    const auto locked = copy->LockForReading(area);
     if (!layout || !locked)
         return false;
 
@@ -99,11 +110,7 @@ void GfxDeviceD3D9::GrabIntoRenderTexture(RenderTextureHandle handle, const Devi
     const SurfaceRef to = static_cast<RenderTextureD3D9*>(handle)->GetColorSurface(CubemapFace::Unknown).value;
     if (!from || !to)
         return;
-
-    // Unlike the other rectangles, this one counts from the bottom.
-    DeviceRect area = source;
-    area.y = static_cast<int32_t>(from->GetDescription().height) - source.y - source.height;
-    GetApi().StretchRect(*from, ToD3D9Rect(area), *to, std::nullopt);
+    GetApi().StretchRect(*from, ToTopDownRect(source, *from), *to, std::nullopt);
 }
 
 } // namespace Vorna

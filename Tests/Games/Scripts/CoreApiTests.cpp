@@ -41,6 +41,15 @@ TEST(CoreApi, LoadsLevelsOfEachKind)
     game.Play({"-batchmode"});
 }
 
+TEST(CoreApi, SavesScreenshotsWhereWindowsPathsPoint)
+{
+    VirtualDesktop desktop;
+    ScriptGame game(desktop, "Scripts/Stored/SavesScreenshots.cs");
+    GameProcess player = game.Start({"-force-opengl"});
+    player.AwaitLog("The path 'C:\\one.png' begins with a drive letter");
+    ScriptGame::ExpectToPass(player);
+}
+
 TEST(CoreApi, HearsRealKeysAndTheMouse)
 {
     VirtualDesktop desktop;

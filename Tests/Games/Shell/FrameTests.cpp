@@ -62,6 +62,27 @@ TEST_F(BatchGame, KeptObjectsSurviveChangesOfLevel)
     EXPECT_EQ(player.Wait(), 0) << player.GetLog();
 }
 
+TEST_F(BatchGame, SaysOnceForEachLevelWhenItsFirstFrameIsPresented)
+{
+    constexpr std::string_view kPresented = "Presented the first frame of ";
+    game.data.AddLevel("Cave");
+    GameProcess player = game.Start({"-batchmode"});
+    EXPECT_EQ(player.AwaitLog(kPresented), "First");
+
+    game.Ask(player, "keep \n load 1");
+    EXPECT_EQ(player.AwaitLog("[Hero] level "), "1");
+    EXPECT_EQ(player.AwaitLog(kPresented), "Cave");
+    // An additive load brings no new level.
+    game.Ask(player, "load 0 additive");
+    game.Ask(player, "scene \n quit");
+    EXPECT_EQ(player.Wait(), 0) << player.GetLog();
+    const std::string log = player.GetLog();
+    size_t count = 0;
+    for (size_t at = log.find(kPresented); at != std::string::npos; at = log.find(kPresented, at + 1))
+        ++count;
+    EXPECT_EQ(count, 2u) << log;
+}
+
 TEST_F(BatchGame, AStreamedLevelGoesBeforeABuiltOneOfItsName)
 {
     game.data.AddLevel("Cave").AddGameObject("Bat");

@@ -4,6 +4,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gmock/gmock.h>
 
@@ -13,6 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_view_literals;
 using testing::ElementsAre;
+using testing::HasSubstr;
 
 class Files : public testing::Test {
 protected:
@@ -100,6 +102,47 @@ TEST_F(Files, HaveNoCaseInsideTheDataFolder)
     EXPECT_EQ(m_Root.Read("Data/Levels/Two"), "new");
 }
 
+TEST_F(Files, TakeABackslashForASeparator)
+{
+    m_Root.Write("Data/Shots/old.png", "old");
+    EXPECT_TRUE(WriteStringToFile("new", PathToAbsolutePath("Shots\\one.png")));
+    EXPECT_EQ(m_Root.Read("Data/Shots/one.png"), "new");
+    EXPECT_FALSE(fs::exists(m_Root / "Data/Shots\\one.png"));
+
+    std::string text;
+    EXPECT_TRUE(ReadStringFromFile(text, PathToAbsolutePath("SHOTS\\Old.png")));
+    EXPECT_EQ(text, "old");
+    std::string fromTheRoot = m_MainData;
+    std::ranges::replace(fromTheRoot, '/', '\\');
+    EXPECT_EQ(PathToAbsolutePath(fromTheRoot), fromTheRoot);
+    EXPECT_TRUE(IsFileCreated(fromTheRoot) && IsDirectoryCreated("Shots\\"));
+
+    EXPECT_TRUE(CreateDirectoryRecursive("New\\Deep"));
+    EXPECT_TRUE(fs::is_directory(m_Root / "Data/New/Deep"));
+    EXPECT_TRUE(DeleteFileOrDirectory("New\\Deep\\") && DeleteDirectoryRecursive("New\\"));
+    EXPECT_FALSE(fs::exists(m_Root / "Data/New"));
+
+    std::set<std::string> paths;
+    EXPECT_TRUE(GetFolderContentsAtPath(PathToAbsolutePath("Shots\\"), paths));
+    EXPECT_THAT(paths, ElementsAre(m_Root / "Data/Shots/old.png", m_Root / "Data/Shots/one.png"));
+}
+
+TEST_F(Files, WithADriveLetterAreRefusedAndLogged)
+{
+    const LogCapture log;
+    std::string text = "kept";
+    EXPECT_FALSE(WriteStringToFile("x", PathToAbsolutePath("C:one.png")));
+    EXPECT_FALSE(fs::exists("C:one.png"));
+    EXPECT_FALSE(ReadStringFromFile(text, PathToAbsolutePath("d:\\Data\\mainData")));
+    EXPECT_EQ(text, "kept");
+    EXPECT_FALSE(IsFileCreated("C:/Data/mainData"));
+    // A folder at the root may begin with a colon.
+    EXPECT_EQ(ToSystemPath("/:x\\y"), "/:x/y");
+    EXPECT_THAT(log.GetMessages(), ElementsAre(HasSubstr("'C:one.png' begins with a drive letter"),
+                                               HasSubstr("'d:\\Data\\mainData' begins with a drive letter"),
+                                               HasSubstr("'C:/Data/mainData' begins with a drive letter")));
+}
+
 TEST_F(Files, AreListedWithoutClutter)
 {
     for (const char* name : {"a.txt", "a.txt~", "b.TMP", ".git/x", "CVS/x", "Sub/x"})
@@ -116,11 +159,13 @@ TEST_F(Files, AreDeletedBelowTheBasePathWithoutFollowingLinks)
     fs::permissions(m_Root.Write("Data/Cache/Deep/.read-only", ""), fs::perms::owner_read);
     fs::create_directory_symlink(m_Root / "Outside", m_Root / "Data/Cache/link");
     fs::create_directory_symlink(m_Root / "Outside", m_Root / "Data/link");
+    fs::create_directory_symlink(m_Root / "Outside", m_Root / "Data/windowsLink");
 
     EXPECT_FALSE(DeleteDirectoryRecursive("link"));
-    EXPECT_TRUE(DeleteFileOrDirectory("link/"));
+    EXPECT_TRUE(DeleteFileOrDirectory("link/") && DeleteFileOrDirectory("windowsLink\\"));
     EXPECT_TRUE(DeleteFileOrDirectory("Cache"));
-    EXPECT_FALSE(fs::exists(m_Root / "Data/Cache") || fs::exists(m_Root / "Data/link"));
+    EXPECT_FALSE(fs::exists(m_Root / "Data/Cache") || fs::exists(m_Root / "Data/link") ||
+                 fs::exists(m_Root / "Data/windowsLink"));
     EXPECT_TRUE(fs::exists(precious));
 
     for (const std::string& path : {std::string(), std::string("Cache"), "mainData/" + std::string(5000, 'x')})

@@ -5,6 +5,8 @@
 #include "Runtime/Camera/PassSetup.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ScreenProjection.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/ShadeLang/ShaderKeywords.h"
 #include "Runtime/Shaders/Material.h"
@@ -263,6 +265,48 @@ TEST_F(Drawing, ObjectsDrawnOneAfterTheOtherKeepTheirOwnLights)
         journal.on[name + " Render"] = [&, name] { isLitWhenDrawn[name] = device->state.lightEnabled[0]; };
     RenderFrame();
     EXPECT_EQ(isLitWhenDrawn, kIsLit);
+}
+
+TEST_F(Drawing, NormalsAreNormalisedOnlyWhereTheMatrixScales)
+{
+    // A mesh renderer draws a copy with the scale baked in and its normals of unit length, under a matrix without
+    // scale; a mesh drawn for one frame brings its matrix as it is. Drawing the same state twice spares the driver a
+    // program.
+    MakeCamera();
+    Mesh& mesh = MakeTwoTriangles();
+    mesh.SetNormals(std::vector<Vector3f>(4, {0, 0, -1}));
+    Material& material = MakeMaterial("SubShader { Pass {} }");
+    GameObject& object = MakeGameObject<Transform, MeshFilter, MeshRenderer>();
+    object.QueryComponent<MeshFilter>()->SetSharedMesh(&mesh);
+    MeshRenderer& renderer = *object.QueryComponent<MeshRenderer>();
+    renderer.ResizeMaterials(1);
+    renderer.SetMaterial(&material, 0);
+    Transform& transform = TransformOf(renderer);
+    transform.SetPosition({0, 0, 5});
+
+    const auto drawOnce = [&] {
+        RenderFrame();
+        const std::vector<RecordedDraw> draws = std::exchange(device->draws, {});
+        return draws.size() == 1 ? draws[0].state : RecordedState{.normalization = NormalizationMode::Rescale};
+    };
+    // The mirroring stays.
+    std::map<bool, Winding> windings;
+    for (const Vector3f& scale : {Vector3f(2, 2, 2), Vector3f(1, 3, 1), Vector3f(-2, 2, 2)}) {
+        SCOPED_TRACE(scale.y);
+        transform.SetLocalScale(scale);
+        const RecordedState drawn = drawOnce();
+        EXPECT_EQ(drawn.normalization, NormalizationMode::None);
+        windings[scale.x < 0] = drawn.frontFace;
+    }
+    EXPECT_NE(windings.at(true), windings.at(false));
+
+    renderer.SetEnabled(false);
+    for (const float scale : {1.0f, 2.0f}) {
+        const Matrix4x4f matrix = Matrix4x4f().SetTRS({0, 0, 5}, Quaternionf::kIdentity, Vector3f::kOne * scale);
+        AddIntermediateRenderer(std::make_unique<IntermediateRenderer>(matrix, &mesh, &material, 0, false, false, 0),
+                                nullptr);
+        EXPECT_EQ(drawOnce().normalization, scale == 1 ? NormalizationMode::None : NormalizationMode::Normalize);
+    }
 }
 
 TEST_F(DrawingFromTheTop, ScreenIsFlippedAndShiftedByHalfAPixel)

@@ -70,10 +70,19 @@ TEST(CombineCode, PacksAndUnpacks)
     using enum CombineModifier;
     EXPECT_EQ(CombineCode::Binary(CombineOperation::Modulate, {Texture, Alpha}, {Primary, OneMinus}, 2).GetBits(),
               0x0205010bu);
-    EXPECT_EQ(
-        CombineCode::Ternary(TernaryCombineOperation::MultiplySubtract, {Texture}, {Previous}, {Constant, OneMinus})
-            .GetBits(),
-        0x0101ea00u);
+    // C keeps its whole modifier in the operation byte, though it is read back as an alpha either way.
+    const std::tuple<TernaryCombineOperation, CombineOperand, uint32_t, CombineModifier> kTernaries[] = {
+        {TernaryCombineOperation::MultiplySubtract, {Constant, OneMinus}, 0x0101ea00, OneMinusAlpha},
+        {TernaryCombineOperation::Lerp, {Primary, Alpha}, 0x01018700, Alpha},
+        {TernaryCombineOperation::MultiplyAdd, {Texture, OneMinusAlpha}, 0x0101ad00, OneMinusAlpha},
+        {TernaryCombineOperation::MultiplyAddSigned, {Texture}, 0x0101c100, Alpha},
+    };
+    for (const auto& [operation, c, bits, readAs] : kTernaries) {
+        const CombineCode code = CombineCode::Ternary(operation, {Texture}, {Previous}, c);
+        EXPECT_EQ(code.GetBits(), bits);
+        EXPECT_EQ(code.GetTernaryOperation(), operation);
+        EXPECT_EQ(code.GetC(), (CombineOperand{c.source, readAs}));
+    }
 
     const CombineCode code(0x040da70b); // The low bits of its operation spell a dot product.
     EXPECT_TRUE(code.IsTernary());

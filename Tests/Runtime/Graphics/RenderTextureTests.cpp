@@ -136,6 +136,44 @@ TEST_F(Direct3DRenderTextures, AreDrawnFlippedAndAddressedFromZeroToOne)
     EXPECT_FALSE(device->GetInvertProjectionMatrix());
 }
 
+TEST_F(RenderTextures, AreFilteredAnisotropicallyOnlyThroughTheirMipLevels)
+{
+    struct Case {
+        const char* name;
+        bool isPowerOfTwo, mipMap;
+        RenderTextureFormat format;
+        int32_t forced, perTexture;
+    };
+    // Forced anisotropy lifts every level to 9; the texture asks for 4.
+    const Case cases[] = {
+        {"mip-mapped", true, true, RenderTextureFormat::ARGB32, 9, 4},
+        {"without mip levels", true, false, RenderTextureFormat::ARGB32, 1, 1},
+        {"rectangle", false, true, RenderTextureFormat::ARGB32, 1, 1},
+        {"depth", true, true, RenderTextureFormat::Depth, 1, 1},
+    };
+    for (const Case& setup : cases) {
+        RenderTexture& texture = MakeTarget(64, 64, setup.isPowerOfTwo);
+        texture.SetColorFormat(setup.format);
+        texture.SetMipMap(setup.mipMap);
+        texture.SetAnisoLevel(4);
+        ASSERT_TRUE(texture.Create());
+        for (const auto& [mode, sent] : {std::pair(AnisotropicFiltering::ForceEnable, setup.forced),
+                                         std::pair(AnisotropicFiltering::PerTexture, setup.perTexture)}) {
+            Texture::SetAnisotropicFilteringMode(mode);
+            EXPECT_EQ(device->samplers.at(texture.GetTextureID()).anisoLevel, sent) << setup.name;
+        }
+        DestroyObject(&texture);
+    }
+
+    // What the engine borrows for a frame is the size of the camera or the screen.
+    Texture::SetAnisotropicFilteringMode(AnisotropicFiltering::ForceEnable);
+    RenderTexture* buffer = pool.GetTempBuffer({640, 480, DepthBufferFormat::Depth24});
+    RenderTexture::SetActive(buffer);
+    EXPECT_EQ(device->samplers.at(buffer->GetTextureID()).anisoLevel, 1);
+    RenderTexture::SetActive(nullptr);
+    pool.Cleanup();
+}
+
 using TemporaryRenderTextures = RenderTextures;
 
 TEST_F(TemporaryRenderTextures, AreReusedForTheSameDescriptionAndAgeOut)

@@ -84,10 +84,16 @@ TEST_F(TexturePixels, AreReadBackOnlyWhereTheyFit)
     texture.ReadPixels(0, {-kHuge, 0, -kHuge, 4}, 0, 0);
     EXPECT_THAT(device->readbacks, testing::IsEmpty());
 
-    texture.GetImageReference().ClipImage(0, 4, 8, 4).ClearImage(ColorRGBA32(kBlue));
+    // The flip turns over what was read, columns 1 to 3 of rows 3 to 7, and leaves the rest of the image alone.
+    texture.GetImageReference().ClipImage(0, 7, 8, 1).ClearImage(ColorRGBA32(kBlue));
     texture.ReadPixels(0, {-2, 1, 5, kHuge}, 1, 3, ReadPixelsFlags::Flip | ReadPixelsFlags::RebuildMipMaps);
     EXPECT_EQ(device->readbacks.at(0).source, (DeviceRect{0, 1, 3, 5}));
-    EXPECT_EQ(ReadLevel(texture, 1), kBlue);
+    EXPECT_EQ((std::vector{texture.GetPixel(0, 1, 3), texture.GetPixel(0, 1, 7), texture.GetPixel(0, 0, 7),
+                           texture.GetPixel(0, 0, 3)}),
+              (std::vector{kBlue, kRed, kBlue, kRed}));
+    ColorRGBA rebuilt;
+    EXPECT_TRUE(texture.GetPixels({0, 1, 1, 1}, {&rebuilt, 1}, 1));
+    EXPECT_GT(rebuilt.b, 0);
 
     texture.ReadPixels(1, {0, 0, 1, 1}, 0, 0);
     EXPECT_EQ(TakeLog(), "ReadPixels called on undefined image 1 (valid values are 0 - 0");

@@ -1,3 +1,4 @@
+#include "Runtime/BaseClasses/CloneObject.h"
 #include "Runtime/BaseClasses/TransferUtility.h"
 #include "Runtime/Mesh/PackedBitVector.h"
 #include "Runtime/Utilities/Endian.h"
@@ -114,6 +115,25 @@ TEST_F(MeshStorage, CompressedDataLoadsWithinItsQuantisation)
             EXPECT_EQ(result.indexBuffer, original.indexBuffer);
             EXPECT_EQ(result.colors, original.colors);
             EXPECT_EQ(result.bindPoses, original.bindPoses);
+        }
+    }
+}
+
+TEST_F(MeshStorage, CopiesInMemoryHoldWhatTheSourceHoldsAndStayCompressed)
+{
+    for (const MeshCompression compression : {MeshCompression::Off, MeshCompression::Low, MeshCompression::High}) {
+        Mesh& source = MakeFullMesh(4, compression);
+        const GameObject& owner = MakeGameObject("Owner");
+        Mesh& clone = dynamic_cast<Mesh&>(*CloneObject(source));
+        Mesh& cloneOfClone = dynamic_cast<Mesh&>(*CloneObject(clone));
+        Mesh& instance = *Mesh::GetInstantiatedCopy(&cloneOfClone, &owner);
+
+        for (Mesh* copy : {&clone, &cloneOfClone, &instance}) {
+            EXPECT_EQ(copy->GetGeometry(), source.GetGeometry()) << static_cast<int>(compression);
+            EXPECT_EQ(copy->GetBounds(), source.GetBounds());
+            // What is stored is packed as the source's level says.
+            EXPECT_EQ(Field::FromObject(*copy)["m_Vertices"].GetElementCount(),
+                      compression == MeshCompression::Off ? 4 : 0);
         }
     }
 }

@@ -91,6 +91,9 @@ TEST_F(Parser, PacksEveryCombinerForm)
         {"Combine texture dot3 primary, texture dot3rgba constant", 0x01010603, 0x01050706},
         {"Combine texture lerp (one - constant) primary, texture * primary + constant", 0x01018a03, 0x0105a306},
         {"Combine texture * constant +- primary quad, primary * texture - previous", 0x0401c203, 0x0107e104},
+        {"Combine texture lerp (primary alpha) previous", 0x01018700, 0x01018700},
+        {"Combine previous * one - constant alpha + texture, previous lerp (texture alpha) constant", 0x0100ae01,
+         0x01048506},
     };
     for (const auto& [text, color, alpha] : kCases) {
         const TextureCombinerDesc& stage = ParsePass("SetTexture [_MainTex] {" + text + "}").GetStages()[0];

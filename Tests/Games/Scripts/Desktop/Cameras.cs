@@ -19,6 +19,14 @@ public class Cameras : GameTest {
         Assert.That(!Camera.current && !RenderTexture.active);
     }
 
+    // The screen is 640 x 480; a camera made by a script must not draw it stretched until the screen next changes.
+    public void MadeByAScriptTakesTheShapeOfTheScreen()
+    {
+        Camera camera = MakeCamera();
+        Assert.Near(4 / 3f, camera.aspect);
+        Assert.Near(Mathf.Sqrt(3) * 3 / 4, camera.projectionMatrix.m00);
+    }
+
     public void KeepsAMatrixOrAnAspectUntilItIsReset()
     {
         Camera camera = MakeCamera();

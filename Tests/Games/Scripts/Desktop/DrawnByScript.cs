@@ -54,6 +54,61 @@ public class DrawnByScript : GameTest {
         DestroyImmediate(camera);
     }
 
+    public IEnumerator ReadPixelsCountsRowsFromTheBottomOfTheScreen()
+    {
+        var texture = new Texture2D(1, 2, TextureFormat.ARGB32, false);
+        texture.SetPixels(new[] { Color.green, Color.blue });
+        texture.filterMode = FilterMode.Point;
+        texture.Apply();
+        var material = new Material(kTextured);
+        material.SetTexture("_MainTex", texture);
+
+        GameObject camera = MakeCamera(), wall = new GameObject("Wall");
+        wall.AddComponent<MeshFilter>().mesh = MakeWall();
+        wall.AddComponent<MeshRenderer>().material = material;
+        yield return new WaitForEndOfFrame();
+        Assert.Near(Color.green, ReadAt(Screen.width / 2, 2), 0.02f);
+        Assert.Near(Color.blue, ReadAt(Screen.width / 2, Screen.height - 3), 0.02f);
+        DestroyImmediate(wall);
+        DestroyImmediate(camera);
+    }
+
+    // Direct3D holds the rows of a render texture the other way up; a rectangle read from one must not show it, nor
+    // disturb the rest of the texture it lands in.
+    public void ReadPixelsCountsRowsFromTheBottomOfARenderTexture()
+    {
+        var texture = new Texture2D(1, 2, TextureFormat.ARGB32, false);
+        texture.SetPixels(new[] { Color.green, Color.blue });
+        texture.filterMode = FilterMode.Point;
+        texture.Apply();
+        var material = new Material(kTextured);
+        material.SetTexture("_MainTex", texture);
+        GameObject camera = MakeCamera(), wall = new GameObject("Wall");
+        wall.AddComponent<MeshFilter>().mesh = MakeWall();
+        wall.AddComponent<MeshRenderer>().material = material;
+        var target = new RenderTexture(8, 8, 16);
+        camera.GetComponent<Camera>().targetTexture = target;
+        camera.GetComponent<Camera>().Render();
+
+        // Rows 0 to 3 of the render texture are green, 4 to 7 blue.
+        RenderTexture.active = target;
+        var whole = new Texture2D(8, 8, TextureFormat.RGB24, false);
+        whole.ReadPixels(new Rect(0, 0, 8, 8), 0, 0);
+        var part = new Texture2D(8, 8, TextureFormat.RGB24, false);
+        part.SetPixels(new Color[64]);
+        part.ReadPixels(new Rect(0, 3, 8, 2), 0, 1);
+        RenderTexture.active = null;
+        DestroyImmediate(wall);
+        DestroyImmediate(camera);
+
+        Assert.Near(Color.green, whole.GetPixel(0, 0), 0.02f);
+        Assert.Near(Color.blue, whole.GetPixel(0, 7), 0.02f);
+        Assert.Near(Color.black, part.GetPixel(0, 0), 0.02f);
+        Assert.Near(Color.green, part.GetPixel(0, 1), 0.02f);
+        Assert.Near(Color.blue, part.GetPixel(0, 2), 0.02f);
+        Assert.Near(Color.black, part.GetPixel(0, 7), 0.02f);
+    }
+
     public IEnumerator DrawMeshTakesTheValuesOfAPropertyBlockForOneFrame()
     {
         GameObject camera = MakeCamera();

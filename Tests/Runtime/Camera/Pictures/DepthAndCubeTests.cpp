@@ -1,3 +1,4 @@
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Tests/Runtime/Camera/Pictures/EffectFixture.h"
 
@@ -84,6 +85,23 @@ protected:
         EXPECT_EQ(m_Camera.GetPixelRect(), (Rectf{0, 0, 32, 64}));
         EXPECT_EQ(m_Camera.GetProjectionMatrix(), m_Camera.BuildProjectionMatrix(m_Camera.GetNear()));
     }
+
+    using Lack = std::pair<bool GraphicsCaps::*, bool>;
+
+    /// Takes each capability away in turn: `render` must refuse quietly. Were the faces rendered, they would show
+    /// nothing but the background.
+    void ExpectRefusedWithout(std::initializer_list<Lack> lacks, const std::function<bool()>& render)
+    {
+        m_Camera.SetCullingMask(0);
+        const GraphicsCaps capable = GetGraphicsCaps();
+        int32_t row = 0;
+        for (const auto& [capability, value] : lacks) {
+            GetGraphicsCaps().*capability = value;
+            EXPECT_FALSE(render()) << "row " << row++;
+            GetGraphicsCaps() = capable;
+        }
+        EXPECT_THAT(m_Log.Take(), testing::IsEmpty());
+    }
 };
 VORNA_ON_EVERY_BACK_END(CubeRenders);
 
@@ -103,6 +121,20 @@ TEST_P(CubeRenders, FillTheChosenFacesOfARenderTexture)
     EXPECT_THAT(LookUp(cube, kLandmarks[1].direction), IsGrey(0.5f));
 }
 
+TEST_P(CubeRenders, LeaveARenderTextureAloneOnADeviceThatCannotRenderToCubeMaps)
+{
+    RenderTexture& cube = MakeTarget(true, 32);
+    cube.SetIsCubemap(true);
+    ASSERT_TRUE(m_Camera.RenderToCubemap(&cube, 0x3F));
+
+    ExpectRefusedWithout({{&GraphicsCaps::hasCubeMaps, false},
+                          {&GraphicsCaps::hasRenderToTexture, false},
+                          {&GraphicsCaps::hasRenderToCubemap, false},
+                          {&GraphicsCaps::noRenderToCubemap, true}},
+                         [&] { return m_Camera.RenderToCubemap(&cube, 0x3F); });
+    ExpectLandmarks(cube);
+}
+
 TEST_P(CubeRenders, FillACubemap)
 {
     Cubemap& cubemap = MakeObject<Cubemap>();
@@ -113,6 +145,17 @@ TEST_P(CubeRenders, FillACubemap)
 
     cubemap.InitTexture(32, 32, TextureFormat::RGB24, TextureInitFlags::None, kCubemapFaceCount);
     ASSERT_TRUE(m_Camera.RenderToCubemapTexture(&cubemap, 0x3F));
+    ExpectLandmarks(cubemap);
+}
+
+TEST_P(CubeRenders, LeaveACubemapAloneOnADeviceWithoutCubeMapsOrRenderTextures)
+{
+    Cubemap& cubemap = MakeObject<Cubemap>();
+    cubemap.InitTexture(32, 32, TextureFormat::ARGB32, TextureInitFlags::None, kCubemapFaceCount);
+    ASSERT_TRUE(m_Camera.RenderToCubemapTexture(&cubemap, 0x3F));
+
+    ExpectRefusedWithout({{&GraphicsCaps::hasCubeMaps, false}, {&GraphicsCaps::hasRenderToTexture, false}},
+                         [&] { return m_Camera.RenderToCubemapTexture(&cubemap, 0x3F); });
     ExpectLandmarks(cubemap);
 }
 

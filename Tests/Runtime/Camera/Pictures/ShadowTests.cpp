@@ -1,3 +1,4 @@
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Tests/Support/Engine/EngineFixture.h"
@@ -107,6 +108,7 @@ protected:
 };
 VORNA_ON_EVERY_BACK_END(Shadows);
 
+using testing::FloatNear;
 using testing::IsEmpty;
 
 TEST_P(Shadows, FallWhereTheLightIsBlockedAndNowhereElse)
@@ -314,6 +316,115 @@ TEST_P(Shadows, LandInThePartOfTheScreenOrTheTextureThatTheCameraDraws)
     m_Ground.SetReceiveShadows(false);
     Compare("NotReceiving");
     EXPECT_NEAR(ShadowAt(shadowed), 0, 0.05f);
+}
+
+/// Carries out a quality level's texture settings, as the player does.
+class LevelTextures final : public QualityHost {
+public:
+    LevelTextures() { SetQualityHost(this); }
+    ~LevelTextures()
+    {
+        SetQualityHost(nullptr);
+        Texture::SetAnisotropicFilteringMode(AnisotropicFiltering::PerTexture);
+        Texture::SetMasterTextureLimit(0);
+    }
+
+private:
+    void SetAnisotropicMode(int32_t mode) override
+    {
+        Texture::SetAnisotropicFilteringMode(static_cast<AnisotropicFiltering>(mode));
+    }
+    void SetMasterTextureLimit(int32_t limit) override { Texture::SetMasterTextureLimit(limit); }
+};
+
+struct LevelPictures {
+    std::array<Picture, QualitySettings::kHighestIndex + 1> pictures;
+    /// Where the box's shadow falls on the ground, and where nothing shades it.
+    PixelPosition shadowed, lit;
+    /// Along a line on the ground, from the light under the box through the middle of its shadow and beyond.
+    std::vector<PixelPosition> across;
+};
+
+/// A new game's first scene in its 640 x 480 window: a box above the ground, in the light of a sun whose shadows are
+/// soft, drawn once at each level that a player can choose.
+LevelPictures DrawAtEveryQualityLevel(const BackEnd& backEnd)
+{
+    constexpr PixelSize kWindow{640, 480};
+    DeviceWindow window(backEnd, kWindow);
+    LogCapture log;
+    EngineWithResources engine;
+    LevelTextures textures;
+    GetRenderManager().SetWindowRect({0, 0, static_cast<float>(kWindow.width), static_cast<float>(kWindow.height)});
+    GetRenderSettings().SetAmbientLight(ColorRGBA::kBlack);
+
+    Camera& camera = AddCamera();
+    camera.SetOrthographic(false);
+    TransformOf(Turn(camera, {35, 0, 0})).SetPosition({0, 6, -7});
+    Material& white = MakeBuiltinMaterial("Diffuse");
+    AddPrimitive(PrimitiveType::Plane, white, {0, 0, 10}, {2, 1, 4});
+    AddPrimitive(PrimitiveType::Cube, white, {0, 1.5f, 0});
+    Light& sun = Turn(AddLight(LightType::Directional), {45, -90, 0});
+    sun.SetShadows({.m_Type = ShadowType::Soft, .m_Strength = kStrength});
+
+    const auto pixelOf = [&](const Vector3f& point) {
+        const Vector3f pixel = camera.WorldToScreenPoint(point);
+        return PixelPosition{FloorfToInt(pixel.x), FloorfToInt(pixel.y)};
+    };
+    // The box's shadow reaches from x = -0.5 to -2.5, from z = -0.5 to 0.5.
+    LevelPictures drawn{.shadowed = pixelOf({-1.5f, 0, 0}), .lit = pixelOf({-1.5f, 0, -2})};
+    for (float x = 1.5f; x >= -4; x -= 0.05f)
+        drawn.across.push_back(pixelOf({x, 0, 0}));
+    for (int32_t level = 0; level <= QualitySettings::kHighestIndex; ++level) {
+        GetQualitySettings().SetCurrentIndex(level, false);
+        RenderScene();
+        drawn.pictures[level] = window.Capture();
+        if (const char* folder = std::getenv("VORNA_TEST_PICTURES"))
+            drawn.pictures[level].SavePNG(FormatString("%s/ShadowsAtLevel%d%s.png", folder, level, backEnd.name));
+    }
+    EXPECT_THAT(log.GetMessages(), IsEmpty()) << backEnd.name;
+    return drawn;
+}
+
+/// The least and the most red of the pixels within two of this one: the edges of soft shadows, which are collected,
+/// blurred and then laid over the scene, land up to two pixels apart on the two devices.
+std::pair<float, float> GetRangeAround(const Picture& picture, PixelPosition at)
+{
+    constexpr int32_t kReach = 2;
+    std::pair range(1.0f, 0.0f);
+    for (int32_t y = at.y - kReach; y <= at.y + kReach; ++y) {
+        for (int32_t x = at.x - kReach; x <= at.x + kReach; ++x)
+            range = {Min(range.first, picture.At(x, y).r), Max(range.second, picture.At(x, y).r)};
+    }
+    return range;
+}
+
+TEST(ShadowsAtEveryQualityLevel, FallWhereTheLevelAllowsThemAndAlikeOnBothDevices)
+{
+    std::vector<LevelPictures> devices;
+    for (const BackEnd& backEnd : GetBackEnds())
+        devices.push_back(DrawAtEveryQualityLevel(backEnd));
+
+    for (int32_t level = 0; level <= QualitySettings::kHighestIndex; ++level) {
+        SCOPED_TRACE(QualitySettings::kLevelNames[level]);
+        // The two lowest levels have no shadows; the others keep as much light as the shadow's strength leaves.
+        const float kept = level < 2 ? 1 : 1 - kStrength;
+        for (const LevelPictures& device : devices) {
+            const Picture& picture = device.pictures[level];
+            const ColorRGBA lit = picture.At(device.lit.x, device.lit.y);
+            ASSERT_GT(lit.r, 0.2f);
+            EXPECT_THAT(picture.At(device.shadowed.x, device.shadowed.y), IsColor(lit * kept, 0.03f));
+        }
+        const LevelPictures& first = devices.front();
+        for (const LevelPictures& other : std::span(devices).subspan(1)) {
+            for (size_t i = 0; i < first.across.size(); ++i) {
+                const auto [low, high] = GetRangeAround(first.pictures[level], first.across[i]);
+                const PixelPosition at = other.across[i];
+                EXPECT_THAT(other.pictures[level].At(at.x, at.y).r,
+                            FloatNear((low + high) / 2, (high - low) / 2 + 0.03f))
+                    << "at " << i;
+            }
+        }
+    }
 }
 
 } // namespace

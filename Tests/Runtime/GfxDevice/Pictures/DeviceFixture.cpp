@@ -100,6 +100,12 @@ std::vector<uint8_t> DeviceFixture::ToBytes(const std::vector<ColorRGBA>& texels
     return bytes;
 }
 
+ColorRGBA DeviceFixture::GetImagePixel(const ImageReference& image, int32_t x, int32_t y)
+{
+    const uint8_t* red = image.GetPixelAddress(x, y) + (image.GetFormat() == TextureFormat::ARGB32 ? 1 : 0);
+    return ColorRGBA(ColorRGBA32(red[0], red[1], red[2]));
+}
+
 std::vector<ColorRGBA> DeviceFixture::GetQuarters() const
 {
     const Picture picture = m_Window.Capture();

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureCombiners.h"
+#include "Runtime/Image/ImageReference.h"
 #include "Tests/Support/Colors.h"
 #include "Tests/Support/Pictures/DeviceWindow.h"
 
@@ -67,6 +68,8 @@ protected:
     static void UsePointFilter(TextureID texture, TextureDimension dimension, bool hasMipMaps = false);
     static std::vector<uint8_t> ToBytes(const std::vector<ColorRGBA>& texels);
 
+    /// Of an RGB24 or ARGB32 image.
+    static ColorRGBA GetImagePixel(const ImageReference& image, int32_t x, int32_t y);
     ColorRGBA GetCenter() const { return m_Window.Capture().GetCenter(); }
     /// The middles of the window's quarters, from the lower left to the upper right.
     std::vector<ColorRGBA> GetQuarters() const;

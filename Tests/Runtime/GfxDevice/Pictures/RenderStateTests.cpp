@@ -215,14 +215,28 @@ TEST_P(RenderState, ReadsARectangleBackIntoTheMiddleOfAnImage)
     for (const TextureFormat format : {TextureFormat::RGB24, TextureFormat::ARGB32}) {
         const Image image(3, 3, format);
         ASSERT_TRUE(m_Device.ReadbackImage(image, {31, 31, 2, 2}, 1, 1));
-        const auto at = [&](int32_t x, int32_t y) {
-            const uint8_t* red = image.GetPixelAddress(x, y) + (format == TextureFormat::ARGB32);
-            return ColorRGBA(ColorRGBA32(red[0], red[1], red[2]));
-        };
+        const auto at = [&](int32_t x, int32_t y) { return GetImagePixel(image, x, y); };
         EXPECT_THAT((std::vector{at(1, 1), at(2, 1), at(1, 2), at(2, 2), at(0, 2)}),
                     AreColors({kRed, kGreen, kBlue, kYellow, kBlack}));
     }
     EXPECT_FALSE(m_Device.ReadbackImage(Image(2, 2, TextureFormat::RGB565), {0, 0, 2, 2}, 0, 0));
+}
+
+TEST_P(RenderState, ReadsRowsBackCountedFromTheBottom)
+{
+    // Four bands of 16 rows: red at the bottom, then green, blue and yellow at the top.
+    DrawTexture({MakeTexture(1, {kRed, kGreen, kBlue, kYellow})});
+    const std::pair<int32_t, ColorRGBA> kRows[] = {{1, kRed}, {17, kGreen}, {46, kBlue}, {62, kYellow}};
+    for (const auto& [row, color] : kRows) {
+        const Image image(1, 1, TextureFormat::RGB24);
+        ASSERT_TRUE(m_Device.ReadbackImage(image, {5, row, 1, 1}, 0, 0));
+        EXPECT_THAT(GetImagePixel(image, 0, 0), IsColor(color)) << "row " << row;
+    }
+
+    // The lower row of the rectangle lands in the lower row of the image.
+    const Image image(1, 2, TextureFormat::RGB24);
+    ASSERT_TRUE(m_Device.ReadbackImage(image, {60, 47, 1, 2}, 0, 0));
+    EXPECT_THAT((std::vector{GetImagePixel(image, 0, 0), GetImagePixel(image, 0, 1)}), AreColors({kBlue, kYellow}));
 }
 
 } // namespace

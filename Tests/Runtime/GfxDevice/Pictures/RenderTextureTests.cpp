@@ -1,5 +1,7 @@
 #include "Tests/Runtime/GfxDevice/Pictures/DeviceFixture.h"
 
+#include "Runtime/Image/Image.h"
+
 namespace Vorna {
 namespace {
 
@@ -140,6 +142,18 @@ TEST_P(RenderTextures, GrabARectangleOfTheWindow)
         m_Device.GrabIntoRenderTexture(target, {32 - size / 2, 32, size, size});
         DrawTexture(Show(target));
         EXPECT_THAT(GetQuarters(), AreColors({kBlue, kYellow, kBlue, kYellow})) << size;
+    }
+}
+
+TEST_P(RenderTextures, ReadRowsBackCountedFromTheBottom)
+{
+    const TextureID bands = MakeTexture(1, {kRed, kBlue});
+    Activate(Create({.width = 24, .height = 10}));
+    DrawTexture({bands});
+    for (const auto& [row, color] : {std::pair(1, kRed), std::pair(8, kBlue)}) {
+        const Image image(1, 1, TextureFormat::RGB24);
+        ASSERT_TRUE(m_Device.ReadbackImage(image, {20, row, 1, 1}, 0, 0));
+        EXPECT_THAT(GetImagePixel(image, 0, 0), IsColor(color)) << "row " << row;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureCombiners.h"
 #include "Runtime/GfxDevice/VBO.h"
@@ -11,9 +12,10 @@
 #include "Tests/Runtime/GfxDevice/d3d/TestAdapter/TestAdapter.h"
 #include "Tests/Support/Colors.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/MathMatchers.h"
 #include "Tests/Support/Pictures/DeviceWindow.h"
 
-// What only other hardware shows, through a library that poses as it.
+// What only other hardware shows, and what the device hands the card, through a library that poses as it.
 
 namespace Vorna {
 namespace {
@@ -307,6 +309,70 @@ TEST_F(Adapter, RecoversALostDeviceInTwoFrames)
     EXPECT_TRUE(createRenderTexture());
     device.DestroyRenderTexture(s_RenderTexture);
     EXPECT_THAT(log.GetMessages(), testing::IsEmpty());
+}
+
+TEST_F(Adapter, FillsEachBuiltinMatrixOfAVertexProgramInItsOwnLayout)
+{
+    using Registers = std::array<Vector4f, 4>;
+    const auto fromRows = [](const Registers& rows) {
+        return Matrix4x4f().SetColumns(rows[0], rows[1], rows[2], rows[3]).Transpose();
+    };
+    // Turned a quarter about z after x is doubled, then moved; its inverse halves x after turning back.
+    const Matrix4x4f modelView = fromRows({{{0, -1, 0, 1}, {2, 0, 0, 2}, {0, 0, 1, 3}, {0, 0, 0, 1}}});
+    // Depth from 1 to 9 in front of the eye, to -1..1.
+    const Matrix4x4f projection = fromRows({{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, -0.25f, -1.25f}, {0, 0, 0, 1}}});
+
+    // A program reads a matrix from four registers as its rows; a matrix "as stored" is sent by columns. Direct3D's
+    // projection looks along +z and leaves depth in 0..1: the same depths go to (z - 1) / 8.
+    const std::pair<const char*, Registers> kMatrices[] = {
+        {"glstate_matrix_mvp", {{{0, -1, 0, 1}, {2, 0, 0, 2}, {0, 0, -0.125f, -0.5f}, {0, 0, 0, 1}}}},
+        {"glstate_matrix_modelview0", {{{0, -1, 0, 1}, {2, 0, 0, 2}, {0, 0, 1, 3}, {0, 0, 0, 1}}}},
+        {"glstate_matrix_projection", {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0.125f, -0.125f}, {0, 0, 0, 1}}}},
+        {"glstate_matrix_transpose_modelview0", {{{0, 2, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {1, 2, 3, 1}}}},
+        {"glstate_matrix_invtrans_modelview0", {{{0, -1, 0, 0}, {0.5f, 0, 0, 0}, {0, 0, 1, 0}, {-1, 1, -3, 1}}}},
+    };
+    constexpr int32_t kTextureUnits = 8;
+    const auto firstRegister = [](size_t slot) { return static_cast<int32_t>(4 * slot + 8); };
+
+    GfxDevice& device = Open();
+    GpuProgramParameters parameters;
+    ChannelAssigns channels;
+    const std::shared_ptr<GpuProgram> program =
+        CreateGpuProgram("vs_2_0\ndcl_position v0\nm4x4 oPos, v0, c8\n", parameters, channels);
+    ASSERT_TRUE(program && program->IsSupported());
+    for (size_t slot = 0; slot < std::size(kMatrices); ++slot)
+        parameters.AddMatrixParam(firstRegister(slot), FastPropertyName(kMatrices[slot].first));
+    // Each texture matrix moves x by one more than its unit.
+    std::array<Matrix4x4f, kTextureUnits> textureMatrices;
+    for (int32_t unit = 0; unit < kTextureUnits; ++unit) {
+        textureMatrices[unit].SetTranslate({unit + 1.0f, 0, 0});
+        parameters.AddMatrixParam(firstRegister(std::size(kMatrices) + unit),
+                                  FastPropertyName("glstate_matrix_texture" + std::to_string(unit)));
+        device.SetTextureTransform(unit, {.isIdentity = false, .matrix = textureMatrices[unit]});
+    }
+    device.SetGpuPrograms(program.get(), nullptr);
+    program->ApplyGpuProgram(parameters);
+    device.SetProjectionMatrix(projection);
+    device.SetWorldMatrix(modelView);
+    adapter.vertexConstants = {};
+    device.ImmediateBegin(ImmediatePrimitive::TriangleStrip);
+    for (const Vector3f& corner : kCorners)
+        device.ImmediateVertex(corner.x, corner.y, corner.z);
+    device.ImmediateEnd();
+
+    const auto sent = [&](size_t slot) {
+        Registers registers;
+        std::copy_n(adapter.vertexConstants.begin() + firstRegister(slot), 4, registers.begin());
+        return registers;
+    };
+    for (size_t slot = 0; slot < std::size(kMatrices); ++slot)
+        EXPECT_THAT(sent(slot), IsNear(kMatrices[slot].second)) << kMatrices[slot].first;
+    for (int32_t unit = 0; unit < kTextureUnits; ++unit) {
+        const float x = unit + 1.0f;
+        const Registers rows = {{{1, 0, 0, x}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+        EXPECT_THAT(sent(std::size(kMatrices) + unit), IsNear(rows)) << "texture " << unit;
+    }
+    device.SetGpuPrograms(nullptr, nullptr);
 }
 
 TEST_F(Adapter, SplitsLongImmediateBatchesWithoutLosingTriangles)

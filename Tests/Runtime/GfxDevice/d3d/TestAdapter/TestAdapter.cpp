@@ -51,6 +51,15 @@ public:
 
     void SetSoftwareVertexProcessing(bool software) override { gTestAdapter.softwareVertexProcessing = software; }
 
+    void SetVertexShaderConstantF(uint32_t firstRegister, std::span<const Vector4f> values) override
+    {
+        const std::span<Vector4f> seen(gTestAdapter.vertexConstants);
+        if (firstRegister < seen.size())
+            std::ranges::copy(values.first(std::min(values.size(), seen.size() - firstRegister)),
+                              seen.begin() + firstRegister);
+        GLDevice::SetVertexShaderConstantF(firstRegister, values);
+    }
+
     Result DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) override
     {
         return CountLinks(GLDevice::DrawPrimitive(type, startVertex, primitiveCount));

@@ -2,6 +2,7 @@
 
 #include "Platform/Direct3D9/Direct3D9.h"
 
+#include <array>
 #include <functional>
 #include <set>
 
@@ -27,6 +28,7 @@ struct TestAdapter {
     int32_t assemblies = 0;
     int32_t linkedPrograms = 0; ///< As of the last draw.
     std::vector<uint32_t> userPrimitiveCounts;
+    std::array<Vector4f, 256> vertexConstants{}; ///< As last set.
 };
 
 } // namespace Vorna::D3D9
