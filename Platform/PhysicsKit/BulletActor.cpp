@@ -397,6 +397,14 @@ void BulletActor::ApplyMassToBody()
                                        Has(m_BodyFlags, BodyFlags::FrozenRotationZ) ? 0.0f : 1.0f));
     if (frozen)
         m_Body->setAngularVelocity(btVector3(0, 0, 0));
+    ApplyGravity();
+    m_Body->updateInertiaTensor();
+}
+
+void BulletActor::ApplyGravity()
+{
+    if (!m_Dynamic)
+        return;
     if (Has(m_BodyFlags, BodyFlags::DisableGravity) || IsKinematic()) {
         m_Body->setFlags(m_Body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         m_Body->setGravity(btVector3(0, 0, 0));
@@ -404,7 +412,6 @@ void BulletActor::ApplyMassToBody()
         m_Body->setFlags(m_Body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
         m_Body->setGravity(ToBullet(m_Scene.GetGravity()));
     }
-    m_Body->updateInertiaTensor();
 }
 
 void BulletActor::SetMass(float mass)

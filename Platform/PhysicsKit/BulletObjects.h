@@ -207,6 +207,8 @@ public:
     void UpdateTriggerPoses();
     void AddToWorld();
     void RemoveFromWorld();
+    /// The scene's gravity, unless the body is kinematic or has gravity switched off.
+    void ApplyGravity();
     bool IsInWorld() const { return m_InWorld; }
 
 private:

@@ -44,6 +44,30 @@ TEST_F(PhysicsKitTests, DampingSlowsWithoutReversing)
     EXPECT_NEAR(ball.GetLinearVelocity().x, 10 / (1 + 0.02f * 5), 1e-3f);
 }
 
+TEST_F(PhysicsKitTests, AngularSpeedIsLimitedPerBodyOrByTheKit)
+{
+    m_Scene->SetGravity(Vector3f::kZero);
+    PhysicsActor& own = AddBody({0, 0, 0}, {.kind = ShapeKind::Sphere, .radius = 0.5f});
+    PhysicsActor& shared = AddBody({5, 0, 0}, {.kind = ShapeKind::Sphere, .radius = 0.5f});
+    own.SetMaxAngularVelocity(2);
+    for (PhysicsActor* ball : {&own, &shared})
+        ball->SetAngularVelocity({0, 0, 50});
+    Step();
+    EXPECT_NEAR(Magnitude(own.GetAngularVelocity()), 2, 1e-3f);
+    EXPECT_NEAR(Magnitude(shared.GetAngularVelocity()), m_Kit->GetParameter(PhysicsParameter::MaxAngularVelocity),
+                1e-3f);
+}
+
+TEST_F(PhysicsKitTests, GravityChangedWhileABodySleepsPullsItOnceAwake)
+{
+    PhysicsActor& ball = AddBody({0, 0, 0}, {.kind = ShapeKind::Sphere, .radius = 0.5f});
+    ball.PutToSleep();
+    m_Scene->SetGravity({0, 5, 0});
+    ball.WakeUp();
+    Step();
+    EXPECT_NEAR(ball.GetLinearVelocity().y, 5 * 0.02f, 1e-4f);
+}
+
 TEST_F(PhysicsKitTests, MassPropertiesOfAnLAreTheIntegralsOfItsBoxes)
 {
     PhysicsBodyDescription body;
