@@ -557,7 +557,7 @@ void BulletActor::SetBodyFlags(BodyFlags flags)
     ApplyMassToBody();
     if (kinematicChanged && inWorld)
         AddToWorld();
-    if (!IsKinematic() && !Has(flags, BodyFlags::DisableGravity))
+    if (!IsKinematic() && (kinematicChanged || !Has(flags, BodyFlags::DisableGravity)))
         WakeUp(kRestBeforeSleep);
 }
 
@@ -580,7 +580,7 @@ void BulletActor::PutToSleep()
 
 bool BulletActor::IsSleeping() const
 {
-    return m_Dynamic && m_Body->getActivationState() == ISLAND_SLEEPING;
+    return IsSimulatedBody() && m_Body->getActivationState() == ISLAND_SLEEPING;
 }
 
 std::optional<PhysicsBodyDescription> BulletActor::SaveBody() const
@@ -612,8 +612,15 @@ void BulletActor::PrepareStep(float timeStep)
     if (IsKinematic()) {
         if (m_MoveTarget) {
             // Bullet gives the body the velocity of the move from its last pose to this one.
+            m_Body->forceActivationState(DISABLE_DEACTIVATION);
             m_Body->setWorldTransform(ToBullet(Multiply(*m_MoveTarget, m_MassPose)));
             m_MoveTarget.reset();
+        } else if (m_Body->getActivationState() != ISLAND_SLEEPING) {
+            // Bullet wakes whatever touches an active kinematic body, so one that stands still rests until it moves.
+            m_Body->setLinearVelocity(btVector3(0, 0, 0));
+            m_Body->setAngularVelocity(btVector3(0, 0, 0));
+            m_Body->setInterpolationWorldTransform(m_Body->getWorldTransform());
+            m_Body->forceActivationState(ISLAND_SLEEPING);
         }
         return;
     }

@@ -256,6 +256,25 @@ TEST_F(PhysicsKitTests, AKinematicPlatformCarriesALoad)
     EXPECT_NEAR(load.GetGlobalPose().position.x, 1, 0.1f);
 }
 
+TEST_F(PhysicsKitTests, ALoadOnAStillKinematicBodySleepsAndWakesWhenItMoves)
+{
+    PhysicsBodyDescription body;
+    body.flags = BodyFlags::Kinematic;
+    PhysicsActor& platform = *m_Scene->CreateActor({.body = &body});
+    platform.CreateShape({.kind = ShapeKind::Box, .halfExtents = {5, 0.5f, 5}});
+    PhysicsActor& load = AddBody({0, 1, 0}, kUnitBox);
+    Step(150);
+    EXPECT_TRUE(load.IsSleeping());
+    EXPECT_FALSE(platform.IsSleeping());
+
+    platform.MoveGlobalPose({{0, 0.1f, 0}});
+    Step();
+    EXPECT_FALSE(load.IsSleeping());
+    EXPECT_NEAR(platform.GetLinearVelocity().y, 5, 1e-3f);
+    Step();
+    EXPECT_EQ(platform.GetLinearVelocity().y, 0);
+}
+
 } // namespace
 } // namespace Vorna
 
