@@ -630,19 +630,25 @@ void BulletActor::PrepareStep(float timeStep)
     // A damping that grows with the drag and never turns the motion round, where Bullet's would stop it at 1.
     m_Body->setLinearVelocity(m_Body->getLinearVelocity() / (1 + timeStep * m_LinearDamping));
     m_Body->setAngularVelocity(m_Body->getAngularVelocity() / (1 + timeStep * m_AngularDamping));
+    // Bullet turns the body by the velocity it is given: a script's spin must not outrun the limit for a step.
+    LimitAngularVelocity();
 }
 
 void BulletActor::FinishStep()
 {
     if (!m_Dynamic || IsSleeping())
         return;
-    if (!IsKinematic()) {
-        const float limit = GetMaxAngularVelocity();
-        const btVector3 angular = m_Body->getAngularVelocity();
-        if (limit >= 0 && angular.length2() > limit * limit)
-            m_Body->setAngularVelocity(angular * (limit / angular.length()));
-    }
+    if (!IsKinematic())
+        LimitAngularVelocity();
     UpdateTriggerPoses();
+}
+
+void BulletActor::LimitAngularVelocity()
+{
+    const float limit = GetMaxAngularVelocity();
+    const btVector3 angular = m_Body->getAngularVelocity();
+    if (limit >= 0 && angular.length2() > limit * limit)
+        m_Body->setAngularVelocity(angular * (limit / angular.length()));
 }
 
 void BulletActor::UpdateTriggerPoses()

@@ -213,6 +213,7 @@ public:
 
 private:
     void ApplyMassToBody();
+    void LimitAngularVelocity();
     void PlaceChildren(const PhysicsPose& actorPose);
     void SetBodyTransform(const btTransform& transform, bool teleport);
     Vector3f ScaleByMode(const Vector3f& value, ForceMode mode, bool linear) const;

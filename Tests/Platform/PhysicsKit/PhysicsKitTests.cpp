@@ -54,6 +54,8 @@ TEST_F(PhysicsKitTests, AngularSpeedIsLimitedPerBodyOrByTheKit)
         ball->SetAngularVelocity({0, 0, 50});
     Step();
     EXPECT_NEAR(Magnitude(own.GetAngularVelocity()), 2, 1e-3f);
+    // It turned at the limited speed during the step too.
+    EXPECT_NEAR(2 * std::acos(std::min(std::abs(own.GetGlobalPose().rotation.w), 1.0f)), 2 * 0.02f, 1e-3f);
     EXPECT_NEAR(Magnitude(shared.GetAngularVelocity()), m_Kit->GetParameter(PhysicsParameter::MaxAngularVelocity),
                 1e-3f);
 }
