@@ -397,6 +397,14 @@ void BulletActor::ApplyMassToBody()
                                        Has(m_BodyFlags, BodyFlags::FrozenRotationZ) ? 0.0f : 1.0f));
     if (frozen)
         m_Body->setAngularVelocity(btVector3(0, 0, 0));
+    ApplyGravity();
+    m_Body->updateInertiaTensor();
+}
+
+void BulletActor::ApplyGravity()
+{
+    if (!m_Dynamic)
+        return;
     if (Has(m_BodyFlags, BodyFlags::DisableGravity) || IsKinematic()) {
         m_Body->setFlags(m_Body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         m_Body->setGravity(btVector3(0, 0, 0));
@@ -404,7 +412,6 @@ void BulletActor::ApplyMassToBody()
         m_Body->setFlags(m_Body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
         m_Body->setGravity(ToBullet(m_Scene.GetGravity()));
     }
-    m_Body->updateInertiaTensor();
 }
 
 void BulletActor::SetMass(float mass)
@@ -550,7 +557,7 @@ void BulletActor::SetBodyFlags(BodyFlags flags)
     ApplyMassToBody();
     if (kinematicChanged && inWorld)
         AddToWorld();
-    if (!IsKinematic() && !Has(flags, BodyFlags::DisableGravity))
+    if (!IsKinematic() && (kinematicChanged || !Has(flags, BodyFlags::DisableGravity)))
         WakeUp(kRestBeforeSleep);
 }
 
@@ -573,7 +580,7 @@ void BulletActor::PutToSleep()
 
 bool BulletActor::IsSleeping() const
 {
-    return m_Dynamic && m_Body->getActivationState() == ISLAND_SLEEPING;
+    return IsSimulatedBody() && m_Body->getActivationState() == ISLAND_SLEEPING;
 }
 
 std::optional<PhysicsBodyDescription> BulletActor::SaveBody() const
@@ -605,8 +612,15 @@ void BulletActor::PrepareStep(float timeStep)
     if (IsKinematic()) {
         if (m_MoveTarget) {
             // Bullet gives the body the velocity of the move from its last pose to this one.
+            m_Body->forceActivationState(DISABLE_DEACTIVATION);
             m_Body->setWorldTransform(ToBullet(Multiply(*m_MoveTarget, m_MassPose)));
             m_MoveTarget.reset();
+        } else if (m_Body->getActivationState() != ISLAND_SLEEPING) {
+            // Bullet wakes whatever touches an active kinematic body, so one that stands still rests until it moves.
+            m_Body->setLinearVelocity(btVector3(0, 0, 0));
+            m_Body->setAngularVelocity(btVector3(0, 0, 0));
+            m_Body->setInterpolationWorldTransform(m_Body->getWorldTransform());
+            m_Body->forceActivationState(ISLAND_SLEEPING);
         }
         return;
     }
@@ -616,19 +630,25 @@ void BulletActor::PrepareStep(float timeStep)
     // A damping that grows with the drag and never turns the motion round, where Bullet's would stop it at 1.
     m_Body->setLinearVelocity(m_Body->getLinearVelocity() / (1 + timeStep * m_LinearDamping));
     m_Body->setAngularVelocity(m_Body->getAngularVelocity() / (1 + timeStep * m_AngularDamping));
+    // Bullet turns the body by the velocity it is given: a script's spin must not outrun the limit for a step.
+    LimitAngularVelocity();
 }
 
 void BulletActor::FinishStep()
 {
     if (!m_Dynamic || IsSleeping())
         return;
-    if (!IsKinematic()) {
-        const float limit = GetMaxAngularVelocity();
-        const btVector3 angular = m_Body->getAngularVelocity();
-        if (limit >= 0 && angular.length2() > limit * limit)
-            m_Body->setAngularVelocity(angular * (limit / angular.length()));
-    }
+    if (!IsKinematic())
+        LimitAngularVelocity();
     UpdateTriggerPoses();
+}
+
+void BulletActor::LimitAngularVelocity()
+{
+    const float limit = GetMaxAngularVelocity();
+    const btVector3 angular = m_Body->getAngularVelocity();
+    if (limit >= 0 && angular.length2() > limit * limit)
+        m_Body->setAngularVelocity(angular * (limit / angular.length()));
 }
 
 void BulletActor::UpdateTriggerPoses()

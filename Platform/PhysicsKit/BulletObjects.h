@@ -207,10 +207,13 @@ public:
     void UpdateTriggerPoses();
     void AddToWorld();
     void RemoveFromWorld();
+    /// The scene's gravity, unless the body is kinematic or has gravity switched off.
+    void ApplyGravity();
     bool IsInWorld() const { return m_InWorld; }
 
 private:
     void ApplyMassToBody();
+    void LimitAngularVelocity();
     void PlaceChildren(const PhysicsPose& actorPose);
     void SetBodyTransform(const btTransform& transform, bool teleport);
     Vector3f ScaleByMode(const Vector3f& value, ForceMode mode, bool linear) const;

@@ -44,6 +44,9 @@ void BulletScene::SetGravity(const Vector3f& gravity)
     m_Gravity = gravity;
     if (m_World)
         m_World->setGravity(ToBullet(gravity));
+    // Bullet tells only the awake bodies; a sleeper would wake up under the old gravity.
+    for (const std::unique_ptr<BulletActor>& actor : m_Actors)
+        actor->ApplyGravity();
 }
 
 PhysicsActor* BulletScene::CreateActor(const PhysicsActorDescription& description)

@@ -44,6 +44,32 @@ TEST_F(PhysicsKitTests, DampingSlowsWithoutReversing)
     EXPECT_NEAR(ball.GetLinearVelocity().x, 10 / (1 + 0.02f * 5), 1e-3f);
 }
 
+TEST_F(PhysicsKitTests, AngularSpeedIsLimitedPerBodyOrByTheKit)
+{
+    m_Scene->SetGravity(Vector3f::kZero);
+    PhysicsActor& own = AddBody({0, 0, 0}, {.kind = ShapeKind::Sphere, .radius = 0.5f});
+    PhysicsActor& shared = AddBody({5, 0, 0}, {.kind = ShapeKind::Sphere, .radius = 0.5f});
+    own.SetMaxAngularVelocity(2);
+    for (PhysicsActor* ball : {&own, &shared})
+        ball->SetAngularVelocity({0, 0, 50});
+    Step();
+    EXPECT_NEAR(Magnitude(own.GetAngularVelocity()), 2, 1e-3f);
+    // It turned at the limited speed during the step too.
+    EXPECT_NEAR(2 * std::acos(std::min(std::abs(own.GetGlobalPose().rotation.w), 1.0f)), 2 * 0.02f, 1e-3f);
+    EXPECT_NEAR(Magnitude(shared.GetAngularVelocity()), m_Kit->GetParameter(PhysicsParameter::MaxAngularVelocity),
+                1e-3f);
+}
+
+TEST_F(PhysicsKitTests, GravityChangedWhileABodySleepsPullsItOnceAwake)
+{
+    PhysicsActor& ball = AddBody({0, 0, 0}, {.kind = ShapeKind::Sphere, .radius = 0.5f});
+    ball.PutToSleep();
+    m_Scene->SetGravity({0, 5, 0});
+    ball.WakeUp();
+    Step();
+    EXPECT_NEAR(ball.GetLinearVelocity().y, 5 * 0.02f, 1e-4f);
+}
+
 TEST_F(PhysicsKitTests, MassPropertiesOfAnLAreTheIntegralsOfItsBoxes)
 {
     PhysicsBodyDescription body;
@@ -230,6 +256,25 @@ TEST_F(PhysicsKitTests, AKinematicPlatformCarriesALoad)
     }
     EXPECT_NEAR(platform.GetLinearVelocity().x, 1, 1e-3f);
     EXPECT_NEAR(load.GetGlobalPose().position.x, 1, 0.1f);
+}
+
+TEST_F(PhysicsKitTests, ALoadOnAStillKinematicBodySleepsAndWakesWhenItMoves)
+{
+    PhysicsBodyDescription body;
+    body.flags = BodyFlags::Kinematic;
+    PhysicsActor& platform = *m_Scene->CreateActor({.body = &body});
+    platform.CreateShape({.kind = ShapeKind::Box, .halfExtents = {5, 0.5f, 5}});
+    PhysicsActor& load = AddBody({0, 1, 0}, kUnitBox);
+    Step(150);
+    EXPECT_TRUE(load.IsSleeping());
+    EXPECT_FALSE(platform.IsSleeping());
+
+    platform.MoveGlobalPose({{0, 0.1f, 0}});
+    Step();
+    EXPECT_FALSE(load.IsSleeping());
+    EXPECT_NEAR(platform.GetLinearVelocity().y, 5, 1e-3f);
+    Step();
+    EXPECT_EQ(platform.GetLinearVelocity().y, 0);
 }
 
 } // namespace

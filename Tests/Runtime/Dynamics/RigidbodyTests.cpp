@@ -1,4 +1,5 @@
 #include "Tests/Runtime/Dynamics/PhysicsFixture.h"
+#include "Tests/Runtime/Serialize/Streams.h"
 
 #include <algorithm>
 
@@ -103,6 +104,14 @@ TEST_F(RigidbodyTests, InterpolationShowsAPoseBetweenStepsAndATeleportUnblended)
     body.SetPosition({10, 0, 0});
     Step();
     EXPECT_NEAR(PositionOf(box).x, 10, 1e-4f);
+
+    // Half a step on, a teleport is left alone until the next step rather than blended towards.
+    s_RealTime += 0.01;
+    GetTimeManager().Update();
+    EXPECT_FALSE(GetTimeManager().StepFixed());
+    body.SetPosition({20, 0, 0});
+    manager.Update();
+    EXPECT_NEAR(PositionOf(box).x, 10, 0.02f);
 }
 
 TEST_F(RigidbodyTests, ChangingTheInterpolationModeBlendsFromNoStalePose)
@@ -129,6 +138,28 @@ TEST_F(RigidbodyTests, SettingsThatTheKitKeepsSquaredOrNegatedReadBackAsSet)
     manager.SetSolverIterationCount(0);
     EXPECT_EQ(manager.GetSolverIterationCount(), 1);
     manager.SetSolverIterationCount(500);
+    EXPECT_EQ(manager.GetSolverIterationCount(), 100);
+}
+
+TEST_F(RigidbodyTests, StoredSettingsGoToTheKitAndThoseNotStoredKeepItsValues)
+{
+    manager.SetSleepVelocity(0.3f);
+    Vector3f gravity{0, -3, 0};
+    float bounceThreshold = 4, sleepAngularVelocity = 0.5f;
+    int32_t solverIterationCount = 500;
+    ReadStoredFields(
+        "PhysicsManager",
+        [&](auto& transfer) {
+            transfer.Transfer(gravity, "m_Gravity");
+            transfer.Transfer(bounceThreshold, "m_BounceTreshold");
+            transfer.Transfer(sleepAngularVelocity, "m_SleepAngularVelocity");
+            transfer.Transfer(solverIterationCount, "m_SolverIterationCount");
+        },
+        manager);
+    EXPECT_EQ(manager.GetGravity(), gravity);
+    EXPECT_FLOAT_EQ(GetPhysicsSDK()->GetParameter(PhysicsParameter::BounceThreshold), -4);
+    EXPECT_FLOAT_EQ(GetPhysicsSDK()->GetParameter(PhysicsParameter::SleepAngularVelocitySquared), 0.25f);
+    EXPECT_FLOAT_EQ(manager.GetSleepVelocity(), 0.3f);
     EXPECT_EQ(manager.GetSolverIterationCount(), 100);
 }
 
