@@ -3,6 +3,7 @@
 #include "Platform/PhysicsKit/BulletObjects.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 namespace Vorna {
 
@@ -12,10 +13,10 @@ class MaterialContactSolver final : public btSequentialImpulseConstraintSolver {
 public:
     explicit MaterialContactSolver(const BulletScene& scene) : m_Scene(scene) {}
 
-    /// Set on a point that slid in the last step.
-    static constexpr int kSlidingFlag = 1 << 20;
-    /// Marks the points that slide, for the next step. After each step.
-    static void MarkSlidingPoints(btDispatcher& dispatcher);
+    /// Marks the points that slide or hold, for the next step. After each step. The mark lives in the point's
+    /// persistent user slot, as Bullet copies a persisting point afresh in every collision pass, keeping only that slot
+    /// and the impulses; a point new to a pair that slides slides with it.
+    void MarkSlidingPoints(btDispatcher& dispatcher);
 
 protected:
     void convertContacts(btPersistentManifold** manifolds, int manifoldCount, const btContactSolverInfo& info) override;
@@ -25,6 +26,7 @@ private:
 
     const BulletScene& m_Scene;
     std::unordered_map<const btManifoldPoint*, float> m_AnisotropicFriction; ///< Lookup only, never walked.
+    std::unordered_set<const btPersistentManifold*> m_SlidingPairs;          ///< Lookup only, never walked.
 };
 
 /// The two values of a contact, by the stronger of the two modes.

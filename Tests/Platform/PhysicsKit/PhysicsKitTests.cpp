@@ -267,6 +267,9 @@ TEST_F(MaterialTests, ABlockHoldsBelowItsStaticFrictionAndSlidesWithItsDynamicOn
     EXPECT_LT(Slide(holding, holding), 0.01f);
     // a = g (sin 20 - 0.3 cos 20) = 0.59, so 0.66 in 1.5 s.
     EXPECT_NEAR(Slide(slipping, slipping), 0.66f, 0.1f);
+    // Once it slides, only the dynamic friction holds it back: a = g (sin 20 - 0.1 cos 20) = 2.43, so 2.7 in 1.5 s.
+    const PhysicsMaterialDescription breaking{.dynamicFriction = 0.1f, .staticFriction = 0.3f};
+    EXPECT_NEAR(Slide(breaking, breaking), 2.7f, 0.3f);
 }
 
 TEST_F(MaterialTests, ABallReboundsAtTheCombinedBounciness)
