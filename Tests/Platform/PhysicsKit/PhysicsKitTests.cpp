@@ -272,6 +272,22 @@ TEST_F(MaterialTests, ABlockHoldsBelowItsStaticFrictionAndSlidesWithItsDynamicOn
     EXPECT_NEAR(Slide(breaking, breaking), 2.7f, 0.3f);
 }
 
+TEST_F(MaterialTests, AnisotropicFrictionActsAlongItsDirectionOnly)
+{
+    // The slope runs downhill along the block's Z axis; along its direction the block has friction 0.1, else 0.5.
+    const PhysicsMaterialDescription slope{.dynamicFriction = 0.5f, .staticFriction = 0.5f};
+    PhysicsMaterialDescription block{.dynamicFriction = 0.5f,
+                                     .staticFriction = 0.5f,
+                                     .dynamicFriction2 = 0.1f,
+                                     .staticFriction2 = 0.1f,
+                                     .anisotropyDirection = {1, 0, 0},
+                                     .flags = MaterialFlags::Anisotropic};
+    EXPECT_LT(Slide(block, slope), 0.01f);
+    // The two second frictions average to 0.3 down the slope.
+    block.anisotropyDirection = {0, 0, 1};
+    EXPECT_NEAR(Slide(block, slope), 0.66f, 0.1f);
+}
+
 TEST_F(MaterialTests, ABallReboundsAtTheCombinedBounciness)
 {
     m_Kit->SetParameter(PhysicsParameter::BounceThreshold, -1);
