@@ -131,6 +131,27 @@ TEST_F(PhysicsKitTests, RaysAreExactAgainstEachPrimitive)
     }
 }
 
+TEST_F(PhysicsKitTests, QueriesAndTriggersFindABodyWhereTheStepLeftIt)
+{
+    m_Scene->SetGravity(Vector3f::kZero);
+    PhysicsActor& zone = *m_Scene->CreateActor({.globalPose = {{2, 0, 0}}});
+    PhysicsShape& trigger = *zone.CreateShape(
+        {.kind = ShapeKind::Box, .halfExtents = {0.2f, 2, 2}, .flags = ShapeFlags::Trigger, .group = 5});
+    PhysicsActor& body = AddBody({}, kUnitBox);
+    body.SetLinearVelocity({100, 0, 0});
+    Step();
+    ASSERT_NEAR(body.GetGlobalPose().position.x, 2, 1e-3f);
+    PhysicsRaycastHit hit;
+    // The queries leave out the trigger's group.
+    EXPECT_TRUE(m_Scene->RaycastClosest({2, 10, 0}, {0, -1, 0}, 100, 1, hit));
+    std::vector<PhysicsShape*> shapes;
+    m_Scene->OverlapSphere({2, 0, 0}, 0.1f, 1, shapes);
+    EXPECT_EQ(shapes.size(), 1u);
+    EXPECT_TRUE(m_Scene->CheckSphere({2, 0, 0}, 0.1f, 1));
+    ASSERT_EQ(triggers.size(), 1u);
+    EXPECT_EQ(triggers[0].trigger, &trigger);
+}
+
 TEST_F(PhysicsKitTests, OverlapSphereTestsTheShapeNotItsBounds)
 {
     PhysicsActor& actor = *m_Scene->CreateActor({});
