@@ -293,6 +293,15 @@ TEST_F(MaterialTests, ABlockHoldsBelowItsStaticFrictionAndSlidesWithItsDynamicOn
     EXPECT_NEAR(Slide(breaking, breaking), 2.7f, 0.3f);
 }
 
+TEST_F(MaterialTests, AStrayCombineModeActsAsTheNearestOne)
+{
+    const PhysicsMaterialDescription slope{.dynamicFriction = 0.1f, .staticFriction = 0.1f};
+    // Above the modes: the maximum, 0.5, holds the block.
+    EXPECT_LT(Slide({.dynamicFriction = 0.5f, .staticFriction = 0.5f, .frictionCombine = 7}, slope), 0.01f);
+    // Below them: the average, 0.3.
+    EXPECT_NEAR(Slide({.dynamicFriction = 0.5f, .staticFriction = 0.5f, .frictionCombine = -4}, slope), 0.66f, 0.1f);
+}
+
 TEST_F(MaterialTests, AnisotropicFrictionActsAlongItsDirectionOnly)
 {
     // The slope runs downhill along the block's Z axis; along its direction the block has friction 0.1, else 0.5.
