@@ -142,6 +142,19 @@ TEST_F(ColliderTests, AnisotropyNeedsAFrictionDirectionOfSomeLength)
     EXPECT_EQ(material.GetFrictionCombine(), 7);
 }
 
+TEST_F(ColliderTests, AMaterialKeepsNoValueThatTheSceneRefused)
+{
+    LogCapture log;
+    PhysicMaterial& material = MakeObject<PhysicMaterial>();
+    material.SetDynamicFriction(0.3f);
+    material.SetDynamicFriction(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_TRUE(log.Contains("a friction must be finite"));
+    EXPECT_FLOAT_EQ(material.GetDynamicFriction(), 0.3f);
+    // Nor does the refused value keep later changes out.
+    material.SetStaticFriction(0.7f);
+    EXPECT_FLOAT_EQ(GetPhysicsScene()->GetMaterial(material.GetMaterialIndex()).staticFriction, 0.7f);
+}
+
 TEST_F(ColliderTests, TheDefaultMaterialIsMirroredIntoMaterialZero)
 {
     PhysicMaterial& material = MakeObject<PhysicMaterial>();
