@@ -1,6 +1,7 @@
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Tests/Runtime/Dynamics/PhysicsFixture.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace Vorna {
@@ -92,6 +93,27 @@ TEST_F(ColliderTests, TriggersAreSeenByRaysOnlyWhenTheSettingsSaySo)
     auto& extra = AttachComponent<BoxCollider>(MakeGameObject<Transform>());
     extra.SetIsTrigger(true);
     EXPECT_FLOAT_EQ(body.QueryComponent<Rigidbody>()->GetMass(), 1);
+}
+
+TEST_F(ColliderTests, RaycastAllHitsEachShapeOnceAndEachCallReplacesTheList)
+{
+    // A body of two boxes, and a box of its own.
+    GameObject& body = MakeBody("Body", {0, 0, 0});
+    GameObject& second = MakeBox("Second", {0, 2, 0}, Vector3f::kOne, &body);
+    GameObject& apart = MakeBox("Apart", {0, 4, 0});
+    const Ray down{{0, 10, 0}, {0, -1, 0}};
+    std::vector<const Collider*> hit;
+    for (const RaycastHit& h : manager.RaycastAll(down, kInfinity, ~0u))
+        hit.push_back(h.collider);
+    std::ranges::sort(hit);
+    std::vector<const Collider*> expected{body.QueryComponent<BoxCollider>(), second.QueryComponent<BoxCollider>(),
+                                          apart.QueryComponent<BoxCollider>()};
+    std::ranges::sort(expected);
+    EXPECT_EQ(hit, expected);
+
+    const std::vector<RaycastHit>& again = manager.RaycastAll(down, 7, ~0u);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].collider, apart.QueryComponent<BoxCollider>());
 }
 
 TEST_F(ColliderTests, IgnoredPairsNeedLiveShapesAndEndWithThem)
