@@ -56,7 +56,7 @@ void MaterialContactSolver::MarkSlidingPoints(btDispatcher& dispatcher)
             const bool sliding = tangential.length2() > kSlideSpeed * kSlideSpeed;
             point.m_userPersistentData = sliding ? &gSlidingMark : &gHoldingMark;
             if (sliding)
-                m_SlidingPairs.insert(&manifold);
+                m_SlidingPairs.try_emplace(&manifold, manifold.getBody0(), manifold.getBody1());
         }
     }
 }
@@ -70,8 +70,11 @@ void MaterialContactSolver::CombineMaterials(btPersistentManifold& manifold, btM
     const PhysicsMaterialDescription& m0 = m_Scene.GetMaterialOrDefault(shape0 ? shape0->GetMaterialIndex() : 0);
     const PhysicsMaterialDescription& m1 = m_Scene.GetMaterialOrDefault(shape1 ? shape1->GetMaterialIndex() : 0);
 
-    const bool sliding = point.m_userPersistentData == &gSlidingMark ||
-                         (!point.m_userPersistentData && m_SlidingPairs.contains(&manifold));
+    bool sliding = point.m_userPersistentData == &gSlidingMark;
+    if (!point.m_userPersistentData) {
+        const auto pair = m_SlidingPairs.find(&manifold);
+        sliding = pair != m_SlidingPairs.end() && pair->second == std::pair(manifold.getBody0(), manifold.getBody1());
+    }
     auto friction = [&](const PhysicsMaterialDescription& m) { return sliding ? m.dynamicFriction : m.staticFriction; };
     auto friction2 = [&](const PhysicsMaterialDescription& m) {
         if (!Has(m.flags, MaterialFlags::Anisotropic))

@@ -3,7 +3,6 @@
 #include "Platform/PhysicsKit/BulletObjects.h"
 
 #include <unordered_map>
-#include <unordered_set>
 
 namespace Vorna {
 
@@ -26,7 +25,10 @@ private:
 
     const BulletScene& m_Scene;
     std::unordered_map<const btManifoldPoint*, float> m_AnisotropicFriction; ///< Lookup only, never walked.
-    std::unordered_set<const btPersistentManifold*> m_SlidingPairs;          ///< Lookup only, never walked.
+    /// The manifolds with a sliding point, with their two objects, as a manifold of another pair may take the place of
+    /// one that was freed. Lookup only, never walked.
+    std::unordered_map<const btPersistentManifold*, std::pair<const btCollisionObject*, const btCollisionObject*>>
+        m_SlidingPairs;
 };
 
 /// The two values of a contact, by the stronger of the two modes.
