@@ -260,7 +260,7 @@ void BulletScene::PrepareStep(float timeStep)
 
 void BulletScene::AfterInternalTick(btDynamicsWorld* world, btScalar)
 {
-    MaterialContactSolver::MarkSlidingPoints(*world->getDispatcher());
+    static_cast<BulletScene*>(world->getWorldUserInfo())->m_Solver->MarkSlidingPoints(*world->getDispatcher());
 }
 
 void BulletScene::FinishStep()

@@ -13,6 +13,10 @@ bool Has(MaterialFlags flags, MaterialFlags wanted)
     return (flags & wanted) != MaterialFlags::None;
 }
 
+/// What the persistent user slot of a point that slid in the last step holds, and of one that held on.
+char gSlidingMark;
+char gHoldingMark;
+
 BulletActor* ActorOf(const btCollisionObject* object)
 {
     return object->getUserIndex() == 0 ? static_cast<BulletActor*>(object->getUserPointer()) : nullptr;
@@ -34,6 +38,7 @@ float CombineMaterialValues(int32_t mode0, int32_t mode1, float value0, float va
 
 void MaterialContactSolver::MarkSlidingPoints(btDispatcher& dispatcher)
 {
+    m_SlidingPairs.clear();
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
         btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(i);
         const btRigidBody* body0 = btRigidBody::upcast(manifold.getBody0());
@@ -48,10 +53,10 @@ void MaterialContactSolver::MarkSlidingPoints(btDispatcher& dispatcher)
                 relative -=
                     body1->getVelocityInLocalPoint(point.getPositionWorldOnB() - body1->getCenterOfMassPosition());
             const btVector3 tangential = relative - point.m_normalWorldOnB * relative.dot(point.m_normalWorldOnB);
-            if (tangential.length2() > kSlideSpeed * kSlideSpeed)
-                point.m_contactPointFlags |= kSlidingFlag;
-            else
-                point.m_contactPointFlags &= ~kSlidingFlag;
+            const bool sliding = tangential.length2() > kSlideSpeed * kSlideSpeed;
+            point.m_userPersistentData = sliding ? &gSlidingMark : &gHoldingMark;
+            if (sliding)
+                m_SlidingPairs.try_emplace(&manifold, manifold.getBody0(), manifold.getBody1());
         }
     }
 }
@@ -65,7 +70,11 @@ void MaterialContactSolver::CombineMaterials(btPersistentManifold& manifold, btM
     const PhysicsMaterialDescription& m0 = m_Scene.GetMaterialOrDefault(shape0 ? shape0->GetMaterialIndex() : 0);
     const PhysicsMaterialDescription& m1 = m_Scene.GetMaterialOrDefault(shape1 ? shape1->GetMaterialIndex() : 0);
 
-    const bool sliding = (point.m_contactPointFlags & kSlidingFlag) != 0;
+    bool sliding = point.m_userPersistentData == &gSlidingMark;
+    if (!point.m_userPersistentData) {
+        const auto pair = m_SlidingPairs.find(&manifold);
+        sliding = pair != m_SlidingPairs.end() && pair->second == std::pair(manifold.getBody0(), manifold.getBody1());
+    }
     auto friction = [&](const PhysicsMaterialDescription& m) { return sliding ? m.dynamicFriction : m.staticFriction; };
     auto friction2 = [&](const PhysicsMaterialDescription& m) {
         if (!Has(m.flags, MaterialFlags::Anisotropic))

@@ -12,10 +12,10 @@ class MaterialContactSolver final : public btSequentialImpulseConstraintSolver {
 public:
     explicit MaterialContactSolver(const BulletScene& scene) : m_Scene(scene) {}
 
-    /// Set on a point that slid in the last step.
-    static constexpr int kSlidingFlag = 1 << 20;
-    /// Marks the points that slide, for the next step. After each step.
-    static void MarkSlidingPoints(btDispatcher& dispatcher);
+    /// Marks the points that slide or hold, for the next step. After each step. The mark lives in the point's
+    /// persistent user slot, as Bullet copies a persisting point afresh in every collision pass, keeping only that slot
+    /// and the impulses; a point new to a pair that slides slides with it.
+    void MarkSlidingPoints(btDispatcher& dispatcher);
 
 protected:
     void convertContacts(btPersistentManifold** manifolds, int manifoldCount, const btContactSolverInfo& info) override;
@@ -25,6 +25,10 @@ private:
 
     const BulletScene& m_Scene;
     std::unordered_map<const btManifoldPoint*, float> m_AnisotropicFriction; ///< Lookup only, never walked.
+    /// The manifolds with a sliding point, with their two objects, as a manifold of another pair may take the place of
+    /// one that was freed. Lookup only, never walked.
+    std::unordered_map<const btPersistentManifold*, std::pair<const btCollisionObject*, const btCollisionObject*>>
+        m_SlidingPairs;
 };
 
 /// The two values of a contact, by the stronger of the two modes.

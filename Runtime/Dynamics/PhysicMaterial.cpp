@@ -82,9 +82,13 @@ void PhysicMaterial::Reset()
 
 void PhysicMaterial::Changed()
 {
-    if (m_InScene)
-        if (PhysicsScene* scene = GetPhysicsScene())
+    if (m_InScene) {
+        if (PhysicsScene* scene = GetPhysicsScene()) {
             scene->SetMaterial(m_MaterialIndex, m_Description);
+            // The values that the shapes use: what the scene refused is not kept, nor resent with the next change.
+            m_Description = scene->GetMaterial(m_MaterialIndex);
+        }
+    }
     if (const PhysicsManager* manager = FindManager<PhysicsManager>();
         manager && manager->GetDefaultMaterialObject() == this)
         CopyToDefault();

@@ -157,6 +157,27 @@ TEST_F(PhysicsKitTests, RaysAreExactAgainstEachPrimitive)
     }
 }
 
+TEST_F(PhysicsKitTests, QueriesAndTriggersFindABodyWhereTheStepLeftIt)
+{
+    m_Scene->SetGravity(Vector3f::kZero);
+    PhysicsActor& zone = *m_Scene->CreateActor({.globalPose = {{2, 0, 0}}});
+    PhysicsShape& trigger = *zone.CreateShape(
+        {.kind = ShapeKind::Box, .halfExtents = {0.2f, 2, 2}, .flags = ShapeFlags::Trigger, .group = 5});
+    PhysicsActor& body = AddBody({}, kUnitBox);
+    body.SetLinearVelocity({100, 0, 0});
+    Step();
+    ASSERT_NEAR(body.GetGlobalPose().position.x, 2, 1e-3f);
+    PhysicsRaycastHit hit;
+    // The queries leave out the trigger's group.
+    EXPECT_TRUE(m_Scene->RaycastClosest({2, 10, 0}, {0, -1, 0}, 100, 1, hit));
+    std::vector<PhysicsShape*> shapes;
+    m_Scene->OverlapSphere({2, 0, 0}, 0.1f, 1, shapes);
+    EXPECT_EQ(shapes.size(), 1u);
+    EXPECT_TRUE(m_Scene->CheckSphere({2, 0, 0}, 0.1f, 1));
+    ASSERT_EQ(triggers.size(), 1u);
+    EXPECT_EQ(triggers[0].trigger, &trigger);
+}
+
 TEST_F(PhysicsKitTests, OverlapSphereTestsTheShapeNotItsBounds)
 {
     PhysicsActor& actor = *m_Scene->CreateActor({});
@@ -312,6 +333,34 @@ TEST_F(MaterialTests, ABlockHoldsBelowItsStaticFrictionAndSlidesWithItsDynamicOn
     EXPECT_LT(Slide(holding, holding), 0.01f);
     // a = g (sin 20 - 0.3 cos 20) = 0.59, so 0.66 in 1.5 s.
     EXPECT_NEAR(Slide(slipping, slipping), 0.66f, 0.1f);
+    // Once it slides, only the dynamic friction holds it back: a = g (sin 20 - 0.1 cos 20) = 2.43, so 2.7 in 1.5 s.
+    const PhysicsMaterialDescription breaking{.dynamicFriction = 0.1f, .staticFriction = 0.3f};
+    EXPECT_NEAR(Slide(breaking, breaking), 2.7f, 0.3f);
+}
+
+TEST_F(MaterialTests, AStrayCombineModeActsAsTheNearestOne)
+{
+    const PhysicsMaterialDescription slope{.dynamicFriction = 0.1f, .staticFriction = 0.1f};
+    // Above the modes: the maximum, 0.5, holds the block.
+    EXPECT_LT(Slide({.dynamicFriction = 0.5f, .staticFriction = 0.5f, .frictionCombine = 7}, slope), 0.01f);
+    // Below them: the average, 0.3.
+    EXPECT_NEAR(Slide({.dynamicFriction = 0.5f, .staticFriction = 0.5f, .frictionCombine = -4}, slope), 0.66f, 0.1f);
+}
+
+TEST_F(MaterialTests, AnisotropicFrictionActsAlongItsDirectionOnly)
+{
+    // The slope runs downhill along the block's Z axis; along its direction the block has friction 0.1, else 0.5.
+    const PhysicsMaterialDescription slope{.dynamicFriction = 0.5f, .staticFriction = 0.5f};
+    PhysicsMaterialDescription block{.dynamicFriction = 0.5f,
+                                     .staticFriction = 0.5f,
+                                     .dynamicFriction2 = 0.1f,
+                                     .staticFriction2 = 0.1f,
+                                     .anisotropyDirection = {1, 0, 0},
+                                     .flags = MaterialFlags::Anisotropic};
+    EXPECT_LT(Slide(block, slope), 0.01f);
+    // The two second frictions average to 0.3 down the slope.
+    block.anisotropyDirection = {0, 0, 1};
+    EXPECT_NEAR(Slide(block, slope), 0.66f, 0.1f);
 }
 
 TEST_F(MaterialTests, ABallReboundsAtTheCombinedBounciness)

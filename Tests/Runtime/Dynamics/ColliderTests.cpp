@@ -1,6 +1,7 @@
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Tests/Runtime/Dynamics/PhysicsFixture.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace Vorna {
@@ -94,6 +95,27 @@ TEST_F(ColliderTests, TriggersAreSeenByRaysOnlyWhenTheSettingsSaySo)
     EXPECT_FLOAT_EQ(body.QueryComponent<Rigidbody>()->GetMass(), 1);
 }
 
+TEST_F(ColliderTests, RaycastAllHitsEachShapeOnceAndEachCallReplacesTheList)
+{
+    // A body of two boxes, and a box of its own.
+    GameObject& body = MakeBody("Body", {0, 0, 0});
+    GameObject& second = MakeBox("Second", {0, 2, 0}, Vector3f::kOne, &body);
+    GameObject& apart = MakeBox("Apart", {0, 4, 0});
+    const Ray down{{0, 10, 0}, {0, -1, 0}};
+    std::vector<const Collider*> hit;
+    for (const RaycastHit& h : manager.RaycastAll(down, kInfinity, ~0u))
+        hit.push_back(h.collider);
+    std::ranges::sort(hit);
+    std::vector<const Collider*> expected{body.QueryComponent<BoxCollider>(), second.QueryComponent<BoxCollider>(),
+                                          apart.QueryComponent<BoxCollider>()};
+    std::ranges::sort(expected);
+    EXPECT_EQ(hit, expected);
+
+    const std::vector<RaycastHit>& again = manager.RaycastAll(down, 7, ~0u);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].collider, apart.QueryComponent<BoxCollider>());
+}
+
 TEST_F(ColliderTests, IgnoredPairsNeedLiveShapesAndEndWithThem)
 {
     LogCapture log;
@@ -140,6 +162,19 @@ TEST_F(ColliderTests, AnisotropyNeedsAFrictionDirectionOfSomeLength)
     EXPECT_EQ(material.GetFrictionDirection2(), Vector3f(0, 0, 2));
     material.SetFrictionCombine(7);
     EXPECT_EQ(material.GetFrictionCombine(), 7);
+}
+
+TEST_F(ColliderTests, AMaterialKeepsNoValueThatTheSceneRefused)
+{
+    LogCapture log;
+    PhysicMaterial& material = MakeObject<PhysicMaterial>();
+    material.SetDynamicFriction(0.3f);
+    material.SetDynamicFriction(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_TRUE(log.Contains("a friction must be finite"));
+    EXPECT_FLOAT_EQ(material.GetDynamicFriction(), 0.3f);
+    // Nor does the refused value keep later changes out.
+    material.SetStaticFriction(0.7f);
+    EXPECT_FLOAT_EQ(GetPhysicsScene()->GetMaterial(material.GetMaterialIndex()).staticFriction, 0.7f);
 }
 
 TEST_F(ColliderTests, TheDefaultMaterialIsMirroredIntoMaterialZero)
