@@ -77,7 +77,8 @@ protected:
 
 private:
     void LayersChanged();
-    void RecreateOnRequest() { Create(); }
+    /// A body that wakes asks its whole hierarchy; a collider on an inactive game object stays without a shape.
+    void RecreateOnRequest();
 
     PPtr<PhysicMaterial> m_Material;
     PhysicsShape* m_Shape = nullptr;

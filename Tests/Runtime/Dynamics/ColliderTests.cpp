@@ -1,5 +1,7 @@
 #include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Tests/Runtime/Dynamics/PhysicsFixture.h"
+#include "Tools/DataBuilder/Field.h"
 
 #include <limits>
 
@@ -13,6 +15,18 @@ template <class T> T& MakeCollider(const Vector3f& scale = Vector3f::kOne)
     GameObject& gameObject = MakeGameObject<Transform>();
     gameObject.QueryComponent<Transform>()->SetLocalScale(scale);
     return AttachComponent<T>(gameObject);
+}
+
+/// Reads `stored` into the object, as the loader reads data of another layout. What it lacks, the object keeps.
+void ReadStored(Object& object, const Field& stored)
+{
+    std::vector<uint8_t> bytes;
+    VectorCacher cacher(bytes);
+    BlockCacheWriter writer(cacher);
+    stored.Write(writer, {});
+    writer.End();
+    SafeBinaryRead reader(stored.BuildTypeTree(), cacher, {.size = std::ssize(bytes)});
+    object.ReadSafe(reader);
 }
 
 TEST_F(ColliderTests, DimensionsFollowTheScaleAsEachKindAsks)
@@ -43,6 +57,28 @@ TEST_F(ColliderTests, ACapsulesSegmentFollowsANewRadius)
     capsule.SetRadius(1);
     // The segment between the caps is the height less both caps.
     EXPECT_FLOAT_EQ(capsule.GetShape()->GetHeight(), 2);
+}
+
+TEST_F(ColliderTests, AnOlderBoxStoredItsHalfSize)
+{
+    auto& box = MakeCollider<BoxCollider>();
+    Field stored = Field::FromObject(box);
+    // The references stay as they are.
+    stored.RemoveField("m_GameObject").RemoveField("m_Material");
+    stored.SetVersion(1).RemoveField("m_Size").AddField({"m_Extents", Vector3f(0.5f, 1, 2)});
+    ReadStored(box, stored);
+    EXPECT_EQ(box.GetSize(), Vector3f(1, 2, 4));
+}
+
+TEST_F(ColliderTests, AnInactiveChildGetsNoShapeWhenItsBodyWakes)
+{
+    GameObject& body = MakeBody("Body", {0, 0, 0});
+    GameObject& child = MakeBox("Child", {3, 0, 0}, Vector3f::kOne, &body);
+    child.Deactivate();
+    body.Deactivate();
+    body.Activate();
+    EXPECT_EQ(child.QueryComponent<BoxCollider>()->GetShape(), nullptr);
+    EXPECT_FALSE(manager.CheckSphere({3, 0, 0}, 0.1f, ~0u));
 }
 
 TEST_F(ColliderTests, ARaycastColliderMovesWithItsLength)
