@@ -25,7 +25,8 @@ void ReadStored(Object& object, const Field& stored)
     BlockCacheWriter writer(cacher);
     stored.Write(writer, {});
     writer.End();
-    SafeBinaryRead reader(stored.BuildTypeTree(), cacher, {.size = std::ssize(bytes)});
+    const TypeTree tree = stored.BuildTypeTree();
+    SafeBinaryRead reader(tree, cacher, {.size = std::ssize(bytes)});
     object.ReadSafe(reader);
 }
 
@@ -117,17 +118,42 @@ TEST_F(ColliderTests, StaticCollidersTakeTheContactGroupOfTheirScripts)
 
 TEST_F(ColliderTests, TriggersAreSeenByRaysOnlyWhenTheSettingsSaySo)
 {
-    auto& trigger = MakeCollider<BoxCollider>();
-    trigger.SetIsTrigger(true);
     const Ray down{{0, 10, 0}, {0, -1, 0}};
-    RaycastHit hit;
-    EXPECT_TRUE(manager.Raycast(down, kInfinity, hit, ~0u));
-    EXPECT_EQ(hit.collider, &trigger);
-    // The solid body keeps its mass: a trigger adds none.
-    GameObject& body = MakeBody("Body", {5, 0, 0});
-    auto& extra = AttachComponent<BoxCollider>(MakeGameObject<Transform>());
+    for (const bool hitsTriggers : {true, false}) {
+        Field settings = Field::FromObject(manager);
+        settings.RemoveField("m_DefaultMaterial").Set("m_RaycastsHitTriggers", hitsTriggers);
+        ReadStored(manager, settings);
+        auto& trigger = MakeCollider<BoxCollider>();
+        trigger.SetIsTrigger(true);
+        // The setting counts when the shape is made.
+        trigger.Create();
+        RaycastHit hit;
+        EXPECT_EQ(manager.Raycast(down, kInfinity, hit, ~0u), hitsTriggers);
+        EXPECT_EQ(hit.collider, hitsTriggers ? &trigger : nullptr);
+        DestroyObject(&trigger.GetGameObject());
+    }
+}
+
+TEST_F(ColliderTests, ATriggerLeavesTheMassPropertiesAndASolidColliderMovesThem)
+{
+    GameObject& body = MakeBody("Body", {0, 0, 0});
+    Rigidbody& rigidbody = *body.QueryComponent<Rigidbody>();
+    rigidbody.SetCenterOfMass({1, 0, 0});
+    GameObject& child = MakeGameObject<Transform>("Child");
+    child.QueryComponent<Transform>()->SetParent(body.QueryComponent<Transform>());
+    child.QueryComponent<Transform>()->SetPosition({4, 0, 0});
+    child.Deactivate();
+    auto& extra = AttachComponent<BoxCollider>(child);
     extra.SetIsTrigger(true);
-    EXPECT_FLOAT_EQ(body.QueryComponent<Rigidbody>()->GetMass(), 1);
+    child.Activate();
+    EXPECT_EQ(extra.GetAttachedRigidbody(), &rigidbody);
+    EXPECT_NEAR(rigidbody.GetCenterOfMass().x, 1, 1e-5f);
+
+    // Made solid, it replaces the scripted centre with that of the shapes, each of half the mass; the total stays.
+    extra.SetIsTrigger(false);
+    extra.Create();
+    EXPECT_NEAR(rigidbody.GetCenterOfMass().x, 2, 1e-5f);
+    EXPECT_FLOAT_EQ(rigidbody.GetMass(), 1);
 }
 
 TEST_F(ColliderTests, IgnoredPairsNeedLiveShapesAndEndWithThem)
