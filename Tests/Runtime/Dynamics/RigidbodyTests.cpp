@@ -119,6 +119,16 @@ TEST_F(RigidbodyTests, ChangingTheInterpolationModeBlendsFromNoStalePose)
     EXPECT_GT(PositionOf(box).x, 0.05f);
 }
 
+TEST_F(RigidbodyTests, APointOfTheBodyIsPlacedInTheBodysFrameWithoutItsScale)
+{
+    GameObject& box = MakeBody("Box", {0, 0, 0});
+    box.QueryComponent<Transform>()->SetLocalScale({2, 2, 2});
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    body.SetAngularVelocity({0, 1, 0});
+    // One unit out along the body's X axis, turning at 1 about Y.
+    EXPECT_NEAR(Magnitude(body.GetRelativePointVelocity({1, 0, 0})), 1, 1e-4f);
+}
+
 TEST_F(RigidbodyTests, SettingsThatTheKitKeepsSquaredOrNegatedReadBackAsSet)
 {
     manager.SetSleepVelocity(-2);
