@@ -192,6 +192,19 @@ TEST_F(ColliderTests, AMaterialWaitsForItsAfterLoadCallBeforeItJoinsTheScene)
     DeleteObjectInternal(&material);
 }
 
+TEST_F(ColliderTests, AColliderWhoseMaterialIsDeletedUsesTheDefault)
+{
+    PhysicMaterial& ice = MakeObject<PhysicMaterial>();
+    auto& box = MakeCollider<BoxCollider>();
+    box.SetMaterial(&ice);
+    const uint16_t index = box.GetShape()->GetMaterialIndex();
+    EXPECT_NE(index, 0);
+    DestroyObject(&ice);
+    // The next material takes the freed index; the collider keeps to the default all the same.
+    EXPECT_EQ(MakeObject<PhysicMaterial>().GetMaterialIndex(), index);
+    EXPECT_EQ(box.GetShape()->GetMaterialIndex(), 0);
+}
+
 TEST_F(ColliderTests, AnisotropyNeedsAFrictionDirectionOfSomeLength)
 {
     PhysicMaterial& material = MakeObject<PhysicMaterial>();
