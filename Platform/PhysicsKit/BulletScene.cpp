@@ -120,8 +120,14 @@ uint16_t BulletScene::CreateMaterial(const PhysicsMaterialDescription& descripti
 
 void BulletScene::ReleaseMaterial(uint16_t index)
 {
-    if (index != 0 && index < m_Materials.size())
-        m_Materials[index].reset();
+    if (index == 0 || index >= m_Materials.size())
+        return;
+    m_Materials[index].reset();
+    // The index may go to the next material made: the shapes that used this one fall back to the default.
+    for (const std::unique_ptr<BulletActor>& actor : m_Actors)
+        for (PhysicsShape* shape : actor->GetShapes())
+            if (shape->GetMaterialIndex() == index)
+                shape->SetMaterialIndex(0);
 }
 
 const PhysicsMaterialDescription& BulletScene::GetMaterialOrDefault(uint16_t index) const

@@ -82,6 +82,12 @@ void Collider::DeactivateComponent(ActivationMode mode)
     Cleanup();
 }
 
+void Collider::RecreateOnRequest()
+{
+    if (IsActive())
+        Create();
+}
+
 void Collider::SetMaterial(PPtr<PhysicMaterial> material)
 {
     m_Material = material;

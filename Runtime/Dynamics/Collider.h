@@ -79,7 +79,8 @@ protected:
 private:
     void LayersChanged();
     Vector3f GetTransformPosition() const;
-    void RecreateOnRequest() { Create(); }
+    /// A body that wakes asks its whole hierarchy; a collider on an inactive game object stays without a shape.
+    void RecreateOnRequest();
 
     PPtr<PhysicMaterial> m_Material;
     PhysicsShape* m_Shape = nullptr;

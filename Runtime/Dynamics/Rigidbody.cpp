@@ -494,8 +494,11 @@ Vector3f Rigidbody::GetPointVelocity(const Vector3f& worldPoint) const
 
 Vector3f Rigidbody::GetRelativePointVelocity(const Vector3f& localPoint) const
 {
-    const Transform* transform = QueryComponent<Transform>();
-    return transform ? GetPointVelocity(transform->TransformPoint(localPoint)) : Vector3f::kZero;
+    if (!m_Actor)
+        return Vector3f::kZero;
+    // In the actor's own frame: the transform may be scaled, or show an interpolated pose.
+    const PhysicsPose pose = m_Actor->GetGlobalPose();
+    return m_Actor->GetPointVelocity(pose.position + RotateVectorByQuat(pose.rotation, localPoint));
 }
 
 Vector3f Rigidbody::GetCenterOfMass() const

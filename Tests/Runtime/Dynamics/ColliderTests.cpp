@@ -1,5 +1,7 @@
 #include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Tests/Runtime/Dynamics/PhysicsFixture.h"
+#include "Tools/DataBuilder/Field.h"
 
 #include <algorithm>
 #include <limits>
@@ -14,6 +16,19 @@ template <class T> T& MakeCollider(const Vector3f& scale = Vector3f::kOne)
     GameObject& gameObject = MakeGameObject<Transform>();
     gameObject.QueryComponent<Transform>()->SetLocalScale(scale);
     return AttachComponent<T>(gameObject);
+}
+
+/// Reads `stored` into the object, as the loader reads data of another layout. What it lacks, the object keeps.
+void ReadStored(Object& object, const Field& stored)
+{
+    std::vector<uint8_t> bytes;
+    VectorCacher cacher(bytes);
+    BlockCacheWriter writer(cacher);
+    stored.Write(writer, {});
+    writer.End();
+    const TypeTree tree = stored.BuildTypeTree();
+    SafeBinaryRead reader(tree, cacher, {.size = std::ssize(bytes)});
+    object.ReadSafe(reader);
 }
 
 TEST_F(ColliderTests, DimensionsFollowTheScaleAsEachKindAsks)
@@ -44,6 +59,28 @@ TEST_F(ColliderTests, ACapsulesSegmentFollowsANewRadius)
     capsule.SetRadius(1);
     // The segment between the caps is the height less both caps.
     EXPECT_FLOAT_EQ(capsule.GetShape()->GetHeight(), 2);
+}
+
+TEST_F(ColliderTests, AnOlderBoxStoredItsHalfSize)
+{
+    auto& box = MakeCollider<BoxCollider>();
+    Field stored = Field::FromObject(box);
+    // The references stay as they are.
+    stored.RemoveField("m_GameObject").RemoveField("m_Material");
+    stored.SetVersion(1).RemoveField("m_Size").AddField({"m_Extents", Vector3f(0.5f, 1, 2)});
+    ReadStored(box, stored);
+    EXPECT_EQ(box.GetSize(), Vector3f(1, 2, 4));
+}
+
+TEST_F(ColliderTests, AnInactiveChildGetsNoShapeWhenItsBodyWakes)
+{
+    GameObject& body = MakeBody("Body", {0, 0, 0});
+    GameObject& child = MakeBox("Child", {3, 0, 0}, Vector3f::kOne, &body);
+    child.Deactivate();
+    body.Deactivate();
+    body.Activate();
+    EXPECT_EQ(child.QueryComponent<BoxCollider>()->GetShape(), nullptr);
+    EXPECT_FALSE(manager.CheckSphere({3, 0, 0}, 0.1f, ~0u));
 }
 
 TEST_F(ColliderTests, ARaycastColliderMovesWithItsLength)
@@ -82,17 +119,42 @@ TEST_F(ColliderTests, StaticCollidersTakeTheContactGroupOfTheirScripts)
 
 TEST_F(ColliderTests, TriggersAreSeenByRaysOnlyWhenTheSettingsSaySo)
 {
-    auto& trigger = MakeCollider<BoxCollider>();
-    trigger.SetIsTrigger(true);
     const Ray down{{0, 10, 0}, {0, -1, 0}};
-    RaycastHit hit;
-    EXPECT_TRUE(manager.Raycast(down, kInfinity, hit, ~0u));
-    EXPECT_EQ(hit.collider, &trigger);
-    // The solid body keeps its mass: a trigger adds none.
-    GameObject& body = MakeBody("Body", {5, 0, 0});
-    auto& extra = AttachComponent<BoxCollider>(MakeGameObject<Transform>());
+    for (const bool hitsTriggers : {true, false}) {
+        Field settings = Field::FromObject(manager);
+        settings.RemoveField("m_DefaultMaterial").Set("m_RaycastsHitTriggers", hitsTriggers);
+        ReadStored(manager, settings);
+        auto& trigger = MakeCollider<BoxCollider>();
+        trigger.SetIsTrigger(true);
+        // The setting counts when the shape is made.
+        trigger.Create();
+        RaycastHit hit;
+        EXPECT_EQ(manager.Raycast(down, kInfinity, hit, ~0u), hitsTriggers);
+        EXPECT_EQ(hit.collider, hitsTriggers ? &trigger : nullptr);
+        DestroyObject(&trigger.GetGameObject());
+    }
+}
+
+TEST_F(ColliderTests, ATriggerLeavesTheMassPropertiesAndASolidColliderMovesThem)
+{
+    GameObject& body = MakeBody("Body", {0, 0, 0});
+    Rigidbody& rigidbody = *body.QueryComponent<Rigidbody>();
+    rigidbody.SetCenterOfMass({1, 0, 0});
+    GameObject& child = MakeGameObject<Transform>("Child");
+    child.QueryComponent<Transform>()->SetParent(body.QueryComponent<Transform>());
+    child.QueryComponent<Transform>()->SetPosition({4, 0, 0});
+    child.Deactivate();
+    auto& extra = AttachComponent<BoxCollider>(child);
     extra.SetIsTrigger(true);
-    EXPECT_FLOAT_EQ(body.QueryComponent<Rigidbody>()->GetMass(), 1);
+    child.Activate();
+    EXPECT_EQ(extra.GetAttachedRigidbody(), &rigidbody);
+    EXPECT_NEAR(rigidbody.GetCenterOfMass().x, 1, 1e-5f);
+
+    // Made solid, it replaces the scripted centre with that of the shapes, each of half the mass; the total stays.
+    extra.SetIsTrigger(false);
+    extra.Create();
+    EXPECT_NEAR(rigidbody.GetCenterOfMass().x, 2, 1e-5f);
+    EXPECT_FLOAT_EQ(rigidbody.GetMass(), 1);
 }
 
 TEST_F(ColliderTests, RaycastAllHitsEachShapeOnceAndEachCallReplacesTheList)
@@ -150,6 +212,19 @@ TEST_F(ColliderTests, AMaterialWaitsForItsAfterLoadCallBeforeItJoinsTheScene)
     material.OnAfterLoad(LoadMode::Default);
     EXPECT_FLOAT_EQ(GetPhysicsScene()->GetMaterial(material.GetMaterialIndex()).staticFriction, 0.7f);
     DeleteObjectInternal(&material);
+}
+
+TEST_F(ColliderTests, AColliderWhoseMaterialIsDeletedUsesTheDefault)
+{
+    PhysicMaterial& ice = MakeObject<PhysicMaterial>();
+    auto& box = MakeCollider<BoxCollider>();
+    box.SetMaterial(&ice);
+    const uint16_t index = box.GetShape()->GetMaterialIndex();
+    EXPECT_NE(index, 0);
+    DestroyObject(&ice);
+    // The next material takes the freed index; the collider keeps to the default all the same.
+    EXPECT_EQ(MakeObject<PhysicMaterial>().GetMaterialIndex(), index);
+    EXPECT_EQ(box.GetShape()->GetMaterialIndex(), 0);
 }
 
 TEST_F(ColliderTests, AnisotropyNeedsAFrictionDirectionOfSomeLength)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
@@ -10,7 +11,7 @@
 
 namespace Vorna {
 
-/// An engine whose clock advances one fixed step for each `Step`.
+/// An engine whose clock advances one fixed step for each `Step`, with the fixed behaviours before the physics.
 class PhysicsFixture : public EngineFixture {
 protected:
     PhysicsFixture()
@@ -31,6 +32,7 @@ protected:
                 if (first)
                     manager.ResetInterpolatedTransforms();
                 first = false;
+                GetFixedBehaviourManager().Update();
                 manager.FixedUpdate();
             }
             manager.Update();

@@ -1,3 +1,4 @@
+#include "Runtime/Dynamics/ConstantForce.h"
 #include "Tests/Runtime/Dynamics/PhysicsFixture.h"
 #include "Tests/Runtime/Serialize/Streams.h"
 
@@ -126,6 +127,56 @@ TEST_F(RigidbodyTests, ChangingTheInterpolationModeBlendsFromNoStalePose)
     body.SetInterpolation(RigidbodyInterpolation::Interpolate);
     manager.Update();
     EXPECT_GT(PositionOf(box).x, 0.05f);
+}
+
+TEST_F(RigidbodyTests, APointOfTheBodyIsPlacedInTheBodysFrameWithoutItsScale)
+{
+    GameObject& box = MakeBody("Box", {0, 0, 0});
+    box.QueryComponent<Transform>()->SetLocalScale({2, 2, 2});
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    body.SetAngularVelocity({0, 1, 0});
+    // One unit out along the body's X axis, turning at 1 about Y.
+    EXPECT_NEAR(Magnitude(body.GetRelativePointVelocity({1, 0, 0})), 1, 1e-4f);
+}
+
+TEST_F(RigidbodyTests, AConstantForcePushesAlongTheBodysOwnAxesUnlessItIsKinematic)
+{
+    GameObject& box = MakeBody("Box", {0, 0, 0});
+    box.QueryComponent<Transform>()->SetRotation(AxisAngleToQuaternion(Vector3f::kYAxis, kPi / 2));
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    AttachComponent<ConstantForce>(box).m_RelativeForce = {0, 0, 1};
+    Step(10);
+    // Turned a quarter about Y, the body's forward axis is the world's X.
+    EXPECT_NEAR(body.GetVelocity().x, 0.2f, 0.03f);
+    EXPECT_NEAR(body.GetVelocity().z, 0, 1e-4f);
+
+    body.SetIsKinematic(true);
+    const Vector3f position = body.GetPosition();
+    Step(10);
+    EXPECT_EQ(body.GetPosition(), position);
+}
+
+TEST_F(RigidbodyTests, AnExplosionPushesAwayWithItsFalloffAndStraightUpFromWithin)
+{
+    struct Case {
+        Vector3f at;
+        float radius;
+        Vector3f velocity;
+    };
+    const Case cases[] = {
+        {{3, 0, 0}, 0, {-10, 0, 0}}, // no radius: the whole force
+        {{3, 0, 0}, 5, {-5, 0, 0}},  // 2.5 from the nearest face
+        {{3, 0, 0}, 2, {0, 0, 0}},   // out of reach
+        {{0, 0, 0}, 5, {0, 10, 0}},  // from within the bounds: upwards
+    };
+    for (const Case& c : cases) {
+        GameObject& box = MakeBody("Box", {0, 0, 0});
+        Rigidbody& body = *box.QueryComponent<Rigidbody>();
+        body.AddExplosionForce(10, c.at, c.radius, 0, ForceMode::VelocityChange);
+        EXPECT_NEAR(Magnitude(body.GetVelocity() - c.velocity), 0, 1e-4f) << c.at.x << " " << c.radius;
+        DestroyObject(&box);
+    }
 }
 
 TEST_F(RigidbodyTests, SettingsThatTheKitKeepsSquaredOrNegatedReadBackAsSet)
