@@ -94,12 +94,14 @@ bool InstallSample(const GameFolder& folder)
     return true;
 }
 
-/// The seconds from starting the sample to the first frame of its first level.
-Figure PlayToFirstFrame(const GameFolder& folder)
+/// The seconds from starting the sample to the first frame of its first level, with no preferences left by a start
+/// before: they choose the window and the quality that the frame is drawn with.
+Figure PlayToFirstFrame(const GameFolder& folder, const std::filesystem::path& preferences)
 {
     constexpr std::string_view kPresented = "Presented the first frame of ";
     const std::filesystem::path log = folder.GetData() / "output_log.txt";
     std::filesystem::remove(log);
+    std::filesystem::remove_all(preferences);
 
     const auto start = std::chrono::steady_clock::now();
     GameProcess player({folder.GetExecutable(), "-force-opengl"}, log);
@@ -126,7 +128,7 @@ Figure MeasureFirstFrame()
     if (!InstallSample(folder))
         return std::nullopt;
     constexpr size_t kRuns = 5;
-    return TakeMedian<kRuns>([&] { return PlayToFirstFrame(folder); });
+    return TakeMedian<kRuns>([&] { return PlayToFirstFrame(folder, desktop.GetConfigFolder()); });
 }
 
 Figure MeasureLoading()

@@ -57,7 +57,7 @@ Window FindBelow(Display* display, Window ancestor, const std::string& title)
 
 PrivateHome::PrivateHome()
     : m_Variables{{"HOME", m_Folder.GetPath()},
-                  {"XDG_CONFIG_HOME", m_Folder / "config"},
+                  {"XDG_CONFIG_HOME", GetConfigFolder()},
                   {"XDG_DATA_HOME", m_Folder / "data"},
                   {"XDG_CACHE_HOME", m_Folder / "cache"},
                   {"XDG_RUNTIME_DIR", m_Folder.GetPath()},

@@ -14,6 +14,8 @@ public:
 
     /// Deleted afterwards, with whatever the test puts into it.
     const TemporaryFolder& GetFolder() const { return m_Folder; }
+    /// Where the players that it starts keep their preferences.
+    std::string GetConfigFolder() const { return m_Folder / "config"; }
 
 private:
     TemporaryFolder m_Folder;
