@@ -6,6 +6,20 @@
 #include <cmath>
 
 namespace Vorna {
+namespace {
+
+/// False, after a refusal, when a value of the material is not finite.
+bool IsFinite(const PhysicsMaterialDescription& description, const Guard& guard)
+{
+    return guard.Finite(description.dynamicFriction, "a friction") &&
+           guard.Finite(description.staticFriction, "a friction") &&
+           guard.Finite(description.restitution, "a restitution") &&
+           guard.Finite(description.dynamicFriction2, "a friction") &&
+           guard.Finite(description.staticFriction2, "a friction") &&
+           guard.Finite(description.anisotropyDirection, "an anisotropy direction");
+}
+
+} // namespace
 
 BulletScene::BulletScene(BulletKit& kit, bool simulated) : m_Kit(kit)
 {
@@ -96,13 +110,7 @@ void BulletScene::ReleaseActor(PhysicsActor& actor)
 
 uint16_t BulletScene::CreateMaterial(const PhysicsMaterialDescription& description)
 {
-    const Guard& guard = GetGuard();
-    if (!guard.Finite(description.dynamicFriction, "a friction") ||
-        !guard.Finite(description.staticFriction, "a friction") ||
-        !guard.Finite(description.restitution, "a restitution") ||
-        !guard.Finite(description.dynamicFriction2, "a friction") ||
-        !guard.Finite(description.staticFriction2, "a friction") ||
-        !guard.Finite(description.anisotropyDirection, "an anisotropy direction"))
+    if (!IsFinite(description, GetGuard()))
         return 0;
     for (size_t index = 1; index < m_Materials.size(); ++index) {
         if (!m_Materials[index]) {
@@ -111,7 +119,7 @@ uint16_t BulletScene::CreateMaterial(const PhysicsMaterialDescription& descripti
         }
     }
     if (m_Materials.size() > 0xFFFF) {
-        guard.Refuse("no room for another material");
+        GetGuard().Refuse("no room for another material");
         return 0;
     }
     m_Materials.emplace_back(description);
@@ -146,13 +154,7 @@ void BulletScene::SetMaterial(uint16_t index, const PhysicsMaterialDescription& 
         GetGuard().Refuse(FormatString("there is no material %u", static_cast<unsigned>(index)));
         return;
     }
-    const Guard& guard = GetGuard();
-    if (!guard.Finite(description.dynamicFriction, "a friction") ||
-        !guard.Finite(description.staticFriction, "a friction") ||
-        !guard.Finite(description.restitution, "a restitution") ||
-        !guard.Finite(description.dynamicFriction2, "a friction") ||
-        !guard.Finite(description.staticFriction2, "a friction") ||
-        !guard.Finite(description.anisotropyDirection, "an anisotropy direction"))
+    if (!IsFinite(description, GetGuard()))
         return;
     m_Materials[index] = description;
 }

@@ -242,6 +242,12 @@ void Collider::LayersChanged()
         m_Shape->SetGroup(static_cast<uint16_t>(GetGameObject().GetLayer()));
 }
 
+void Collider::PlacementChanged()
+{
+    SetDirty();
+    TransformChanged(ToUnderlying(TransformChange::Position) | ToUnderlying(TransformChange::Rotation));
+}
+
 void Collider::TransformChanged(int32_t mask)
 {
     if (!m_Shape)

@@ -70,6 +70,9 @@ protected:
     virtual void Cleanup();
     /// The rule every kind follows when its transform changes.
     void TransformChanged(int32_t mask);
+    /// For a setting that places the shape on its transform, such as a centre: marks the collider changed and moves
+    /// a live shape to where the setting now puts it.
+    void PlacementChanged();
     /// The shape's pose relative to the body's transform; false, after an error, when it is not finite.
     bool GetRelativePose(const Transform& body, PhysicsPose& pose) const;
     void SetStaticPose();

@@ -12,8 +12,6 @@
 namespace Vorna {
 namespace {
 
-constexpr int32_t kRepose = ToUnderlying(TransformChange::Position) | ToUnderlying(TransformChange::Rotation);
-
 float AtLeastFloor(float value)
 {
     return std::max(value, kMinimumColliderSize);
@@ -96,9 +94,7 @@ void BoxCollider::SetSize(const Vector3f& size)
 void BoxCollider::SetCenter(const Vector3f& center)
 {
     m_Center = center;
-    SetDirty();
-    if (GetShape())
-        TransformChanged(kRepose);
+    PlacementChanged();
 }
 
 void BoxCollider::Create()
@@ -156,9 +152,7 @@ void SphereCollider::SetRadius(float radius)
 void SphereCollider::SetCenter(const Vector3f& center)
 {
     m_Center = center;
-    SetDirty();
-    if (GetShape())
-        TransformChanged(kRepose);
+    PlacementChanged();
 }
 
 void SphereCollider::Create()
@@ -251,9 +245,7 @@ void CapsuleCollider::SetDirection(int32_t direction)
 void CapsuleCollider::SetCenter(const Vector3f& center)
 {
     m_Center = center;
-    SetDirty();
-    if (GetShape())
-        TransformChanged(kRepose);
+    PlacementChanged();
 }
 
 void CapsuleCollider::Create()
@@ -308,21 +300,16 @@ float RaycastCollider::GetScaledLength() const
 void RaycastCollider::SetCenter(const Vector3f& center)
 {
     m_Center = center;
-    SetDirty();
-    if (GetShape())
-        TransformChanged(kRepose);
+    PlacementChanged();
 }
 
 void RaycastCollider::SetLength(float length)
 {
     m_Length = length;
-    SetDirty();
-    PhysicsShape* shape = GetShape();
-    if (!shape)
-        return;
-    shape->SetHeight(GetScaledLength());
+    if (PhysicsShape* shape = GetShape())
+        shape->SetHeight(GetScaledLength());
     // The shape is centred half the length below the centre, so a new length moves it too.
-    TransformChanged(kRepose);
+    PlacementChanged();
 }
 
 void RaycastCollider::Create()
