@@ -35,18 +35,24 @@ public class DrawnByScript : GameTest {
 
     static Color ReadAtCenter() => ReadAt(Screen.width / 2, Screen.height / 2);
 
-    public IEnumerator AMeshATextureAndAMaterialMadeByScriptAreDrawn()
+    /// A wall of a point-filtered texture of two texels, green then blue: side by side, or green below blue.
+    static GameObject MakeGreenAndBlueWall(int width, int height)
     {
-        var texture = new Texture2D(2, 1, TextureFormat.ARGB32, false);
+        var texture = new Texture2D(width, height, TextureFormat.ARGB32, false);
         texture.SetPixels(new[] { Color.green, Color.blue });
         texture.filterMode = FilterMode.Point;
         texture.Apply();
         var material = new Material(kTextured);
         material.SetTexture("_MainTex", texture);
-
-        GameObject camera = MakeCamera(), wall = new GameObject("Wall");
+        var wall = new GameObject("Wall");
         wall.AddComponent<MeshFilter>().mesh = MakeWall();
         wall.AddComponent<MeshRenderer>().material = material;
+        return wall;
+    }
+
+    public IEnumerator AMeshATextureAndAMaterialMadeByScriptAreDrawn()
+    {
+        GameObject camera = MakeCamera(), wall = MakeGreenAndBlueWall(2, 1);
         yield return new WaitForEndOfFrame();
         Assert.Near(Color.green, ReadAt(Screen.width / 2 - 2, Screen.height / 2), 0.02f);
         Assert.Near(Color.blue, ReadAt(Screen.width / 2 + 2, Screen.height / 2), 0.02f);
@@ -56,16 +62,7 @@ public class DrawnByScript : GameTest {
 
     public IEnumerator ReadPixelsCountsRowsFromTheBottomOfTheScreen()
     {
-        var texture = new Texture2D(1, 2, TextureFormat.ARGB32, false);
-        texture.SetPixels(new[] { Color.green, Color.blue });
-        texture.filterMode = FilterMode.Point;
-        texture.Apply();
-        var material = new Material(kTextured);
-        material.SetTexture("_MainTex", texture);
-
-        GameObject camera = MakeCamera(), wall = new GameObject("Wall");
-        wall.AddComponent<MeshFilter>().mesh = MakeWall();
-        wall.AddComponent<MeshRenderer>().material = material;
+        GameObject camera = MakeCamera(), wall = MakeGreenAndBlueWall(1, 2);
         yield return new WaitForEndOfFrame();
         Assert.Near(Color.green, ReadAt(Screen.width / 2, 2), 0.02f);
         Assert.Near(Color.blue, ReadAt(Screen.width / 2, Screen.height - 3), 0.02f);
@@ -77,15 +74,7 @@ public class DrawnByScript : GameTest {
     // disturb the rest of the texture it lands in.
     public void ReadPixelsCountsRowsFromTheBottomOfARenderTexture()
     {
-        var texture = new Texture2D(1, 2, TextureFormat.ARGB32, false);
-        texture.SetPixels(new[] { Color.green, Color.blue });
-        texture.filterMode = FilterMode.Point;
-        texture.Apply();
-        var material = new Material(kTextured);
-        material.SetTexture("_MainTex", texture);
-        GameObject camera = MakeCamera(), wall = new GameObject("Wall");
-        wall.AddComponent<MeshFilter>().mesh = MakeWall();
-        wall.AddComponent<MeshRenderer>().material = material;
+        GameObject camera = MakeCamera(), wall = MakeGreenAndBlueWall(1, 2);
         var target = new RenderTexture(8, 8, 16);
         camera.GetComponent<Camera>().targetTexture = target;
         camera.GetComponent<Camera>().Render();
