@@ -14,6 +14,9 @@ class LineRenderer final : public Renderer {
     VORNA_CLASS(LineRenderer, Renderer)
 
 public:
+    /// The most points that scripts may ask for.
+    static constexpr int32_t kMaxScriptVertexCount = 0xffff;
+
     static void InitializeClass();
 
     template <class Visitor> void Transfer(Visitor& transfer);
