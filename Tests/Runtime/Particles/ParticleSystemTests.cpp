@@ -44,7 +44,9 @@ TEST_F(ParticleSystems, BurstOnlyWhenEmpty)
 {
     ParticleEmitter& emitter = AddSystem();
     emitter.m_OneShot = true;
-    emitter.m_MinEmission = emitter.m_MaxEmission = 10.5f;
+    // The burst draws between the two, but the room is that of the largest, rounded.
+    emitter.m_MinEmission = 30;
+    emitter.m_MaxEmission = 10.5f;
     Simulate(emitter, 3, 0.02f);
     EXPECT_EQ(emitter.GetParticleCount(), 11);
     emitter.ClearParticles();
