@@ -27,6 +27,9 @@ constexpr Workload kWorkloads[] = {
     {"first-frame", "s", MeasureFirstFrame},
     {"physics", "ms/step", MeasurePhysics},
     {"raycast", "ns/ray", MeasureRaycasts},
+    {"particles", "ms/frame", MeasureParticles},
+    {"particles-sorted", "ms/frame", MeasureSortedParticles},
+    {"particles-collide", "ms/frame", MeasureCollidingParticles},
 };
 
 bool Run(const Workload& workload)
