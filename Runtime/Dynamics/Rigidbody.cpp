@@ -133,6 +133,19 @@ void Rigidbody::MarkTeleported()
         m_InterpolationInfo->skip = true;
 }
 
+void Rigidbody::ShowTeleport()
+{
+    // Interpolation leaves a teleported body alone until the next step, which would show the old pose until then.
+    Transform* transform = QueryComponent<Transform>();
+    PhysicsManager* manager = FindManager<PhysicsManager>();
+    if (!m_InterpolationInfo || !transform || !manager)
+        return;
+    const PhysicsPose pose = m_Actor->GetGlobalPose();
+    manager->EnableTransformMessages(false);
+    transform->SetPositionAndRotation(pose.position, pose.rotation);
+    manager->EnableTransformMessages(true);
+}
+
 void Rigidbody::FetchPoseFromTransform()
 {
     const Transform* transform = QueryComponent<Transform>();
@@ -599,6 +612,7 @@ void Rigidbody::SetPosition(const Vector3f& position)
     }
     MarkTeleported();
     m_Actor->SetGlobalPosition(position);
+    ShowTeleport();
 }
 
 void Rigidbody::SetRotation(const Quaternionf& rotation)
@@ -613,6 +627,7 @@ void Rigidbody::SetRotation(const Quaternionf& rotation)
     }
     MarkTeleported();
     m_Actor->SetGlobalRotation(rotation);
+    ShowTeleport();
 }
 
 void Rigidbody::MovePosition(const Vector3f& position)

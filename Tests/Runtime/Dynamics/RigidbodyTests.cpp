@@ -106,13 +106,14 @@ TEST_F(RigidbodyTests, InterpolationShowsAPoseBetweenStepsAndATeleportUnblended)
     Step();
     EXPECT_NEAR(PositionOf(box).x, 10, 1e-4f);
 
-    // Half a step on, a teleport is left alone until the next step rather than blended towards.
+    // Half a step on, a teleport shows at once, and is left alone until the next step rather than blended towards.
     s_RealTime += 0.01;
     GetTimeManager().Update();
     EXPECT_FALSE(GetTimeManager().StepFixed());
     body.SetPosition({20, 0, 0});
+    EXPECT_NEAR(PositionOf(box).x, 20, 1e-4f);
     manager.Update();
-    EXPECT_NEAR(PositionOf(box).x, 10, 0.02f);
+    EXPECT_NEAR(PositionOf(box).x, 20, 1e-4f);
 }
 
 TEST_F(RigidbodyTests, ChangingTheInterpolationModeBlendsFromNoStalePose)
