@@ -7,11 +7,14 @@
 #include "Runtime/Dynamics/Collider.h"
 
 #include <algorithm>
+#include <array>
+#include <memory_resource>
 
 namespace Vorna {
 namespace {
 
 constexpr float kWakeCounter = 0.4f;
+constexpr size_t kCollidersOnStack = 499;
 
 uint16_t ContactGroupOf(CallbackMask mask)
 {
@@ -95,7 +98,10 @@ void Rigidbody::ReleaseActor()
 {
     if (m_Actor) {
         m_IsReleasing = true;
-        std::vector<Collider*> colliders;
+        // Up to 499 colliders are collected on the stack, only more on the heap.
+        std::array<std::byte, kCollidersOnStack * sizeof(Collider*)> stack;
+        std::pmr::monotonic_buffer_resource memory(stack.data(), stack.size());
+        std::pmr::vector<Collider*> colliders(&memory);
         colliders.reserve(m_Actor->GetShapes().size());
         for (PhysicsShape* shape : m_Actor->GetShapes()) {
             if (auto* collider = static_cast<Collider*>(shape->GetUserData())) {
@@ -521,6 +527,7 @@ Vector3f Rigidbody::GetCenterOfMass() const
 
 void Rigidbody::SetCenterOfMass(const Vector3f& center)
 {
+    SetDirty();
     if (!m_Actor)
         return;
     PhysicsPose pose = m_Actor->GetCenterOfMassLocalPose();
@@ -541,6 +548,7 @@ Vector3f Rigidbody::GetInertiaTensor() const
 
 void Rigidbody::SetInertiaTensor(const Vector3f& tensor)
 {
+    SetDirty();
     if (!m_Actor)
         return;
     m_Actor->SetMassSpaceInertiaTensor(tensor);
@@ -554,6 +562,7 @@ Quaternionf Rigidbody::GetInertiaTensorRotation() const
 
 void Rigidbody::SetInertiaTensorRotation(const Quaternionf& rotation)
 {
+    SetDirty();
     if (!m_Actor)
         return;
     PhysicsPose pose = m_Actor->GetCenterOfMassLocalPose();
@@ -569,6 +578,7 @@ bool Rigidbody::GetDetectCollisions() const
 
 void Rigidbody::SetDetectCollisions(bool detect)
 {
+    SetDirty();
     if (!m_Actor)
         return;
     const ActorFlags flags = m_Actor->GetActorFlags();
@@ -582,6 +592,7 @@ bool Rigidbody::GetUseConeFriction() const
 
 void Rigidbody::SetUseConeFriction(bool use)
 {
+    SetDirty();
     if (!m_Actor)
         return;
     const ActorFlags flags = m_Actor->GetActorFlags();
@@ -602,6 +613,7 @@ Quaternionf Rigidbody::GetRotation() const
 
 void Rigidbody::SetPosition(const Vector3f& position)
 {
+    SetDirty();
     if (!m_Actor)
         return;
     if (GetIsKinematic()) {
@@ -617,6 +629,7 @@ void Rigidbody::SetPosition(const Vector3f& position)
 
 void Rigidbody::SetRotation(const Quaternionf& rotation)
 {
+    SetDirty();
     if (!m_Actor)
         return;
     if (GetIsKinematic()) {
@@ -632,6 +645,7 @@ void Rigidbody::SetRotation(const Quaternionf& rotation)
 
 void Rigidbody::MovePosition(const Vector3f& position)
 {
+    SetDirty();
     if (!m_Actor)
         return;
     if (GetIsKinematic()) {
@@ -644,6 +658,7 @@ void Rigidbody::MovePosition(const Vector3f& position)
 
 void Rigidbody::MoveRotation(const Quaternionf& rotation)
 {
+    SetDirty();
     if (!m_Actor)
         return;
     if (GetIsKinematic()) {
@@ -678,6 +693,7 @@ int32_t Rigidbody::GetSolverIterationCount() const
 
 void Rigidbody::SetSolverIterationCount(int32_t count)
 {
+    SetDirty();
     if (m_Actor)
         m_Actor->SetSolverIterationCount(static_cast<uint32_t>(std::max(count, 0)));
 }
@@ -689,6 +705,7 @@ float Rigidbody::GetSleepVelocity() const
 
 void Rigidbody::SetSleepVelocity(float velocity)
 {
+    SetDirty();
     if (m_Actor)
         m_Actor->SetSleepLinearVelocity(velocity);
 }
@@ -700,6 +717,7 @@ float Rigidbody::GetSleepAngularVelocity() const
 
 void Rigidbody::SetSleepAngularVelocity(float velocity)
 {
+    SetDirty();
     if (m_Actor)
         m_Actor->SetSleepAngularVelocity(velocity);
 }
@@ -711,6 +729,7 @@ float Rigidbody::GetMaxAngularVelocity() const
 
 void Rigidbody::SetMaxAngularVelocity(float velocity)
 {
+    SetDirty();
     if (m_Actor)
         m_Actor->SetMaxAngularVelocity(velocity);
 }
