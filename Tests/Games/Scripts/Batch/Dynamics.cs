@@ -289,6 +289,9 @@ public class Dynamics : GameTest {
         GameObject ball = Make(PrimitiveType.Sphere, "Ball", new Vector3(0, 100, 0), Vector3.one * 2);
         Assert.Equal(0, Physics.OverlapSphere(new Vector3(1, 101, 0), 0.3f).Length);
         Assert.Equal(1, Physics.OverlapSphere(new Vector3(1.1f, 100, 0), 0.3f).Length);
+        ball.layer = 2;
+        Assert.Equal(0, Physics.OverlapSphere(new Vector3(1.1f, 100, 0), 0.3f).Length);
+        Assert.Equal(1, Physics.OverlapSphere(new Vector3(1.1f, 100, 0), 0.3f, Physics.AllLayers).Length);
 
         Assert.That(!Physics.Raycast(Vector3.zero, Vector3.zero, out hit) && hit.collider == null);
         Assert.Equal(0, Physics.RaycastAll(Vector3.zero, Vector3.zero).Length);
