@@ -241,6 +241,22 @@ TEST_F(PhysicsKitTests, ContactsReportStartAndEndOnceAndTouchOnlyWhenAsked)
     EXPECT_TRUE(contacts[1].points.empty());
 }
 
+TEST_F(PhysicsKitTests, ABodyTurnedKinematicAndBackGoesOnTouchingABody)
+{
+    m_Scene->SetContactGroupPairFlags(1, 1, ContactEvents::StartTouch | ContactEvents::EndTouch);
+    AddStaticBox({0, -0.5f, 0}, {10, 0.5f, 10});
+    PhysicsActor& lower = AddBody({0, 0.5f, 0}, kUnitBox, 1);
+    AddBody({0, 1.5f, 0}, kUnitBox, 1);
+    Step(20);
+    ASSERT_EQ(contacts.size(), 1u);
+    // Being made again in the world ends no touch between the two.
+    for (const BodyFlags flags : {BodyFlags::Kinematic, BodyFlags::None}) {
+        lower.SetBodyFlags(flags);
+        Step();
+    }
+    EXPECT_EQ(contacts.size(), 1u);
+}
+
 TEST_F(PhysicsKitTests, TriggersHearSleepingAndKinematicBodiesAndPushNothing)
 {
     PhysicsActor& zone = *m_Scene->CreateActor({});
