@@ -21,10 +21,10 @@ float CalcInvDeltaTime(float deltaTime)
     return deltaTime > 0.00001f ? 1 / deltaTime : 1;
 }
 
-/// Counts saturate, and a negative count fills the system.
-uint32_t LimitCount(int32_t count)
+/// Counts saturate, and a negative one, taken as unsigned, fills the system.
+uint32_t LimitCount(uint32_t count)
 {
-    return std::min(static_cast<uint32_t>(count), kMaxParticleCount);
+    return std::min(count, kMaxParticleCount);
 }
 
 } // namespace
@@ -151,7 +151,8 @@ void ParticleEmitter::UpdateParticleSystem(float deltaTime)
 
 void ParticleEmitter::TimedEmit(float deltaTime)
 {
-    const int32_t expected = m_OneShot ? RoundfToInt(m_MaxEmission) : TruncateToInt(m_MaxEnergy * m_MaxEmission) + 1;
+    const uint32_t expected = m_OneShot ? static_cast<uint32_t>(RoundfToInt(m_MaxEmission))
+                                        : static_cast<uint32_t>(TruncateToInt(m_MaxEnergy * m_MaxEmission)) + 1;
     m_Arrays.Reserve(LimitCount(expected));
 
     int32_t count = 0;

@@ -81,6 +81,15 @@ TEST_F(ParticleSystems, HoldNoMoreThanTheLimitOnAnyPath)
     // Even the largest count leaves the particles there are.
     emitter.EmitMany(UINT32_MAX, 0);
     EXPECT_EQ(emitter.GetParticleCount(), 16250);
+
+    // A life too long to count reserves room for the most a system holds.
+    for (const float maxEnergy : {1e30f, -1e30f, std::numeric_limits<float>::quiet_NaN()}) {
+        emitter.ClearParticles();
+        emitter.m_MaxEnergy = maxEnergy;
+        emitter.m_MinEmission = emitter.m_MaxEmission = 1e6f;
+        emitter.UpdateParticleSystem(1);
+        EXPECT_LE(emitter.GetParticleCount(), 16250) << maxEnergy;
+    }
 }
 
 TEST_F(ParticleSystems, ExchangeParticlesInSecondsAndDropThoseWithoutATick)

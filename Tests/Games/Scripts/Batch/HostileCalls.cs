@@ -28,6 +28,7 @@ public class HostileCalls : GameTest {
     const int kRounds = 5;
 
     readonly List<Object> m_Live = new List<Object>();
+    static readonly List<GameObject> s_ParticleHolders = new List<GameObject>();
     readonly List<Object> m_Destroyed = new List<Object>();
 
     // Called directly, so that the exceptions are checked too.
@@ -73,6 +74,10 @@ public class HostileCalls : GameTest {
                 }
         GL.End();
         Assert.That(calls > 1000);
+        // A full system under a renderer of thousands of materials draws all of its particles for each: slow frames,
+        // which are not what this case is about.
+        foreach (GameObject holder in s_ParticleHolders)
+            Object.Destroy(holder);
     }
 
     static IEnumerable<MethodInfo> GetMembers(Type type)
@@ -93,6 +98,7 @@ public class HostileCalls : GameTest {
         objects.Add(holder.AddComponent<Light>());
         objects.Add(new GameObject("Skinned").AddComponent<SkinnedMeshRenderer>());
         var particles = new GameObject("Particles");
+        s_ParticleHolders.Add(particles);
         objects.Add(particles.AddComponent<EllipsoidParticleEmitter>());
         objects.Add(particles.AddComponent<ParticleAnimator>());
         objects.Add(particles.AddComponent<ParticleRenderer>());
