@@ -28,6 +28,9 @@ constexpr Workload kWorkloads[] = {
     {"physics", "ms/step", MeasurePhysics},
     {"physics-asleep", "ms/step", MeasurePhysicsAsleep},
     {"raycast", "ns/ray", MeasureRaycasts},
+    {"particles", "ms/frame", MeasureParticles},
+    {"particles-sorted", "ms/frame", MeasureSortedParticles},
+    {"particles-collide", "ms/frame", MeasureCollidingParticles},
 };
 
 bool Run(const Workload& workload)

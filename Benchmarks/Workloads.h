@@ -45,4 +45,13 @@ Figure MeasurePhysicsAsleep();
 /// Closest-hit rays among the 2,000 static primitives: the nanoseconds of one.
 Figure MeasureRaycasts();
 
+/// 10 emitters of 500 live particles, emitted, animated and written as billboards into the null device's dynamic
+/// buffer under one camera: the milliseconds of a frame.
+Figure MeasureParticles();
+/// One emitter of 16,250 particles drawn back to front, the camera circling it: the milliseconds of a frame.
+Figure MeasureSortedParticles();
+/// 2,000 falling particles of a world particle collider over a box floor, one ray each a frame: the milliseconds of a
+/// frame.
+Figure MeasureCollidingParticles();
+
 } // namespace Vorna

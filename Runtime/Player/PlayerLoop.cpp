@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/FinalizerQueue.h"
+#include "Runtime/Particles/ParticleEmitter.h"
 #include "Runtime/Persistence/PreloadManager.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/Screen/PlayerScreen.h"
@@ -87,6 +88,7 @@ void PlayerLoop(PlayerScreen& screen)
 
     RunFixedSteps();
     UpdateBehaviours();
+    ParticleEmitter::UpdateAllParticleSystems();
     PrepareForDrawing();
     const bool isDrawn = DrawFrame();
     device.EndFrame();

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Input/InputDevices.h"
+#include "Runtime/Particles/ParticleEmitter.h"
 #include "Runtime/Persistence/ScriptHeap.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Settings/QualitySettings.h"
@@ -34,6 +35,7 @@ void PlayerSceneHost::DidUnloadOldAssets()
     GetGfxDevice().InvalidateState();
     if (ScriptHeap* scripts = GetScriptHeap())
         scripts->CollectGarbage();
+    ParticleEmitter::UpdateAllParticleSystems();
     Renderer::UpdateAllRenderers();
 }
 
