@@ -170,6 +170,7 @@ void BulletScene::SetShapePairIgnored(PhysicsShape& shape0, PhysicsShape& shape1
         m_IgnoredShapePairs.erase(key);
     for (PhysicsShape* shape : {&shape0, &shape1}) {
         auto& actor = static_cast<BulletShape&>(*shape).GetOwner();
+        actor.MarkChanged();
         if (m_World && actor.IsInWorld())
             m_World->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(
                 actor.GetBody().getBroadphaseHandle(), m_World->getDispatcher());
@@ -191,6 +192,7 @@ void BulletScene::SetGroupCollision(uint16_t group0, uint16_t group1, bool colli
     };
     set(group0, group1);
     set(group1, group0);
+    m_GroupsChangedInPass = m_TriggerPasses;
 }
 
 bool BulletScene::GetGroupCollision(uint16_t group0, uint16_t group1) const
