@@ -295,6 +295,9 @@ public:
     void WakeTouching(const btCollisionObject& object);
     void ForgetShape(const BulletShape& shape);
     void ForgetActor(const BulletActor& actor);
+    /// The attached triggers, which the trigger pass visits in the order of their actors, then of their shapes.
+    void AddTrigger(BulletShape& trigger);
+    void RemoveTrigger(BulletShape& trigger);
     /// How many trigger passes the scene has made.
     uint64_t GetTriggerPassCount() const { return m_TriggerPasses; }
 
@@ -358,6 +361,7 @@ private:
     std::vector<TriggerOverlap> m_TriggerOverlaps;
     std::vector<TriggerOverlap> m_TriggerOverlapsNow;
     std::vector<TriggerEvent> m_TriggerEvents;
+    std::vector<BulletShape*> m_Triggers;
     std::vector<BulletShape*> m_TriggerBuffer;
     std::vector<btCollisionObject*> m_TriggerCandidates;
     uint64_t m_TriggerPasses = 0;

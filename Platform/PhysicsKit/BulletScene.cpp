@@ -239,6 +239,26 @@ void BulletScene::WakeTouching(const btCollisionObject& object)
     }
 }
 
+namespace {
+
+/// The order of the trigger pass: an actor's serial, then the shape's, which follows the actor's list of shapes.
+bool VisitedBefore(const BulletShape* a, const BulletShape* b)
+{
+    return std::pair(a->GetOwner().GetSerial(), a->GetSerial()) < std::pair(b->GetOwner().GetSerial(), b->GetSerial());
+}
+
+} // namespace
+
+void BulletScene::AddTrigger(BulletShape& trigger)
+{
+    m_Triggers.insert(std::ranges::upper_bound(m_Triggers, &trigger, VisitedBefore), &trigger);
+}
+
+void BulletScene::RemoveTrigger(BulletShape& trigger)
+{
+    std::erase(m_Triggers, &trigger);
+}
+
 void BulletScene::ForgetShape(const BulletShape& shape)
 {
     const uint64_t serial = shape.GetSerial();

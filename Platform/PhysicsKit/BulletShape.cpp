@@ -59,6 +59,7 @@ void BulletShape::Attach()
         // A trigger pairs with nothing in the step; the trigger pass asks for its overlaps itself.
         if (btDiscreteDynamicsWorld* world = m_Actor.GetOwnerScene().GetWorld(); world && m_Actor.IsInWorld())
             world->addCollisionObject(m_TriggerObject.get(), btBroadphaseProxy::SensorTrigger, 0);
+        m_Actor.GetOwnerScene().AddTrigger(*this);
         return;
     }
     m_Actor.GetCompound().addChildShape(m_Actor.GetChildTransform(*this), m_BulletShape.get());
@@ -75,6 +76,7 @@ void BulletShape::Detach()
         if (btDiscreteDynamicsWorld* world = m_Actor.GetOwnerScene().GetWorld();
             world && m_TriggerObject->getBroadphaseHandle())
             world->removeCollisionObject(m_TriggerObject.get());
+        m_Actor.GetOwnerScene().RemoveTrigger(*this);
         m_TriggerObject.reset();
         m_TriggerCompound.reset();
         return;

@@ -167,45 +167,42 @@ void BulletScene::ReportTriggers()
     // the other pairs are tested again.
     const uint64_t lastPass = m_TriggerPasses;
     const bool groupsKept = m_GroupsChangedInPass < lastPass;
-    for (const std::unique_ptr<BulletActor>& actor : m_Actors) {
-        if (!actor->IsInWorld())
+    for (BulletShape* shape : m_Triggers) {
+        BulletShape& trigger = *shape;
+        const BulletActor& owner = trigger.GetOwner();
+        if (!owner.IsInWorld())
             continue;
-        const bool triggerRests = groupsKept && actor->IsRestingSince(lastPass);
-        for (PhysicsShape* shape : actor->GetShapes()) {
-            auto& trigger = static_cast<BulletShape&>(*shape);
-            btCollisionObject* triggerObject = trigger.GetTriggerObject();
-            if (!triggerObject)
+        const bool triggerRests = groupsKept && owner.IsRestingSince(lastPass);
+        btCollisionObject* triggerObject = trigger.GetTriggerObject();
+        m_TriggerCandidates.clear();
+        btVector3 min, max;
+        triggerObject->getCollisionShape()->getAabb(triggerObject->getWorldTransform(), min, max);
+        TriggerCandidateCallback candidates(trigger, m_TriggerCandidates);
+        m_World->getBroadphase()->aabbTest(min, max, candidates);
+        m_TriggerBuffer.clear();
+        TriggerOverlapCallback callback(trigger, m_TriggerBuffer);
+        for (btCollisionObject* object : m_TriggerCandidates) {
+            BulletActor& other = *ActorOf(object);
+            if (!triggerRests || !other.IsRestingSince(lastPass)) {
+                m_World->contactPairTest(triggerObject, object, callback);
                 continue;
-            m_TriggerCandidates.clear();
-            btVector3 min, max;
-            triggerObject->getCollisionShape()->getAabb(triggerObject->getWorldTransform(), min, max);
-            TriggerCandidateCallback candidates(trigger, m_TriggerCandidates);
-            m_World->getBroadphase()->aabbTest(min, max, candidates);
-            m_TriggerBuffer.clear();
-            TriggerOverlapCallback callback(trigger, m_TriggerBuffer);
-            for (btCollisionObject* object : m_TriggerCandidates) {
-                BulletActor& other = *ActorOf(object);
-                if (!triggerRests || !other.IsRestingSince(lastPass)) {
-                    m_World->contactPairTest(triggerObject, object, callback);
-                    continue;
-                }
-                for (PhysicsShape* otherShape : other.GetShapes()) {
-                    auto& solid = static_cast<BulletShape&>(*otherShape);
-                    const TriggerOverlap overlap{{trigger.GetSerial(), solid.GetSerial()}, {}};
-                    if (!solid.IsTrigger() && std::ranges::binary_search(m_TriggerOverlaps, overlap, byKey) &&
-                        std::ranges::find(m_TriggerBuffer, &solid) == m_TriggerBuffer.end())
-                        m_TriggerBuffer.push_back(&solid);
-                }
             }
-            std::ranges::sort(m_TriggerBuffer, {}, &BulletShape::GetSerial);
-            for (BulletShape* other : m_TriggerBuffer) {
-                if (!ShapesMayTouch(trigger, *other))
-                    continue;
-                const TriggerOverlap overlap{{trigger.GetSerial(), other->GetSerial()}, {&trigger, other}};
-                const bool known = std::ranges::binary_search(m_TriggerOverlaps, overlap, byKey);
-                m_TriggerOverlapsNow.push_back(overlap);
-                m_TriggerEvents.push_back({&trigger, other, known ? TriggerStatus::Stay : TriggerStatus::Enter});
+            for (PhysicsShape* otherShape : other.GetShapes()) {
+                auto& solid = static_cast<BulletShape&>(*otherShape);
+                const TriggerOverlap overlap{{trigger.GetSerial(), solid.GetSerial()}, {}};
+                if (!solid.IsTrigger() && std::ranges::binary_search(m_TriggerOverlaps, overlap, byKey) &&
+                    std::ranges::find(m_TriggerBuffer, &solid) == m_TriggerBuffer.end())
+                    m_TriggerBuffer.push_back(&solid);
             }
+        }
+        std::ranges::sort(m_TriggerBuffer, {}, &BulletShape::GetSerial);
+        for (BulletShape* other : m_TriggerBuffer) {
+            if (!ShapesMayTouch(trigger, *other))
+                continue;
+            const TriggerOverlap overlap{{trigger.GetSerial(), other->GetSerial()}, {&trigger, other}};
+            const bool known = std::ranges::binary_search(m_TriggerOverlaps, overlap, byKey);
+            m_TriggerOverlapsNow.push_back(overlap);
+            m_TriggerEvents.push_back({&trigger, other, known ? TriggerStatus::Stay : TriggerStatus::Enter});
         }
     }
     ++m_TriggerPasses;
