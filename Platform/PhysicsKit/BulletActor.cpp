@@ -23,7 +23,8 @@ BulletActor::BulletActor(BulletScene& scene, const PhysicsActorDescription& desc
       m_UserData(description.userData),
       m_Dynamic(description.body != nullptr),
       m_Compound(std::make_unique<btCompoundShape>(true, 0)),
-      m_ContactGroup(description.contactGroup)
+      m_ContactGroup(description.contactGroup),
+      m_ChangedInPass(scene.GetTriggerPassCount())
 {
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, m_Compound.get(), btVector3(0, 0, 0));
     info.m_friction = 0;
@@ -82,6 +83,7 @@ void BulletActor::AddToWorld()
     if (!world || m_InWorld)
         return;
     m_InWorld = true;
+    MarkChanged();
     const bool moving = IsSimulatedBody();
     int group = moving ? btBroadphaseProxy::DefaultFilter : btBroadphaseProxy::StaticFilter;
     int mask = moving ? btBroadphaseProxy::AllFilter : btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
@@ -106,6 +108,7 @@ void BulletActor::RemoveFromWorld()
     if (!world || !m_InWorld)
         return;
     m_InWorld = false;
+    MarkChanged();
     for (const std::unique_ptr<BulletShape>& shape : m_Shapes)
         if (btCollisionObject* trigger = shape->GetTriggerObject(); trigger && trigger->getBroadphaseHandle())
             world->removeCollisionObject(trigger);
@@ -166,8 +169,14 @@ btTransform BulletActor::GetChildTransform(const BulletShape& shape) const
     return ToBullet(Multiply(Inverse(m_MassPose), shape.GetLocalPose()));
 }
 
+void BulletActor::MarkChanged()
+{
+    m_ChangedInPass = m_Scene.GetTriggerPassCount();
+}
+
 void BulletActor::ShapeGeometryChanged()
 {
+    MarkChanged();
     m_Compound->recalculateLocalAabb();
     btDiscreteDynamicsWorld* world = m_Scene.GetWorld();
     if (!world || !m_InWorld)
@@ -214,6 +223,7 @@ void BulletActor::SetBodyTransform(const btTransform& transform, bool teleport)
 
 void BulletActor::PoseChanged(bool teleport)
 {
+    MarkChanged();
     btDiscreteDynamicsWorld* world = m_Scene.GetWorld();
     if (world && m_InWorld)
         world->updateSingleAabb(m_Body.get());
@@ -545,6 +555,7 @@ void BulletActor::SetBodyFlags(BodyFlags flags)
         return;
     const bool kinematicChanged = Has(flags, BodyFlags::Kinematic) != Has(m_BodyFlags, BodyFlags::Kinematic);
     const bool inWorld = m_InWorld;
+    MarkChanged();
     if (kinematicChanged)
         RemoveFromWorld();
     m_BodyFlags = flags;
@@ -609,6 +620,8 @@ void BulletActor::PrepareStep(float timeStep)
 {
     if (!m_Dynamic)
         return;
+    if (!IsSleeping())
+        MarkChanged();
     if (IsKinematic()) {
         if (m_MoveTarget) {
             // Bullet gives the body the velocity of the move from its last pose to this one.
@@ -638,6 +651,7 @@ void BulletActor::FinishStep()
 {
     if (!m_Dynamic || IsSleeping())
         return;
+    MarkChanged();
     if (!IsKinematic())
         LimitAngularVelocity();
     UpdateTriggerPoses();

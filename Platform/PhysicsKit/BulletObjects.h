@@ -209,6 +209,13 @@ public:
     /// The scene's gravity, unless the body is kinematic or has gravity switched off.
     void ApplyGravity();
     bool IsInWorld() const { return m_InWorld; }
+    /// Something that the triggers see may have changed: the pose, the shapes, their groups, the world it is in.
+    void MarkChanged();
+    /// Static or asleep, and unchanged since the scene's trigger pass of that number: its overlaps stand as they were.
+    bool IsRestingSince(uint64_t triggerPass) const
+    {
+        return m_ChangedInPass < triggerPass && (!m_Dynamic || IsSleeping());
+    }
 
 private:
     void ApplyMassToBody();
@@ -240,6 +247,7 @@ private:
     uint16_t m_ContactGroup;
     bool m_InWorld = false;
     std::optional<PhysicsPose> m_MoveTarget;
+    uint64_t m_ChangedInPass = 0; ///< The number of trigger passes that the scene had made at the last change.
 };
 
 class MaterialContactSolver;
@@ -287,6 +295,11 @@ public:
     void WakeTouching(const btCollisionObject& object);
     void ForgetShape(const BulletShape& shape);
     void ForgetActor(const BulletActor& actor);
+    /// The attached triggers, which the trigger pass visits in the order of their actors, then of their shapes.
+    void AddTrigger(BulletShape& trigger);
+    void RemoveTrigger(BulletShape& trigger);
+    /// How many trigger passes the scene has made.
+    uint64_t GetTriggerPassCount() const { return m_TriggerPasses; }
 
 private:
     struct PairKey {
@@ -348,7 +361,11 @@ private:
     std::vector<TriggerOverlap> m_TriggerOverlaps;
     std::vector<TriggerOverlap> m_TriggerOverlapsNow;
     std::vector<TriggerEvent> m_TriggerEvents;
+    std::vector<BulletShape*> m_Triggers;
     std::vector<BulletShape*> m_TriggerBuffer;
+    std::vector<btCollisionObject*> m_TriggerCandidates;
+    uint64_t m_TriggerPasses = 0;
+    uint64_t m_GroupsChangedInPass = 0; ///< The pass count when the group rules last changed.
     std::vector<PhysicsContactPoint> m_PointBuffer;
     bool m_InStep = false;
 };

@@ -170,6 +170,7 @@ void BulletScene::SetShapePairIgnored(PhysicsShape& shape0, PhysicsShape& shape1
         m_IgnoredShapePairs.erase(key);
     for (PhysicsShape* shape : {&shape0, &shape1}) {
         auto& actor = static_cast<BulletShape&>(*shape).GetOwner();
+        actor.MarkChanged();
         if (m_World && actor.IsInWorld())
             m_World->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(
                 actor.GetBody().getBroadphaseHandle(), m_World->getDispatcher());
@@ -191,6 +192,7 @@ void BulletScene::SetGroupCollision(uint16_t group0, uint16_t group1, bool colli
     };
     set(group0, group1);
     set(group1, group0);
+    m_GroupsChangedInPass = m_TriggerPasses;
 }
 
 bool BulletScene::GetGroupCollision(uint16_t group0, uint16_t group1) const
@@ -235,6 +237,26 @@ void BulletScene::WakeTouching(const btCollisionObject& object)
         if (actor && actor->IsSimulatedBody())
             actor->WakeUp(0.4f);
     }
+}
+
+namespace {
+
+/// The order of the trigger pass: an actor's serial, then the shape's, which follows the actor's list of shapes.
+bool VisitedBefore(const BulletShape* a, const BulletShape* b)
+{
+    return std::pair(a->GetOwner().GetSerial(), a->GetSerial()) < std::pair(b->GetOwner().GetSerial(), b->GetSerial());
+}
+
+} // namespace
+
+void BulletScene::AddTrigger(BulletShape& trigger)
+{
+    m_Triggers.insert(std::ranges::upper_bound(m_Triggers, &trigger, VisitedBefore), &trigger);
+}
+
+void BulletScene::RemoveTrigger(BulletShape& trigger)
+{
+    std::erase(m_Triggers, &trigger);
 }
 
 void BulletScene::ForgetShape(const BulletShape& shape)

@@ -44,6 +44,7 @@ void BulletShape::Attach()
 {
     if (m_Attached)
         return;
+    m_Actor.MarkChanged();
     m_Attached = true;
     if (IsTrigger()) {
         m_TriggerCompound = std::make_unique<btCompoundShape>(false, 1);
@@ -58,6 +59,7 @@ void BulletShape::Attach()
         // A trigger pairs with nothing in the step; the trigger pass asks for its overlaps itself.
         if (btDiscreteDynamicsWorld* world = m_Actor.GetOwnerScene().GetWorld(); world && m_Actor.IsInWorld())
             world->addCollisionObject(m_TriggerObject.get(), btBroadphaseProxy::SensorTrigger, 0);
+        m_Actor.GetOwnerScene().AddTrigger(*this);
         return;
     }
     m_Actor.GetCompound().addChildShape(m_Actor.GetChildTransform(*this), m_BulletShape.get());
@@ -68,11 +70,13 @@ void BulletShape::Detach()
 {
     if (!m_Attached)
         return;
+    m_Actor.MarkChanged();
     m_Attached = false;
     if (m_TriggerObject) {
         if (btDiscreteDynamicsWorld* world = m_Actor.GetOwnerScene().GetWorld();
             world && m_TriggerObject->getBroadphaseHandle())
             world->removeCollisionObject(m_TriggerObject.get());
+        m_Actor.GetOwnerScene().RemoveTrigger(*this);
         m_TriggerObject.reset();
         m_TriggerCompound.reset();
         return;
@@ -85,6 +89,7 @@ void BulletShape::UpdateTriggerPose()
 {
     if (!m_TriggerObject)
         return;
+    m_Actor.MarkChanged();
     m_TriggerObject->setWorldTransform(ToBullet(GetGlobalPose()));
     if (btDiscreteDynamicsWorld* world = m_Actor.GetOwnerScene().GetWorld();
         world && m_TriggerObject->getBroadphaseHandle())
@@ -116,12 +121,14 @@ PhysicsBounds BulletShape::GetWorldBounds() const
 void BulletShape::SetGroup(uint16_t group)
 {
     m_Group = static_cast<uint16_t>(group & 31);
+    m_Actor.MarkChanged();
 }
 
 void BulletShape::SetFlags(ShapeFlags flags)
 {
     const bool wasTrigger = IsTrigger();
     const bool attached = m_Attached;
+    m_Actor.MarkChanged();
     if (wasTrigger != ((flags & ShapeFlags::Trigger) != ShapeFlags::None) && attached) {
         Detach();
         m_Flags = flags;

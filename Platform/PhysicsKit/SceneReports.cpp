@@ -10,19 +10,12 @@ BulletActor* ActorOf(const btCollisionObject* object)
     return object->getUserIndex() == 0 ? static_cast<BulletActor*>(object->getUserPointer()) : nullptr;
 }
 
-/// The solid shapes that one trigger overlaps, each once.
+/// The solid shapes of another actor that one trigger overlaps, each once.
 class TriggerOverlapCallback final : public btCollisionWorld::ContactResultCallback {
 public:
     TriggerOverlapCallback(const BulletShape& trigger, std::vector<BulletShape*>& found)
         : m_Trigger(trigger), m_Found(found)
     {
-    }
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override
-    {
-        const BulletActor* actor = ActorOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return actor && actor != &m_Trigger.GetOwner() &&
-               (actor->GetActorFlags() & ActorFlags::DisableCollision) == ActorFlags::None;
     }
 
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int, int,
@@ -41,6 +34,29 @@ public:
 private:
     const BulletShape& m_Trigger;
     std::vector<BulletShape*>& m_Found;
+};
+
+/// The objects of other actors whose bounds meet a trigger's: those that the trigger may overlap.
+class TriggerCandidateCallback final : public btBroadphaseAabbCallback {
+public:
+    TriggerCandidateCallback(const BulletShape& trigger, std::vector<btCollisionObject*>& found)
+        : m_Trigger(trigger), m_Found(found)
+    {
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        const BulletActor* actor = ActorOf(object);
+        if (actor && actor != &m_Trigger.GetOwner() &&
+            (actor->GetActorFlags() & ActorFlags::DisableCollision) == ActorFlags::None)
+            m_Found.push_back(object);
+        return true;
+    }
+
+private:
+    const BulletShape& m_Trigger;
+    std::vector<btCollisionObject*>& m_Found;
 };
 
 } // namespace
@@ -147,27 +163,49 @@ void BulletScene::ReportTriggers()
     auto byKey = [](const TriggerOverlap& a, const TriggerOverlap& b) { return a.first < b.first; };
     m_TriggerEvents.clear();
     m_TriggerOverlapsNow.clear();
-    for (const std::unique_ptr<BulletActor>& actor : m_Actors) {
-        if (!actor->IsInWorld())
+    // A pair whose two actors are static or asleep and unchanged since the last pass overlaps as it did then: only
+    // the other pairs are tested again.
+    const uint64_t lastPass = m_TriggerPasses;
+    const bool groupsKept = m_GroupsChangedInPass < lastPass;
+    for (BulletShape* shape : m_Triggers) {
+        BulletShape& trigger = *shape;
+        const BulletActor& owner = trigger.GetOwner();
+        if (!owner.IsInWorld())
             continue;
-        for (PhysicsShape* shape : actor->GetShapes()) {
-            auto& trigger = static_cast<BulletShape&>(*shape);
-            if (!trigger.GetTriggerObject())
+        const bool triggerRests = groupsKept && owner.IsRestingSince(lastPass);
+        btCollisionObject* triggerObject = trigger.GetTriggerObject();
+        m_TriggerCandidates.clear();
+        btVector3 min, max;
+        triggerObject->getCollisionShape()->getAabb(triggerObject->getWorldTransform(), min, max);
+        TriggerCandidateCallback candidates(trigger, m_TriggerCandidates);
+        m_World->getBroadphase()->aabbTest(min, max, candidates);
+        m_TriggerBuffer.clear();
+        TriggerOverlapCallback callback(trigger, m_TriggerBuffer);
+        for (btCollisionObject* object : m_TriggerCandidates) {
+            BulletActor& other = *ActorOf(object);
+            if (!triggerRests || !other.IsRestingSince(lastPass)) {
+                m_World->contactPairTest(triggerObject, object, callback);
                 continue;
-            m_TriggerBuffer.clear();
-            TriggerOverlapCallback callback(trigger, m_TriggerBuffer);
-            m_World->contactTest(trigger.GetTriggerObject(), callback);
-            std::ranges::sort(m_TriggerBuffer, {}, &BulletShape::GetSerial);
-            for (BulletShape* other : m_TriggerBuffer) {
-                if (!ShapesMayTouch(trigger, *other))
-                    continue;
-                const TriggerOverlap overlap{{trigger.GetSerial(), other->GetSerial()}, {&trigger, other}};
-                const bool known = std::ranges::binary_search(m_TriggerOverlaps, overlap, byKey);
-                m_TriggerOverlapsNow.push_back(overlap);
-                m_TriggerEvents.push_back({&trigger, other, known ? TriggerStatus::Stay : TriggerStatus::Enter});
+            }
+            for (PhysicsShape* otherShape : other.GetShapes()) {
+                auto& solid = static_cast<BulletShape&>(*otherShape);
+                const TriggerOverlap overlap{{trigger.GetSerial(), solid.GetSerial()}, {}};
+                if (!solid.IsTrigger() && std::ranges::binary_search(m_TriggerOverlaps, overlap, byKey) &&
+                    std::ranges::find(m_TriggerBuffer, &solid) == m_TriggerBuffer.end())
+                    m_TriggerBuffer.push_back(&solid);
             }
         }
+        std::ranges::sort(m_TriggerBuffer, {}, &BulletShape::GetSerial);
+        for (BulletShape* other : m_TriggerBuffer) {
+            if (!ShapesMayTouch(trigger, *other))
+                continue;
+            const TriggerOverlap overlap{{trigger.GetSerial(), other->GetSerial()}, {&trigger, other}};
+            const bool known = std::ranges::binary_search(m_TriggerOverlaps, overlap, byKey);
+            m_TriggerOverlapsNow.push_back(overlap);
+            m_TriggerEvents.push_back({&trigger, other, known ? TriggerStatus::Stay : TriggerStatus::Enter});
+        }
     }
+    ++m_TriggerPasses;
     std::ranges::sort(m_TriggerOverlapsNow, byKey);
     for (const TriggerOverlap& overlap : m_TriggerOverlaps)
         if (!std::ranges::binary_search(m_TriggerOverlapsNow, overlap, byKey))

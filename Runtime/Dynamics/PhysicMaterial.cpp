@@ -34,6 +34,9 @@ PhysicMaterial::PhysicMaterial(ObjectCreation creation) : Super(creation) {}
 PhysicMaterial::~PhysicMaterial()
 {
     LeaveScene();
+    // Material 0 holds a copy of the default's values: the shapes that use it fall back to the built-in ones.
+    if (PhysicsManager* manager = FindManager<PhysicsManager>(); manager && manager->IsDefaultMaterial(*this))
+        manager->ApplyBuiltinDefaultMaterial();
 }
 
 void PhysicMaterial::JoinScene()
@@ -89,8 +92,7 @@ void PhysicMaterial::Changed()
             m_Description = scene->GetMaterial(m_MaterialIndex);
         }
     }
-    if (const PhysicsManager* manager = FindManager<PhysicsManager>();
-        manager && manager->GetDefaultMaterialObject() == this)
+    if (const PhysicsManager* manager = FindManager<PhysicsManager>(); manager && manager->IsDefaultMaterial(*this))
         CopyToDefault();
 }
 

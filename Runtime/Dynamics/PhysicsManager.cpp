@@ -273,17 +273,26 @@ void PhysicsManager::SetSolverIterationCount(int32_t count)
 
 void PhysicsManager::ApplyDefaultMaterial()
 {
-    m_DefaultMaterialObject = m_DefaultMaterial.Get();
-    if (m_DefaultMaterialObject) {
-        m_DefaultMaterialObject->CopyToDefault();
+    if (const PhysicMaterial* material = m_DefaultMaterial.Get()) {
+        material->CopyToDefault();
         return;
     }
+    ApplyBuiltinDefaultMaterial();
+}
+
+void PhysicsManager::ApplyBuiltinDefaultMaterial()
+{
     if (!gScene)
         return;
     PhysicsMaterialDescription builtin;
     builtin.dynamicFriction = 0.6f;
     builtin.staticFriction = 0.6f;
     gScene->SetMaterial(0, builtin);
+}
+
+bool PhysicsManager::IsDefaultMaterial(const PhysicMaterial& material) const
+{
+    return m_DefaultMaterial.GetInstanceID() != 0 && m_DefaultMaterial.GetInstanceID() == material.GetInstanceID();
 }
 
 void PhysicsManager::RecreateSceneIfEmpty()

@@ -68,8 +68,10 @@ public:
 
     /// Mirrors the default material, or the built-in values, into the scene's material 0.
     void ApplyDefaultMaterial();
-    /// The resolved default material, or null.
-    PhysicMaterial* GetDefaultMaterialObject() const { return m_DefaultMaterialObject; }
+    /// Mirrors the built-in values into material 0: when there is no default material, or it goes.
+    void ApplyBuiltinDefaultMaterial();
+    /// Whether the settings name this material as the default. By instance id, which no other object takes.
+    bool IsDefaultMaterial(const PhysicMaterial& material) const;
     /// After a scene unload: makes the main scene anew when nothing is left in it, keeping every material.
     void RecreateSceneIfEmpty();
 
@@ -111,7 +113,6 @@ private:
     Vector3f m_Gravity{0, -9.81f, 0};
     bool m_RaycastsHitTriggers = true;
     PPtr<PhysicMaterial> m_DefaultMaterial;
-    PhysicMaterial* m_DefaultMaterialObject = nullptr;
     std::vector<Collider*> m_OverlapResults;
     std::vector<PhysicsShape*> m_OverlapShapes;
     std::vector<TriggerRecord> m_TriggerRecords;

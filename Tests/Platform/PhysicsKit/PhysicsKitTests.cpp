@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -285,6 +286,75 @@ TEST_F(PhysicsKitTests, TriggersHearSleepingAndKinematicBodiesAndPushNothing)
     Step();
     EXPECT_TRUE(std::ranges::any_of(
         triggers, [&](const Trigger& t) { return t.other == &moverShape && t.status == TriggerStatus::Leave; }));
+}
+
+TEST_F(PhysicsKitTests, ARestingPairOverlapsAsBeforeUntilEitherSideChanges)
+{
+    m_Scene->SetGroupCollision(0, 3, false);
+    PhysicsActor& zone = *m_Scene->CreateActor({});
+    PhysicsShape& trigger = *zone.CreateShape({.kind = ShapeKind::Sphere, .radius = 1, .flags = ShapeFlags::Trigger});
+    PhysicsActor& block = AddStaticBox({0, 0, 0}, {0.5f, 0.5f, 0.5f});
+    PhysicsShape& solid = *block.GetShapes()[0];
+    PhysicsBodyDescription asleep;
+    asleep.sleeping = true;
+    PhysicsActor& sleeper = *m_Scene->CreateActor({.body = &asleep, .globalPose = {{0, 10, 0}}});
+    PhysicsShape& sleeperShape = *sleeper.CreateShape(kUnitBox);
+    sleeper.SetBodyFlags(BodyFlags::DisableGravity);
+    sleeper.PutToSleep();
+    auto stepAndHear = [&](const PhysicsShape& other) {
+        triggers.clear();
+        Step();
+        std::vector<TriggerStatus> heard;
+        for (const Trigger& t : triggers)
+            if (t.trigger == &trigger && t.other == &other)
+                heard.push_back(t.status);
+        return heard;
+    };
+    using enum TriggerStatus;
+    EXPECT_EQ(stepAndHear(solid), std::vector{Enter});
+    EXPECT_EQ(stepAndHear(solid), std::vector{Stay});
+
+    // Each change is heard at once, and the pair goes on as it then stands.
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        const PhysicsShape& other;
+        TriggerStatus heard;
+    };
+    const Change changes[] = {
+        {"the solid moved away", [&] { block.SetGlobalPose({{3, 0, 0}}); }, solid, Leave},
+        {"the trigger grown", [&] { trigger.SetRadius(4); }, solid, Enter},
+        {"the trigger shrunk", [&] { trigger.SetRadius(1); }, solid, Leave},
+        {"the solid moved back", [&] { block.SetGlobalPose({{0, 0, 0}}); }, solid, Enter},
+        {"the trigger moved away", [&] { zone.SetGlobalPose({{0, 5, 0}}); }, solid, Leave},
+        {"the trigger moved back", [&] { zone.SetGlobalPose({{0, 0, 0}}); }, solid, Enter},
+        {"the layers kept apart", [&] { m_Scene->SetGroupCollision(0, 0, false); }, solid, Leave},
+        {"the layers let together", [&] { m_Scene->SetGroupCollision(0, 0, true); }, solid, Enter},
+        {"the pair ignored", [&] { m_Scene->SetShapePairIgnored(trigger, solid, true); }, solid, Leave},
+        {"the pair heeded", [&] { m_Scene->SetShapePairIgnored(trigger, solid, false); }, solid, Enter},
+        {"the solid moved to another layer", [&] { solid.SetGroup(3); }, solid, Leave},
+        {"the solid moved back to its layer", [&] { solid.SetGroup(0); }, solid, Enter},
+        {"the sleeper teleported in and asleep again",
+         [&] {
+             sleeper.SetGlobalPose({{0, 0.5f, 0}});
+             sleeper.PutToSleep();
+         },
+         sleeperShape, Enter},
+        {"the sleeper teleported out and asleep again",
+         [&] {
+             sleeper.SetGlobalPose({{0, 10, 0}});
+             sleeper.PutToSleep();
+         },
+         sleeperShape, Leave},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.make();
+        ASSERT_TRUE(sleeper.IsSleeping());
+        EXPECT_EQ(stepAndHear(change.other), std::vector{change.heard});
+        EXPECT_EQ(stepAndHear(change.other), change.heard == Leave ? std::vector<TriggerStatus>{} : std::vector{Stay});
+    }
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(PhysicsKitTests, LayersThreeAndIgnoredPairsPassThrough)

@@ -18,13 +18,17 @@ template <class T> T& MakeCollider(const Vector3f& scale = Vector3f::kOne)
     return AttachComponent<T>(gameObject);
 }
 
-/// Reads `stored` into the object, as the loader reads data of another layout. What it lacks, the object keeps.
+/// Reads `stored` into the object, as the loader reads data of another layout. What it lacks, the object keeps; a
+/// reference to an object in memory stays one.
 void ReadStored(Object& object, const Field& stored)
 {
     std::vector<uint8_t> bytes;
     VectorCacher cacher(bytes);
     BlockCacheWriter writer(cacher);
-    stored.Write(writer, {});
+    stored.Write(writer, {.resolve = [](const Field::Target& target) {
+                     const int32_t* instanceID = std::get_if<int32_t>(&target);
+                     return FileReference{.fileID = instanceID ? *instanceID : 0};
+                 }});
     writer.End();
     const TypeTree tree = stored.BuildTypeTree();
     SafeBinaryRead reader(tree, cacher, {.size = std::ssize(bytes)});
@@ -264,6 +268,24 @@ TEST_F(ColliderTests, TheDefaultMaterialIsMirroredIntoMaterialZero)
     EXPECT_EQ(GetInstantiatedPhysicMaterial(copy, box), copy);
     material.SetName("Ice");
     EXPECT_EQ(GetInstantiatedPhysicMaterial(&material, box)->GetName(), "Ice (Instance)");
+}
+
+TEST_F(ColliderTests, TheDefaultMaterialFallsBackToTheBuiltInValuesWhenDestroyed)
+{
+    auto* ice = &MakeObject<PhysicMaterial>();
+    ice->SetDynamicFriction(0.05f);
+    ReadStored(manager, Field::FromObject(manager).Set("m_DefaultMaterial", PPtr<PhysicMaterial>(ice)));
+    manager.OnAfterLoad(LoadMode::Default);
+    EXPECT_FLOAT_EQ(GetPhysicsScene()->GetMaterial(0).dynamicFriction, 0.05f);
+    ice->SetDynamicFriction(0.1f);
+    EXPECT_FLOAT_EQ(GetPhysicsScene()->GetMaterial(0).dynamicFriction, 0.1f);
+
+    DestroyObject(ice);
+    EXPECT_FLOAT_EQ(GetPhysicsScene()->GetMaterial(0).dynamicFriction, 0.6f);
+    // Materials made afterwards, at whatever address, leave the built-in default alone.
+    for (int i = 0; i < 4; ++i)
+        MakeObject<PhysicMaterial>().SetDynamicFriction(0.9f);
+    EXPECT_FLOAT_EQ(GetPhysicsScene()->GetMaterial(0).dynamicFriction, 0.6f);
 }
 
 TEST_F(ColliderTests, AnEmptySceneIsMadeAnewAndKeepsEveryMaterial)
