@@ -25,6 +25,7 @@ struct MethodName {
 
 constexpr ClassName kEngineClasses[] = {
     {&Common::animationCurve, "AnimationCurve"},
+    {&Common::animationEvent, "AnimationEvent"},
     {&Common::assetBundleRequest, "AssetBundleRequest"},
     {&Common::asyncOperation, "AsyncOperation"},
     {&Common::boneWeight, "BoneWeight"},

@@ -22,6 +22,7 @@ struct CommonScriptingClasses {
 
     // Classes of the engine's assembly.
     MonoClass* animationCurve = nullptr;
+    MonoClass* animationEvent = nullptr;
     MonoClass* assetBundleRequest = nullptr;
     MonoClass* asyncOperation = nullptr;
     MonoClass* boneWeight = nullptr;
