@@ -22,8 +22,8 @@ enum class PlayMode : int32_t { StopSameLayer = 0, QueueOnLayer = 1, StopAll = 4
 enum class QueueMode : int32_t { CompleteOthers = 0, PlayNow = 2 };
 
 /// Plays clips on the transform hierarchy of its game object and on the properties of its components, through one
-/// `AnimationState` for each clip, which it owns. The `AnimationManager` advances it once a frame or once a physics step
-/// and has it sample its curves. Its states are built on first need. Main thread only.
+/// `AnimationState` for each clip, which it owns. The `AnimationManager` advances it once a frame or once a physics
+/// step and has it sample its curves. Its states are built on first need. Main thread only.
 class Animation final : public Behaviour, public CullingAnimation {
     VORNA_CLASS(Animation, Behaviour)
 

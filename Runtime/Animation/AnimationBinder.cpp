@@ -90,17 +90,11 @@ std::optional<BoundTarget> BindMaterialProperty(Component& renderer, std::string
         component = 0;
         break;
     case 'g':
-    case 'y':
-        component = 1;
-        break;
+    case 'y': component = 1; break;
     case 'b':
-    case 'z':
-        component = 2;
-        break;
+    case 'z': component = 2; break;
     case 'a':
-    case 'w':
-        component = 3;
-        break;
+    case 'w': component = 3; break;
     case 's':
         kind = BoundKind::MaterialTextureScaleOffset;
         component = part.back() == 'x' ? 0 : 1;
@@ -109,8 +103,7 @@ std::optional<BoundTarget> BindMaterialProperty(Component& renderer, std::string
         kind = BoundKind::MaterialTextureScaleOffset;
         component = part.back() == 'x' ? 2 : 3;
         break;
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
     return BoundTarget{reinterpret_cast<void*>(static_cast<intptr_t>(slot)),
                        PackMaterialKind(kind, name.GetIndex(), component), &renderer};
@@ -360,7 +353,8 @@ void AnimationBinder::BindCurves(CurveBindingTable& table, Transform& root, std:
             }
         }
         curves.resize(kept);
-        table.ForEach([&](CurveBindingTable::Entry& entry) { entry.index = renumbered[static_cast<size_t>(entry.index)]; });
+        table.ForEach(
+            [&](CurveBindingTable::Entry& entry) { entry.index = renumbered[static_cast<size_t>(entry.index)]; });
     }
     CollectAnimatedTransforms(root, marked, animatedTransforms);
 }

@@ -31,7 +31,8 @@ enum class BoundKind : int32_t {
 /// Kind, shader property index and component of a material binding, in one word.
 constexpr int32_t PackMaterialKind(BoundKind kind, int32_t propertyIndex, int32_t component)
 {
-    return static_cast<int32_t>((static_cast<uint32_t>(kind) & 0xF) | ((static_cast<uint32_t>(propertyIndex) & 0xFFFFF) << 4) |
+    return static_cast<int32_t>((static_cast<uint32_t>(kind) & 0xF) |
+                                ((static_cast<uint32_t>(propertyIndex) & 0xFFFFF) << 4) |
                                 (static_cast<uint32_t>(component) << 28));
 }
 constexpr BoundKind GetBaseKind(int32_t kind)
@@ -92,8 +93,8 @@ struct CurveBindingKey {
 
     bool operator==(const CurveBindingKey& other) const
     {
-        return hash == other.hash && classID == other.classID && path == other.path &&
-               attribute == other.attribute && script == other.script;
+        return hash == other.hash && classID == other.classID && path == other.path && attribute == other.attribute &&
+               script == other.script;
     }
 };
 

@@ -21,9 +21,9 @@ bool ActsOnAllLayers(int32_t playMode)
 void Animation::LogNotAttached(const AnimationState& state) const
 {
     LogError(FormatString("The animation state %s could not be played because it is not attached to the animation "
-                    "component!\nYou have to provide an animation state that is attached to the same animation "
-                    "component.",
-                    state.GetName().c_str()),
+                          "component!\nYou have to provide an animation state that is attached to the same animation "
+                          "component.",
+                          state.GetName().c_str()),
              this);
 }
 
@@ -31,8 +31,8 @@ void Animation::LogNotFound(std::string_view name) const
 {
     const std::string text(name);
     LogError(FormatString("The animation state %s could not be played because it couldn't be found!\nPlease attach an "
-                    "animation clip with the name '%s' or call this function only for existing animations.",
-                    text.c_str(), text.c_str()),
+                          "animation clip with the name '%s' or call this function only for existing animations.",
+                          text.c_str(), text.c_str()),
              this);
 }
 
@@ -101,8 +101,7 @@ void Animation::Blend(std::string_view name, float targetWeight, float fadeLengt
         LogNotFound(name);
 }
 
-AnimationState* Animation::QueueCrossFade(AnimationState& state, float fadeLength, int32_t queueMode,
-                                          int32_t playMode)
+AnimationState* Animation::QueueCrossFade(AnimationState& state, float fadeLength, int32_t queueMode, int32_t playMode)
 {
     AnimationState* clone = CloneState(state);
     if (!clone) {
@@ -117,8 +116,7 @@ AnimationState* Animation::QueueCrossFade(AnimationState& state, float fadeLengt
     return clone;
 }
 
-AnimationState* Animation::QueueCrossFade(std::string_view name, float fadeLength, int32_t queueMode,
-                                          int32_t playMode)
+AnimationState* Animation::QueueCrossFade(std::string_view name, float fadeLength, int32_t queueMode, int32_t playMode)
 {
     if (AnimationState* state = GetState(name))
         return QueueCrossFade(*state, fadeLength, queueMode, playMode);

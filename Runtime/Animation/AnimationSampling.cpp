@@ -123,26 +123,16 @@ void WriteMaterial(const BoundCurve& curve, const BoundMaterial& bound, float va
     const FastPropertyName name = FastPropertyName::FromIndex(GetMaterialProperty(curve.kind));
     const int32_t component = GetMaterialComponent(curve.kind);
     switch (GetBaseKind(curve.kind)) {
-    case BoundKind::MaterialFloat:
-        own->SetFloat(name, value);
-        break;
-    case BoundKind::MaterialColor:
-        own->SetColorComponent(name, component, value);
-        break;
-    case BoundKind::MaterialTextureRotation:
-        own->SetTextureRotation(name, value);
-        break;
-    case BoundKind::MaterialTextureScaleOffset:
-        own->SetTextureScaleOffsetComponent(name, component, value);
-        break;
-    default:
-        break;
+    case BoundKind::MaterialFloat: own->SetFloat(name, value); break;
+    case BoundKind::MaterialColor: own->SetColorComponent(name, component, value); break;
+    case BoundKind::MaterialTextureRotation: own->SetTextureRotation(name, value); break;
+    case BoundKind::MaterialTextureScaleOffset: own->SetTextureScaleOffsetComponent(name, component, value); break;
+    default: break;
     }
 }
 
 /// Writes a mixed float to a field, a bool or a material.
-void WriteFloat(const BoundCurve& curve, std::span<const BoundMaterial> materials, float value,
-                ChangedObject& changed)
+void WriteFloat(const BoundCurve& curve, std::span<const BoundMaterial> materials, float value, ChangedObject& changed)
 {
     switch (GetBaseKind(curve.kind)) {
     case BoundKind::Float:
@@ -153,9 +143,7 @@ void WriteFloat(const BoundCurve& curve, std::span<const BoundMaterial> material
         *static_cast<bool*>(curve.target) = value > kBoolThreshold || value < -kBoolThreshold;
         changed.Note(curve.targetObject);
         break;
-    default:
-        WriteMaterial(curve, materials[reinterpret_cast<size_t>(curve.target)], value);
-        break;
+    default: WriteMaterial(curve, materials[reinterpret_cast<size_t>(curve.target)], value); break;
     }
 }
 
@@ -177,7 +165,8 @@ struct Mixer {
         case BoundKind::Rotation: {
             Quaternionf sum(0, 0, 0, 0);
             forEachState([&](const AnimationState& state, float weight) {
-                const Quaternionf q = CurveOf<Quaternionf>(state.GetCurves()[curveIndex]).Evaluate(state.GetWrappedTime());
+                const Quaternionf q =
+                    CurveOf<Quaternionf>(state.GetCurves()[curveIndex]).Evaluate(state.GetWrappedTime());
                 sum = sum + q * (Dot(q, sum) < 0 ? -weight : weight);
             });
             TransformOf(curve).SetLocalRotationNoNotify(NormalizeSafe(sum));
@@ -480,8 +469,7 @@ void Animation::AddAdditiveStates()
             const float time = state->GetWrappedTime();
             if (kind == BoundKind::Rotation) {
                 const AnimationCurve<Quaternionf>& rotationCurve = CurveOf<Quaternionf>(source);
-                const Quaternionf difference =
-                    Conjugate(rotationCurve.GetKey(0).value) * rotationCurve.Evaluate(time);
+                const Quaternionf difference = Conjugate(rotationCurve.GetKey(0).value) * rotationCurve.Evaluate(time);
                 rotation = rotation * Lerp(Quaternionf::kIdentity, difference, weight);
             } else {
                 const AnimationCurve<Vector3f>& vectorCurve = CurveOf<Vector3f>(source);
@@ -523,8 +511,7 @@ void SampleAnimation(GameObject& gameObject, AnimationClip& clip, float time, in
         BoundCurve curve{target->target, target->kind, 0, target->targetObject};
         switch (static_cast<BoundKind>(curve.kind)) {
         case BoundKind::Rotation:
-            TransformOf(curve).SetLocalRotationNoNotify(
-                NormalizeSafe(CurveOf<Quaternionf>(source).Evaluate(wrapped)));
+            TransformOf(curve).SetLocalRotationNoNotify(NormalizeSafe(CurveOf<Quaternionf>(source).Evaluate(wrapped)));
             break;
         case BoundKind::Position:
             TransformOf(curve).SetLocalPositionNoNotify(CurveOf<Vector3f>(source).Evaluate(wrapped));

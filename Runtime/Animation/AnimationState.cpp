@@ -27,18 +27,16 @@ bool IsEmpty(TimeRange range)
 float StopTimeOf(int32_t wrapMode, TimeRange range, TimeRange wrappedRange)
 {
     switch (static_cast<AnimationWrapMode>(wrapMode)) {
-    case AnimationWrapMode::Default:
-        return wrappedRange.end;
-    case AnimationWrapMode::Once:
-        return range.end;
-    default:
-        return std::numeric_limits<float>::infinity();
+    case AnimationWrapMode::Default: return wrappedRange.end;
+    case AnimationWrapMode::Once: return range.end;
+    default: return std::numeric_limits<float>::infinity();
     }
 }
 
 bool Clamps(int32_t wrapMode)
 {
-    return wrapMode == ToUnderlying(AnimationWrapMode::Once) || wrapMode == ToUnderlying(AnimationWrapMode::ClampForever);
+    return wrapMode == ToUnderlying(AnimationWrapMode::Once) ||
+           wrapMode == ToUnderlying(AnimationWrapMode::ClampForever);
 }
 
 /// The walk of a state's events, which asks after every call whether the state and its animation are still there.
