@@ -26,6 +26,7 @@ struct MethodName {
 constexpr ClassName kEngineClasses[] = {
     {&Common::animationCurve, "AnimationCurve"},
     {&Common::animationEvent, "AnimationEvent"},
+    {&Common::animationState, "AnimationState"},
     {&Common::assetBundleRequest, "AssetBundleRequest"},
     {&Common::asyncOperation, "AsyncOperation"},
     {&Common::boneWeight, "BoneWeight"},

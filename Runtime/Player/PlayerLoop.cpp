@@ -1,5 +1,6 @@
 #include "Runtime/Player/PlayerLoop.h"
 
+#include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/TimeManager.h"
@@ -29,6 +30,7 @@ void RunFixedSteps()
         if (first)
             physics.ResetInterpolatedTransforms();
         GetFixedBehaviourManager().Update();
+        GetAnimationManager().Update();
         physics.FixedUpdate();
         GetDelayedCallManager().Update(DelayedCallMode::AfterFixedStep);
     }
@@ -39,6 +41,7 @@ void UpdateBehaviours()
 {
     GetBehaviourManager().Update();
     GetDelayedCallManager().Update(DelayedCallMode::AfterUpdate);
+    GetAnimationManager().Update();
     GetLateBehaviourManager().Update();
     GetDelayedCallManager().Update(DelayedCallMode::AfterUpdate);
 }
