@@ -6,6 +6,9 @@ using VornaEngine;
 public class Glow : MonoBehaviour {
     public float brightness;
     public bool lit;
+    public int steps;
+
+    void Step(float length) => steps += length > 0 ? 1 : 0;
 }
 
 public class Animations : GameTest {
@@ -169,6 +172,52 @@ public class Animations : GameTest {
         float atStep = animation["drift"].time;
         yield return new WaitForFixedUpdate();
         Assert.Near(Time.fixedDeltaTime, animation["drift"].time - atStep, 0.0001f);
+        Destroy(animation.gameObject);
+    }
+
+    public void MaterialsGetOneInstanceForEachRenderer()
+    {
+        GameObject cube = GameObject.CreatePrimitive(PrimitiveType.Cube);
+        Material shared = cube.renderer.sharedMaterial;
+        var clip = new AnimationClip();
+        clip.SetCurve("", typeof(Material), "_Color.a", Line(0, 0, 1, 1));
+        clip.SetCurve("", typeof(Material), "[5]._Color.a", Line(0, 0, 1, 1));
+        Animation animation = cube.AddComponent<Animation>();
+        animation.AddClip(clip, "fade");
+        AnimationState state = animation["fade"];
+        state.enabled = true;
+        state.weight = 1;
+        state.time = 0.25f;
+        animation.Sample();
+        Material own = cube.renderer.sharedMaterial;
+        Assert.That(own != shared, "The renderer has its own material");
+        Assert.Near(0.25f, own.GetColor("_Color").a);
+        state.time = 0.75f;
+        animation.Sample();
+        Assert.That(cube.renderer.sharedMaterial == own, "The instance is made once");
+        Assert.Near(0.75f, own.GetColor("_Color").a);
+        Destroy(cube);
+    }
+
+    public IEnumerator EventsFireEachLoop()
+    {
+        AnimationClip clip = Slide(0.2f, 1, WrapMode.Loop);
+        var step = new AnimationEvent();
+        step.time = 0.1f;
+        step.functionName = "Step";
+        step.floatParameter = 0.5f;
+        clip.AddEvent(step);
+        Animation animation = MakeAnimated("Walker", "walk", clip);
+        Glow glow = animation.gameObject.AddComponent<Glow>();
+        animation.Play("walk");
+        float waited = 0;
+        while (waited < 1) {
+            yield return null;
+            waited += Time.deltaTime;
+        }
+        int loops = Mathf.FloorToInt(animation["walk"].time / 0.2f);
+        Assert.That(glow.steps >= loops - 1 && glow.steps <= loops + 1, "One step a loop, not " + glow.steps);
+        Assert.That(glow.steps >= 3, "Steps were heard");
         Destroy(animation.gameObject);
     }
 
