@@ -7,8 +7,23 @@ public class Glow : MonoBehaviour {
     public float brightness;
     public bool lit;
     public int steps;
+    public string misbehaviour = "";
 
-    void Step(float length) => steps += length > 0 ? 1 : 0;
+    void Step(float length)
+    {
+        steps += length > 0 ? 1 : 0;
+        Animation animation = GetComponent<Animation>();
+        if (misbehaviour == "destroy")
+            DestroyImmediate(animation);
+        else if (misbehaviour == "remove")
+            animation.RemoveClip("walk");
+        else if (misbehaviour == "sample") {
+            animation.AddClip(animation["walk"].clip, "more");
+            animation["more"].layer = 3;
+            animation.Play("more");
+            animation.Sample();
+        }
+    }
 }
 
 public class Animations : GameTest {
@@ -219,6 +234,30 @@ public class Animations : GameTest {
         Assert.That(glow.steps >= loops - 1 && glow.steps <= loops + 1, "One step a loop, not " + glow.steps);
         Assert.That(glow.steps >= 3, "Steps were heard");
         Destroy(animation.gameObject);
+    }
+
+    public IEnumerator EventsMayDestroyTheirAnimationOrItsStates()
+    {
+        foreach (string misbehaviour in new[] { "destroy", "remove", "sample" }) {
+            AnimationClip clip = Slide(0.2f, 1, WrapMode.Loop);
+            var step = new AnimationEvent();
+            step.time = 0.1f;
+            step.functionName = "Step";
+            step.floatParameter = 1;
+            clip.AddEvent(step);
+            Animation animation = MakeAnimated("Misbehaving", "walk", clip);
+            GameObject holder = animation.gameObject;
+            Glow glow = holder.AddComponent<Glow>();
+            glow.misbehaviour = misbehaviour;
+            animation.Play("walk");
+            float waited = 0;
+            while (waited < 0.5f) {
+                yield return null;
+                waited += Time.deltaTime;
+            }
+            Assert.That(glow.steps >= 1, misbehaviour + ": the event was heard");
+            Destroy(holder);
+        }
     }
 
     public void SampleAnimationWritesOneClipClamped()
