@@ -1,5 +1,6 @@
 #include "Runtime/Animation/AnimationEvent.h"
 
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/ComponentWalk.h"
 #include "Runtime/BaseClasses/LazyPtr.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
@@ -16,9 +17,6 @@
 
 namespace Vorna {
 namespace {
-
-/// A state's wrap mode, as it decides the walks of an update.
-enum class StateWrapMode : int32_t { Default = 0, Once = 1, Loop = 2, PingPong = 4, ClampForever = 8 };
 
 /// Sets the cursor between two walks of one update; false once the state is gone.
 bool MoveCursor(AnimationEventTarget& target, int32_t index)
@@ -161,11 +159,11 @@ void FireEvents(AnimationEventTarget& target, float time, bool forward)
 
 void FireEventsOfUpdate(AnimationEventTarget& target, const EventUpdate& update)
 {
-    switch (static_cast<StateWrapMode>(update.wrapMode)) {
-    case StateWrapMode::Default:
-    case StateWrapMode::Once:
-    case StateWrapMode::ClampForever: FireEvents(target, update.wrappedTime, update.forward); break;
-    case StateWrapMode::Loop: FireEventsOfLoop(target, update); break;
+    switch (static_cast<AnimationWrapMode>(update.wrapMode)) {
+    case AnimationWrapMode::Default:
+    case AnimationWrapMode::Once:
+    case AnimationWrapMode::ClampForever: FireEvents(target, update.wrappedTime, update.forward); break;
+    case AnimationWrapMode::Loop: FireEventsOfLoop(target, update); break;
     default: FireEventsOfPingPong(target, update); break;
     }
 }

@@ -1,8 +1,11 @@
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Export/Frame/Members.h"
+#include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoReflection.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptWrappers.h"
 #include "Runtime/Utilities/Log.h"
 
 namespace Vorna {
@@ -124,6 +127,14 @@ void SetObjectReferenceParameter(MonoObject* self, Object* object)
     WriteEvent(self).objectReferenceParameter = object;
 }
 
+MonoObject* GetAnimationState(MonoObject* self)
+{
+    AnimationState* state = ReadEvent(self).state;
+    return state ? GetOrCreateWeakScriptObject(state, state->GetScriptHandle(),
+                                               GetCommonScriptingClasses().animationState)
+                 : nullptr;
+}
+
 void BindAnimationClip(ScriptApi& api)
 {
     api.Class("sealed class AnimationClip : Object")
@@ -149,6 +160,7 @@ void BindAnimationClip(ScriptApi& api)
             EventProperty<&AnimationEvent::floatParameter, float>("floatParameter"),
             EventProperty<&AnimationEvent::messageOptions, int32_t>("messageOptions"),
             Property<&GetObjectReferenceParameter, &SetObjectReferenceParameter>("objectReferenceParameter"),
+            Property<&GetAnimationState>("AnimationState animationState"),
         });
 }
 

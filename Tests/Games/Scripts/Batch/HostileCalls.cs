@@ -5,9 +5,9 @@ using System.Reflection;
 using VornaEngine;
 using Object = VornaEngine.Object;
 
-/// Every public member of the graphics, mesh, renderer, screen-element, animation, curve and math classes is called with null,
-/// destroyed, empty, negative, huge and NaN arguments. A script may get exceptions and errors back, but the player
-/// must live on.
+/// Every public member of the graphics, mesh, renderer, screen-element, animation, curve, clip and math classes is called
+/// with null, destroyed, empty, negative, huge and NaN arguments. A script may get exceptions and errors back, but the
+/// player must live on.
 public class HostileCalls : GameTest {
     static readonly Type[] s_Classes = {
         typeof(GL), typeof(Graphics), typeof(Screen), typeof(GeometryUtility), typeof(Mesh), typeof(MeshFilter),
@@ -96,12 +96,16 @@ public class HostileCalls : GameTest {
         objects.Add(new Material(Shader.Find("Diffuse")));
         objects.Add(new Texture2D(4, 4));
         objects.Add(new Cubemap(4));
-        objects.Add(new RenderTexture(8, 8, 16));
         var clip = new AnimationClip();
-        clip.SetCurve("", typeof(Transform), "m_LocalPosition.x", new AnimationCurve(new Keyframe(0, 0), new Keyframe(1, 1)));
-        Animation animation = holder.AddComponent<Animation>();
-        animation.AddClip(clip, "hostile");
+        clip.SetCurve("", typeof(Transform), "m_LocalPosition.x", new AnimationCurve(new Keyframe(0, 1)));
+        clip.AddEvent(new AnimationEvent { functionName = "Missing" });
         objects.Add(clip);
+        objects.Add(new RenderTexture(8, 8, 16));
+        var played = new AnimationClip();
+        played.SetCurve("", typeof(Transform), "m_LocalPosition.x",
+                        new AnimationCurve(new Keyframe(0, 0), new Keyframe(1, 1)));
+        Animation animation = holder.AddComponent<Animation>();
+        animation.AddClip(played, "hostile");
         objects.Add(animation);
         objects.Add(holder.transform);
         objects.Add(holder);
