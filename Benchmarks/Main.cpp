@@ -27,6 +27,8 @@ constexpr Workload kWorkloads[] = {
     {"first-frame", "s", MeasureFirstFrame},
     {"physics", "ms/step", MeasurePhysics},
     {"raycast", "ns/ray", MeasureRaycasts},
+    {"animate", "ms/frame", MeasureAnimation},
+    {"animate-mix", "us/sample", MeasureAnimationMixing},
 };
 
 bool Run(const Workload& workload)

@@ -43,4 +43,10 @@ Figure MeasurePhysics();
 /// Closest-hit rays among the 2,000 static primitives: the nanoseconds of one.
 Figure MeasureRaycasts();
 
+/// 200 skeletons of 60 bones, each under two looping states on layer 0 and one over half its bones on layer 1,
+/// sampled and written: the milliseconds of one frame's animation update.
+Figure MeasureAnimation();
+/// One skeleton of 60 bones under 40 states on 4 layers, which take the general mixing: the microseconds of a sample.
+Figure MeasureAnimationMixing();
+
 } // namespace Vorna

@@ -108,7 +108,7 @@ public:
     bool GetAnimatePhysics() const { return m_AnimatePhysics; }
     void SetAnimatePhysics(bool animatePhysics);
     bool GetAnimateOnlyIfVisible() const { return m_AnimateOnlyIfVisible; }
-    void SetAnimateOnlyIfVisible(bool onlyIfVisible);
+    void SetAnimateOnlyIfVisible(bool onlyIfVisible) override;
     bool IsVisible() const { return m_Visible; }
     void SetVisible(bool visible);
     void RecomputeVisibility();

@@ -147,9 +147,10 @@ std::optional<BoundTarget> BindScriptField(MonoBehaviour& behaviour, std::string
     return std::nullopt;
 }
 
-std::optional<BoundTarget> BindSerializedField(ClassID classID, Component& component, std::string_view attribute)
+// The tree is that of the component's own class, which may derive from the class that the curve names.
+std::optional<BoundTarget> BindSerializedField(Component& component, std::string_view attribute)
 {
-    const TypeTree* tree = GetTypeTree(classID, component);
+    const TypeTree* tree = GetTypeTree(component.GetClassID(), component);
     const TypeTree* field = tree ? FindTypeTreeNodeByPath(*tree, attribute) : nullptr;
     if (!field || field->byteOffset == TypeTree::kNoOffset)
         return std::nullopt;
@@ -283,7 +284,7 @@ std::optional<BoundTarget> AnimationBinder::BindProperty(int32_t classID, Compon
         auto* behaviour = dynamic_pptr_cast<MonoBehaviour*>(&component);
         return behaviour ? BindScriptField(*behaviour, attribute) : std::nullopt;
     }
-    return BindSerializedField(id, component, attribute);
+    return BindSerializedField(component, attribute);
 }
 
 std::optional<BoundTarget> AnimationBinder::BindCurve(const CurveBindingKey& key, Transform& root)

@@ -421,14 +421,20 @@ void Animation::MixGeneral()
     std::vector<LayeredWeight>& layered = m_Layered;
     const std::span<float> shares(m_Shares);
     ChangedObject changed(&m_ChangedObjects);
+    bool haveShares = false;
     for (size_t c = 0; c < m_BoundCurves.size(); ++c) {
         bool anyContributes = false;
+        // The shares depend only on which states take part, which mostly stays the same from target to target.
+        bool sameStates = haveShares;
         for (size_t i = 0; i < count; ++i) {
             const AnimationState& state = *m_States[i];
-            const bool hasCurve = state.GetCurves() && state.GetCurves()[c];
-            layered[i] = {state.GetLayer(), state.GetWeight(), TakesPartInMix(state) && hasCurve};
+            const bool takesPart = TakesPartInMix(state) && state.GetCurves() && state.GetCurves()[c];
+            sameStates &= layered[i].takesPart == takesPart;
+            layered[i] = {state.GetLayer(), state.GetWeight(), takesPart};
         }
-        CalculateLayerWeights(layered, shares);
+        if (!sameStates)
+            CalculateLayerWeights(layered, shares);
+        haveShares = true;
         for (size_t i = 0; i < count; ++i)
             anyContributes |= layered[i].takesPart && shares[i] > kWeightEpsilon;
         if (!anyContributes)

@@ -6,6 +6,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Strings.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace Vorna {
@@ -87,8 +88,11 @@ void Animation::UpdateAnimation(double now)
                 i = std::min(i, m_States.size());
                 continue;
             }
-            while (i > 0 && (i >= m_States.size() || m_States[i].get() != state))
-                --i;
+            // A script may also have sampled, which re-sorts the states.
+            if (i >= m_States.size() || m_States[i].get() != state)
+                i = static_cast<size_t>(
+                    std::ranges::find_if(m_States, [&](const auto& own) { return own.get() == state; }) -
+                    m_States.begin());
             if (fadeStopped && !state->HasFlag(StateFlags::DestroyAtNextUpdate)) {
                 stopped.reset();
                 stopped.emplace(*state);

@@ -13,6 +13,8 @@ public:
     /// No camera sees the renderer any more, or it left the scene. May run scripts too.
     virtual void CullingRendererVisibilityChanged() = 0;
     virtual void RemoveCullingRenderer(Renderer& renderer) = 0;
+    /// Whether to skip updates while unseen.
+    virtual void SetAnimateOnlyIfVisible(bool onlyIfVisible) = 0;
 
 protected:
     ~CullingAnimation() = default;

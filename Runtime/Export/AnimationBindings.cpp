@@ -100,11 +100,11 @@ void BindAnimation(ScriptApi& api)
             Method<[](Animation& self, std::string_view name) { self.RemoveClip(name); }>("RemoveClip2(clipName)"),
             Method<[](Animation& self) { return self.GetClipCount(); }>("GetClipCount()"),
             Method<[](Animation& self, PlayMode mode) { return self.PlayDefaultAnimation(ToUnderlying(mode)); }>(
-                "internal PlayDefaultAnimation(mode)"),
+                "PlayDefaultAnimation(mode)"),
             Method<[](Animation& self, int32_t layer) { self.AddSyncedLayer(layer); }>("SyncLayer(layer)"),
-            Method<&GetState>("internal AnimationState GetState(name)"),
-            Method<&GetStateAtIndex>("internal AnimationState GetStateAtIndex(index)"),
-            Method<&GetStateCount>("internal GetStateCount()"),
+            Method<&GetState>("AnimationState GetState(name)"),
+            Method<&GetStateAtIndex>("AnimationState GetStateAtIndex(index)"),
+            Method<&GetStateCount>("GetStateCount()"),
             Property<&Animation::GetAnimatePhysics, &Animation::SetAnimatePhysics>("animatePhysics"),
             Property<&Animation::GetAnimateOnlyIfVisible, &Animation::SetAnimateOnlyIfVisible>("animateOnlyIfVisible"),
         });

@@ -13,6 +13,8 @@ public partial class Animation : Behaviour, IEnumerable {
     public void Rewind(string name) => Internal_RewindByName(name);
 
     public void RemoveClip(string clipName) => RemoveClip2(clipName);
+    /// The whole clip, under a name of its own.
+    public void AddClip(AnimationClip clip, string newName) => AddClip(clip, newName, int.MinValue, int.MaxValue);
 
     /// The states in their present order.
     public IEnumerator GetEnumerator()

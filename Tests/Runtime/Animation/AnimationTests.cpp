@@ -1,5 +1,8 @@
 #include "Runtime/BaseClasses/ObjectLookup.h"
+#include "Runtime/BaseClasses/TransferUtility.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Serialize/Compatibility.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/Animation/AnimationFixture.h"
 
 namespace Vorna {
@@ -223,6 +226,26 @@ TEST_F(AnimationTest, RewindOfANeverPlayedComponentBuildsNothing)
     Animation& animation = AddAnimation(gameObject, {&MakeClip("walk")});
     animation.Rewind("walk");
     EXPECT_EQ(animation.GetStateCount(), 0u);
+}
+
+TEST_F(AnimationTest, StoresItsFieldsInOrderWithTheFlagsPackedAtTheEnd)
+{
+    GameObject& gameObject = MakeGameObject<Transform>();
+    Animation& animation = AttachComponent<Animation>(gameObject);
+    TypeTree tree;
+    BuildObjectTypeTree(animation, tree);
+    EXPECT_EQ(tree.version, 2);
+    std::vector<std::string> names;
+    for (const TypeTree& field : tree.children)
+        names.push_back(field.name);
+    const std::vector<std::string> tail(names.end() - 6, names.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"m_Animation", "m_Animations", "m_WrapMode", "m_PlayAutomatically",
+                                              "m_AnimatePhysics", "m_AnimateOnlyIfVisible"}));
+    EXPECT_EQ(tree.children[names.size() - 6].typeName, "PPtr<AnimationClip>");
+    for (size_t i = names.size() - 3; i < names.size(); ++i)
+        EXPECT_FALSE(tree.children[i].AlignsAfter()) << names[i];
+    EXPECT_TRUE(IsFormerFieldName("Animation", "m_PlayFixedFrameRate", "m_AnimatePhysics"));
+    EXPECT_TRUE(IsFormerFieldName("Animation", "m_AnimateIfVisible", "m_AnimateOnlyIfVisible"));
 }
 
 } // namespace
