@@ -41,6 +41,7 @@ void Exercise(AnimationClip& clip)
     int cut = 0;
     for (const auto& [firstFrame, lastFrame] : kCuts)
         animation.AddClip(clip, "cut" + std::to_string(cut++), firstFrame, lastFrame, true);
+    animation.BuildAnimationStates();
     for (size_t i = 0; i < animation.GetStateCount(); ++i) {
         AnimationState& state = animation.GetStateAtIndex(i);
         state.SetEnabled(true);
@@ -49,7 +50,14 @@ void Exercise(AnimationClip& clip)
             state.SetTime(time);
         animation.Sample();
     }
+    // The cut copies are assets of their own, which the animation leaves behind.
+    std::vector<AnimationClip*> copies;
+    for (const PPtr<AnimationClip> copy : animation.GetClips())
+        if (copy != &clip)
+            copies.push_back(copy);
     DestroyObject(&root);
+    for (AnimationClip* copy : copies)
+        DestroyObject(copy);
 }
 
 template <class Reader> void Read(std::span<const uint8_t> bytes, auto&& makeReader)
