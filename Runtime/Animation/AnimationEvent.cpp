@@ -186,9 +186,11 @@ bool FireEvent(const AnimationEvent& event, AnimationEventTarget& target)
         if (!method)
             continue;
 
-        lent.state = target.FindState();
-        if (!lent.state || !target.FindAnimation())
+        AnimationState* firing = target.FindState();
+        if (!firing || !target.FindAnimation())
             break;
+        const AnimationState::Watch watch(*firing);
+        lent.state = &watch;
         EventArguments arguments;
         PrepareArguments(method, lent, arguments);
         if (!arguments.supported) {

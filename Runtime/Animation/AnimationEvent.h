@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Mono/MonoTypes.h"
 
@@ -8,7 +9,6 @@
 
 namespace Vorna {
 
-class AnimationState;
 class Component;
 
 /// A call that a clip makes at one of its times: `functionName` on every script of the animated game object, with at
@@ -24,8 +24,9 @@ struct AnimationEvent {
     PPtr<Object> objectReferenceParameter;
     float floatParameter = 0;
     int32_t messageOptions = 0; ///< Kept for scripts; firing does not read it.
-    /// Set only while a function that takes the event runs, on the copy that it is given.
-    AnimationState* state = nullptr;
+    /// The state that fires the event: set only while a function that takes the event runs, on the copy that it is
+    /// lent, and cleared should the function destroy the state.
+    const AnimationState::Watch* state = nullptr;
 };
 
 /// Where a state's walk through its clip's events stands: the index of the next event in the direction of play, or

@@ -129,7 +129,8 @@ void SetObjectReferenceParameter(MonoObject* self, Object* object)
 
 MonoObject* GetAnimationState(MonoObject* self)
 {
-    AnimationState* state = ReadEvent(self).state;
+    const AnimationState::Watch* firing = ReadEvent(self).state;
+    AnimationState* state = firing ? firing->Get() : nullptr;
     return state ? GetOrCreateWeakScriptObject(state, state->GetScriptHandle(),
                                                GetCommonScriptingClasses().animationState)
                  : nullptr;

@@ -1,12 +1,16 @@
+#include "Platform/System/FileSystem.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/TransferUtility.h"
+#include "Runtime/Persistence/PlayerPersistentManager.h"
 #include "Runtime/Serialize/BlockCacheWriter.h"
 #include "Runtime/Serialize/MemoryCachers.h"
 #include "Runtime/Serialize/Transfer.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Support/Engine/EngineFixture.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TemporaryFolder.h"
 #include "Tools/DataBuilder/Field.h"
+#include "Tools/DataBuilder/GameData.h"
 
 #include <climits>
 #include <gmock/gmock.h>
@@ -343,6 +347,37 @@ TEST_F(AnimationClipTest, TellsItsUsersOfChangesAndOfItsEnd)
     EXPECT_EQ(counter.s_Changes, 4);
     DestroyObject(&clip);
     EXPECT_EQ(counter.s_Farewells, 1);
+}
+
+TEST(AnimationClipData, StoresAClipBuiltWithTheEngineClass)
+{
+    const LogCapture log;
+    const TemporaryFolder folder;
+    SetBasePath(folder.GetPath());
+    PlayerPersistentManager manager;
+    const ScopedEngine engine;
+    GameData game;
+    QuaternionCurve original;
+    const StoredObject& stored = game.AddFile("clips").Add<AnimationClip>([&](AnimationClip& clip) {
+        clip.SetName("Cheer");
+        clip.SetCompressed(true);
+        const AnimationCurve<float> curve = MakeCurve({{0, 0.5f, 0, 0}, {0.5f, 0.25f, 1, 1}, {1, 1, 0, 0}});
+        for (const char* attribute : {"m_LocalRotation.x", "m_LocalRotation.w"})
+            clip.SetCurve("Arm", kTransform, 0, attribute, &curve);
+        clip.AddEvent({.time = 0.5f, .functionName = "Clap"});
+        original = clip.GetRotationCurves()[0];
+    });
+    ASSERT_TRUE(game.Write(folder.GetPath()));
+
+    const AnimationClip* clip =
+        PPtr<AnimationClip>(manager.GetInstanceIDForPathID(stored.reference.fileName, stored.reference.pathID));
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->GetName(), "Cheer");
+    ASSERT_EQ(clip->GetRotationCurves().size(), 1u);
+    EXPECT_EQ(clip->GetRotationCurves()[0].curve.GetData().m_Curve,
+              CompressedAnimationCurve::CompressQuatCurve(original).DecompressQuatCurve()->curve.GetData().m_Curve);
+    EXPECT_EQ(clip->GetEvents()[0].functionName, "Clap");
+    EXPECT_THAT(log.GetMessages(), IsEmpty());
 }
 
 } // namespace

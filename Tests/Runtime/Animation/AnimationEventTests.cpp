@@ -74,7 +74,7 @@ public:
         return clip ? std::span(clip->GetEvents()) : std::span<const AnimationEvent>();
     }
     Component* FindAnimation() override { return m_Animation; }
-    AnimationState* FindState() override { return m_Ended ? nullptr : reinterpret_cast<AnimationState*>(this); }
+    AnimationState* FindState() override { return m_Ended ? nullptr : &m_State; }
 
     void End() { m_Ended = true; }
 
@@ -83,6 +83,7 @@ public:
 private:
     PPtr<AnimationClip> m_Clip;
     PPtr<Component> m_Animation;
+    AnimationState m_State;
     bool m_Ended = false;
 };
 

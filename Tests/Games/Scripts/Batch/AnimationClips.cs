@@ -22,6 +22,11 @@ public class ClipListener : MonoBehaviour {
         yield return null;
         Note("Resumed");
     }
+    void Vanish(AnimationEvent evt)
+    {
+        GetComponent<Animation>().RemoveClip(evt.animationState.name);
+        Note("Vanish " + (evt.animationState == null ? "gone" : "there"));
+    }
     void Read(AnimationEvent evt)
     {
         lent = evt;
@@ -121,6 +126,20 @@ public class AnimationClips : GameTest {
         const string kOutOfScope = "Animation Event is out of scope";
         Assert.Throws<NullReferenceException>(() => listener.lent.time.ToString(), kOutOfScope);
         Assert.Throws<NullReferenceException>(() => clip.AddEvent(listener.lent), kOutOfScope);
+        Object.Destroy(animation.gameObject);
+    }
+
+    public IEnumerator LendsAnEventWhoseStateMayGo()
+    {
+        var clip = new AnimationClip { name = "vanish" };
+        clip.SetCurve("", typeof(Light), "m_Intensity", Line(1, 2));
+        clip.AddEvent(MakeEvent(0.5f, "Vanish"));
+        Animation animation = Play(clip);
+        animation["vanish"].speed = 100;
+        animation.Play("vanish");
+        for (int frame = 0; frame < 100000 && animation.isPlaying; ++frame)
+            yield return null;
+        Assert.Equal("Vanish gone", animation.GetComponent<ClipListener>().log);
         Object.Destroy(animation.gameObject);
     }
 
