@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/ObjectLookup.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Math/Quaternion.h"
@@ -195,6 +196,19 @@ TEST_F(AnimationSampling, AMixingTransformKeepsTheStateOffOtherBones)
     SampleAt(animation, {{"wave", 1}});
     EXPECT_FLOAT_EQ(TransformOf(hand).GetLocalPosition().x, 3);
     EXPECT_FLOAT_EQ(TransformOf(root).GetLocalPosition().x, 0);
+}
+
+TEST_F(AnimationSampling, BindsAFieldByTheComponentsOwnClass)
+{
+    Light& light = AttachComponent<Light>(MakeGameObject<Transform>());
+    Camera& camera = AttachComponent<Camera>(MakeGameObject<Transform>());
+    constexpr int32_t kBehaviour = ToUnderlying(ClassID::Behaviour);
+    EXPECT_TRUE(AnimationBinder::BindProperty(kBehaviour, light, "m_Intensity"));
+    // A camera has no such field, whatever was bound before under the base class.
+    EXPECT_FALSE(AnimationBinder::BindProperty(kBehaviour, camera, "m_Intensity"));
+    const std::optional<BoundTarget> enabled = AnimationBinder::BindProperty(kBehaviour, camera, "m_Enabled");
+    ASSERT_TRUE(enabled);
+    EXPECT_EQ(enabled->kind, ToUnderlying(BoundKind::Bool));
 }
 
 TEST(BindingHash, NeverGivesTheTableItsReservedValues)

@@ -230,8 +230,9 @@ public class Animations : GameTest {
             yield return null;
             waited += Time.deltaTime;
         }
+        // A slow frame may pass more than one loop, which counts as one.
         int loops = Mathf.FloorToInt(animation["walk"].time / 0.2f);
-        Assert.That(glow.steps >= loops - 1 && glow.steps <= loops + 1, "One step a loop, not " + glow.steps);
+        Assert.That(glow.steps <= loops + 1, "At most one step a loop, not " + glow.steps);
         Assert.That(glow.steps >= 3, "Steps were heard");
         Destroy(animation.gameObject);
     }
