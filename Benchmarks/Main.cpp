@@ -31,6 +31,8 @@ constexpr Workload kWorkloads[] = {
     {"particles", "ms/frame", MeasureParticles},
     {"particles-sorted", "ms/frame", MeasureSortedParticles},
     {"particles-collide", "ms/frame", MeasureCollidingParticles},
+    {"animate", "ms/frame", MeasureAnimation},
+    {"animate-mix", "us/sample", MeasureAnimationMixing},
 };
 
 bool Run(const Workload& workload)

@@ -53,5 +53,10 @@ Figure MeasureSortedParticles();
 /// 2,000 falling particles of a world particle collider over a box floor, one ray each a frame: the milliseconds of a
 /// frame.
 Figure MeasureCollidingParticles();
+/// 200 skeletons of 60 bones, each under two looping states on layer 0 and one over half its bones on layer 1,
+/// sampled and written: the milliseconds of one frame's animation update.
+Figure MeasureAnimation();
+/// One skeleton of 60 bones under 40 states on 4 layers, which take the general mixing: the microseconds of a sample.
+Figure MeasureAnimationMixing();
 
 } // namespace Vorna

@@ -96,6 +96,15 @@ public:
     /// Makes roots of all children, which keep their world poses.
     void DetachChildren();
 
+    // For animation, which writes many parts and then announces them once. The rotation is stored as given.
+    void SetLocalPositionNoNotify(const Vector3f& position) { m_LocalPosition = position; }
+    void SetLocalRotationNoNotify(const Quaternionf& rotation) { m_LocalRotation = rotation; }
+    void SetLocalScaleNoNotify(const Vector3f& scale)
+    {
+        m_LocalScale = scale;
+        RecalculateTransformType();
+    }
+
     /// Announces a change to this game object and all below it, whose positions change with it in any case.
     void SendTransformChanged(TransformChange change);
     /// Sends to this game object and then to all below it, depth first. The receivers may change the hierarchy.

@@ -41,6 +41,12 @@ void Renderer::InitializeClass()
     RegisterMessageCallback<&Renderer::OnLayersChanged>(MessageID::OnLayersChanged);
 }
 
+Renderer::~Renderer()
+{
+    if (m_CullingAnimation)
+        m_CullingAnimation->RemoveCullingRenderer(*this);
+}
+
 void Renderer::OnAfterLoad(LoadMode mode)
 {
     for (size_t i = 0; i < m_Materials.size(); ++i)
@@ -83,7 +89,10 @@ void Renderer::SetVisible(bool visible)
 
     // Leaving comes last, since it may run a script that switches the renderer on again, or destroys it.
     SetNeedsUpdate(shouldBeIn);
+    const LazyPtr<Renderer> self(this);
     RemoveFromScene();
+    if (self.GetIfResolved() && m_CullingAnimation)
+        m_CullingAnimation->CullingRendererVisibilityChanged();
 }
 
 void Renderer::SetMaterial(PPtr<Material> material, int32_t index)
@@ -206,10 +215,16 @@ void Renderer::UpdateTransformInfo(SceneSlot& slot, TransformInfo parts)
 void Renderer::RendererBecameVisible()
 {
     GetSceneSlot()->instanceID = GetInstanceID();
+    const LazyPtr<Renderer> self(this);
+    // Its animation catches up at once, and its events may run scripts.
+    if (m_CullingAnimation) {
+        m_CullingAnimation->CullingRendererBecameVisible();
+        if (!self.GetIfResolved() || !GetSceneSlot())
+            return;
+    }
     GameObject& gameObject = GetGameObject();
     const CallbackMask mask = gameObject.GetCallbackMask();
 
-    const LazyPtr<Renderer> self(this);
     const CallbackMask validMask = mask == CallbackMask::Invalid ? gameObject.CalculateCallbackMask() : mask;
     if (!self.GetIfResolved())
         return;
@@ -222,6 +237,11 @@ void Renderer::RendererBecameVisible()
 void Renderer::RendererBecameInvisible()
 {
     const LazyPtr<Renderer> self(this);
+    if (m_CullingAnimation) {
+        m_CullingAnimation->CullingRendererVisibilityChanged();
+        if (!self.GetIfResolved())
+            return;
+    }
     SendMessageAny(MessageID::OnBecameInvisible);
     if (self.GetIfResolved())
         NotifyMaterials(&Material::OnBecameInvisible);

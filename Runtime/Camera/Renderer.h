@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/CullingAnimation.h"
 
 namespace Vorna {
 
@@ -16,6 +17,7 @@ class Renderer : public Component, public BaseRenderer {
 public:
     static void InitializeClass();
 
+    ~Renderer() override;
     template <class Visitor> void Transfer(Visitor& transfer);
     void OnAfterLoad(LoadMode mode) override;
     /// Leaves exactly one material.
@@ -29,6 +31,10 @@ public:
     /// Whether the derived class has anything to show. `IsVisible` says whether a camera sees it.
     bool GetVisible() const { return m_Visible; }
     void SetVisible(bool visible);
+
+    /// The animation that skips its updates while this renderer and its other culling renderers are unseen, or null.
+    CullingAnimation* GetCullingAnimation() const { return m_CullingAnimation; }
+    void SetCullingAnimation(CullingAnimation* animation) { m_CullingAnimation = animation; }
 
     int32_t GetMaterialCount() const final { return static_cast<int32_t>(m_Materials.size()); }
     PPtr<Material> GetMaterial(int32_t index) const final { return m_Materials[index]; }
@@ -71,6 +77,7 @@ private:
     std::vector<PPtr<Material>> m_Materials;
     mutable LazyPtr<Transform> m_Transform;
     ListNode<Renderer> m_PendingUpdateNode{this};
+    CullingAnimation* m_CullingAnimation = nullptr;
     bool m_Enabled = true;
     bool m_Visible = true;
 };

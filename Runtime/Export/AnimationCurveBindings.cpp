@@ -1,3 +1,4 @@
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Export/Frame/Members.h"
 #include "Runtime/Math/AnimationCurve.h"
 
@@ -41,8 +42,11 @@ void SmoothTangents(Curve& self, int32_t index, float weight)
 
 void BindAnimationCurve(ScriptApi& api)
 {
+    // Curves know only the last three; animation states also take the first two.
     api.Enum<CurveWrapMode>("WrapMode")
         .Values({
+            {"Default", static_cast<CurveWrapMode>(AnimationWrapMode::Default)},
+            {"Once", static_cast<CurveWrapMode>(AnimationWrapMode::Once)},
             {"Loop", CurveWrapMode::Loop},
             {"PingPong", CurveWrapMode::PingPong},
             {"Clamp", CurveWrapMode::Clamp},

@@ -1,3 +1,5 @@
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -122,6 +124,7 @@ template <class Owner> void AddSharedMembers(ClassBinding& scriptClass)
         Owner::template Property<&GetFirst<ClassID::Collider>>("Collider collider"),
         Owner::template Property<&GetFirst<ClassID::ConstantForce>>("ConstantForce constantForce"),
         Owner::template Property<&GetFirst<ClassID::ParticleEmitter>>("ParticleEmitter particleEmitter"),
+        Owner::template Property<&GetFirst<ClassID::Animation>>("Animation animation"),
 
         Owner::template Method<&GetComponentOfScriptType>("GetComponent(type)"),
         Owner::template Method<&GetComponents<false>>("Component[] GetComponents(type)"),
@@ -158,6 +161,9 @@ void BindGameObject(ScriptApi& api)
         StaticMethod<&FindWithTag>("FindGameObjectWithTag(tag)"),
         StaticMethod<&FindAllWithTag>("FindGameObjectsWithTag(tag)"),
 
+        Method<[](GameObject& self, AnimationClip& clip, float time) {
+            SampleAnimation(self, clip, time, ToUnderlying(AnimationWrapMode::Once));
+        }>("SampleAnimation(animation, time)"),
         Method<&PlayAnimation>("PlayAnimation()"),
         Method<&StopAnimation>("StopAnimation()"),
     });

@@ -11,6 +11,7 @@ namespace Vorna {
 struct QuaternionCurve {
     std::string path;
     AnimationCurve<Quaternionf> curve;
+    int32_t hash = 0; ///< Of the animation binding; 0 until the animation that samples the curve binds it.
 };
 
 /// The lossy stored form of a rotation curve. Times come back in whole hundredths of a second, and a curve that begins

@@ -25,6 +25,8 @@ struct MethodName {
 
 constexpr ClassName kEngineClasses[] = {
     {&Common::animationCurve, "AnimationCurve"},
+    {&Common::animationEvent, "AnimationEvent"},
+    {&Common::animationState, "AnimationState"},
     {&Common::assetBundleRequest, "AssetBundleRequest"},
     {&Common::asyncOperation, "AsyncOperation"},
     {&Common::boneWeight, "BoneWeight"},

@@ -22,6 +22,8 @@ struct CommonScriptingClasses {
 
     // Classes of the engine's assembly.
     MonoClass* animationCurve = nullptr;
+    MonoClass* animationEvent = nullptr;
+    MonoClass* animationState = nullptr;
     MonoClass* assetBundleRequest = nullptr;
     MonoClass* asyncOperation = nullptr;
     MonoClass* boneWeight = nullptr;

@@ -69,6 +69,8 @@ public:
     /// With one argument, which is converted if need be, or none. A method that returns an enumerator is started as a
     /// coroutine, which is the result unless it has ended already.
     Coroutine* CallMethod(MonoMethod* method, MonoObject* argument = nullptr);
+    /// Starts what a call of the method returned as a coroutine, when the method is one.
+    Coroutine* TryStartCoroutine(MonoMethod* method, MonoObject* result);
     /// These two take a method without parameters, or null.
     void CallMethodIfActive(MonoMethod* method);
     void CallMethodInactive(MonoMethod* method);
@@ -119,7 +121,6 @@ private:
 
     static void HandleScriptMessage(Object& receiver, MessageID message, const MessageData& data);
     static bool CanHandleScriptMessage(Object& receiver, MessageID message);
-    Coroutine* TryStartCoroutine(MonoMethod* method, MonoObject* result);
     Coroutine* StartCoroutine(MonoObject* enumerator, MonoMethod* method);
 
     bool m_AwakeCalled = false;

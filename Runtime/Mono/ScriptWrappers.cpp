@@ -85,6 +85,15 @@ MonoObject* GetOrCreateWeakScriptObject(void* native, uint32_t& weakHandle, Mono
     return wrapper;
 }
 
+void ClearWeakScriptObject(uint32_t& weakHandle)
+{
+    if (weakHandle == 0)
+        return;
+    if (auto* living = static_cast<PointerWrapper*>(mono_gchandle_get_target(weakHandle)))
+        living->ptr = nullptr;
+    mono_gchandle_free(std::exchange(weakHandle, 0));
+}
+
 uint32_t CreateScriptObjectWithPointer(void* native, MonoClass* managedClass)
 {
     MonoObject* object = NewObject(managedClass);

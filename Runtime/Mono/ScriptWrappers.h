@@ -45,6 +45,8 @@ inline Object& ScriptingObjectToObject(MonoObject* wrapper)
 
 /// The wrapper of a native record that is no engine object. The record keeps the weak handle, which starts as 0.
 MonoObject* GetOrCreateWeakScriptObject(void* native, uint32_t& weakHandle, MonoClass* managedClass);
+/// For a record that goes away: its living wrapper no longer points at it, and the handle is freed.
+void ClearWeakScriptObject(uint32_t& weakHandle);
 
 /// Hands the pointer to the class's constructor of one parameter. Returns a strong handle, which the caller frees.
 uint32_t CreateScriptObjectWithPointer(void* native, MonoClass* managedClass);

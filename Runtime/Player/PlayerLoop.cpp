@@ -1,5 +1,6 @@
 #include "Runtime/Player/PlayerLoop.h"
 
+#include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/TimeManager.h"
@@ -30,6 +31,7 @@ void RunFixedSteps()
         if (first)
             physics.ResetInterpolatedTransforms();
         GetFixedBehaviourManager().Update();
+        GetAnimationManager().Update();
         physics.FixedUpdate();
         GetDelayedCallManager().Update(DelayedCallMode::AfterFixedStep);
     }
@@ -40,6 +42,7 @@ void UpdateBehaviours()
 {
     GetBehaviourManager().Update();
     GetDelayedCallManager().Update(DelayedCallMode::AfterUpdate);
+    GetAnimationManager().Update();
     GetLateBehaviourManager().Update();
     GetDelayedCallManager().Update(DelayedCallMode::AfterUpdate);
 }

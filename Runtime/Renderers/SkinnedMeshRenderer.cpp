@@ -1,6 +1,7 @@
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
 
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ObjectLookup.h"
 #include "Runtime/BaseClasses/RegisterClass.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/MeshDrawing.h"
@@ -18,6 +19,13 @@ template <class Visitor> void SkinnedMeshRenderer::Transfer(Visitor& transfer)
     transfer.Transfer(m_UpdateWhenOffscreen, "m_UpdateWhenOffscreen", MetaFlags::Simple);
     transfer.Transfer(m_SkinNormals, "m_SkinNormals", MetaFlags::Simple);
     transfer.Align();
+    // Older files named an animation to cull by this renderer's visibility. Reading may run on the loader thread, so
+    // the after-load call passes the wish on.
+    if (transfer.IsOldVersion(1)) {
+        PPtr<Object> animation;
+        transfer.TransferWithTypeName(animation, "m_DisableAnimationWhenOffscreen", "PPtr<Animation>");
+        m_FormerCullingAnimationID = animation.GetInstanceID();
+    }
     transfer.Transfer(m_Mesh, "m_Mesh");
     transfer.Transfer(m_Bones, "m_Bones", MetaFlags::Hidden);
     transfer.Transfer(m_BindPose, "m_BindPose", MetaFlags::Hidden);
@@ -32,6 +40,7 @@ SkinnedMeshRenderer::~SkinnedMeshRenderer() = default;
 void SkinnedMeshRenderer::InitializeClass()
 {
     RegisterRenamedField("SkinnedMeshRenderer", "m_LodMesh", "m_Mesh");
+    RegisterRenamedField("SkinnedMeshRenderer", "m_Animation", "m_DisableAnimationWhenOffscreen");
     RegisterMessageCallback<&Self::HandleBecameVisible>(MessageID::OnBecameVisible);
     RegisterMessageCallback<&Self::HandleBecameInvisible>(MessageID::OnBecameInvisible);
     RegisterMessageCallback<&Self::HandleMeshDeleted>(MessageID::OnDidModifyMeshDelete);
@@ -49,6 +58,11 @@ void SkinnedMeshRenderer::Reset()
 void SkinnedMeshRenderer::OnAfterLoad(LoadMode mode)
 {
     UpdateCachedMesh();
+    const int32_t formerAnimation = std::exchange(m_FormerCullingAnimationID, 0);
+    if (!m_UpdateWhenOffscreen && formerAnimation != 0) {
+        if (auto* animation = dynamic_cast<CullingAnimation*>(InstanceIDToObject(formerAnimation)))
+            animation->SetAnimateOnlyIfVisible(true);
+    }
     Super::OnAfterLoad(mode);
 }
 

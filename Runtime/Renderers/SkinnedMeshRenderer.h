@@ -80,6 +80,7 @@ private:
     int32_t m_Quality = kQualityOfSettings;
     bool m_UpdateWhenOffscreen = false;
     bool m_SkinNormals = true;
+    int32_t m_FormerCullingAnimationID = 0; ///< Read from an older file, until the after-load call.
 
     bool m_AreBoundsPending = true;
     bool m_IsCameraVisible = false;

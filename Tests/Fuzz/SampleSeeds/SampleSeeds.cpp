@@ -2,7 +2,9 @@
 
 #include "Platform/System/File.h"
 #include "Runtime/BaseClasses/ObjectLookup.h"
+#include "Runtime/Serialize/BlockCacheWriter.h"
 #include "Runtime/Serialize/MemoryCachers.h"
+#include "Runtime/Serialize/TypeTreeFile.h"
 #include "Tests/Fuzz/DamagedData/DamagedGame.h"
 #include "Tests/Fuzz/SerializedFile/HeadlessEngine.h"
 #include "Tools/Packer/GameFolder.h"
@@ -74,6 +76,17 @@ std::string GetSeedName(const fs::path& file)
     std::string name = "sample-" + file.string();
     std::ranges::replace_if(name, [](char c) { return c == '/' || c == ' '; }, '-');
     return name;
+}
+
+std::vector<uint8_t> JoinTreeAndObject(const TypeTree& tree, std::span<const uint8_t> object)
+{
+    std::vector<uint8_t> bytes;
+    VectorCacher cacher(bytes);
+    BlockCacheWriter writer(cacher);
+    WriteTypeTreeToFile(writer, tree);
+    writer.Write(object.data(), object.size());
+    writer.End();
+    return bytes;
 }
 
 bool WriteSeed(const fs::path& corpus, std::string_view name, std::span<const uint8_t> bytes)

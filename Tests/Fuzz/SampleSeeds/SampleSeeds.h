@@ -8,6 +8,8 @@
 
 namespace Vorna {
 
+struct TypeTree;
+
 /// An object of the sample's data, as a headless engine loaded it.
 struct SampleObject {
     const std::filesystem::path& file; ///< Relative to the data folder.
@@ -40,6 +42,9 @@ private:
 
 /// A name for the corpus, which is one flat folder: "sample-" and the file's path with dashes for slashes and spaces.
 std::string GetSeedName(const std::filesystem::path& file);
+
+/// What the fuzzers of single objects read: the stored type tree, then the object's bytes.
+std::vector<uint8_t> JoinTreeAndObject(const TypeTree& tree, std::span<const uint8_t> object);
 
 /// False when the seed cannot be written.
 bool WriteSeed(const std::filesystem::path& corpus, std::string_view name, std::span<const uint8_t> bytes);

@@ -9,18 +9,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// What the fuzzer reads: the tree, then the object's bytes.
-Bytes JoinTreeAndObject(const TypeTree& tree, std::span<const uint8_t> object)
-{
-    Bytes bytes;
-    VectorCacher cacher(bytes);
-    BlockCacheWriter writer(cacher);
-    WriteTypeTreeToFile(writer, tree);
-    writer.Write(object.data(), object.size());
-    writer.End();
-    return bytes;
-}
-
 /// Each object of the sample's files with the type tree that the file stores for it.
 bool WriteSampleObjects(const fs::path& corpus)
 {

@@ -5,13 +5,14 @@ using System.Reflection;
 using VornaEngine;
 using Object = VornaEngine.Object;
 
-/// Every public member of the graphics, mesh, renderer, screen-element, particle, line, curve and math classes is called
+/// Every public member of the graphics, mesh, renderer, screen-element, particle, line, animation, curve, clip and math classes is called
 /// with null, destroyed, empty, negative, huge and NaN arguments. A script may get exceptions and errors back, but the
 /// player must live on.
 public class HostileCalls : GameTest {
     static readonly Type[] s_Classes = {
         typeof(GL), typeof(Graphics), typeof(Screen), typeof(GeometryUtility), typeof(Mesh), typeof(MeshFilter),
         typeof(SkinnedMeshRenderer), typeof(Renderer), typeof(GUIElement), typeof(GUILayer), typeof(GUITexture),
+        typeof(Animation), typeof(AnimationState), typeof(AnimationClip), typeof(AnimationEvent),
         typeof(AnimationCurve), typeof(Vector2), typeof(Vector3), typeof(Vector4), typeof(Quaternion),
         typeof(Matrix4x4), typeof(Color), typeof(Rect), typeof(Bounds), typeof(Ray), typeof(Plane), typeof(Mathf),
         typeof(ParticleEmitter), typeof(ParticleAnimator), typeof(ParticleRenderer), typeof(LineRenderer),
@@ -109,7 +110,17 @@ public class HostileCalls : GameTest {
         objects.Add(new Material(Shader.Find("Diffuse")));
         objects.Add(new Texture2D(4, 4));
         objects.Add(new Cubemap(4));
+        var clip = new AnimationClip();
+        clip.SetCurve("", typeof(Transform), "m_LocalPosition.x", new AnimationCurve(new Keyframe(0, 1)));
+        clip.AddEvent(new AnimationEvent { functionName = "Missing" });
+        objects.Add(clip);
         objects.Add(new RenderTexture(8, 8, 16));
+        var played = new AnimationClip();
+        played.SetCurve("", typeof(Transform), "m_LocalPosition.x",
+                        new AnimationCurve(new Keyframe(0, 0), new Keyframe(1, 1)));
+        Animation animation = holder.AddComponent<Animation>();
+        animation.AddClip(played, "hostile");
+        objects.Add(animation);
         objects.Add(holder.transform);
         objects.Add(holder);
     }
@@ -123,6 +134,11 @@ public class HostileCalls : GameTest {
             return new[] { Pick(type, round) };
         if (type == typeof(AnimationCurve))
             return new object[] { new AnimationCurve(new Keyframe(0, 1), new Keyframe(1, 2)) };
+        if (type == typeof(AnimationEvent))
+            return new object[] { new AnimationEvent() };
+        if (type == typeof(AnimationState))
+            return m_Live.Concat(m_Destroyed).OfType<Animation>().Where(a => a != null).Select(a => (object)a["hostile"])
+                .Where(state => state != null);
         return m_Live.Concat(m_Destroyed).Where(type.IsInstanceOfType);
     }
 
@@ -150,6 +166,8 @@ public class HostileCalls : GameTest {
         }
         if (type == typeof(AnimationCurve) && round > 0)
             return new AnimationCurve();
+        if (type == typeof(AnimationEvent) && round > 0)
+            return new AnimationEvent();
         if (type == typeof(MaterialPropertyBlock) && round > 0)
             return new MaterialPropertyBlock();
         return null;
