@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Input/InputDevices.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Movie/VideoTexture.h"
 
 namespace Vorna {
 namespace {
@@ -36,6 +37,7 @@ bool PlayerSendApplicationQuit()
     const bool wasPaused = IsPlayerPaused();
     SetPlayerPausedFlag(true);
     GetInputManager().SetShouldQuit(true);
+    VideoTexture::StopAll();
     SendMessageToAllGameObjects(MessageID::OnApplicationQuit);
 
     if (!GetInputManager().GetShouldQuit()) {
