@@ -170,16 +170,19 @@ int32_t MoviePlayback::FeedData()
     return count;
 }
 
-void MoviePlayback::HandPagesToStreams()
+bool MoviePlayback::HandPagesToStreams()
 {
     Codecs& codecs = *m_Codecs;
+    bool handed = false;
     while (ogg_sync_pageout(&codecs.sync, &codecs.page) > 0) {
         if (HasVideo())
             ogg_stream_pagein(&codecs.videoStream, &codecs.page);
         if (HasAudio())
             ogg_stream_pagein(&codecs.audioStream, &codecs.page);
         m_EndOfData = false;
+        handed = true;
     }
+    return handed;
 }
 
 bool MoviePlayback::DiscoverStreams()
@@ -541,15 +544,19 @@ bool MoviePlayback::DecodeStep()
 
         const bool soundLeft = m_AudioFill > 0 && m_AudioPlaying;
         if (!m_FramePending && !soundLeft && m_ReadPosition >= m_DataSize) {
+            // Reading the headers may have fed the rest of a short movie, whose pages still wait.
+            if (HandPagesToStreams())
+                continue;
             m_EndOfData = true;
             return false;
         }
 
         const bool wantsVideo = !m_FramePending && HasVideo();
         const bool wantsSound = !m_AudioReady && HasAudio() && m_AudioPlaying;
-        if ((wantsVideo || wantsSound) && FeedData() > 0) {
-            HandPagesToStreams();
-            progressed = true;
+        if (wantsVideo || wantsSound) {
+            // Pages of data fed earlier may still wait in the sync layer.
+            const bool fed = FeedData() > 0;
+            progressed = HandPagesToStreams() || fed || progressed;
         }
 
         if (m_PlaybackStarted) {

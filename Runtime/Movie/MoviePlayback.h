@@ -77,7 +77,7 @@ private:
     struct Codecs;
 
     int32_t FeedData();
-    void HandPagesToStreams();
+    bool HandPagesToStreams();
     bool DiscoverStreams();
     bool ReadRemainingHeaders();
     bool CheckPictureSize() const;

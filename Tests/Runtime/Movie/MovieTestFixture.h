@@ -22,7 +22,7 @@ public:
     void UnlockPartialData() override { EXPECT_TRUE(std::exchange(m_IsLocked, false)); }
     const uint8_t* GetPartialData() const override { return m_Bytes.data(); }
     size_t GetPartialSize() const override { return m_Shown; }
-    float GetProgress() const override { return m_Progress; }
+    float GetProgress() const override { return m_IsDone ? 1.0f : m_Progress; }
     bool IsDone() const override { return m_IsDone; }
     float GetETA() const override { return m_IsDone ? 0.0f : m_ETA; }
 

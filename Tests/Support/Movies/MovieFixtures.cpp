@@ -261,7 +261,9 @@ std::vector<uint8_t> EncodeMovie(const MovieDescription& description)
     }
     while (video.PutHeader()) {
     }
-    while (ogg_stream_flush(&video.Stream(), &page) > 0)
+    // Pages of a few kilobytes, as muxers write them, so that a long comment spans several.
+    constexpr int kHeaderPageBytes = 4096;
+    while (ogg_stream_flush_fill(&video.Stream(), &page, kHeaderPageBytes) > 0)
         AppendPage(out, page);
     if (audio) {
         audio->PutHeaders(false);
