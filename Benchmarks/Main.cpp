@@ -27,6 +27,8 @@ constexpr Workload kWorkloads[] = {
     {"first-frame", "s", MeasureFirstFrame},
     {"physics", "ms/step", MeasurePhysics},
     {"raycast", "ns/ray", MeasureRaycasts},
+    {"movie", "ms/frame", MeasureMovie},
+    {"yuv", "ns/pixel", MeasureColorConversion},
 };
 
 bool Run(const Workload& workload)

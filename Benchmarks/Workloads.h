@@ -43,4 +43,10 @@ Figure MeasurePhysics();
 /// Closest-hit rays among the 2,000 static primitives: the nanoseconds of one.
 Figure MeasureRaycasts();
 
+/// A frame of a 1280 x 720 movie of 30 frames a second and about 5 Mbit/s, in memory: decoded, converted and uploaded
+/// to the null device. The median milliseconds of a frame.
+Figure MeasureMovie();
+/// The colour conversion of one 1280 x 720 frame: the nanoseconds of a pixel.
+Figure MeasureColorConversion();
+
 } // namespace Vorna
