@@ -236,7 +236,8 @@ public:
 
     void FreeVoice(Voice& voice)
     {
-        alSourceStop(voice.source);
+        // Rewound, not stopped: OpenAL counts every buffer queued on a stopped source as played.
+        alSourceRewind(voice.source);
         alSourcei(voice.source, AL_BUFFER, 0);
         for (const QueuedPiece& piece : voice.queued)
             voice.spareBuffers.push_back(piece.buffer);
@@ -365,7 +366,7 @@ public:
 
     void ResetStream(Voice& voice, SoundState& sound, uint64_t frame)
     {
-        alSourceStop(voice.source);
+        alSourceRewind(voice.source);
         alSourcei(voice.source, AL_BUFFER, 0);
         for (const QueuedPiece& piece : voice.queued)
             voice.spareBuffers.push_back(piece.buffer);
@@ -794,6 +795,15 @@ Result ChannelGroup::SetVolume(float volume) const
 
 // ---- System ----
 
+namespace {
+std::atomic<bool> gSilentOutputRendered = false;
+}
+
+void SetSilentOutputRendered(bool rendered)
+{
+    gSilentOutputRendered = rendered;
+}
+
 System::System() : m_State(std::make_unique<SystemState>()) {}
 
 System::~System()
@@ -831,7 +841,7 @@ Result System::SetOutput(OutputType output)
     const std::lock_guard guard(m_State->lock);
     if (m_State->initialized)
         return Result::Initialization;
-    m_State->output = output;
+    m_State->output = output == OutputType::NoSound && gSilentOutputRendered ? OutputType::Rendered : output;
     return Result::Ok;
 }
 
@@ -859,7 +869,7 @@ Result System::SetDriver(int32_t driver)
     Result result = Result::Ok;
     if (!state.OpenDevice()) {
         // Without a device the mix still has to go on, unheard.
-        state.output = OutputType::NoSound;
+        state.output = gSilentOutputRendered ? OutputType::Rendered : OutputType::NoSound;
         result = state.OpenDevice() ? Result::OutputFailed : Result::Initialization;
     }
     if (!state.device) {
