@@ -12,7 +12,7 @@ void WriteSoundConfig(const std::string& configFolder, const std::optional<std::
     // The wave writer opens only with a file to write; without one no device opens at all.
     file << "[general]\ndrivers=wave\nhrtf=false\n";
     if (waveFile)
-        file << "[wave]\nfile=" << *waveFile << "\n";
+        file << "channels=stereo\nsample-type=float32\nfrequency=44100\n[wave]\nfile=" << *waveFile << "\n";
 }
 
 } // namespace Vorna
