@@ -7,6 +7,9 @@
 #include <vorbis/vorbisenc.h>
 
 #include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 
 #include <gtest/gtest.h>
@@ -124,6 +127,45 @@ float ToneAmplitude(std::span<const float> interleaved, int32_t channel, int32_t
     const double power =
         previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
     return frames ? static_cast<float>(2 * std::sqrt(std::max(power, 0.0)) / double(frames)) : 0.0f;
+}
+
+WaveMix ReadFloatWave(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
+    WaveMix mix;
+    int32_t bits = 0;
+    for (size_t offset = 12; offset + 8 <= bytes.size();) {
+        uint32_t size = 0;
+        std::memcpy(&size, bytes.data() + offset + 4, 4);
+        const uint8_t* body = bytes.data() + offset + 8;
+        if (std::memcmp(bytes.data() + offset, "fmt ", 4) == 0 && size >= 16) {
+            uint16_t channels = 0, sampleBits = 0;
+            std::memcpy(&channels, body + 2, 2);
+            std::memcpy(&mix.rate, body + 4, 4);
+            std::memcpy(&sampleBits, body + 14, 2);
+            mix.channels = channels;
+            bits = sampleBits;
+        } else if (std::memcmp(bytes.data() + offset, "data", 4) == 0 && bits == 32) {
+            // A file that is still being written says no size yet.
+            const size_t count = std::min<size_t>(size, bytes.size() - offset - 8) / sizeof(float);
+            mix.samples.resize(count);
+            std::memcpy(mix.samples.data(), body, count * sizeof(float));
+            break;
+        }
+        offset += 8 + size;
+    }
+    return mix;
+}
+
+float WaveMix::LoudestTone(int32_t channel, float frequency) const
+{
+    const size_t window = size_t(rate / 5) * size_t(channels);
+    float loudest = 0;
+    for (size_t start = 0; window > 0 && start + window <= samples.size(); start += window)
+        loudest = std::max(
+            loudest, ToneAmplitude(std::span(samples).subspan(start, window), channel, channels, frequency, rate));
+    return loudest;
 }
 
 std::unique_ptr<AudioKit::System> MakeRenderedSystem()
