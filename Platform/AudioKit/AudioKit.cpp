@@ -184,7 +184,28 @@ public:
     std::condition_variable wake;
     std::atomic<bool> stopping = false;
 
-    void MakeCurrent() const { alcSetThreadContext(context); }
+    /// The context of this system is current on the calling thread while the result lives; the thread's own comes
+    /// back afterwards, so that no thread ends with a context of ours.
+    class CurrentContext {
+    public:
+        explicit CurrentContext(ALCcontext* context) : m_Previous(alcGetThreadContext()), m_Context(context)
+        {
+            if (m_Previous != m_Context)
+                alcSetThreadContext(m_Context);
+        }
+        ~CurrentContext()
+        {
+            if (m_Previous != m_Context)
+                alcSetThreadContext(m_Previous);
+        }
+        CurrentContext(const CurrentContext&) = delete;
+        CurrentContext& operator=(const CurrentContext&) = delete;
+
+    private:
+        ALCcontext* m_Previous;
+        ALCcontext* m_Context;
+    };
+    [[nodiscard]] CurrentContext MakeCurrent() const { return CurrentContext(context); }
 
     Voice* FindVoice(uint32_t handle)
     {
@@ -236,7 +257,8 @@ public:
 
     void FreeVoice(Voice& voice)
     {
-        alSourceStop(voice.source);
+        // Rewound, not stopped: OpenAL counts every buffer queued on a stopped source as played.
+        alSourceRewind(voice.source);
         alSourcei(voice.source, AL_BUFFER, 0);
         for (const QueuedPiece& piece : voice.queued)
             voice.spareBuffers.push_back(piece.buffer);
@@ -339,7 +361,7 @@ public:
 
     void PumpStreams()
     {
-        MakeCurrent();
+        const auto current = MakeCurrent();
         for (Voice& voice : voices) {
             if (voice.channel == 0 || voice.paused)
                 continue;
@@ -365,7 +387,7 @@ public:
 
     void ResetStream(Voice& voice, SoundState& sound, uint64_t frame)
     {
-        alSourceStop(voice.source);
+        alSourceRewind(voice.source);
         alSourcei(voice.source, AL_BUFFER, 0);
         for (const QueuedPiece& piece : voice.queued)
             voice.spareBuffers.push_back(piece.buffer);
@@ -393,7 +415,7 @@ public:
             device = nullptr;
             return false;
         }
-        MakeCurrent();
+        const auto current = MakeCurrent();
         alDistanceModel(AL_NONE);
         return true;
     }
@@ -408,6 +430,27 @@ public:
             alcCloseDevice(device);
         context = nullptr;
         device = nullptr;
+    }
+
+    /// The sources and buffers of the device, before it closes; the voices and sounds keep what they play.
+    void DeleteDeviceObjects()
+    {
+        for (Voice& voice : voices) {
+            alSourceRewind(voice.source);
+            alSourcei(voice.source, AL_BUFFER, 0);
+            alDeleteSources(1, &voice.source);
+            for (const QueuedPiece& piece : voice.queued)
+                voice.spareBuffers.push_back(piece.buffer);
+            voice.queued.clear();
+            if (!voice.spareBuffers.empty())
+                alDeleteBuffers(static_cast<ALsizei>(voice.spareBuffers.size()), voice.spareBuffers.data());
+            voice.spareBuffers.clear();
+        }
+        for (auto& [handle, sound] : sounds)
+            if (sound->buffer) {
+                alDeleteBuffers(1, &sound->buffer);
+                sound->buffer = 0;
+            }
     }
 
     void CreateVoices()
@@ -444,7 +487,6 @@ public:
             ApplyPlacement(voice);
             ApplyLooping(voice);
             if (sound->stream) {
-                voice.spareBuffers.clear();
                 ResetStream(voice, *sound, positions[i].first);
                 FillStream(voice, *sound);
             } else {
@@ -527,7 +569,7 @@ template <class Action> Result WithVoice(System* system, SystemState* state, uin
     if (!system || !state || !state->initialized)
         return Result::InvalidHandle;
     const std::lock_guard guard(state->lock);
-    state->MakeCurrent();
+    const auto current = state->MakeCurrent();
     Voice* voice = state->FindVoice(handle);
     if (!voice)
         return Result::InvalidHandle;
@@ -686,7 +728,7 @@ template <class Action> Result WithSound(System* system, SystemState* state, uin
     if (!system || !state)
         return Result::InvalidHandle;
     const std::lock_guard guard(state->lock);
-    state->MakeCurrent();
+    const auto current = state->MakeCurrent();
     SoundState* sound = state->FindSound(handle);
     if (!sound)
         return Result::InvalidHandle;
@@ -757,7 +799,7 @@ Result Sound::Release() const
     std::unique_ptr<SoundState> released;
     {
         const std::lock_guard guard(state.lock);
-        state.MakeCurrent();
+        const auto current = state.MakeCurrent();
         const auto found = state.sounds.find(m_Handle);
         if (found == state.sounds.end())
             return Result::InvalidHandle;
@@ -784,7 +826,7 @@ Result ChannelGroup::SetVolume(float volume) const
     const std::lock_guard guard(state.lock);
     if (m_Index >= state.groupVolumes.size())
         return Result::InvalidHandle;
-    state.MakeCurrent();
+    const auto current = state.MakeCurrent();
     state.groupVolumes[m_Index] = std::max(0.0f, volume);
     for (Voice& voice : state.voices)
         if (voice.channel != 0)
@@ -793,6 +835,15 @@ Result ChannelGroup::SetVolume(float volume) const
 }
 
 // ---- System ----
+
+namespace {
+std::atomic<bool> gSilentOutputRendered = false;
+}
+
+void SetSilentOutputRendered(bool rendered)
+{
+    gSilentOutputRendered = rendered;
+}
 
 System::System() : m_State(std::make_unique<SystemState>()) {}
 
@@ -831,7 +882,7 @@ Result System::SetOutput(OutputType output)
     const std::lock_guard guard(m_State->lock);
     if (m_State->initialized)
         return Result::Initialization;
-    m_State->output = output;
+    m_State->output = output == OutputType::NoSound && gSilentOutputRendered ? OutputType::Rendered : output;
     return Result::Ok;
 }
 
@@ -844,7 +895,7 @@ Result System::SetDriver(int32_t driver)
         return Result::Ok;
     state.StopThreads();
     const std::lock_guard guard(state.lock);
-    state.MakeCurrent();
+    const auto current = state.MakeCurrent();
     std::vector<std::pair<uint64_t, ALint>> positions(state.voices.size());
     for (size_t i = 0; i < state.voices.size(); ++i) {
         Voice& voice = state.voices[i];
@@ -852,20 +903,21 @@ Result System::SetDriver(int32_t driver)
             continue;
         positions[i].first = state.StreamPosition(voice);
         alGetSourcei(voice.source, AL_SAMPLE_OFFSET, &positions[i].second);
-        voice.queued.clear();
     }
+    state.DeleteDeviceObjects();
     state.CloseDevice();
     state.output = OutputType::Default;
     Result result = Result::Ok;
     if (!state.OpenDevice()) {
         // Without a device the mix still has to go on, unheard.
-        state.output = OutputType::NoSound;
+        state.output = gSilentOutputRendered ? OutputType::Rendered : OutputType::NoSound;
         result = state.OpenDevice() ? Result::OutputFailed : Result::Initialization;
     }
     if (!state.device) {
         state.initialized = false;
         return result;
     }
+    const auto onNewDevice = state.MakeCurrent();
     state.RebuildOnDevice(positions);
     state.StartThreads();
     return result;
@@ -882,6 +934,7 @@ Result System::Init(int32_t maxChannels, uint32_t)
     state.maxChannels = maxChannels;
     if (!state.OpenDevice())
         return Result::OutputFailed;
+    const auto current = state.MakeCurrent();
     state.CreateVoices();
     state.initialized = true;
     state.StartThreads();
@@ -929,7 +982,7 @@ Result System::Set3DSettings(float dopplerScale, float, float)
     const std::lock_guard guard(m_State->lock);
     if (!m_State->initialized)
         return Result::Initialization;
-    m_State->MakeCurrent();
+    const auto current = m_State->MakeCurrent();
     alDopplerFactor(std::max(0.0f, dopplerScale));
     return Result::Ok;
 }
@@ -942,7 +995,7 @@ Result System::Set3DListenerAttributes(int32_t listener, const Vector3f& positio
     const std::lock_guard guard(m_State->lock);
     if (!m_State->initialized)
         return Result::Initialization;
-    m_State->MakeCurrent();
+    const auto current = m_State->MakeCurrent();
     const Vector3f p = ToOpenAL(position), v = ToOpenAL(velocity), f = ToOpenAL(forward), u = ToOpenAL(up);
     alListener3f(AL_POSITION, p.x, p.y, p.z);
     alListener3f(AL_VELOCITY, v.x, v.y, v.z);
@@ -959,7 +1012,7 @@ Result System::Update()
         const std::lock_guard guard(state.lock);
         if (!state.initialized)
             return Result::Initialization;
-        state.MakeCurrent();
+        const auto current = state.MakeCurrent();
         ALfloat listener[3] = {};
         alGetListenerfv(AL_POSITION, listener);
         for (Voice& voice : state.voices) {
@@ -996,17 +1049,11 @@ Result System::Release()
     {
         const std::lock_guard guard(state.lock);
         if (state.context) {
-            state.MakeCurrent();
-            for (Voice& voice : state.voices) {
+            const auto current = state.MakeCurrent();
+            for (Voice& voice : state.voices)
                 if (voice.channel != 0)
                     state.FreeVoice(voice);
-                alDeleteSources(1, &voice.source);
-                if (!voice.spareBuffers.empty())
-                    alDeleteBuffers(static_cast<ALsizei>(voice.spareBuffers.size()), voice.spareBuffers.data());
-            }
-            for (auto& [handle, sound] : state.sounds)
-                if (sound->buffer)
-                    alDeleteBuffers(1, &sound->buffer);
+            state.DeleteDeviceObjects();
         }
         state.voices.clear();
         state.voiceOfChannel.clear();
@@ -1068,7 +1115,7 @@ Result System::CreateSound(const void* data, uint32_t mode, const CreateSoundInf
     const std::lock_guard guard(state.lock);
     if (!state.initialized)
         return Result::Initialization;
-    state.MakeCurrent();
+    const auto current = state.MakeCurrent();
     if (!created->stream) {
         alGenBuffers(1, &created->buffer);
         alBufferData(created->buffer, PlayableFormat(std::min(created->format.channels, 2)), created->pcm.data(),
@@ -1091,7 +1138,7 @@ Result System::PlaySound(int32_t channelIndex, Sound sound, bool paused, Channel
         return Result::Initialization;
     if (channelIndex != kFreeChannel && channelIndex != kReuseChannel)
         return Result::InvalidParameter;
-    state.MakeCurrent();
+    const auto current = state.MakeCurrent();
     SoundState* soundState = sound.m_System == this ? state.FindSound(sound.m_Handle) : nullptr;
     if (!soundState)
         return Result::InvalidHandle;

@@ -64,6 +64,10 @@ enum class OutputType : int32_t {
 
 class System;
 
+/// From now on, the no-sound output of a system mixes only when `System::Render` is called: for tests that listen to
+/// what the engine plays where there is no sound card.
+void SetSilentOutputRendered(bool rendered);
+
 /// Plays one sound. Null (default) until the kit hands one out.
 class Channel {
 public:

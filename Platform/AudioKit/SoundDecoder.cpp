@@ -31,7 +31,8 @@ class PcmDecoder final : public SoundDecoder {
 public:
     PcmDecoder(std::span<const uint8_t> samples, int32_t channels, int32_t frequency, int32_t bits) : m_Samples(samples)
     {
-        m_Format = {channels, frequency, bits, samples.size() / FrameBytes(), true};
+        const size_t frameBytes = size_t(channels) * size_t(bits / 8);
+        m_Format = {channels, frequency, bits, samples.size() / frameBytes, true};
     }
 
     DecodeStatus Read(int16_t* out, uint32_t frames, uint32_t& read) override

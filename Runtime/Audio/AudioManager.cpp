@@ -22,6 +22,8 @@ constexpr uint32_t kDownloadDecodeBytes = 0x4000;
 constexpr uint32_t kMovieDecodeBytes = 0x1000;
 constexpr int32_t kDeviceListChanged = 0;
 
+bool gIsClassInitialized = false;
+
 Result OnDeviceChanged(AudioKit::System* system, int32_t type, void*, void*)
 {
     if (type != kDeviceListChanged)
@@ -79,9 +81,20 @@ template <class Visitor> void AudioManager::Transfer(Visitor& transfer)
 
 VORNA_REGISTER_CLASS(AudioManager);
 
+void AudioManager::InitializeClass()
+{
+    gIsClassInitialized = true;
+}
+
+void AudioManager::CleanupClass()
+{
+    gIsClassInitialized = false;
+}
+
 AudioManager::AudioManager(ObjectCreation creation) : Super(creation)
 {
-    Init();
+    if (gIsClassInitialized)
+        Init();
 }
 
 AudioManager::~AudioManager()

@@ -15,7 +15,8 @@ class AudioListener;
 class AudioSource;
 class GrowingDownload;
 
-/// Owns the sound kit's system for the whole run, its master and "ignore" groups, the listener volume and the pause,
+/// Owns the sound kit's system for the whole run (a program that runs no class initialisation, such as one that
+/// writes game data, starts no kit), its master and "ignore" groups, the listener volume and the pause,
 /// and drives every playing source and every listener once a frame and once a fixed step. Without a system (the kit
 /// failed to start) every operation does nothing and the game runs silent. Main thread, but for the sound creation
 /// of clips read on the loader thread, which keeps the error text under a lock.
@@ -25,6 +26,9 @@ class AudioManager final : public GlobalGameManager {
 public:
     explicit AudioManager(ObjectCreation creation);
     ~AudioManager() override;
+
+    static void InitializeClass();
+    static void CleanupClass();
 
     template <class Visitor> void Transfer(Visitor& transfer);
     void OnAfterLoad(LoadMode mode) override;

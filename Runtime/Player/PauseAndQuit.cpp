@@ -2,6 +2,7 @@
 
 #include "Runtime/Application/Application.h"
 #include "Runtime/Application/ScreenManager.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Input/InputDevices.h"
@@ -29,6 +30,7 @@ void SetPlayerPause(bool paused)
     else
         GetInputDevices().ClearInputState();
     SetPlayerPausedFlag(paused);
+    GetAudioManager()->SetPause(paused);
     SendMessageToAllGameObjects(MessageID::OnApplicationPause, paused);
 }
 

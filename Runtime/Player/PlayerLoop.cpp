@@ -1,5 +1,6 @@
 #include "Runtime/Player/PlayerLoop.h"
 
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/TimeManager.h"
@@ -29,6 +30,7 @@ void RunFixedSteps()
     for (bool first = true; GetTimeManager().StepFixed(); first = false) {
         if (first)
             physics.ResetInterpolatedTransforms();
+        GetAudioManager()->FixedUpdate();
         GetFixedBehaviourManager().Update();
         physics.FixedUpdate();
         GetDelayedCallManager().Update(DelayedCallMode::AfterFixedStep);
@@ -42,6 +44,7 @@ void UpdateBehaviours()
     GetDelayedCallManager().Update(DelayedCallMode::AfterUpdate);
     GetLateBehaviourManager().Update();
     GetDelayedCallManager().Update(DelayedCallMode::AfterUpdate);
+    GetAudioManager()->Update();
 }
 
 void PrepareForDrawing()
