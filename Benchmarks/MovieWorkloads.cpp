@@ -1,5 +1,6 @@
 #include "Benchmarks/Timing.h"
 #include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/null/NullGfxDevice.h"
