@@ -27,6 +27,7 @@ constexpr Workload kWorkloads[] = {
     {"first-frame", "s", MeasureFirstFrame},
     {"physics", "ms/step", MeasurePhysics},
     {"raycast", "ns/ray", MeasureRaycasts},
+    {"audio", "us/frame", MeasureAudio},
 };
 
 bool Run(const Workload& workload)

@@ -43,4 +43,8 @@ Figure MeasurePhysics();
 /// Closest-hit rays among the 2,000 static primitives: the nanoseconds of one.
 Figure MeasureRaycasts();
 
+/// `AudioManager::Update` over 100 moving 3D sources and a moving listener, on the silent output: the microseconds of
+/// one frame.
+Figure MeasureAudio();
+
 } // namespace Vorna
