@@ -29,6 +29,8 @@ constexpr Workload kWorkloads[] = {
     {"physics-asleep", "ms/step", MeasurePhysicsAsleep},
     {"raycast", "ns/ray", MeasureRaycasts},
     {"audio", "us/frame", MeasureAudio},
+    {"movie", "ms/frame", MeasureMovie},
+    {"yuv", "ns/pixel", MeasureColorConversion},
 };
 
 bool Run(const Workload& workload)

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Input/InputDevices.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Movie/VideoTexture.h"
 
 namespace Vorna {
 namespace {
@@ -38,6 +39,7 @@ bool PlayerSendApplicationQuit()
     const bool wasPaused = IsPlayerPaused();
     SetPlayerPausedFlag(true);
     GetInputManager().SetShouldQuit(true);
+    VideoTexture::StopAll();
     SendMessageToAllGameObjects(MessageID::OnApplicationQuit);
 
     if (!GetInputManager().GetShouldQuit()) {

@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/FinalizerQueue.h"
+#include "Runtime/Movie/VideoTexture.h"
 #include "Runtime/Persistence/PreloadManager.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/Screen/PlayerScreen.h"
@@ -52,6 +53,8 @@ void PrepareForDrawing()
     if (GetGfxDevice().IsValidState())
         SkinnedMeshRenderer::UpdateAllSkinnedMeshes();
     GetUpdateManager().Update();
+    if (GetGfxDevice().IsValidState())
+        VideoTexture::UpdateAll();
 }
 
 void RenderAllCameras()
