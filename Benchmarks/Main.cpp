@@ -26,7 +26,9 @@ constexpr Workload kWorkloads[] = {
     {"memory", "MB", MeasureMemory},
     {"first-frame", "s", MeasureFirstFrame},
     {"physics", "ms/step", MeasurePhysics},
+    {"physics-asleep", "ms/step", MeasurePhysicsAsleep},
     {"raycast", "ns/ray", MeasureRaycasts},
+    {"audio", "us/frame", MeasureAudio},
     {"movie", "ms/frame", MeasureMovie},
     {"yuv", "ns/pixel", MeasureColorConversion},
 };

@@ -40,9 +40,14 @@ Figure MeasureFirstFrame();
 /// 1,000 boxes settling in a stack among 2,000 static primitives and 100 trigger spheres, scripts hearing the touches;
 /// batch mode: the median milliseconds of the first 120 physics steps.
 Figure MeasurePhysics();
+/// The same stack once every box sleeps.
+Figure MeasurePhysicsAsleep();
 /// Closest-hit rays among the 2,000 static primitives: the nanoseconds of one.
 Figure MeasureRaycasts();
 
+/// `AudioManager::Update` over 100 moving 3D sources and a moving listener, on the silent output: the microseconds of
+/// one frame.
+Figure MeasureAudio();
 /// A frame of a 1280 x 720 movie of 30 frames a second and about 5 Mbit/s, in memory: decoded, converted and uploaded
 /// to the null device. The median milliseconds of a frame.
 Figure MeasureMovie();

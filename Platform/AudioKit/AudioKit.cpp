@@ -623,12 +623,18 @@ Result Channel::Stop() const
 
 Result Channel::SetVolume(float volume) const
 {
-    VORNA_CHANNEL_CALL(voice.volume = volume; state.ApplyGain(voice); return Result::Ok;);
+    VORNA_CHANNEL_CALL(if (voice.volume != volume) {
+        voice.volume = volume;
+        state.ApplyGain(voice);
+    } return Result::Ok;);
 }
 
 Result Channel::SetFrequency(float hertz) const
 {
-    VORNA_CHANNEL_CALL(voice.frequency = hertz; state.ApplyPitch(voice); return Result::Ok;);
+    VORNA_CHANNEL_CALL(if (voice.frequency != hertz) {
+        voice.frequency = hertz;
+        state.ApplyPitch(voice);
+    } return Result::Ok;);
 }
 
 Result Channel::SetMode(uint32_t mode) const
@@ -636,8 +642,11 @@ Result Channel::SetMode(uint32_t mode) const
     VORNA_CHANNEL_CALL({
         if ((mode & (kLoopOff | kLoopNormal)) == 0)
             return Result::InvalidParameter;
-        voice.mode = (voice.mode & ~(kLoopOff | kLoopNormal)) | (mode & (kLoopOff | kLoopNormal));
-        state.ApplyLooping(voice);
+        const uint32_t changed = (voice.mode & ~(kLoopOff | kLoopNormal)) | (mode & (kLoopOff | kLoopNormal));
+        if (changed != voice.mode) {
+            voice.mode = changed;
+            state.ApplyLooping(voice);
+        }
         return Result::Ok;
     });
 }
@@ -1026,8 +1035,11 @@ Result System::Update()
                 continue;
             const Vector3f offset = ToOpenAL(voice.position) - Vector3f(listener[0], listener[1], listener[2]);
             const float distance = std::sqrt(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z);
-            voice.rolloffGain = state.rolloffCallback(Channel(this, voice.channel), distance);
-            state.ApplyGain(voice);
+            const float gain = state.rolloffCallback(Channel(this, voice.channel), distance);
+            if (gain != voice.rolloffGain) {
+                voice.rolloffGain = gain;
+                state.ApplyGain(voice);
+            }
         }
         if (!state.loopback) {
             ALCint connected = ALC_TRUE;
