@@ -2,8 +2,8 @@
 
 #include "Platform/Desktop/Desktop.h"
 #include "Platform/Desktop/Events.h"
-#include "Tests/Support/SoundConfig.h"
 #include "Runtime/Utilities/Strings.h"
+#include "Tests/Support/SoundConfig.h"
 
 #include <csignal>
 #include <fcntl.h>
