@@ -33,6 +33,9 @@ constexpr Workload kWorkloads[] = {
     {"particles-collide", "ms/frame", MeasureCollidingParticles},
     {"animate", "ms/frame", MeasureAnimation},
     {"animate-mix", "us/sample", MeasureAnimationMixing},
+    {"audio", "us/frame", MeasureAudio},
+    {"movie", "ms/frame", MeasureMovie},
+    {"yuv", "ns/pixel", MeasureColorConversion},
 };
 
 bool Run(const Workload& workload)

@@ -58,5 +58,13 @@ Figure MeasureCollidingParticles();
 Figure MeasureAnimation();
 /// One skeleton of 60 bones under 40 states on 4 layers, which take the general mixing: the microseconds of a sample.
 Figure MeasureAnimationMixing();
+/// `AudioManager::Update` over 100 moving 3D sources and a moving listener, on the silent output: the microseconds of
+/// one frame.
+Figure MeasureAudio();
+/// A frame of a 1280 x 720 movie of 30 frames a second and about 5 Mbit/s, in memory: decoded, converted and uploaded
+/// to the null device. The median milliseconds of a frame.
+Figure MeasureMovie();
+/// The colour conversion of one 1280 x 720 frame: the nanoseconds of a pixel.
+Figure MeasureColorConversion();
 
 } // namespace Vorna

@@ -125,6 +125,7 @@ template <class Owner> void AddSharedMembers(ClassBinding& scriptClass)
         Owner::template Property<&GetFirst<ClassID::ConstantForce>>("ConstantForce constantForce"),
         Owner::template Property<&GetFirst<ClassID::ParticleEmitter>>("ParticleEmitter particleEmitter"),
         Owner::template Property<&GetFirst<ClassID::Animation>>("Animation animation"),
+        Owner::template Property<&GetFirst<ClassID::AudioSource>>("AudioSource audio"),
 
         Owner::template Method<&GetComponentOfScriptType>("GetComponent(type)"),
         Owner::template Method<&GetComponents<false>>("Component[] GetComponents(type)"),

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ObjectLookup.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/TransferUtility.h"
+#include "Runtime/Movie/VideoTexture.h"
 #include "Runtime/Persistence/PreloadManager.h"
 #include "Runtime/Persistence/SceneLoading.h"
 #include "Runtime/Utilities/Log.h"
@@ -79,6 +80,7 @@ void ActivateGameObjects(const InstanceIDs& deactivated)
 
 void PerformLevelLoad(int32_t index, std::string_view path, LevelSource source)
 {
+    VideoTexture::PauseAll();
     const std::set<int32_t> kept = CollectKeptObjects();
     const InstanceIDs marked = ProtectFromCleanup(kept);
     const InstanceIDs deactivated = DeactivateGameObjects(kept);
@@ -113,6 +115,7 @@ void PerformPendingLevelLoad()
     if (!request)
         return;
     if (request->additive) {
+        VideoTexture::PauseAll();
         LoadSceneAdditive(request->path);
     } else {
         const ScopedPreloadLock idleLoader;

@@ -2,10 +2,12 @@
 
 #include "Runtime/Application/Application.h"
 #include "Runtime/Application/ScreenManager.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Input/InputDevices.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Movie/VideoTexture.h"
 
 namespace Vorna {
 namespace {
@@ -28,6 +30,7 @@ void SetPlayerPause(bool paused)
     else
         GetInputDevices().ClearInputState();
     SetPlayerPausedFlag(paused);
+    GetAudioManager()->SetPause(paused);
     SendMessageToAllGameObjects(MessageID::OnApplicationPause, paused);
 }
 
@@ -36,6 +39,7 @@ bool PlayerSendApplicationQuit()
     const bool wasPaused = IsPlayerPaused();
     SetPlayerPausedFlag(true);
     GetInputManager().SetShouldQuit(true);
+    VideoTexture::StopAll();
     SendMessageToAllGameObjects(MessageID::OnApplicationQuit);
 
     if (!GetInputManager().GetShouldQuit()) {

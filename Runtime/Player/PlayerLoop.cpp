@@ -1,6 +1,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 
 #include "Runtime/Animation/AnimationManager.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/TimeManager.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/FinalizerQueue.h"
+#include "Runtime/Movie/VideoTexture.h"
 #include "Runtime/Particles/ParticleEmitter.h"
 #include "Runtime/Persistence/PreloadManager.h"
 #include "Runtime/Player/LevelLoading.h"
@@ -30,6 +32,7 @@ void RunFixedSteps()
     for (bool first = true; GetTimeManager().StepFixed(); first = false) {
         if (first)
             physics.ResetInterpolatedTransforms();
+        GetAudioManager()->FixedUpdate();
         GetFixedBehaviourManager().Update();
         GetAnimationManager().Update();
         physics.FixedUpdate();
@@ -45,6 +48,7 @@ void UpdateBehaviours()
     GetAnimationManager().Update();
     GetLateBehaviourManager().Update();
     GetDelayedCallManager().Update(DelayedCallMode::AfterUpdate);
+    GetAudioManager()->Update();
 }
 
 void PrepareForDrawing()
@@ -53,6 +57,8 @@ void PrepareForDrawing()
     if (GetGfxDevice().IsValidState())
         SkinnedMeshRenderer::UpdateAllSkinnedMeshes();
     GetUpdateManager().Update();
+    if (GetGfxDevice().IsValidState())
+        VideoTexture::UpdateAll();
 }
 
 void RenderAllCameras()

@@ -10,6 +10,7 @@
 #include "Samples/Data/Island.h"
 #include "Samples/Data/Shapes.h"
 #include "Samples/Data/Sky.h"
+#include "Samples/Data/Sounds.h"
 #include "Samples/Data/Wizard.h"
 
 namespace Vorna::Sample {
@@ -127,8 +128,15 @@ public:
             .Set("m_Center", Vector3f(0, 0.9f, 0));
         AddCamera(scene, wizard);
 
-        Field& rules = m_Scripts.AddBehaviour(scene.AddGameObject("Level"), "Level").fields;
-        rules.AddField({"crystalPrefab", AddCrystalPrefab(assets, level, sky)})
+        const StoredGameObject rulesObject = scene.AddGameObject("Level");
+        // The sea all round, and the chimes of the crystals over it.
+        rulesObject.AddComponent(ClassID::AudioSource)
+            .Set("m_audioClip", m_Sea)
+            .Set("Loop", true)
+            .Set("m_Volume", 0.35f);
+        Field& rules = m_Scripts.AddBehaviour(rulesObject, "Level").fields;
+        rules.AddField({"chime", m_Chime})
+            .AddField({"crystalPrefab", AddCrystalPrefab(assets, level, sky)})
             .AddField({"crystalCount", level.crystalCount})
             .AddField({"nextLevel", kLevels[(index + 1) % std::size(kLevels)].name})
             .AddField({"wizard", wizardScript});
@@ -297,6 +305,8 @@ private:
     StoredReference m_White = AddTexture(m_Assets, 1, [](Vector2f) { return ColorRGBA::kWhite; });
     StoredReference m_Bloom = AddEffectMaterial(m_Assets, "Bloom");
     StoredReference m_Blur = AddEffectMaterial(m_Assets, "Blur");
+    StoredReference m_Chime = AddChime(m_Assets);
+    StoredReference m_Sea = AddSea(m_Assets);
 };
 
 } // namespace

@@ -5,6 +5,8 @@ using VornaEngine;
 public class Level : MonoBehaviour {
     const string BestTimeKey = "BestTime";
 
+    /// Rings over the sea, which is the clip of the level's own source.
+    public AudioClip chime;
     public Crystal crystalPrefab;
     public int crystalCount;
     /// After the last level, the first.
@@ -53,7 +55,10 @@ public class Level : MonoBehaviour {
             Vector3 place = turn * Vector3.forward * reach * Mathf.Sqrt((float)i / crystalCount);
             Crystal crystal = Instantiate(crystalPrefab, place, turn);
             crystal.seeker = wizard.transform;
-            crystal.Gathered += () => ++gathered;
+            crystal.Gathered += () => {
+                ++gathered;
+                audio.PlayOneShot(chime);
+            };
         }
     }
 

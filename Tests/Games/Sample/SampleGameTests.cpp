@@ -1,6 +1,9 @@
 #include "Runtime/Utilities/Strings.h"
 #include "Samples/Data/SampleGame.h"
+#include "Samples/Data/Sounds.h"
 #include "Tests/Support/Game/TestGame.h"
+#include "Tests/Support/Sound/SoundFixtures.h"
+#include "Tests/Support/SoundConfig.h"
 #include "Tools/Packer/GameFolder.h"
 
 #include <gmock/gmock.h>
@@ -42,6 +45,8 @@ class SampleGame : public testing::TestWithParam<std::string> {};
 TEST_P(SampleGame, IsWonWithTheArrowKeys)
 {
     VirtualDesktop desktop;
+    const std::string wavePath = desktop.GetFolder() / "mix.wav";
+    WriteSoundConfig(desktop.GetConfigFolder(), wavePath);
     const GameFolder folder{desktop.GetFolder() / "game"};
     InstallGuidedSample(folder);
     folder.SetHasDirect3D(GetParam() == "Direct3D");
@@ -59,6 +64,14 @@ TEST_P(SampleGame, IsWonWithTheArrowKeys)
     // names one of the engine's source files.
     EXPECT_THAT(player.GetLog(), AllOf(HasSubstr("Playing Moonlight"), HasSubstr("Won in"), Not(HasSubstr("trouble")),
                                        Not(ContainsRegex(R"(Filename: [^ ]+\.(cpp|h) )"))));
+    // The sea murmurs throughout, and a chime rang for the crystals.
+    const WaveMix mix = ReadFloatWave(wavePath);
+    ASSERT_EQ(mix.channels, 2);
+    float energy = 0;
+    for (const float sample : mix.samples)
+        energy += sample * sample;
+    EXPECT_GT(std::sqrt(energy / float(mix.samples.size())), 0.01f);
+    EXPECT_GT(mix.LoudestTone(0, Sample::kChimeFundamental), 0.05f);
 }
 
 INSTANTIATE_TEST_SUITE_P(, SampleGame, testing::Values("OpenGL", "Direct3D"),

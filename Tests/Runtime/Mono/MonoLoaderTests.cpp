@@ -8,6 +8,7 @@
 #include "Runtime/Utilities/Paths.h"
 #include "Tests/Support/ScopedEnvironment.h"
 #include "Tests/Support/Scripting/ScriptFixture.h"
+#include "Tests/Support/SoundConfig.h"
 
 #include <csignal>
 #include <filesystem>
@@ -72,6 +73,8 @@ protected:
     TemporaryFolder m_Folder;
     // The new process dies before it can delete its own folder, so that lies inside this one.
     ScopedEnvironment m_TemporaryRoot{"TMPDIR", m_Folder.GetPath().c_str()};
+    // Without a sound device the engine's sound says nothing on the error stream.
+    ScopedEnvironment m_Config{"XDG_CONFIG_HOME", (WriteSoundConfig(m_Folder / "config"), m_Folder / "config")};
 };
 
 TEST_F(MonoLoaderDeathTest, AFailedLoadSaysWhyAndLeavesNothing)

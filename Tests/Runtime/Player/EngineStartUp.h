@@ -11,6 +11,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RecordingDevice/RecordingDevice.h"
 #include "Tests/Support/ScopedEnvironment.h"
+#include "Tests/Support/SoundConfig.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/DataBuilder/GameData.h"
 
@@ -28,6 +29,7 @@ protected:
     EngineStartUp()
     {
         SetBasePath(folder / "Racer_Data");
+        WriteSoundConfig(folder / "config");
         InitializeEngineNoGraphics();
     }
 

@@ -3,6 +3,7 @@
 #include "Platform/Desktop/Desktop.h"
 #include "Platform/Desktop/Events.h"
 #include "Runtime/Utilities/Strings.h"
+#include "Tests/Support/SoundConfig.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -64,6 +65,7 @@ PrivateHome::PrivateHome()
                   {"DBUS_SESSION_BUS_ADDRESS", "disabled:"},
                   {"DISPLAY", std::nullopt}}
 {
+    WriteSoundConfig(GetConfigFolder());
 }
 
 VirtualDesktop::VirtualDesktop(PixelSize size)
