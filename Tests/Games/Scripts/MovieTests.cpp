@@ -1,0 +1,51 @@
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Movie/MovieTexture.h"
+#include "Tests/Games/Runner/ScriptGame.h"
+#include "Tests/Support/Movies/MovieFixtures.h"
+#include "Tests/Support/Sound/SoundFixtures.h"
+#include "Tests/Support/SoundConfig.h"
+
+#include <gtest/gtest.h>
+
+namespace Vorna {
+namespace {
+
+/// "Movie", the movie of Movies.cs, and the clip of its sound.
+void AddMovie(ScriptGame& game)
+{
+    DataFile& assets = game.data.GetSharedAssets();
+    const StoredReference clip = assets.Add(ClassID::AudioClip).Set("m_Name", "Movie sound");
+    const std::vector<uint8_t> movie =
+        EncodeMovie({.pictureWidth = 16,
+                     .pictureHeight = 16,
+                     .framesPerSecond = 4,
+                     .frameCount = 4,
+                     .color = [](int32_t frame, int32_t, int32_t) { return FrameNumberColor(frame); },
+                     .audioChannels = 2,
+                     .toneHertz = 440.0f,
+                     .duration = "1.0"});
+    game.data.AddResource("Movie", assets
+                                       .Add<MovieTexture>([&](MovieTexture& texture) {
+                                           texture.SetName("Movie");
+                                           texture.SetMovieData(movie);
+                                       })
+                                       .Set("m_AudioClip", clip));
+}
+
+TEST(Movies, PlayWithTheirSoundIntoTheMix)
+{
+    const PrivateHome home;
+    const std::string wavePath = home.GetFolder() / "mix.wav";
+    WriteSoundConfig(home.GetConfigFolder(), wavePath);
+    ScriptGame game(home, "Scripts/Stored/Movies.cs");
+    AddMovie(game);
+    game.Play({"-batchmode"});
+
+    const WaveMix mix = ReadFloatWave(wavePath);
+    ASSERT_EQ(mix.channels, 2);
+    EXPECT_GT(mix.LoudestTone(0, 440), 0.1f);
+    EXPECT_GT(mix.LoudestTone(1, 880), 0.1f);
+}
+
+} // namespace
+} // namespace Vorna
