@@ -113,7 +113,7 @@ int32_t GetGUIButton(KeyCode key)
 {
     if (key == KeyCode::Mouse0)
         return 0;
-    if (key == KeyCode::Mouse1)
+    if (key == MouseButtonKey(1))
         return 1;
     if (key == MouseButtonKey(2))
         return 2;

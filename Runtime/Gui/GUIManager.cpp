@@ -208,7 +208,14 @@ void GUIManager::LayOut(InputEvent& event)
             m_SortedScripts.push_back({m_Depth, instanceID});
         ++position;
     }
-    std::ranges::stable_sort(m_SortedScripts, {}, &SortedScript::depth);
+    // Stable, so that equal depths keep the order of the ids; an insertion sort needs no buffer, and the list is short.
+    for (size_t i = 1; i < m_SortedScripts.size(); ++i) {
+        const SortedScript entry = m_SortedScripts[i];
+        size_t j = i;
+        for (; j > 0 && m_SortedScripts[j - 1].depth > entry.depth; --j)
+            m_SortedScripts[j] = m_SortedScripts[j - 1];
+        m_SortedScripts[j] = entry;
+    }
 }
 
 void GUIManager::ChooseKeyboardScript()

@@ -107,7 +107,6 @@ public:
 private:
     friend class ScriptImageFilter;
     friend class ScriptRenderHook;
-struct InputEvent;
 
     void AddToManager() override;
     void RemoveFromManager() override;
