@@ -6,6 +6,7 @@
 #include "Runtime/Math/Vector2.h"
 
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,8 @@ class Texture;
 
 /// One glyph of a font: where it sits in the font's texture and where its quad goes relative to the pen.
 struct CharacterInfo {
+    static constexpr const char* kTypeName = "CharacterInfo";
+
     template <class Visitor> void Transfer(Visitor& transfer);
 
     int32_t index = -1; ///< After case conversion and the start offset; -1 in stored data means the list position.
@@ -54,8 +57,8 @@ public:
     bool HasCharacter(int32_t character) const;
     /// Font units per texel: 1 for bitmap fonts, the inverse of a grid cell's width in texels for grid fonts.
     float GetPixelScale() const;
-    /// Null when the font has no such pair or no pair kerning at all.
-    const KerningPair* FindKerning(uint16_t first, uint16_t second) const;
+    /// Nothing when the font has no kerning for the pair.
+    std::optional<float> FindKerning(uint16_t first, uint16_t second) const;
     bool HasKerning() const { return !m_KerningValues.empty(); }
 
     float GetLineSpacing() const { return m_LineSpacing; }
@@ -100,11 +103,12 @@ private:
     float m_Kerning = 1;
     float m_LineSpacing = 0.1f;
     std::vector<std::pair<int32_t, float>> m_PerCharacterKerning;
-    CaseConversion m_ConvertCase = CaseConversion::None;
+    int32_t m_ConvertCase = 0; ///< A `CaseConversion`.
     PPtr<Material> m_DefaultMaterial;
     std::vector<CharacterInfo> m_CharacterRects;
     PPtr<Texture> m_Texture;
-    std::vector<KerningPair> m_KerningValues; ///< Sorted by the first code, then the second.
+    using CodePair = std::pair<uint16_t, uint16_t>;
+    std::vector<std::pair<CodePair, float>> m_KerningValues; ///< Sorted by the first code, then the second.
     bool m_GridFont = true;
 
     Vector2f m_HackedOffset;
@@ -112,6 +116,10 @@ private:
     std::vector<CharacterInfo> m_GlyphCache;     ///< Indices 0 to 255.
     std::map<int32_t, CharacterInfo> m_GlyphMap; ///< Indices above 255.
 };
+
+/// Older text components stored their line spacing as a distance added to the font's; this gives the factor that
+/// replaced it. A font without spacing keeps the factor 1.
+float ConvertStoredLineSpacing(float stored, float fontSpacing);
 
 /// The built-in font, looked up once and then kept; looked up again while it cannot be found. Null without it.
 Font* GetDefaultFont();

@@ -79,6 +79,8 @@ public:
 private:
     struct Block;
     Block MeasureBlock(const Font& font) const;
+    float GetLineHeight(const Font& font) const;
+    Vector2f GetAnchorOrigin(const Block& block) const;
 
     float m_OffsetZ = 0;
     int16_t m_Alignment = 0;
