@@ -1,5 +1,6 @@
 #include "Platform/Desktop/Clipboard.h"
 #include "Runtime/Export/Frame/Members.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Gui/GUIClip.h"
 #include "Runtime/Gui/GUIManager.h"
 #include "Runtime/GuiState/GUIState.h"

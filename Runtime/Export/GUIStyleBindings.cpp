@@ -22,10 +22,19 @@ struct ScriptRectOffset : MonoObject {
     int32_t left, right, top, bottom;
 };
 
-void InitStyle(GUIStyle*& self)
+/// A style's record as the managed style holds it: at the same address, but never copied.
+struct ScriptStyle {
+    GUIStyle style;
+
+    ScriptStyle() = default;
+    ScriptStyle(const ScriptStyle&) = delete;
+    ScriptStyle& operator=(const ScriptStyle&) = delete;
+};
+
+void InitStyle(ScriptStyle*& self)
 {
     if (!self)
-        self = new GUIStyle();
+        self = new ScriptStyle();
 }
 
 void CopyState(const MonoObject* managed, GUIStyleState& state)
@@ -45,13 +54,14 @@ void CopyOffset(const MonoObject* managed, RectOffset& offset)
 }
 
 // The managed side passes the offsets as border, padding, margin, overflow; the record keeps margin before padding.
-void ApplyToCache(GUIStyle& self, Font* font, MonoObject* normal, MonoObject* hover, MonoObject* active,
+void ApplyToCache(ScriptStyle& handle, Font* font, MonoObject* normal, MonoObject* hover, MonoObject* active,
                   MonoObject* focused, MonoObject* onNormal, MonoObject* onHover, MonoObject* onActive,
                   MonoObject* onFocused, MonoObject* border, MonoObject* padding, MonoObject* margin,
                   MonoObject* overflow, int32_t wordWrap, int32_t alignment, int32_t clipping, float contentOffsetX,
                   float contentOffsetY, float clipOffsetX, float clipOffsetY, int32_t imagePosition, float fixedWidth,
                   float fixedHeight)
 {
+    GUIStyle& self = handle.style;
     self.font = font ? font->GetInstanceID() : 0;
     self.fixedWidth = fixedWidth;
     self.fixedHeight = fixedHeight;
@@ -75,51 +85,51 @@ void ApplyToCache(GUIStyle& self, Font* font, MonoObject* normal, MonoObject* ho
     self.imagePosition = static_cast<GUIStyle::ImagePosition>(imagePosition);
 }
 
-void Draw(const GUIStyle& self, const Rectf& position, std::u16string_view text, Texture* image, bool isHover,
+void Draw(const ScriptStyle& handle, const Rectf& position, std::u16string_view text, Texture* image, bool isHover,
           bool isActive, bool on, bool hasKeyboardFocus)
 {
-    self.Draw(GetGUICanvas(), position, text, image, {isHover, isActive, on, hasKeyboardFocus});
+    handle.style.Draw(GetGUICanvas(), position, text, image, {isHover, isActive, on, hasKeyboardFocus});
 }
 
-void DrawWithTextSelection(const GUIStyle& self, const Rectf& position, std::u16string_view text, Texture* image,
+void DrawWithTextSelection(const ScriptStyle& handle, const Rectf& position, std::u16string_view text, Texture* image,
                            bool isHover, bool isActive, bool on, bool hasKeyboardFocus, int32_t firstIndex,
                            int32_t lastIndex, const ColorRGBA& cursorColor, const ColorRGBA& selectionColor)
 {
-    self.DrawWithTextSelection(GetGUICanvas(), position, text, image, {isHover, isActive, on, hasKeyboardFocus},
+    handle.style.DrawWithTextSelection(GetGUICanvas(), position, text, image, {isHover, isActive, on, hasKeyboardFocus},
                                firstIndex, lastIndex, cursorColor, selectionColor);
 }
 
-void DrawCursor(const GUIStyle& self, const Rectf& position, std::u16string_view text, Texture* image,
+void DrawCursor(const ScriptStyle& handle, const Rectf& position, std::u16string_view text, Texture* image,
                 int32_t cursorIndex, const ColorRGBA& cursorColor)
 {
-    self.DrawCursor(GetGUICanvas(), position, text, image, cursorIndex, cursorColor);
+    handle.style.DrawCursor(GetGUICanvas(), position, text, image, cursorIndex, cursorColor);
 }
 
-void GetCursorPixelPosition(const GUIStyle& self, const Rectf& position, std::u16string_view text, Texture* image,
+void GetCursorPixelPosition(const ScriptStyle& handle, const Rectf& position, std::u16string_view text, Texture* image,
                             int32_t index, Vector2f& point)
 {
-    point = self.GetCursorPixelPosition(GetGUICanvas(), position, text, image, index);
+    point = handle.style.GetCursorPixelPosition(GetGUICanvas(), position, text, image, index);
 }
 
-int32_t GetCursorStringIndex(const GUIStyle& self, const Rectf& position, std::u16string_view text, Texture* image,
+int32_t GetCursorStringIndex(const ScriptStyle& handle, const Rectf& position, std::u16string_view text, Texture* image,
                              const Vector2f& point)
 {
-    return self.GetCursorStringIndex(GetGUICanvas(), position, text, image, point);
+    return handle.style.GetCursorStringIndex(GetGUICanvas(), position, text, image, point);
 }
 
-void CalcSize(const GUIStyle& self, std::u16string_view text, Texture* image, Vector2f& size)
+void CalcSize(const ScriptStyle& handle, std::u16string_view text, Texture* image, Vector2f& size)
 {
-    size = self.CalcSize(GetGUICanvas(), text, image);
+    size = handle.style.CalcSize(GetGUICanvas(), text, image);
 }
 
-float CalcHeight(const GUIStyle& self, std::u16string_view text, Texture* image, float width)
+float CalcHeight(const ScriptStyle& handle, std::u16string_view text, Texture* image, float width)
 {
-    return self.CalcHeight(GetGUICanvas(), text, image, width);
+    return handle.style.CalcHeight(GetGUICanvas(), text, image, width);
 }
 
-void CalcMinMaxWidth(const GUIStyle& self, std::u16string_view text, Texture* image, float& minimum, float& maximum)
+void CalcMinMaxWidth(const ScriptStyle& handle, std::u16string_view text, Texture* image, float& minimum, float& maximum)
 {
-    self.CalcMinMaxWidth(GetGUICanvas(), text, image, minimum, maximum);
+    handle.style.CalcMinMaxWidth(GetGUICanvas(), text, image, minimum, maximum);
 }
 
 float GetCursorFlashOffset()
@@ -130,11 +140,11 @@ float GetCursorFlashOffset()
 
 void BindGUIStyle(ScriptApi& api)
 {
-    api.Handle<GUIStyle>("class GUIStyle")
+    api.Handle<ScriptStyle>("sealed class GUIStyle")
         .Members({
             Method<&InitStyle>("internal Init()"),
-            Method<&DeleteHandled<GUIStyle>>("internal Cleanup()"),
-            Method<[](const GUIStyle& self) { return self.GetLineHeight(GetGUICanvas()); }>(
+            Method<&DeleteHandled<ScriptStyle>>("internal Cleanup()"),
+            Method<[](const ScriptStyle& self) { return self.style.GetLineHeight(GetGUICanvas()); }>(
                 "internal Internal_GetLineHeight()"),
             Method<&ApplyToCache>(
                 "internal Internal_ApplyToCache(font, GUIStyleState normal, GUIStyleState hover, GUIStyleState active, "

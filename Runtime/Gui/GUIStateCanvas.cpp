@@ -1,6 +1,7 @@
 #include "Runtime/Gui/GUIStateCanvas.h"
 
 #include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Gui/GUIClip.h"
 #include "Runtime/GuiState/GUIState.h"
 #include "Runtime/Persistence/BuiltinResourceManager.h"

@@ -172,7 +172,7 @@ public static partial class GUI {
 
     public delegate void WindowFunction(int id);
 
-    sealed class Window {
+    sealed class WindowState {
         public int id;
         public Rect rect;
         public WindowFunction function;
@@ -186,8 +186,8 @@ public static partial class GUI {
     }
 
     /// Front to back.
-    static readonly List<Window> s_Windows = new List<Window>();
-    static Window s_CurrentWindow;
+    static readonly List<WindowState> s_Windows = new List<WindowState>();
+    static WindowState s_CurrentWindow;
     static Vector2 s_DragStart;
     static Rect s_DragStartRect;
 
@@ -203,9 +203,9 @@ public static partial class GUI {
     public static Rect Window(int id, Rect clientRect, WindowFunction func, GUIContent title, GUIStyle style)
     {
         GUIUtility.GetControlID(s_WindowHint, FocusType.Passive, clientRect);
-        Window window = s_Windows.Find(w => w.id == id);
+        WindowState window = s_Windows.Find(w => w.id == id);
         if (window == null) {
-            window = new Window { id = id, rect = clientRect };
+            window = new WindowState { id = id, rect = clientRect };
             s_Windows.Add(window);
         } else if (!window.called) {
             window.rect = clientRect;
@@ -262,7 +262,7 @@ public static partial class GUI {
     /// To the front of the other windows.
     public static void BringWindowToFront(int windowID)
     {
-        Window window = s_Windows.Find(w => w.id == windowID);
+        WindowState window = s_Windows.Find(w => w.id == windowID);
         if (window != null) {
             s_Windows.Remove(window);
             s_Windows.Insert(0, window);
@@ -271,7 +271,7 @@ public static partial class GUI {
 
     public static void BringWindowToBack(int windowID)
     {
-        Window window = s_Windows.Find(w => w.id == windowID);
+        WindowState window = s_Windows.Find(w => w.id == windowID);
         if (window != null) {
             s_Windows.Remove(window);
             s_Windows.Add(window);
@@ -283,12 +283,12 @@ public static partial class GUI {
     {
         if (evt.type == EventType.Layout) {
             s_Windows.RemoveAll(w => !w.called);
-            foreach (Window window in s_Windows)
+            foreach (WindowState window in s_Windows)
                 window.called = false;
         }
         if (evt.type == EventType.Repaint || s_Windows.Count == 0)
             return;
-        foreach (Window window in s_Windows.ToArray()) {
+        foreach (WindowState window in s_Windows.ToArray()) {
             bool pressedInside = evt.type == EventType.MouseDown && window.rect.Contains(evt.mousePosition);
             CallWindow(window, evt.type == EventType.Layout);
             if (pressedInside) {
@@ -319,7 +319,7 @@ public static partial class GUI {
     }
 
     /// The windows share one id list and are called in different orders, so each starts from its own place in it.
-    static void SkipToWindowControls(Window window)
+    static void SkipToWindowControls(WindowState window)
     {
         IDList ids = GUIUtility.currentIDList;
         if (ids == null)
@@ -329,7 +329,7 @@ public static partial class GUI {
         window.firstControlID = ids.CalculateNextFromHintList(s_WindowHint ^ (window.id * 7919));
     }
 
-    static void CallWindow(Window window, bool isLayout)
+    static void CallWindow(WindowState window, bool isLayout)
     {
         GUISkin outerSkin = s_Skin;
         Color outerColor = s_Color, outerBackground = s_BackgroundColor, outerContent = s_ContentColor;
