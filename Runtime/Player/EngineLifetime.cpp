@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectCleanup.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Gui/TextRendering.h"
 #include "Runtime/Persistence/BuiltinResourceManager.h"
 #include "Runtime/Player/PlayerQualityHost.h"
 #include "Runtime/Player/PlayerSceneHost.h"
@@ -23,6 +24,7 @@ bool gIsGraphicsStageDone = false;
 
 void CleanupAllObjects()
 {
+    TextRendering::ClearCache();
     DeleteAllButManagers(ClassID::GameObject);
     GetRenderBufferManager().Cleanup();
     DeleteAllButManagers(ClassID::Object);

@@ -9,6 +9,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Gui/TextRendering.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/FinalizerQueue.h"
 #include "Runtime/Persistence/PreloadManager.h"
@@ -83,6 +84,7 @@ void PlayerLoop(PlayerScreen& screen)
     PerformPendingLevelLoad();
     ReleaseFinalizedRecords();
     GetRenderBufferManager().GarbageCollectTemporary();
+    TextRendering::Cleanup();
     GetInputManager().ProcessInput();
 
     RunFixedSteps();
