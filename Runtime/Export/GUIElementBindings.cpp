@@ -97,8 +97,8 @@ void BindGUIElements(ScriptApi& api)
                      [](GUIText& self, Material* material) { self.SetMaterial(material); }>("Material material"),
             Method<&GetPixelOffset>("Internal_GetPixelOffset(out offset)"),
             Method<&GUIText::SetPixelOffset>("Internal_SetPixelOffset(offset)"),
-            Property<[](const GUIText& self) { return int32_t(self.GetAlignment()); }, &SetShort<&GUIText::SetAlignment>>(
-                "TextAlignment alignment"),
+            Property<[](const GUIText& self) { return int32_t(self.GetAlignment()); },
+                     &SetShort<&GUIText::SetAlignment>>("TextAlignment alignment"),
             Property<[](const GUIText& self) { return int32_t(self.GetAnchor()); }, &SetShort<&GUIText::SetAnchor>>(
                 "TextAnchor anchor"),
             Property<&GUIText::GetLineSpacing, &GUIText::SetLineSpacing>("lineSpacing"),

@@ -127,8 +127,8 @@ void GUIStyle::Draw(GUICanvas& canvas, const Rectf& position, std::u16string_vie
     DrawContent(canvas, rect, text, image, state);
 }
 
-void GUIStyle::DrawWithTextSelection(GUICanvas& canvas, const Rectf& position, std::u16string_view text,
-                                     Texture* image, const Flags& flags, int32_t firstIndex, int32_t secondIndex,
+void GUIStyle::DrawWithTextSelection(GUICanvas& canvas, const Rectf& position, std::u16string_view text, Texture* image,
+                                     const Flags& flags, int32_t firstIndex, int32_t secondIndex,
                                      const ColorRGBA& cursorColor, const ColorRGBA& selectionColor) const
 {
     const Rectf sized = ApplyFixedSize(position);
@@ -223,8 +223,7 @@ void GUIStyle::DrawContent(GUICanvas& canvas, const Rectf& rect, std::u16string_
         break;
     case ImagePosition::ImageAbove:
         imageRect = MakeRect(Roundf((contentSize.x - imageSize.x) * 0.5f + ox), oy, imageSize.x, imageSize.y);
-        textRect = MakeRect(Roundf((contentSize.x - textSize.x) * 0.5f + ox), oy + imageSize.y, textSize.x,
-                            textSize.y);
+        textRect = MakeRect(Roundf((contentSize.x - textSize.x) * 0.5f + ox), oy + imageSize.y, textSize.x, textSize.y);
         break;
     case ImagePosition::ImageOnly:
         imageRect = MakeRect(Roundf((contentSize.x - imageSize.x) * 0.5f + ox), oy, imageSize.x, imageSize.y);
@@ -248,8 +247,7 @@ void GUIStyle::DrawContent(GUICanvas& canvas, const Rectf& rect, std::u16string_
         canvas.SetClipRect(previousClip);
 }
 
-void GUIStyle::DrawText(GUICanvas& canvas, const Rectf& rect, TextRenderingEntry& entry,
-                        const ColorRGBA& color) const
+void GUIStyle::DrawText(GUICanvas& canvas, const Rectf& rect, TextRenderingEntry& entry, const ColorRGBA& color) const
 {
     Font* textFont = GetFont(canvas);
     // Carrying on without a font would read it: nothing is drawn then.

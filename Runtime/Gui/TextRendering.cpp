@@ -3,8 +3,8 @@
 #include "Runtime/BaseClasses/ObjectLookup.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Camera/MeshDrawing.h"
-#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Math/Scalar.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Profiler/ProfilerSample.h"
 #include "Runtime/Text/Font.h"
 

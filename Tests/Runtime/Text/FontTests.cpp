@@ -29,7 +29,8 @@ TEST_F(Fonts, HaveTheCharactersOfTheirGridOrGlyphList)
         EXPECT_EQ(grid.HasCharacter(code), has) << code;
 
     const Font& bitmap = MakeBitmapTestFont();
-    for (const auto& [code, has] : {std::pair<int32_t, bool>(' ', true), {'A', true}, {200, false}, {300, true}, {301, false}})
+    for (const auto& [code, has] :
+         {std::pair<int32_t, bool>(' ', true), {'A', true}, {200, false}, {300, true}, {301, false}})
         EXPECT_EQ(bitmap.HasCharacter(code), has) << code;
     EXPECT_EQ(bitmap.GetCharacterWidth(300), 7);
     EXPECT_EQ(bitmap.GetCharacterWidth(301), 0);

@@ -47,8 +47,14 @@ TEST_P(ScreenTexts, PutPixelCorrectGlyphsOnWholePixels)
     text.SetFont(&MakeBlockFont(kRed));
     text.SetPixelOffset({3.3f, 0});
     const Picture picture = Render();
-    for (const auto& [x, y, color] : {std::tuple(34, 28, kBlack), {35, 28, kRed}, {50, 28, kRed}, {51, 28, kBlack},
-                                      {40, 24, kRed}, {40, 23, kBlack}, {40, 31, kRed}, {40, 32, kBlack}})
+    for (const auto& [x, y, color] : {std::tuple(34, 28, kBlack),
+                                      {35, 28, kRed},
+                                      {50, 28, kRed},
+                                      {51, 28, kBlack},
+                                      {40, 24, kRed},
+                                      {40, 23, kBlack},
+                                      {40, 31, kRed},
+                                      {40, 32, kBlack}})
         EXPECT_THAT(picture.At(x, y), IsColor(color)) << x << ", " << y;
     EXPECT_EQ(text.GetScreenRect(nullptr), (Rectf{35, 24, 16, 8}));
 }
