@@ -1,6 +1,7 @@
 #include "BuiltinResources/BuiltinResources.h"
 
 #include "BuiltinResources/DefaultTextures.h"
+#include "BuiltinResources/GameSkin.h"
 #include "BuiltinResources/FontBaking.h"
 #include "BuiltinResources/PrimitiveMeshes.h"
 #include "BuiltinResources/Shaders/BuiltinShaders.h"
@@ -124,6 +125,7 @@ void AddBuiltinResources(GameData& game)
     StoreMaterial(file, {"Default-Diffuse", "", "Normal-Diffuse.shader", {}, "_Color", ColorRGBA::kWhite});
     StoreMaterial(file, {"Default-Particle", "", "Particle Add.shader", puff, "_TintColor", ColorRGBA::kWhite * 0.5f});
     StoreDefaultFont(file);
+    StoreGameSkin(file);
 }
 
 void NameBuiltinShaders(GameData& game)

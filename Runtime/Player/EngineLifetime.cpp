@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectCleanup.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Gui/GUIManager.h"
 #include "Runtime/Gui/TextRendering.h"
 #include "Runtime/Persistence/BuiltinResourceManager.h"
 #include "Runtime/Player/PlayerQualityHost.h"
@@ -42,6 +43,7 @@ void InitializeEngineNoGraphics()
     InitializeRenderBufferManager();
     SetSceneHost(&gSceneHost);
     SetQualityHost(&gQualityHost);
+    GUIManager::Initialize();
 }
 
 void InitializeEngineGraphics()
@@ -59,6 +61,7 @@ void InitializeEngineGraphics()
 
 void CleanupEngine()
 {
+    GUIManager::Cleanup();
     CleanupAllObjects();
     CleanupMessageHandlers();
     CleanupAllClasses();

@@ -9,6 +9,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Gui/GUIManager.h"
 #include "Runtime/Gui/TextRendering.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/FinalizerQueue.h"
@@ -58,12 +59,19 @@ void RenderAllCameras()
     GetRenderManager().RenderCameras();
 }
 
+void RenderAllCamerasAndGUI()
+{
+    RenderAllCameras();
+    if (GUIManager* gui = GetGUIManager())
+        gui->Repaint();
+}
+
 /// False when the device could not draw.
 bool DrawFrame()
 {
     const bool isDrawn = GetGfxDevice().IsValidState();
     if (isDrawn) {
-        RenderAllCameras();
+        RenderAllCamerasAndGUI();
         GetDelayedCallManager().Update(DelayedCallMode::EndOfFrame);
     }
     GetScene().ClearIntermediateRenderers();
@@ -88,6 +96,8 @@ void PlayerLoop(PlayerScreen& screen)
     GetInputManager().ProcessInput();
 
     RunFixedSteps();
+    if (GUIManager* gui = GetGUIManager())
+        gui->ProcessInputEvents();
     UpdateBehaviours();
     PrepareForDrawing();
     const bool isDrawn = DrawFrame();
@@ -107,7 +117,7 @@ void RedrawPausedFrame()
     GfxDevice& device = GetGfxDevice();
     device.BeginFrame();
     if (device.IsValidState())
-        RenderAllCameras();
+        RenderAllCamerasAndGUI();
     device.EndFrame();
     device.PresentFrame();
 }
