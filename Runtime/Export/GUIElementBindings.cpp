@@ -63,17 +63,8 @@ bool HasCharacter(const Font& self, char16_t character)
 
 void BindGUIElements(ScriptApi& api)
 {
-    using Anchor = TextMeshGenerator::Anchor;
-    api.Enum<Anchor>("TextAnchor")
-        .Values({{"UpperLeft", Anchor::UpperLeft},
-                 {"UpperCenter", Anchor::UpperCenter},
-                 {"UpperRight", Anchor::UpperRight},
-                 {"MiddleLeft", Anchor::MiddleLeft},
-                 {"MiddleCenter", Anchor::MiddleCenter},
-                 {"MiddleRight", Anchor::MiddleRight},
-                 {"LowerLeft", Anchor::LowerLeft},
-                 {"LowerCenter", Anchor::LowerCenter},
-                 {"LowerRight", Anchor::LowerRight}});
+    // Written in C# beside the GUI styles, which share it.
+    api.Enum<TextMeshGenerator::Anchor>("TextAnchor");
     using Alignment = TextMeshGenerator::Alignment;
     api.Enum<Alignment>("TextAlignment")
         .Values({{"Left", Alignment::Left}, {"Center", Alignment::Center}, {"Right", Alignment::Right}});
