@@ -123,8 +123,7 @@ void AddBuiltinResources(GameData& game)
 
     const StoredReference puff = BuiltinReference(ClassID::Texture2D, "Default-Particle.psd");
     StoreMaterial(file, {"Default-Diffuse", "", "Normal-Diffuse.shader", {}, "_Color", ColorRGBA::kWhite});
-    StoreMaterial(file,
-                  {"Default-Particle", "", "Particle Add.shader", puff, "_TintColor", ColorRGBA::kWhite * 0.5f});
+    StoreMaterial(file, {"Default-Particle", "", "Particle Add.shader", puff, "_TintColor", ColorRGBA::kWhite * 0.5f});
     StoreDefaultFont(file);
     StoreGameSkin(file);
 }

@@ -3,7 +3,8 @@
 #include <span>
 #include <string>
 
-// The shaders that need no programs: particles, flares, skies and text. A tint is doubled, so that grey changes nothing.
+// The shaders that need no programs: particles, flares, skies and text. A tint is doubled, so that grey changes
+// nothing.
 
 namespace Vorna::ShaderSources {
 

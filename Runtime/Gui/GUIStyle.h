@@ -119,6 +119,7 @@ private:
     void DrawBackground(GUICanvas& canvas, const Rectf& rect, const GUIStyleState& state) const;
     void DrawContent(GUICanvas& canvas, const Rectf& rect, std::u16string_view text, Texture* image,
                      const GUIStyleState& state) const;
+    void DrawText(GUICanvas& canvas, const Rectf& rect, TextRenderingEntry& entry, const ColorRGBA& color) const;
     void DrawTextSelection(GUICanvas& canvas, const Rectf& rect, std::u16string_view text, Texture* image,
                            int32_t first, int32_t second, const ColorRGBA& cursorColor,
                            const ColorRGBA& selectionColor) const;

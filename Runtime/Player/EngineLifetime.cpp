@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Gui/GUIManager.h"
+#include "Runtime/Gui/TextRendering.h"
 #include "Runtime/Persistence/BuiltinResourceManager.h"
 #include "Runtime/Player/PlayerQualityHost.h"
 #include "Runtime/Player/PlayerSceneHost.h"
@@ -24,6 +25,7 @@ bool gIsGraphicsStageDone = false;
 
 void CleanupAllObjects()
 {
+    TextRendering::ClearCache();
     DeleteAllButManagers(ClassID::GameObject);
     GetRenderBufferManager().Cleanup();
     DeleteAllButManagers(ClassID::Object);

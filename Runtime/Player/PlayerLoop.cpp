@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Gui/GUIManager.h"
+#include "Runtime/Gui/TextRendering.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/FinalizerQueue.h"
 #include "Runtime/Persistence/PreloadManager.h"
@@ -91,6 +92,7 @@ void PlayerLoop(PlayerScreen& screen)
     PerformPendingLevelLoad();
     ReleaseFinalizedRecords();
     GetRenderBufferManager().GarbageCollectTemporary();
+    TextRendering::Cleanup();
     GetInputManager().ProcessInput();
 
     RunFixedSteps();

@@ -108,8 +108,8 @@ TextMeshGenerator::Block TextMeshGenerator::MeasureBlock(const Font& font) const
 
 Vector2f TextMeshGenerator::GetAnchorOrigin(const Block& block) const
 {
-    const Vector2f share = m_Anchor >= 0 && m_Anchor < int16_t(std::size(kAnchorShares)) ? kAnchorShares[m_Anchor]
-                                                                                         : Vector2f(0, 0);
+    const Vector2f share =
+        m_Anchor >= 0 && m_Anchor < int16_t(std::size(kAnchorShares)) ? kAnchorShares[m_Anchor] : Vector2f(0, 0);
     return {-block.width * share.x, block.height * share.y};
 }
 

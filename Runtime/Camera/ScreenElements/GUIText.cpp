@@ -35,8 +35,8 @@ DefaultFontAndMaterial FindDefaultFontAndMaterial()
 {
     static bool isCached = false;
     if (isCached)
-        return {GetDefaultFont(), GetDefaultFont() ? static_cast<Material*>(GetDefaultFont()->GetDefaultMaterial())
-                                                   : nullptr};
+        return {GetDefaultFont(),
+                GetDefaultFont() ? static_cast<Material*>(GetDefaultFont()->GetDefaultMaterial()) : nullptr};
     Font* font = GetDefaultFont();
     if (!font) {
         LogInfo("Couldn't load default font!");
@@ -264,8 +264,7 @@ Rectf GUIText::GetScreenRect(const Camera* camera) const
         const float px = Roundf(window.width * position.x + m_PixelOffset.x);
         const float py = Roundf(window.height * position.y + m_PixelOffset.y);
         const float k = 1 / font->GetPixelScale();
-        return {px + k * center.x - k * extent.x, py + k * center.y - k * extent.y, 2 * k * extent.x,
-                2 * k * extent.y};
+        return {px + k * center.x - k * extent.x, py + k * center.y - k * extent.y, 2 * k * extent.x, 2 * k * extent.y};
     }
     const Vector3f lossy = transform->GetWorldScaleLossy();
     const Vector2f scale(lossy.x * kScreenScale, lossy.y * kScreenScale);
