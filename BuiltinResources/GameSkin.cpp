@@ -19,6 +19,8 @@ struct SkinImage {
     ColorRGBA fill;
     ColorRGBA edge;
     Mark mark = Mark::None;
+    /// A toggle's box fills only its top left; the rest, which the style stretches, stays clear.
+    int32_t boxSide = 0;
 };
 
 constexpr ColorRGBA kEdge{0.75f, 0.75f, 0.8f, 0.9f};
@@ -38,12 +40,12 @@ constexpr SkinImage kImages[] = {
     {"slider thumb active", 10, 12, {0.7f, 0.7f, 0.75f, 1}, kBrightEdge},
     {"slider thumb", 10, 12, {0.5f, 0.5f, 0.55f, 1}, kEdge},
     {"slidert humb hover", 10, 12, {0.6f, 0.6f, 0.65f, 1}, kBrightEdge},
-    {"toggle active", 16, 16, {0.16f, 0.16f, 0.2f, 0.95f}, kBrightEdge},
-    {"toggle hover", 16, 16, {0.42f, 0.42f, 0.5f, 0.95f}, kBrightEdge},
-    {"toggle on hover", 16, 16, {0.42f, 0.42f, 0.5f, 0.95f}, kBrightEdge, Mark::Check},
-    {"toggle on", 16, 16, {0.3f, 0.3f, 0.36f, 0.95f}, kOnEdge, Mark::Check},
-    {"toggle on active", 16, 16, {0.16f, 0.16f, 0.2f, 0.95f}, kBrightEdge, Mark::Check},
-    {"toggle", 16, 16, {0.3f, 0.3f, 0.36f, 0.95f}, kEdge},
+    {"toggle active", 16, 16, {0.16f, 0.16f, 0.2f, 0.95f}, kBrightEdge, Mark::None, 14},
+    {"toggle hover", 16, 16, {0.42f, 0.42f, 0.5f, 0.95f}, kBrightEdge, Mark::None, 14},
+    {"toggle on hover", 16, 16, {0.42f, 0.42f, 0.5f, 0.95f}, kBrightEdge, Mark::Check, 14},
+    {"toggle on", 16, 16, {0.3f, 0.3f, 0.36f, 0.95f}, kOnEdge, Mark::Check, 14},
+    {"toggle on active", 16, 16, {0.16f, 0.16f, 0.2f, 0.95f}, kBrightEdge, Mark::Check, 14},
+    {"toggle", 16, 16, {0.3f, 0.3f, 0.36f, 0.95f}, kEdge, Mark::None, 14},
     {"vertical scrollbar thumb", 12, 16, {0.45f, 0.45f, 0.5f, 1}, kEdge},
     {"vertical scrollbar", 12, 16, {0.12f, 0.12f, 0.14f, 0.8f}, {0.4f, 0.4f, 0.45f, 0.8f}},
     {"verticalslider", 6, 16, {0.12f, 0.12f, 0.14f, 0.8f}, {0.4f, 0.4f, 0.45f, 0.8f}},
@@ -90,12 +92,20 @@ void PaintSkinImage(Texture2D& texture, const SkinImage& image)
         // Rows go from the lowest up; the GUI shows the top row at the top.
         const int32_t rowFromTop = image.height - 1 - y;
         for (int32_t x = 0; x < image.width; ++x) {
-            ColorRGBA color = IsOnEdge(x, y, image.width, image.height) ? image.edge : image.fill;
+            const int32_t width = image.boxSide ? image.boxSide : image.width;
+            const int32_t height = image.boxSide ? image.boxSide : image.height;
+            // Counted so that a box sits at the top.
+            const int32_t boxY = y - (image.height - height);
+            if (x >= width || boxY < 0) {
+                colors.push_back(ColorRGBA(0, 0, 0, 0));
+                continue;
+            }
+            ColorRGBA color = IsOnEdge(x, boxY, width, height) ? image.edge : image.fill;
             if (image.mark == Mark::TitleBar && rowFromTop > 0 && rowFromTop < kTitleBarHeight && color == image.fill)
                 color = Lerp(image.fill, image.edge, 0.25f);
             if (image.mark == Mark::Check && IsChecked(x, rowFromTop))
                 color = ColorRGBA::kWhite;
-            color.a *= GetCoverage(float(x), float(y), image.width, image.height);
+            color.a *= GetCoverage(float(x), float(boxY), width, height);
             colors.push_back(color);
         }
     }

@@ -50,8 +50,8 @@ struct KeyEvent {
     KeyCode key;
     bool down = false;
     KeyModifiers modifiers;
-    PointerPosition pointer;  ///< For a mouse button.
-    int32_t clicks = 0;       ///< For a mouse button going down: 1, 2 for a double click, and so on.
+    PointerPosition pointer; ///< For a mouse button.
+    int32_t clicks = 0;      ///< For a mouse button going down: 1, 2 for a double click, and so on.
 };
 
 /// Typed text in UTF-8. Its only control characters are backspace, tab, carriage return and, for Ctrl+Enter, line

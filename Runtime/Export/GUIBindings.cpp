@@ -111,7 +111,8 @@ void BindGUI(ScriptApi& api)
     api.Class("static class GUI")
         .Members({
             StaticMethod<&UpdateColors>("internal Internal_UpdateColors(color, backgroundColor, contentColor)"),
-            StaticMethod<[](bool enabled) { GetGUIState().enabled = enabled; }>("internal Internal_SetEnabled(enabled)"),
+            StaticMethod<[](bool enabled) { GetGUIState().enabled = enabled; }>(
+                "internal Internal_SetEnabled(enabled)"),
             StaticProperty<[] { return GetManager().GetDepth(); }, [](int32_t depth) { GetManager().SetDepth(depth); }>(
                 "depth"),
             StaticMethod<&InitializeGUIClipTexture>("internal InitializeGUIClipTexture()"),

@@ -96,7 +96,7 @@ void DrawWithTextSelection(const ScriptStyle& handle, const Rectf& position, std
                            int32_t lastIndex, const ColorRGBA& cursorColor, const ColorRGBA& selectionColor)
 {
     handle.style.DrawWithTextSelection(GetGUICanvas(), position, text, image, {isHover, isActive, on, hasKeyboardFocus},
-                               firstIndex, lastIndex, cursorColor, selectionColor);
+                                       firstIndex, lastIndex, cursorColor, selectionColor);
 }
 
 void DrawCursor(const ScriptStyle& handle, const Rectf& position, std::u16string_view text, Texture* image,
@@ -127,7 +127,8 @@ float CalcHeight(const ScriptStyle& handle, std::u16string_view text, Texture* i
     return handle.style.CalcHeight(GetGUICanvas(), text, image, width);
 }
 
-void CalcMinMaxWidth(const ScriptStyle& handle, std::u16string_view text, Texture* image, float& minimum, float& maximum)
+void CalcMinMaxWidth(const ScriptStyle& handle, std::u16string_view text, Texture* image, float& minimum,
+                     float& maximum)
 {
     handle.style.CalcMinMaxWidth(GetGUICanvas(), text, image, minimum, maximum);
 }

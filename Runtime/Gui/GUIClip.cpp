@@ -80,10 +80,10 @@ void InitializeGUIClipTexture()
 {
     if (gClipTexture.GetIfLoaded())
         return;
-    Texture2D* texture =
-        CreateBuiltinTexture(kClipTextureSize, kClipTextureSize, TextureFormat::Alpha8, [](const GeneratedTexel& texel) {
-            const bool isBorder = texel.x == 0 || texel.y == 0 || texel.x == kClipTextureSize - 1 ||
-                                  texel.y == kClipTextureSize - 1;
+    Texture2D* texture = CreateBuiltinTexture(
+        kClipTextureSize, kClipTextureSize, TextureFormat::Alpha8, [](const GeneratedTexel& texel) {
+            const bool isBorder =
+                texel.x == 0 || texel.y == 0 || texel.x == kClipTextureSize - 1 || texel.y == kClipTextureSize - 1;
             texel.bytes[0] = isBorder ? 0 : 255;
         });
     texture->SetFilterMode(TextureFilterMode::Point);

@@ -7,7 +7,7 @@
 namespace Vorna {
 namespace {
 
-constexpr int32_t kFirstFunctionKey = 112; // F1 and all above it
+constexpr int32_t kFirstFunctionKey = 112;  // F1 and all above it
 constexpr int32_t kFirstNavigationKey = 33; // page keys, arrows, insert, delete and the like
 constexpr int32_t kLastNavigationKey = 47;
 constexpr float kLinesPerNotch = 3;
@@ -20,56 +20,23 @@ struct VirtualKeys {
 
 /// The keys that have a virtual key, and so a GUI key code. Keypad Enter is Return with the extended bit.
 constexpr VirtualKeys kVirtualKeys[] = {
-    {CharacterKey('0'), 0x30, 10},
-    {CharacterKey('a'), 0x41, 26},
-    {KeyCode::Keypad0, 0x60, 10},
-    {KeyCode::F1, 0x70, 15},
-    {KeyCode::Backspace, 0x08},
-    {KeyCode::Tab, 0x09},
-    {KeyCode::Return, 0x0D},
-    {KeyCode::KeypadEnter, 0x0D},
-    {KeyCode::Pause, 0x13},
-    {KeyCode::Escape, 0x1B},
-    {KeyCode::Space, 0x20},
-    {KeyCode::CapsLock, 0x14},
-    {KeyCode::PageUp, 0x21},
-    {KeyCode::PageDown, 0x22},
-    {KeyCode::End, 0x23},
-    {KeyCode::Home, 0x24},
-    {KeyCode::LeftArrow, 0x25},
-    {KeyCode::UpArrow, 0x26},
-    {KeyCode::RightArrow, 0x27},
-    {KeyCode::DownArrow, 0x28},
-    {KeyCode::SysReq, 0x2C},
-    {KeyCode::Insert, 0x2D},
-    {KeyCode::Delete, 0x2E},
-    {KeyCode::LeftCommand, 0x5B},
-    {KeyCode::RightCommand, 0x5C},
-    {KeyCode::Menu, 0x5D},
-    {KeyCode::KeypadMultiply, 0x6A},
-    {KeyCode::KeypadPlus, 0x6B},
-    {KeyCode::KeypadMinus, 0x6D},
-    {KeyCode::KeypadPeriod, 0x6E},
-    {KeyCode::KeypadDivide, 0x6F},
-    {KeyCode::NumLock, 0x90},
-    {KeyCode::ScrollLock, 0x91},
-    {KeyCode::LeftShift, 0xA0},
-    {KeyCode::RightShift, 0xA1},
-    {KeyCode::LeftControl, 0xA2},
-    {KeyCode::RightControl, 0xA3},
-    {KeyCode::LeftAlt, 0xA4},
-    {KeyCode::RightAlt, 0xA5},
-    {CharacterKey(';'), 0xBA},
-    {CharacterKey('='), 0xBB},
-    {CharacterKey(','), 0xBC},
-    {CharacterKey('-'), 0xBD},
-    {CharacterKey('.'), 0xBE},
-    {CharacterKey('/'), 0xBF},
-    {CharacterKey('`'), 0xC0},
-    {CharacterKey('['), 0xDB},
-    {CharacterKey('\\'), 0xDC},
-    {CharacterKey(']'), 0xDD},
-    {CharacterKey('\''), 0xDE},
+    {CharacterKey('0'), 0x30, 10}, {CharacterKey('a'), 0x41, 26}, {KeyCode::Keypad0, 0x60, 10},
+    {KeyCode::F1, 0x70, 15},       {KeyCode::Backspace, 0x08},    {KeyCode::Tab, 0x09},
+    {KeyCode::Return, 0x0D},       {KeyCode::KeypadEnter, 0x0D},  {KeyCode::Pause, 0x13},
+    {KeyCode::Escape, 0x1B},       {KeyCode::Space, 0x20},        {KeyCode::CapsLock, 0x14},
+    {KeyCode::PageUp, 0x21},       {KeyCode::PageDown, 0x22},     {KeyCode::End, 0x23},
+    {KeyCode::Home, 0x24},         {KeyCode::LeftArrow, 0x25},    {KeyCode::UpArrow, 0x26},
+    {KeyCode::RightArrow, 0x27},   {KeyCode::DownArrow, 0x28},    {KeyCode::SysReq, 0x2C},
+    {KeyCode::Insert, 0x2D},       {KeyCode::Delete, 0x2E},       {KeyCode::LeftCommand, 0x5B},
+    {KeyCode::RightCommand, 0x5C}, {KeyCode::Menu, 0x5D},         {KeyCode::KeypadMultiply, 0x6A},
+    {KeyCode::KeypadPlus, 0x6B},   {KeyCode::KeypadMinus, 0x6D},  {KeyCode::KeypadPeriod, 0x6E},
+    {KeyCode::KeypadDivide, 0x6F}, {KeyCode::NumLock, 0x90},      {KeyCode::ScrollLock, 0x91},
+    {KeyCode::LeftShift, 0xA0},    {KeyCode::RightShift, 0xA1},   {KeyCode::LeftControl, 0xA2},
+    {KeyCode::RightControl, 0xA3}, {KeyCode::LeftAlt, 0xA4},      {KeyCode::RightAlt, 0xA5},
+    {CharacterKey(';'), 0xBA},     {CharacterKey('='), 0xBB},     {CharacterKey(','), 0xBC},
+    {CharacterKey('-'), 0xBD},     {CharacterKey('.'), 0xBE},     {CharacterKey('/'), 0xBF},
+    {CharacterKey('`'), 0xC0},     {CharacterKey('['), 0xDB},     {CharacterKey('\\'), 0xDC},
+    {CharacterKey(']'), 0xDD},     {CharacterKey('\''), 0xDE},
 };
 
 /// The inverse: what the virtual key's GUI key code is.
@@ -161,9 +128,10 @@ void GUIEventTranslator::Translate(const KeyEvent& key, std::vector<InputEvent>&
 {
     if (key.key >= KeyCode::Mouse0 && key.key < KeyCode::JoystickButton0) {
         const int32_t button = GetGUIButton(key.key);
-        InputEvent& event = events.emplace_back(MakeEvent(
-            button < 0 ? InputEventType::Ignore : key.down ? InputEventType::MouseDown : InputEventType::MouseUp,
-            key.modifiers));
+        InputEvent& event = events.emplace_back(MakeEvent(button < 0 ? InputEventType::Ignore
+                                                          : key.down ? InputEventType::MouseDown
+                                                                     : InputEventType::MouseUp,
+                                                          key.modifiers));
         if (button < 0)
             return;
         event.button = button;

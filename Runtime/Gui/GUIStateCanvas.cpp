@@ -72,8 +72,8 @@ GUIStateCanvas& GetGUICanvas()
 void SetDefaultGUIFont(Font* font)
 {
     if (!font)
-        font = dynamic_pptr_cast<Font*>(
-            GetBuiltinResourceManager().GetResource(ClassID::Font, "Arial Rounded Bold.ttf"));
+        font =
+            dynamic_pptr_cast<Font*>(GetBuiltinResourceManager().GetResource(ClassID::Font, "Arial Rounded Bold.ttf"));
     GetGUIState().defaultFontID = font ? font->GetInstanceID() : 0;
 }
 

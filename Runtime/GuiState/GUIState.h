@@ -9,8 +9,8 @@ namespace Vorna {
 /// What the native GUI keeps between the managed GUI's calls. The managed GUI sets the colours, the enabled flag and
 /// the clip rectangle before each use; nothing resets them between frames. Main thread only.
 struct GUIState {
-    int32_t nextControlID = 1; ///< Behind every `IDList`.
-    IDList windowIDs;          ///< Of the in-game windows.
+    int32_t nextControlID = 1;    ///< Behind every `IDList`.
+    IDList windowIDs;             ///< Of the in-game windows.
     uint32_t windowIDsHandle = 0; ///< The script runtime's handle of the managed list around `windowIDs`, or 0.
 
     ColorRGBA color = ColorRGBA::kWhite;

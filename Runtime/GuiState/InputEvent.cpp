@@ -46,9 +46,8 @@ InputEvent::~InputEvent()
 
 bool InputEvent::IsMouse() const
 {
-    return type == InputEventType::MouseDown || type == InputEventType::MouseUp ||
-           type == InputEventType::MouseMove || type == InputEventType::MouseDrag ||
-           type == InputEventType::ScrollWheel;
+    return type == InputEventType::MouseDown || type == InputEventType::MouseUp || type == InputEventType::MouseMove ||
+           type == InputEventType::MouseDrag || type == InputEventType::ScrollWheel;
 }
 
 } // namespace Vorna

@@ -78,13 +78,13 @@ struct CommonScriptingClasses {
     MonoMethod* callLogCallback = nullptr;            ///< (message, stack trace, log type)
 
     // The managed GUI's side of a GUI pass.
-    MonoMethod* beginGUI = nullptr;             ///< (event, skin mode, script instance id, id list)
-    MonoMethod* endGUI = nullptr;               ///< (layout type, windows flag, id list)
-    MonoMethod* endGUIFromException = nullptr;  ///< (exception) -> whether the GUI took care of it
+    MonoMethod* beginGUI = nullptr;              ///< (event, skin mode, script instance id, id list)
+    MonoMethod* endGUI = nullptr;                ///< (layout type, windows flag, id list)
+    MonoMethod* endGUIFromException = nullptr;   ///< (exception) -> whether the GUI took care of it
     MonoMethod* beginTabControlSearch = nullptr; ///< ()
-    MonoMethod* endTabControlSearch = nullptr;  ///< (direction)
-    MonoMethod* beginWindows = nullptr;         ///< (event, skin mode, id list, script instance id)
-    MonoMethod* endWindows = nullptr;           ///< (event, id list)
+    MonoMethod* endTabControlSearch = nullptr;   ///< (direction)
+    MonoMethod* beginWindows = nullptr;          ///< (event, skin mode, id list, script instance id)
+    MonoMethod* endWindows = nullptr;            ///< (event, id list)
 
     std::array<WrapperClass, kClassIDLimit> wrapperClasses;
 

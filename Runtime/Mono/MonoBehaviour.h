@@ -140,8 +140,8 @@ private:
     std::unique_ptr<ScriptRenderHook> m_RenderHook;
     std::unique_ptr<ScriptImageFilter> m_ImageFilter;
     std::string m_Name;
-    IDList m_GUIIDs;              ///< The control ids of its OnGUI.
-    uint32_t m_GUIIDsHandle = 0;  ///< The managed list around them, made for the first GUI pass of an instance.
+    IDList m_GUIIDs;             ///< The control ids of its OnGUI.
+    uint32_t m_GUIIDsHandle = 0; ///< The managed list around them, made for the first GUI pass of an instance.
 };
 
 } // namespace Vorna
