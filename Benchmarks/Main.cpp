@@ -21,6 +21,8 @@ constexpr Workload kWorkloads[] = {
     {"skin", "ns/vertex", MeasureSkinning},
     {"scale", "ratio", MeasureScaling},
     {"scripts", "ms/frame", MeasureScripts},
+    {"gui", "ms/frame", MeasureGUI},
+    {"gui-draw", "ms/frame", MeasureGUIDrawing},
     {"load", "ms", MeasureLoading},
     {"start", "ms", MeasureStarting},
     {"memory", "MB", MeasureMemory},

@@ -24,6 +24,10 @@ Figure MeasureScaling();
 
 /// 10,000 objects whose scripts each turn their own transform every frame, in batch mode: the time of a frame.
 Figure MeasureScripts();
+/// Ten scripts, each an OnGUI of 30 labels, buttons and toggles, one text changing every frame: layout and repaint
+/// of a frame, in batch mode; and drawn through OpenGL and presented, at 640 x 480.
+Figure MeasureGUI();
+Figure MeasureGUIDrawing();
 
 /// `Application.LoadLevel` of a level that holds the 100 x 100 grid, until its objects are active; batch mode: the
 /// median milliseconds of several loads.
