@@ -28,7 +28,11 @@ constexpr Workload kWorkloads[] = {
     {"memory", "MB", MeasureMemory},
     {"first-frame", "s", MeasureFirstFrame},
     {"physics", "ms/step", MeasurePhysics},
+    {"physics-asleep", "ms/step", MeasurePhysicsAsleep},
     {"raycast", "ns/ray", MeasureRaycasts},
+    {"particles", "ms/frame", MeasureParticles},
+    {"particles-sorted", "ms/frame", MeasureSortedParticles},
+    {"particles-collide", "ms/frame", MeasureCollidingParticles},
 };
 
 bool Run(const Workload& workload)

@@ -44,7 +44,18 @@ Figure MeasureFirstFrame();
 /// 1,000 boxes settling in a stack among 2,000 static primitives and 100 trigger spheres, scripts hearing the touches;
 /// batch mode: the median milliseconds of the first 120 physics steps.
 Figure MeasurePhysics();
+/// The same stack once every box sleeps.
+Figure MeasurePhysicsAsleep();
 /// Closest-hit rays among the 2,000 static primitives: the nanoseconds of one.
 Figure MeasureRaycasts();
+
+/// 10 emitters of 500 live particles, emitted, animated and written as billboards into the null device's dynamic
+/// buffer under one camera: the milliseconds of a frame.
+Figure MeasureParticles();
+/// One emitter of 16,250 particles drawn back to front, the camera circling it: the milliseconds of a frame.
+Figure MeasureSortedParticles();
+/// 2,000 falling particles of a world particle collider over a box floor, one ray each a frame: the milliseconds of a
+/// frame.
+Figure MeasureCollidingParticles();
 
 } // namespace Vorna

@@ -122,6 +122,7 @@ template <class Owner> void AddSharedMembers(ClassBinding& scriptClass)
         Owner::template Property<&GetFirst<ClassID::Rigidbody>>("Rigidbody rigidbody"),
         Owner::template Property<&GetFirst<ClassID::Collider>>("Collider collider"),
         Owner::template Property<&GetFirst<ClassID::ConstantForce>>("ConstantForce constantForce"),
+        Owner::template Property<&GetFirst<ClassID::ParticleEmitter>>("ParticleEmitter particleEmitter"),
 
         Owner::template Method<&GetComponentOfScriptType>("GetComponent(type)"),
         Owner::template Method<&GetComponents<false>>("Component[] GetComponents(type)"),

@@ -13,6 +13,7 @@
 #include "Runtime/Gui/TextRendering.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/FinalizerQueue.h"
+#include "Runtime/Particles/ParticleEmitter.h"
 #include "Runtime/Persistence/PreloadManager.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/Screen/PlayerScreen.h"
@@ -99,6 +100,7 @@ void PlayerLoop(PlayerScreen& screen)
     if (GUIManager* gui = GetGUIManager())
         gui->ProcessInputEvents();
     UpdateBehaviours();
+    ParticleEmitter::UpdateAllParticleSystems();
     PrepareForDrawing();
     const bool isDrawn = DrawFrame();
     device.EndFrame();

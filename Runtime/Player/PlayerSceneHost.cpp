@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Gui/TextRendering.h"
 #include "Runtime/Input/InputDevices.h"
+#include "Runtime/Particles/ParticleEmitter.h"
 #include "Runtime/Persistence/ScriptHeap.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Settings/QualitySettings.h"
@@ -36,6 +37,7 @@ void PlayerSceneHost::DidUnloadOldAssets()
     GetGfxDevice().InvalidateState();
     if (ScriptHeap* scripts = GetScriptHeap())
         scripts->CollectGarbage();
+    ParticleEmitter::UpdateAllParticleSystems();
     Renderer::UpdateAllRenderers();
 }
 

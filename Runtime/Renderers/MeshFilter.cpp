@@ -27,6 +27,7 @@ void MeshFilter::SetSharedMesh(PPtr<Mesh> mesh)
     m_Mesh = mesh;
     if (MeshRenderer* renderer = QueryComponent<MeshRenderer>())
         renderer->SetSharedMesh(mesh);
+    ForwardToFollowers();
     SetDirty();
 }
 
@@ -42,6 +43,16 @@ void MeshFilter::AssignMeshToSiblings()
 {
     if (MeshRenderer* renderer = QueryComponent<MeshRenderer>(); renderer && renderer->GetSharedMesh() != m_Mesh)
         renderer->SetSharedMesh(m_Mesh);
+    ForwardToFollowers();
+}
+
+void MeshFilter::ForwardToFollowers()
+{
+    const GameObject* gameObject = GetGameObjectPtr();
+    for (size_t i = 0; gameObject && i < gameObject->GetComponentCount(); ++i) {
+        if (auto* follower = dynamic_cast<MeshFilterFollower*>(gameObject->GetComponentAtIndex(i)))
+            follower->FollowFilterMesh(m_Mesh);
+    }
 }
 
 } // namespace Vorna

@@ -7,7 +7,16 @@ namespace Vorna {
 
 class Mesh;
 
-/// Stores which mesh a game object has, and hands it to the `MeshRenderer` beside it.
+/// A component of a floor above that takes the filter's mesh too, whenever the filter's changes.
+class MeshFilterFollower {
+public:
+    virtual void FollowFilterMesh(PPtr<Mesh> mesh) = 0;
+
+protected:
+    ~MeshFilterFollower() = default;
+};
+
+/// Stores which mesh a game object has, and hands it to the `MeshRenderer` and the followers beside it.
 class MeshFilter final : public Component {
     VORNA_CLASS(MeshFilter, Component)
 
@@ -24,6 +33,7 @@ public:
 
 private:
     void AssignMeshToSiblings();
+    void ForwardToFollowers();
 
     PPtr<Mesh> m_Mesh;
 };

@@ -54,6 +54,8 @@ constexpr Level kLevels[] = {
      .crystalCount = 9},
 };
 
+const StoredReference kParticleMaterial = BuiltinReference(10301);
+
 constexpr ColorRGBA kWispColors[] = {Rgb(0xff3890), Rgb(0x30ff90), Rgb(0x4880ff)};
 
 void ChooseSettings(GameData& game)
@@ -161,8 +163,81 @@ private:
                  StoredMaterial(scene, "Normal-VertexLit").Set("_Emission", ColorRGBA::kWhite))
                 .Set("m_CastShadows", false);
             m_Scripts.AddBehaviour(wisp, "Wisp").fields.AddField({"phase", phase});
+            AddTrail(scene, wisp, color);
             phase += kTwoPi / std::size(kWispColors);
         }
+    }
+
+    /// A fading ribbon of the wisp's colour, added to what lies behind it.
+    void AddTrail(DataFile& scene, const StoredGameObject& wisp, const ColorRGBA& color) const
+    {
+        StoredObject& trail = wisp.AddComponent(ClassID::TrailRenderer)
+                                  .Set("m_Time", 1.2f)
+                                  .Set("m_StartWidth", 0.35f)
+                                  .Set("m_EndWidth", 0.02f)
+                                  .Set("m_MinVertexDistance", 0.15f)
+                                  .Set("m_CastShadows", false);
+        trail["m_Materials"].Append(StoredReference(StoredMaterial(scene, "Particle Add").Set("_MainTex", m_White)));
+        for (int32_t key = 0; key < 5; ++key) {
+            ColorRGBA faded = color;
+            faded.a = 1 - key / 4.0f;
+            trail.Set("m_Colors.m_Color[" + std::to_string(key) + "]", ColorRGBA32(faded));
+        }
+    }
+
+    struct StoredParticles {
+        StoredObject& emitter;
+        StoredObject& animator;
+    };
+
+    /// A particle system of the crystal's colour, with the built-in particle material.
+    static StoredParticles AddParticles(const StoredGameObject& object, const ColorRGBA& color)
+    {
+        StoredObject& emitter = object.AddComponent(ClassID::EllipsoidParticleEmitter);
+        StoredObject& animator = object.AddComponent(ClassID::ParticleAnimator);
+        for (int32_t key = 0; key < 5; ++key) {
+            ColorRGBA shade = Lerp(ColorRGBA::kWhite, color, key / 4.0f);
+            shade.a = key == 0 || key == 4 ? 0.1f : 0.8f;
+            animator.Set("colorAnimation[" + std::to_string(key) + "]", ColorRGBA32(shade));
+        }
+        StoredObject& renderer = object.AddComponent(ClassID::ParticleRenderer).Set("m_CastShadows", false);
+        renderer["m_Materials"].Append(kParticleMaterial);
+        return {emitter, animator};
+    }
+
+    /// Glints drifting up around the crystal while it hovers.
+    static void AddSparkles(const StoredGameObject& crystal, const ColorRGBA& color)
+    {
+        const StoredGameObject sparkles = crystal.AddChild("Sparkles");
+        const StoredParticles particles = AddParticles(sparkles, color);
+        particles.animator.Set("force", Vector3f(0, 0.6f, 0)).Set("damping", 0.7f);
+        particles.emitter.Set("minSize", 0.08f)
+            .Set("maxSize", 0.2f)
+            .Set("minEnergy", 0.8f)
+            .Set("maxEnergy", 1.4f)
+            .Set("minEmission", 18)
+            .Set("maxEmission", 26)
+            .Set("rndVelocity", Vector3f(0.3f, 0.3f, 0.3f))
+            .Set("m_Ellipsoid", Vector3f(0.7f, 0.8f, 0.7f))
+            .Set("m_MinEmitterRange", 0.6f);
+    }
+
+    /// The flash of a gathered crystal: one burst, after which the system destroys itself.
+    static StoredReference AddBurstPrefab(DataFile& assets, const ColorRGBA& color)
+    {
+        const StoredGameObject burst = assets.AddGameObject("Burst");
+        const StoredParticles particles = AddParticles(burst, color);
+        particles.animator.Set("damping", 0.3f).Set("force", Vector3f(0, -2, 0)).Set("autodestruct", true);
+        particles.emitter.Set("m_OneShot", true)
+            .Set("minSize", 0.15f)
+            .Set("maxSize", 0.35f)
+            .Set("minEnergy", 0.6f)
+            .Set("maxEnergy", 1.1f)
+            .Set("minEmission", 60)
+            .Set("maxEmission", 80)
+            .Set("rndVelocity", Vector3f(6, 6, 6))
+            .Set("m_Ellipsoid", Vector3f(0.3f, 0.3f, 0.3f));
+        return burst;
     }
 
     void AddCamera(DataFile& scene, const StoredGameObject& target) const
@@ -189,7 +264,10 @@ private:
                  .Set("_ReflectColor", Rgb(0x808080))
                  .Set("_Cube", sky));
         crystal.AddComponent(ClassID::SphereCollider).Set("m_Radius", 0.9f).Set("m_IsTrigger", true);
-        return m_Scripts.AddBehaviour(crystal, "Crystal");
+        AddSparkles(crystal, level.crystalColor);
+        StoredObject& script = m_Scripts.AddBehaviour(crystal, "Crystal");
+        script.fields.AddField({"burst", AddBurstPrefab(assets, level.crystalColor)});
+        return script;
     }
 
     void AddDisplay(DataFile& scene, Field& rules) const

@@ -5,6 +5,8 @@ using VornaEngine;
 /// Hovers until the seeker walks into it, and then whirls away.
 public class Crystal : MonoBehaviour {
     [NonSerialized] public Transform seeker;
+    /// Flashes where the crystal is gathered, and then destroys itself.
+    public GameObject burst;
 
     public event Action Gathered;
 
@@ -26,6 +28,8 @@ public class Crystal : MonoBehaviour {
         }
 
         Gathered();
+        GameObject flash = Instantiate(burst, transform.position, Quaternion.identity);
+        flash.active = true;
         for (float size = 1; size > 0; size -= 2.5f * Time.deltaTime) {
             transform.localScale = Vector3.one * size;
             transform.Translate(0, 7 * Time.deltaTime, 0);

@@ -5,15 +5,17 @@ using System.Reflection;
 using VornaEngine;
 using Object = VornaEngine.Object;
 
-/// Every public member of the graphics, mesh, renderer, screen-element, curve and math classes is called with null,
-/// destroyed, empty, negative, huge and NaN arguments. A script may get exceptions and errors back, but the player
-/// must live on.
+/// Every public member of the graphics, mesh, renderer, screen-element, particle, line, curve and math classes is called
+/// with null, destroyed, empty, negative, huge and NaN arguments. A script may get exceptions and errors back, but the
+/// player must live on.
 public class HostileCalls : GameTest {
     static readonly Type[] s_Classes = {
         typeof(GL), typeof(Graphics), typeof(Screen), typeof(GeometryUtility), typeof(Mesh), typeof(MeshFilter),
         typeof(SkinnedMeshRenderer), typeof(Renderer), typeof(GUIElement), typeof(GUILayer), typeof(GUITexture),
         typeof(AnimationCurve), typeof(Vector2), typeof(Vector3), typeof(Vector4), typeof(Quaternion),
         typeof(Matrix4x4), typeof(Color), typeof(Rect), typeof(Bounds), typeof(Ray), typeof(Plane), typeof(Mathf),
+        typeof(ParticleEmitter), typeof(ParticleAnimator), typeof(ParticleRenderer), typeof(LineRenderer),
+        typeof(TrailRenderer), typeof(Particle),
     };
 
     // Of the texture classes, only the members that return a record.
@@ -26,6 +28,7 @@ public class HostileCalls : GameTest {
     const int kRounds = 5;
 
     readonly List<Object> m_Live = new List<Object>();
+    static readonly List<GameObject> s_ParticleHolders = new List<GameObject>();
     readonly List<Object> m_Destroyed = new List<Object>();
 
     // Called directly, so that the exceptions are checked too.
@@ -71,6 +74,10 @@ public class HostileCalls : GameTest {
                 }
         GL.End();
         Assert.That(calls > 1000);
+        // A full system under a renderer of thousands of materials draws all of its particles for each: slow frames,
+        // which are not what this case is about.
+        foreach (GameObject holder in s_ParticleHolders)
+            Object.Destroy(holder);
     }
 
     static IEnumerable<MethodInfo> GetMembers(Type type)
@@ -90,6 +97,13 @@ public class HostileCalls : GameTest {
         objects.Add(holder.AddComponent<GUILayer>());
         objects.Add(holder.AddComponent<Light>());
         objects.Add(new GameObject("Skinned").AddComponent<SkinnedMeshRenderer>());
+        var particles = new GameObject("Particles");
+        s_ParticleHolders.Add(particles);
+        objects.Add(particles.AddComponent<EllipsoidParticleEmitter>());
+        objects.Add(particles.AddComponent<ParticleAnimator>());
+        objects.Add(particles.AddComponent<ParticleRenderer>());
+        objects.Add(new GameObject("Line").AddComponent<LineRenderer>());
+        objects.Add(new GameObject("Trail").AddComponent<TrailRenderer>());
         objects.Add(new Mesh { vertices = new[] { Vector3.zero, Vector3.up, Vector3.right },
                                triangles = new[] { 0, 1, 2 } });
         objects.Add(new Material(Shader.Find("Diffuse")));
