@@ -183,6 +183,7 @@ public static partial class GUI {
         public bool enabled;
         public bool called; // since the last layout pass
         public int firstControlID; // where its controls begin in the windows' id list
+        public Rect returned; // to the script, last
     }
 
     /// Front to back.
@@ -205,9 +206,10 @@ public static partial class GUI {
         GUIUtility.GetControlID(s_WindowHint, FocusType.Passive, clientRect);
         WindowState window = s_Windows.Find(w => w.id == id);
         if (window == null) {
-            window = new WindowState { id = id, rect = clientRect };
+            window = new WindowState { id = id, rect = clientRect, returned = clientRect };
             s_Windows.Add(window);
-        } else if (!window.called) {
+        } else if (clientRect != window.returned) {
+            // The script placed it anew; else the user may have dragged it since.
             window.rect = clientRect;
         }
         window.function = func;
@@ -220,7 +222,7 @@ public static partial class GUI {
         window.contentColor = s_ContentColor;
         window.enabled = s_Enabled;
         window.called = true;
-        return window.rect;
+        return window.returned = window.rect;
     }
 
     /// Within a window's function: the part of the window by which the user drags it.
