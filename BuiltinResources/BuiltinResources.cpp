@@ -1,8 +1,8 @@
 #include "BuiltinResources/BuiltinResources.h"
 
 #include "BuiltinResources/DefaultTextures.h"
-#include "BuiltinResources/GameSkin.h"
 #include "BuiltinResources/FontBaking.h"
+#include "BuiltinResources/GameSkin.h"
 #include "BuiltinResources/PrimitiveMeshes.h"
 #include "BuiltinResources/Shaders/BuiltinShaders.h"
 #include "Runtime/Graphics/Texture2D.h"

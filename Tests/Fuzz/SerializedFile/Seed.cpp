@@ -29,16 +29,17 @@ void AddTexts(DataFile& file)
 {
     for (const bool isGrid : {false, true}) {
         file.Add<Font>([&](Font& font) {
-            font.SetLayout({.asciiStartOffset = isGrid ? 32 : 0,
-                            .countX = 16,
-                            .countY = 8,
-                            .lineSpacing = 16,
-                            .perCharacterKerning = {{'A', 0.5f}},
-                            .characters = {{.index = 'A', .uv = {0, 0, 0.5f, 0.5f}, .vert = {0, -2, 8, -10}, .width = 9},
-                                           {.index = 300, .vert = {1, -1, 6, -9}, .width = 7},
-                                           {.index = -1, .width = 3}},
-                            .kerningPairs = {{'A', 'V', -2}, {'V', 'A', -1}},
-                            .gridFont = isGrid});
+            font.SetLayout(
+                {.asciiStartOffset = isGrid ? 32 : 0,
+                 .countX = 16,
+                 .countY = 8,
+                 .lineSpacing = 16,
+                 .perCharacterKerning = {{'A', 0.5f}},
+                 .characters = {{.index = 'A', .uv = {0, 0, 0.5f, 0.5f}, .vert = {0, -2, 8, -10}, .width = 9},
+                                {.index = 300, .vert = {1, -1, 6, -9}, .width = 7},
+                                {.index = -1, .width = 3}},
+                 .kerningPairs = {{'A', 'V', -2}, {'V', 'A', -1}},
+                 .gridFont = isGrid});
         });
     }
     const StoredGameObject root = file.AddGameObject("Texts");
