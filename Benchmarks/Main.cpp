@@ -27,6 +27,7 @@ constexpr Workload kWorkloads[] = {
     {"memory", "MB", MeasureMemory},
     {"first-frame", "s", MeasureFirstFrame},
     {"physics", "ms/step", MeasurePhysics},
+    {"physics-asleep", "ms/step", MeasurePhysicsAsleep},
     {"raycast", "ns/ray", MeasureRaycasts},
 };
 

@@ -35,6 +35,15 @@ Figure MeasurePhysics()
     return PlayForFigure(game, {"-batchmode"}, "ms/step: ");
 }
 
+Figure MeasurePhysicsAsleep()
+{
+    const PrivateHome home;
+    TestGame game(home);
+    if (!AddScriptedObject(game, "StackAsleep", "Stack"))
+        return std::nullopt;
+    return PlayForFigure(game, {"-batchmode"}, "ms/step: ");
+}
+
 Figure MeasureRaycasts()
 {
     const ScopedEngine engine;

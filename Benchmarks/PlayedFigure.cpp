@@ -24,9 +24,10 @@ std::optional<GameScripts> CompileScript(TestGame& game, std::string_view name)
     return GameScripts::Compile(game.data, game.GetPath("Game_Data"), files);
 }
 
-bool AddScriptedObject(TestGame& game, std::string_view className)
+bool AddScriptedObject(TestGame& game, std::string_view className, std::string_view scriptName)
 {
-    const std::optional<GameScripts> scripts = CompileScript(game, std::string(className) + ".cs");
+    const std::optional<GameScripts> scripts =
+        CompileScript(game, std::string(scriptName.empty() ? className : scriptName) + ".cs");
     if (!scripts)
         return false;
     scripts->AddBehaviour(game.firstLevel.AddGameObject(className), className);

@@ -14,10 +14,10 @@ namespace Vorna {
 /// does not compile, which the compiler has then explained.
 std::optional<GameScripts> CompileScript(TestGame& game, std::string_view name);
 
-/// Compiles the workloads' script named like the class into the game, and puts one game object of that name with it in
-/// the first level; the game runs in the background. False when the script does not compile, which the compiler has
-/// then explained.
-bool AddScriptedObject(TestGame& game, std::string_view className);
+/// Compiles the workloads' script named like the class, or the one named, into the game, and puts one game object of
+/// the class's name with it in the first level; the game runs in the background. False when the script does not
+/// compile, which the compiler has then explained.
+bool AddScriptedObject(TestGame& game, std::string_view className, std::string_view scriptName = {});
 
 /// Plays the game to its end and gives the figure that its script writes after the label. Empty, with what the player
 /// said on the standard error, when the player fails or writes none.

@@ -42,6 +42,8 @@ Figure MeasureFirstFrame();
 /// 1,000 boxes settling in a stack among 2,000 static primitives and 100 trigger spheres, scripts hearing the touches;
 /// batch mode: the median milliseconds of the first 120 physics steps.
 Figure MeasurePhysics();
+/// The same stack once every box sleeps.
+Figure MeasurePhysicsAsleep();
 /// Closest-hit rays among the 2,000 static primitives: the nanoseconds of one.
 Figure MeasureRaycasts();
 

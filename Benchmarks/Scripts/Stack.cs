@@ -1,3 +1,4 @@
+using System;
 using System.Collections;
 using System.Diagnostics;
 using VornaEngine;
@@ -17,6 +18,10 @@ public class Listener : MonoBehaviour {
 public class Stack : MonoBehaviour {
     const int kSide = 10;
     const int kTimedSteps = 120;
+    const int kMostStepsToSleep = 3000;
+
+    /// Whether the timing waits until every box sleeps.
+    protected virtual bool TimesTheSleepingStack => false;
 
     readonly Stopwatch m_Clock = new Stopwatch();
     readonly double[] m_Times = new double[kTimedSteps];
@@ -49,11 +54,23 @@ public class Stack : MonoBehaviour {
             trigger.collider.isTrigger = true;
             trigger.AddComponent<Listener>();
         }
-        for (int i = 0; i < kSide * kSide * kSide; ++i) {
+        var boxes = new Rigidbody[kSide * kSide * kSide];
+        for (int i = 0; i < boxes.Length; ++i) {
             var place = new Vector3(i % kSide - 4.5f, 0.5f + i / (kSide * kSide), (i / kSide) % kSide - 4.5f);
             GameObject box = Make(PrimitiveType.Cube, place * 1.02f, 1);
             box.AddComponent<Listener>();
-            box.AddComponent<Rigidbody>();
+            boxes[i] = box.AddComponent<Rigidbody>();
+        }
+        if (TimesTheSleepingStack) {
+            int steps = 0;
+            while (Array.Exists(boxes, box => !box.IsSleeping())) {
+                if (++steps > kMostStepsToSleep) {
+                    Console.WriteLine("The stack does not sleep.");
+                    Application.Quit();
+                    yield break;
+                }
+                yield return new WaitForFixedUpdate();
+            }
         }
         m_Timing = true;
         for (int step = 0; step < kTimedSteps; ++step) {
@@ -68,4 +85,9 @@ public class Stack : MonoBehaviour {
         if (m_Timing)
             m_Clock.Restart();
     }
+}
+
+/// The same stack, timed once every box sleeps.
+public class StackAsleep : Stack {
+    protected override bool TimesTheSleepingStack => true;
 }

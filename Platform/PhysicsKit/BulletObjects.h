@@ -7,7 +7,6 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include <map>
 #include <memory>
 #include <set>
 #include <source_location>
@@ -298,6 +297,20 @@ private:
         BulletActor* actor0;
         BulletActor* actor1;
     };
+    using TouchingEntry = std::pair<PairKey, TouchingPair>;
+    using TriggerOverlap = std::pair<PairKey, std::pair<BulletShape*, BulletShape*>>;
+    struct TriggerEvent {
+        BulletShape* trigger;
+        BulletShape* other;
+        TriggerStatus status;
+    };
+    struct GatheredPoint {
+        BulletActor* actor0;
+        BulletActor* actor1;
+        uint64_t shapeSerial0, shapeSerial1;
+        size_t order; ///< Keeps the points of a shape pair in Bullet's order.
+        PhysicsContactPoint point;
+    };
 
     template <class Visit>
     void VisitShapesAlongRay(const Vector3f& origin, const Vector3f& direction, float maxDistance, uint32_t groupMask,
@@ -308,6 +321,7 @@ private:
     void PrepareStep(float timeStep);
     void FinishStep();
     void ReportContacts();
+    bool WasTouching(const PairKey& key) const;
     void ReportTriggers();
     static void AfterInternalTick(btDynamicsWorld* world, btScalar timeStep);
 
@@ -325,9 +339,15 @@ private:
     ContactEvents m_ContactGroupFlags[3][3]{};
     PhysicsReports* m_Reports = nullptr;
     uint64_t m_LastSerial = 0;
-    std::map<PairKey, TouchingPair> m_Touching;
-    /// Keyed by the serials of the trigger and the other shape.
-    std::map<PairKey, std::pair<BulletShape*, BulletShape*>> m_TriggerOverlaps;
+    /// The actor pairs that touched in the last step, by key. The buffers keep their storage from step to step.
+    std::vector<TouchingEntry> m_Touching;
+    std::vector<TouchingEntry> m_TouchingNow;
+    std::vector<GatheredPoint> m_GatheredPoints;
+    std::vector<PhysicsContactPair> m_ContactReports;
+    /// Keyed by the serials of the trigger and the other shape, in key order.
+    std::vector<TriggerOverlap> m_TriggerOverlaps;
+    std::vector<TriggerOverlap> m_TriggerOverlapsNow;
+    std::vector<TriggerEvent> m_TriggerEvents;
     std::vector<BulletShape*> m_TriggerBuffer;
     std::vector<PhysicsContactPoint> m_PointBuffer;
     bool m_InStep = false;

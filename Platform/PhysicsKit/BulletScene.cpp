@@ -37,8 +37,8 @@ BulletScene::BulletScene(BulletKit& kit, bool simulated) : m_Kit(kit)
     m_World->setForceUpdateAllAabbs(false);
     m_World->setGravity(ToBullet(m_Gravity));
     m_World->setInternalTickCallback(&BulletScene::AfterInternalTick, this, false);
-    btContactSolverInfo& solver = m_World->getSolverInfo();
-    solver.m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS | SOLVER_ENABLE_FRICTION_DIRECTION_CACHING;
+    // The friction directions that the solver is given stand: an anisotropic material's.
+    m_World->getSolverInfo().m_solverMode |= SOLVER_ENABLE_FRICTION_DIRECTION_CACHING;
 }
 
 BulletScene::~BulletScene()

@@ -61,7 +61,7 @@ void MaterialContactSolver::MarkSlidingPoints(btDispatcher& dispatcher)
     }
 }
 
-void MaterialContactSolver::CombineMaterials(btPersistentManifold& manifold, btManifoldPoint& point)
+bool MaterialContactSolver::CombineMaterials(btPersistentManifold& manifold, btManifoldPoint& point)
 {
     const BulletActor* actor0 = ActorOf(manifold.getBody0());
     const BulletActor* actor1 = ActorOf(manifold.getBody1());
@@ -93,31 +93,37 @@ void MaterialContactSolver::CombineMaterials(btPersistentManifold& manifold, btM
                                      : Has(m1.flags, MaterialFlags::Anisotropic) ? shape1
                                                                                  : nullptr;
     if (!anisotropic || frictionless)
-        return;
+        return false;
     const PhysicsMaterialDescription& source = anisotropic == shape0 ? m0 : m1;
     const Vector3f direction = RotateVectorByQuat(anisotropic->GetGlobalPose().rotation, source.anisotropyDirection);
     const btVector3& normal = point.m_normalWorldOnB;
     btVector3 along = ToBullet(direction);
     along -= normal * along.dot(normal);
     if (along.length2() < 1e-8f)
-        return;
+        return false;
     along.normalize();
     point.m_lateralFrictionDir1 = along;
     point.m_lateralFrictionDir2 = along.cross(normal);
     point.m_contactPointFlags |= BT_CONTACT_FLAG_LATERAL_FRICTION_INITIALIZED;
     m_AnisotropicFriction[&point] =
         CombineMaterialValues(m0.frictionCombine, m1.frictionCombine, friction2(m0), friction2(m1));
+    return true;
 }
 
 void MaterialContactSolver::convertContacts(btPersistentManifold** manifolds, int manifoldCount,
                                             const btContactSolverInfo& info)
 {
     m_AnisotropicFriction.clear();
-    for (int i = 0; i < manifoldCount; ++i)
-        for (int p = 0; p < manifolds[i]->getNumContacts(); ++p)
-            CombineMaterials(*manifolds[i], manifolds[i]->getContactPoint(p));
-
-    btSequentialImpulseConstraintSolver::convertContacts(manifolds, manifoldCount, info);
+    // A second friction row at every point keeps a resting stack jittering; only two coefficients need it.
+    btContactSolverInfo anisotropicInfo = info;
+    anisotropicInfo.m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
+    for (int i = 0; i < manifoldCount; ++i) {
+        btPersistentManifold& manifold = *manifolds[i];
+        bool anisotropic = false;
+        for (int p = 0; p < manifold.getNumContacts(); ++p)
+            anisotropic |= CombineMaterials(manifold, manifold.getContactPoint(p));
+        convertContact(&manifold, anisotropic ? anisotropicInfo : info);
+    }
     if (m_AnisotropicFriction.empty())
         return;
 

@@ -21,7 +21,8 @@ protected:
     void convertContacts(btPersistentManifold** manifolds, int manifoldCount, const btContactSolverInfo& info) override;
 
 private:
-    void CombineMaterials(btPersistentManifold& manifold, btManifoldPoint& point);
+    /// True when the point has the two friction directions of an anisotropic material.
+    bool CombineMaterials(btPersistentManifold& manifold, btManifoldPoint& point);
 
     const BulletScene& m_Scene;
     std::unordered_map<const btManifoldPoint*, float> m_AnisotropicFriction; ///< Lookup only, never walked.

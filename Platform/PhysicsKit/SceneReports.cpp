@@ -10,14 +10,6 @@ BulletActor* ActorOf(const btCollisionObject* object)
     return object->getUserIndex() == 0 ? static_cast<BulletActor*>(object->getUserPointer()) : nullptr;
 }
 
-struct GatheredPoint {
-    BulletActor* actor0;
-    BulletActor* actor1;
-    uint64_t shapeSerial0, shapeSerial1;
-    size_t order; ///< Keeps the points of a shape pair in Bullet's order.
-    PhysicsContactPoint point;
-};
-
 /// The solid shapes that one trigger overlaps, each once.
 class TriggerOverlapCallback final : public btCollisionWorld::ContactResultCallback {
 public:
@@ -55,7 +47,9 @@ private:
 
 void BulletScene::ReportContacts()
 {
-    std::vector<GatheredPoint> gathered;
+    // Only a touch that starts, or one whose going on is asked for, needs its points; the others only go on touching.
+    m_GatheredPoints.clear();
+    m_TouchingNow.clear();
     for (int i = 0; i < m_Dispatcher->getNumManifolds(); ++i) {
         const btPersistentManifold& manifold = *m_Dispatcher->getManifoldByIndexInternal(i);
         if (manifold.getNumContacts() == 0)
@@ -64,87 +58,95 @@ void BulletScene::ReportContacts()
         BulletActor* actor1 = ActorOf(manifold.getBody1());
         if (!actor0 || !actor1)
             continue;
-        if (m_ContactGroupFlags[actor0->GetContactGroup()][actor1->GetContactGroup()] == ContactEvents::None)
+        const ContactEvents wanted = m_ContactGroupFlags[actor0->GetContactGroup()][actor1->GetContactGroup()];
+        if (wanted == ContactEvents::None)
             continue;
         const bool swap = actor0->GetSerial() > actor1->GetSerial();
+        if (swap)
+            std::swap(actor0, actor1);
+        const PairKey key{actor0->GetSerial(), actor1->GetSerial()};
+        const bool needsPoints = (wanted & ContactEvents::Touch) != ContactEvents::None || !WasTouching(key);
+        bool touches = false;
         for (int p = 0; p < manifold.getNumContacts(); ++p) {
             const btManifoldPoint& point = manifold.getContactPoint(p);
             if (point.getDistance() > manifold.getContactProcessingThreshold())
                 continue;
-            BulletShape* shape0 = actor0->FindShapeOfChild(point.m_index0);
-            BulletShape* shape1 = actor1->FindShapeOfChild(point.m_index1);
+            BulletShape* shape0 = ActorOf(manifold.getBody0())->FindShapeOfChild(point.m_index0);
+            BulletShape* shape1 = ActorOf(manifold.getBody1())->FindShapeOfChild(point.m_index1);
             if (!shape0 || !shape1)
                 continue;
+            touches = true;
+            if (!needsPoints)
+                break;
             // Bullet's normal points from the second body to the first.
-            Vector3f normal = FromBullet(point.m_normalWorldOnB);
+            const Vector3f normal = FromBullet(point.m_normalWorldOnB);
             const Vector3f where = FromBullet((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
             if (swap)
-                gathered.push_back({actor1,
-                                    actor0,
-                                    shape1->GetSerial(),
-                                    shape0->GetSerial(),
-                                    gathered.size(),
-                                    {shape1, shape0, where, -normal}});
-            else
-                gathered.push_back({actor0,
-                                    actor1,
-                                    shape0->GetSerial(),
-                                    shape1->GetSerial(),
-                                    gathered.size(),
-                                    {shape0, shape1, where, normal}});
+                std::swap(shape0, shape1);
+            m_GatheredPoints.push_back({actor0,
+                                        actor1,
+                                        shape0->GetSerial(),
+                                        shape1->GetSerial(),
+                                        m_GatheredPoints.size(),
+                                        {shape0, shape1, where, swap ? -normal : normal}});
         }
+        if (touches)
+            m_TouchingNow.push_back({key, {actor0, actor1}});
     }
     // Grouped by actor pair and shape pair, in the order of creation.
-    std::ranges::sort(gathered, [](const GatheredPoint& a, const GatheredPoint& b) {
+    std::ranges::sort(m_GatheredPoints, [](const GatheredPoint& a, const GatheredPoint& b) {
         return std::tuple(a.actor0->GetSerial(), a.actor1->GetSerial(), a.shapeSerial0, a.shapeSerial1, a.order) <
                std::tuple(b.actor0->GetSerial(), b.actor1->GetSerial(), b.shapeSerial0, b.shapeSerial1, b.order);
     });
+    auto byKey = [](const TouchingEntry& a, const TouchingEntry& b) { return a.first < b.first; };
+    std::ranges::sort(m_TouchingNow, byKey);
+    const auto duplicates = std::ranges::unique(m_TouchingNow, {}, &TouchingEntry::first);
+    m_TouchingNow.erase(duplicates.begin(), duplicates.end());
 
-    std::map<PairKey, TouchingPair> touching;
-    std::vector<PhysicsContactPair> reports;
+    m_ContactReports.clear();
     m_PointBuffer.clear();
-    for (const GatheredPoint& point : gathered)
+    for (const GatheredPoint& point : m_GatheredPoints)
         m_PointBuffer.push_back(point.point);
-    for (size_t begin = 0; begin < gathered.size();) {
+    for (size_t begin = 0; begin < m_GatheredPoints.size();) {
         size_t end = begin;
-        while (end < gathered.size() && gathered[end].actor0 == gathered[begin].actor0 &&
-               gathered[end].actor1 == gathered[begin].actor1)
+        while (end < m_GatheredPoints.size() && m_GatheredPoints[end].actor0 == m_GatheredPoints[begin].actor0 &&
+               m_GatheredPoints[end].actor1 == m_GatheredPoints[begin].actor1)
             ++end;
-        BulletActor* actor0 = gathered[begin].actor0;
-        BulletActor* actor1 = gathered[begin].actor1;
-        const PairKey key{actor0->GetSerial(), actor1->GetSerial()};
+        BulletActor* actor0 = m_GatheredPoints[begin].actor0;
+        BulletActor* actor1 = m_GatheredPoints[begin].actor1;
         const ContactEvents wanted = m_ContactGroupFlags[actor0->GetContactGroup()][actor1->GetContactGroup()];
         ContactEvents events = wanted & ContactEvents::Touch;
-        if (!m_Touching.contains(key))
+        if (!WasTouching({actor0->GetSerial(), actor1->GetSerial()}))
             events = events | (wanted & ContactEvents::StartTouch);
-        touching.emplace(key, TouchingPair{actor0, actor1});
         if (events != ContactEvents::None)
-            reports.push_back({actor0, actor1, events, std::span(m_PointBuffer).subspan(begin, end - begin)});
+            m_ContactReports.push_back({actor0, actor1, events, std::span(m_PointBuffer).subspan(begin, end - begin)});
         begin = end;
     }
     for (const auto& [key, pair] : m_Touching) {
-        if (touching.contains(key))
+        if (std::ranges::binary_search(m_TouchingNow, TouchingEntry{key, {}}, byKey))
             continue;
         const ContactEvents wanted =
             m_ContactGroupFlags[pair.actor0->GetContactGroup()][pair.actor1->GetContactGroup()];
         if ((wanted & ContactEvents::EndTouch) != ContactEvents::None)
-            reports.push_back({pair.actor0, pair.actor1, ContactEvents::EndTouch, {}});
+            m_ContactReports.push_back({pair.actor0, pair.actor1, ContactEvents::EndTouch, {}});
     }
-    m_Touching = std::move(touching);
+    std::swap(m_Touching, m_TouchingNow);
     if (m_Reports)
-        for (const PhysicsContactPair& pair : reports)
+        for (const PhysicsContactPair& pair : m_ContactReports)
             m_Reports->OnContact(pair);
+}
+
+bool BulletScene::WasTouching(const PairKey& key) const
+{
+    return std::ranges::binary_search(m_Touching, TouchingEntry{key, {}},
+                                      [](const TouchingEntry& a, const TouchingEntry& b) { return a.first < b.first; });
 }
 
 void BulletScene::ReportTriggers()
 {
-    struct TriggerEvent {
-        BulletShape* trigger;
-        BulletShape* other;
-        TriggerStatus status;
-    };
-    std::vector<TriggerEvent> events;
-    std::map<PairKey, std::pair<BulletShape*, BulletShape*>> overlaps;
+    auto byKey = [](const TriggerOverlap& a, const TriggerOverlap& b) { return a.first < b.first; };
+    m_TriggerEvents.clear();
+    m_TriggerOverlapsNow.clear();
     for (const std::unique_ptr<BulletActor>& actor : m_Actors) {
         if (!actor->IsInWorld())
             continue;
@@ -159,20 +161,21 @@ void BulletScene::ReportTriggers()
             for (BulletShape* other : m_TriggerBuffer) {
                 if (!ShapesMayTouch(trigger, *other))
                     continue;
-                const PairKey key{trigger.GetSerial(), other->GetSerial()};
-                const bool known = m_TriggerOverlaps.contains(key);
-                overlaps.emplace(key, std::pair(&trigger, other));
-                events.push_back({&trigger, other, known ? TriggerStatus::Stay : TriggerStatus::Enter});
+                const TriggerOverlap overlap{{trigger.GetSerial(), other->GetSerial()}, {&trigger, other}};
+                const bool known = std::ranges::binary_search(m_TriggerOverlaps, overlap, byKey);
+                m_TriggerOverlapsNow.push_back(overlap);
+                m_TriggerEvents.push_back({&trigger, other, known ? TriggerStatus::Stay : TriggerStatus::Enter});
             }
         }
     }
-    for (const auto& [key, pair] : m_TriggerOverlaps)
-        if (!overlaps.contains(key))
-            events.push_back({pair.first, pair.second, TriggerStatus::Leave});
-    m_TriggerOverlaps = std::move(overlaps);
+    std::ranges::sort(m_TriggerOverlapsNow, byKey);
+    for (const TriggerOverlap& overlap : m_TriggerOverlaps)
+        if (!std::ranges::binary_search(m_TriggerOverlapsNow, overlap, byKey))
+            m_TriggerEvents.push_back({overlap.second.first, overlap.second.second, TriggerStatus::Leave});
+    std::swap(m_TriggerOverlaps, m_TriggerOverlapsNow);
     if (!m_Reports)
         return;
-    for (const TriggerEvent& event : events)
+    for (const TriggerEvent& event : m_TriggerEvents)
         if ((ToUnderlying(event.trigger->GetFlags()) & static_cast<uint32_t>(event.status)) != 0)
             m_Reports->OnTrigger(*event.trigger, *event.other, event.status);
 }

@@ -51,8 +51,8 @@ template <class Visitor> void BoxCollider::Transfer(Visitor& transfer)
 {
     transfer.SetVersion(2);
     Super::Transfer(transfer);
-    if (transfer.IsOldVersion(1)) {
-        // Older boxes stored their half size.
+    if (!transfer.IsCurrentVersion()) {
+        // Boxes of any other version stored their half size.
         Vector3f extents = m_Size * 0.5f;
         transfer.Transfer(extents, "m_Extents", MetaFlags::Simple);
         m_Size = extents * 2;

@@ -7,11 +7,14 @@
 #include "Runtime/Dynamics/Collider.h"
 
 #include <algorithm>
+#include <array>
+#include <memory_resource>
 
 namespace Vorna {
 namespace {
 
 constexpr float kWakeCounter = 0.4f;
+constexpr size_t kCollidersOnStack = 499;
 
 uint16_t ContactGroupOf(CallbackMask mask)
 {
@@ -95,7 +98,10 @@ void Rigidbody::ReleaseActor()
 {
     if (m_Actor) {
         m_IsReleasing = true;
-        std::vector<Collider*> colliders;
+        // Up to 499 colliders are collected on the stack, only more on the heap.
+        std::array<std::byte, kCollidersOnStack * sizeof(Collider*)> stack;
+        std::pmr::monotonic_buffer_resource memory(stack.data(), stack.size());
+        std::pmr::vector<Collider*> colliders(&memory);
         colliders.reserve(m_Actor->GetShapes().size());
         for (PhysicsShape* shape : m_Actor->GetShapes()) {
             if (auto* collider = static_cast<Collider*>(shape->GetUserData())) {
@@ -131,6 +137,19 @@ void Rigidbody::MarkTeleported()
 {
     if (m_InterpolationInfo)
         m_InterpolationInfo->skip = true;
+}
+
+void Rigidbody::ShowTeleport()
+{
+    // Interpolation leaves a teleported body alone until the next step, which would show the old pose until then.
+    Transform* transform = QueryComponent<Transform>();
+    PhysicsManager* manager = FindManager<PhysicsManager>();
+    if (!m_InterpolationInfo || !transform || !manager)
+        return;
+    const PhysicsPose pose = m_Actor->GetGlobalPose();
+    manager->EnableTransformMessages(false);
+    transform->SetPositionAndRotation(pose.position, pose.rotation);
+    manager->EnableTransformMessages(true);
 }
 
 void Rigidbody::FetchPoseFromTransform()
@@ -508,6 +527,7 @@ Vector3f Rigidbody::GetCenterOfMass() const
 
 void Rigidbody::SetCenterOfMass(const Vector3f& center)
 {
+    SetDirty();
     if (!m_Actor)
         return;
     PhysicsPose pose = m_Actor->GetCenterOfMassLocalPose();
@@ -528,6 +548,7 @@ Vector3f Rigidbody::GetInertiaTensor() const
 
 void Rigidbody::SetInertiaTensor(const Vector3f& tensor)
 {
+    SetDirty();
     if (!m_Actor)
         return;
     m_Actor->SetMassSpaceInertiaTensor(tensor);
@@ -541,6 +562,7 @@ Quaternionf Rigidbody::GetInertiaTensorRotation() const
 
 void Rigidbody::SetInertiaTensorRotation(const Quaternionf& rotation)
 {
+    SetDirty();
     if (!m_Actor)
         return;
     PhysicsPose pose = m_Actor->GetCenterOfMassLocalPose();
@@ -556,6 +578,7 @@ bool Rigidbody::GetDetectCollisions() const
 
 void Rigidbody::SetDetectCollisions(bool detect)
 {
+    SetDirty();
     if (!m_Actor)
         return;
     const ActorFlags flags = m_Actor->GetActorFlags();
@@ -569,6 +592,7 @@ bool Rigidbody::GetUseConeFriction() const
 
 void Rigidbody::SetUseConeFriction(bool use)
 {
+    SetDirty();
     if (!m_Actor)
         return;
     const ActorFlags flags = m_Actor->GetActorFlags();
@@ -589,6 +613,7 @@ Quaternionf Rigidbody::GetRotation() const
 
 void Rigidbody::SetPosition(const Vector3f& position)
 {
+    SetDirty();
     if (!m_Actor)
         return;
     if (GetIsKinematic()) {
@@ -599,10 +624,12 @@ void Rigidbody::SetPosition(const Vector3f& position)
     }
     MarkTeleported();
     m_Actor->SetGlobalPosition(position);
+    ShowTeleport();
 }
 
 void Rigidbody::SetRotation(const Quaternionf& rotation)
 {
+    SetDirty();
     if (!m_Actor)
         return;
     if (GetIsKinematic()) {
@@ -613,10 +640,12 @@ void Rigidbody::SetRotation(const Quaternionf& rotation)
     }
     MarkTeleported();
     m_Actor->SetGlobalRotation(rotation);
+    ShowTeleport();
 }
 
 void Rigidbody::MovePosition(const Vector3f& position)
 {
+    SetDirty();
     if (!m_Actor)
         return;
     if (GetIsKinematic()) {
@@ -629,6 +658,7 @@ void Rigidbody::MovePosition(const Vector3f& position)
 
 void Rigidbody::MoveRotation(const Quaternionf& rotation)
 {
+    SetDirty();
     if (!m_Actor)
         return;
     if (GetIsKinematic()) {
@@ -663,6 +693,7 @@ int32_t Rigidbody::GetSolverIterationCount() const
 
 void Rigidbody::SetSolverIterationCount(int32_t count)
 {
+    SetDirty();
     if (m_Actor)
         m_Actor->SetSolverIterationCount(static_cast<uint32_t>(std::max(count, 0)));
 }
@@ -674,6 +705,7 @@ float Rigidbody::GetSleepVelocity() const
 
 void Rigidbody::SetSleepVelocity(float velocity)
 {
+    SetDirty();
     if (m_Actor)
         m_Actor->SetSleepLinearVelocity(velocity);
 }
@@ -685,6 +717,7 @@ float Rigidbody::GetSleepAngularVelocity() const
 
 void Rigidbody::SetSleepAngularVelocity(float velocity)
 {
+    SetDirty();
     if (m_Actor)
         m_Actor->SetSleepAngularVelocity(velocity);
 }
@@ -696,6 +729,7 @@ float Rigidbody::GetMaxAngularVelocity() const
 
 void Rigidbody::SetMaxAngularVelocity(float velocity)
 {
+    SetDirty();
     if (m_Actor)
         m_Actor->SetMaxAngularVelocity(velocity);
 }

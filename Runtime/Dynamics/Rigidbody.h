@@ -117,6 +117,8 @@ private:
     void JoinDepthBucket();
     void PushSerializedValues();
     void MarkTeleported();
+    /// An interpolated body's transform takes a teleport at once.
+    void ShowTeleport();
 
     ListNode<Rigidbody> m_DepthLink{this};
     PhysicsActor* m_Actor = nullptr;

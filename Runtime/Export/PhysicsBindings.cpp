@@ -112,7 +112,7 @@ void BindPhysics(ScriptApi& api)
             StaticMethod<&RaycastTest>("internal Internal_RaycastTest(origin, direction, distance, layerMask)"),
             StaticMethod<&RaycastAll>(
                 "RaycastAll(origin, direction, distance = float.PositiveInfinity, layerMask = DefaultRaycastLayers)"),
-            StaticMethod<&OverlapSphere>("OverlapSphere(position, radius, layerMask = AllLayers)"),
+            StaticMethod<&OverlapSphere>("OverlapSphere(position, radius, layerMask = DefaultRaycastLayers)"),
             StaticMethod<&CheckSphere>("CheckSphere(position, radius, layerMask = DefaultRaycastLayers)"),
             StaticMethod<&CheckCapsule>("CheckCapsule(start, end, radius, layerMask = DefaultRaycastLayers)"),
             StaticMethod<&IgnoreCollision>("IgnoreCollision(collider1, collider2, ignore = true)"),

@@ -1,7 +1,9 @@
 #include "Tests/Platform/PhysicsKit/KitFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace Vorna {
 namespace {
@@ -22,6 +24,32 @@ TEST_F(PhysicsKitTests, ABoxDroppedOnAFloorRestsSleepsAndWakesWhenTheFloorGoes)
     EXPECT_FALSE(box.IsSleeping());
     Step(10);
     EXPECT_LT(box.GetGlobalPose().position.y, 0.4f);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(PhysicsKitTests, AStackOfBoxesComesToRestAndSleeps)
+{
+    // The boxes' bounds overlap, so the stack sleeps only when every box is still at once.
+    constexpr int kSide = 10, kHeight = 10;
+    PhysicsMaterialDescription rough;
+    rough.staticFriction = rough.dynamicFriction = 0.6f;
+    m_Scene->SetMaterial(0, rough);
+    AddStaticBox({0, -0.5f, 0}, {10, 0.5f, 10});
+    std::vector<PhysicsActor*> boxes;
+    for (int i = 0; i < kSide * kSide * kHeight; ++i) {
+        const Vector3f place(i % kSide - 1.5f, 0.5f + i / (kSide * kSide), (i / kSide) % kSide - 1.5f);
+        PhysicsBodyDescription body;
+        body.solverIterationCount = 20;
+        PhysicsActor& box = *m_Scene->CreateActor({.body = &body, .globalPose = {place * 1.02f}});
+        box.CreateShape(kUnitBox);
+        box.UpdateMassFromShapes(0, 1);
+        boxes.push_back(&box);
+    }
+    Step(150);
+    float fastest = 0;
+    for (const PhysicsActor* box : boxes)
+        fastest = std::max(fastest, Magnitude(box->GetLinearVelocity()));
+    EXPECT_TRUE(std::ranges::all_of(boxes, &PhysicsActor::IsSleeping)) << "The fastest box moves at " << fastest;
     EXPECT_TRUE(errors.empty());
 }
 
@@ -211,6 +239,22 @@ TEST_F(PhysicsKitTests, ContactsReportStartAndEndOnceAndTouchOnlyWhenAsked)
     ASSERT_EQ(contacts.size(), 2u);
     EXPECT_EQ(contacts[1].events, ContactEvents::EndTouch);
     EXPECT_TRUE(contacts[1].points.empty());
+}
+
+TEST_F(PhysicsKitTests, ABodyTurnedKinematicAndBackGoesOnTouchingABody)
+{
+    m_Scene->SetContactGroupPairFlags(1, 1, ContactEvents::StartTouch | ContactEvents::EndTouch);
+    AddStaticBox({0, -0.5f, 0}, {10, 0.5f, 10});
+    PhysicsActor& lower = AddBody({0, 0.5f, 0}, kUnitBox, 1);
+    AddBody({0, 1.5f, 0}, kUnitBox, 1);
+    Step(20);
+    ASSERT_EQ(contacts.size(), 1u);
+    // Being made again in the world ends no touch between the two.
+    for (const BodyFlags flags : {BodyFlags::Kinematic, BodyFlags::None}) {
+        lower.SetBodyFlags(flags);
+        Step();
+    }
+    EXPECT_EQ(contacts.size(), 1u);
 }
 
 TEST_F(PhysicsKitTests, TriggersHearSleepingAndKinematicBodiesAndPushNothing)

@@ -61,15 +61,17 @@ TEST_F(ColliderTests, ACapsulesSegmentFollowsANewRadius)
     EXPECT_FLOAT_EQ(capsule.GetShape()->GetHeight(), 2);
 }
 
-TEST_F(ColliderTests, AnOlderBoxStoredItsHalfSize)
+TEST_F(ColliderTests, ABoxOfAnotherVersionStoredItsHalfSize)
 {
-    auto& box = MakeCollider<BoxCollider>();
-    Field stored = Field::FromObject(box);
-    // The references stay as they are.
-    stored.RemoveField("m_GameObject").RemoveField("m_Material");
-    stored.SetVersion(1).RemoveField("m_Size").AddField({"m_Extents", Vector3f(0.5f, 1, 2)});
-    ReadStored(box, stored);
-    EXPECT_EQ(box.GetSize(), Vector3f(1, 2, 4));
+    for (const int32_t version : {0, 1, 3}) {
+        auto& box = MakeCollider<BoxCollider>();
+        Field stored = Field::FromObject(box);
+        // The references stay as they are.
+        stored.RemoveField("m_GameObject").RemoveField("m_Material");
+        stored.SetVersion(version).RemoveField("m_Size").AddField({"m_Extents", Vector3f(0.5f, 1, 2)});
+        ReadStored(box, stored);
+        EXPECT_EQ(box.GetSize(), Vector3f(1, 2, 4)) << "version " << version;
+    }
 }
 
 TEST_F(ColliderTests, AnInactiveChildGetsNoShapeWhenItsBodyWakes)

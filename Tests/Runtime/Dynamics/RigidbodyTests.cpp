@@ -106,13 +106,51 @@ TEST_F(RigidbodyTests, InterpolationShowsAPoseBetweenStepsAndATeleportUnblended)
     Step();
     EXPECT_NEAR(PositionOf(box).x, 10, 1e-4f);
 
-    // Half a step on, a teleport is left alone until the next step rather than blended towards.
+    // Half a step on, a teleport shows at once, and is left alone until the next step rather than blended towards.
     s_RealTime += 0.01;
     GetTimeManager().Update();
     EXPECT_FALSE(GetTimeManager().StepFixed());
     body.SetPosition({20, 0, 0});
+    EXPECT_NEAR(PositionOf(box).x, 20, 1e-4f);
     manager.Update();
-    EXPECT_NEAR(PositionOf(box).x, 10, 0.02f);
+    EXPECT_NEAR(PositionOf(box).x, 20, 1e-4f);
+}
+
+TEST_F(RigidbodyTests, EverySetterButTheInterpolationMarksTheBodyDirty)
+{
+    Rigidbody& body = *MakeBody("Box", {0, 0, 0}).QueryComponent<Rigidbody>();
+    const std::pair<const char*, void (*)(Rigidbody&)> kSetters[] = {
+        {"velocity", [](Rigidbody& b) { b.SetVelocity({1, 0, 0}); }},
+        {"angular velocity", [](Rigidbody& b) { b.SetAngularVelocity({1, 0, 0}); }},
+        {"mass", [](Rigidbody& b) { b.SetMass(2); }},
+        {"density", [](Rigidbody& b) { b.SetDensity(2); }},
+        {"drag", [](Rigidbody& b) { b.SetDrag(1); }},
+        {"angular drag", [](Rigidbody& b) { b.SetAngularDrag(1); }},
+        {"gravity", [](Rigidbody& b) { b.SetUseGravity(false); }},
+        {"kinematic", [](Rigidbody& b) { b.SetIsKinematic(true); }},
+        {"frozen rotation", [](Rigidbody& b) { b.SetFreezeRotation(true); }},
+        {"centre of mass", [](Rigidbody& b) { b.SetCenterOfMass({0, 1, 0}); }},
+        {"inertia", [](Rigidbody& b) { b.SetInertiaTensor({1, 1, 1}); }},
+        {"inertia rotation", [](Rigidbody& b) { b.SetInertiaTensorRotation(Quaternionf::kIdentity); }},
+        {"detect collisions", [](Rigidbody& b) { b.SetDetectCollisions(false); }},
+        {"cone friction", [](Rigidbody& b) { b.SetUseConeFriction(false); }},
+        {"position", [](Rigidbody& b) { b.SetPosition({1, 0, 0}); }},
+        {"rotation", [](Rigidbody& b) { b.SetRotation(Quaternionf::kIdentity); }},
+        {"move position", [](Rigidbody& b) { b.MovePosition({2, 0, 0}); }},
+        {"move rotation", [](Rigidbody& b) { b.MoveRotation(Quaternionf::kIdentity); }},
+        {"solver iterations", [](Rigidbody& b) { b.SetSolverIterationCount(8); }},
+        {"sleep velocity", [](Rigidbody& b) { b.SetSleepVelocity(0.2f); }},
+        {"sleep angular velocity", [](Rigidbody& b) { b.SetSleepAngularVelocity(0.2f); }},
+        {"maximum angular velocity", [](Rigidbody& b) { b.SetMaxAngularVelocity(5); }},
+    };
+    for (const auto& [name, set] : kSetters) {
+        body.ClearDirty();
+        set(body);
+        EXPECT_TRUE(body.IsDirty()) << name;
+    }
+    body.ClearDirty();
+    body.SetInterpolation(RigidbodyInterpolation::Interpolate);
+    EXPECT_FALSE(body.IsDirty());
 }
 
 TEST_F(RigidbodyTests, ChangingTheInterpolationModeBlendsFromNoStalePose)

@@ -252,6 +252,28 @@ public class Dynamics : GameTest {
         Destroy(box);
     }
 
+    public IEnumerator AnExtrapolatedBodyIsShownAheadOfItsLastStep()
+    {
+        // Frames of 1/30 s over steps of 0.02 s end between steps.
+        Time.captureFramerate = 30;
+        GameObject ball = Make(PrimitiveType.Sphere, "Runner", new Vector3(0, 50, 0), Vector3.one);
+        Rigidbody body = ball.AddComponent<Rigidbody>();
+        body.useGravity = false;
+        body.interpolation = RigidbodyInterpolation.Extrapolate;
+        body.velocity = new Vector3(2, 0, 0);
+        yield return new WaitForFixedUpdate();
+        float furthestAhead = 0;
+        for (int frame = 0; frame < 6; ++frame) {
+            yield return null;
+            float ahead = Time.time - Time.fixedTime;
+            Assert.Near(body.position.x + 2 * ahead, ball.transform.position.x, 0.002f);
+            furthestAhead = Mathf.Max(furthestAhead, ball.transform.position.x - body.position.x);
+        }
+        Assert.That(furthestAhead > 0.01f, "The body is never shown ahead: " + furthestAhead);
+        Time.captureFramerate = 0;
+        Destroy(ball);
+    }
+
     public void QueriesReachFarAndTestShapesNotBounds()
     {
         // Far above what the other cases leave behind until the end of the frame.
@@ -267,6 +289,9 @@ public class Dynamics : GameTest {
         GameObject ball = Make(PrimitiveType.Sphere, "Ball", new Vector3(0, 100, 0), Vector3.one * 2);
         Assert.Equal(0, Physics.OverlapSphere(new Vector3(1, 101, 0), 0.3f).Length);
         Assert.Equal(1, Physics.OverlapSphere(new Vector3(1.1f, 100, 0), 0.3f).Length);
+        ball.layer = 2;
+        Assert.Equal(0, Physics.OverlapSphere(new Vector3(1.1f, 100, 0), 0.3f).Length);
+        Assert.Equal(1, Physics.OverlapSphere(new Vector3(1.1f, 100, 0), 0.3f, Physics.AllLayers).Length);
 
         Assert.That(!Physics.Raycast(Vector3.zero, Vector3.zero, out hit) && hit.collider == null);
         Assert.Equal(0, Physics.RaycastAll(Vector3.zero, Vector3.zero).Length);
