@@ -19,6 +19,7 @@ constexpr Workload kWorkloads[] = {
     {"draw", "ms/frame", MeasureDrawing},
     {"draw-d3d", "ms/frame", MeasureDrawingThroughDirect3D},
     {"skin", "ns/vertex", MeasureSkinning},
+    {"text-layout", "ms", MeasureTextLayout},
     {"scale", "ratio", MeasureScaling},
     {"scripts", "ms/frame", MeasureScripts},
     {"gui", "ms/frame", MeasureGUI},

@@ -11,6 +11,8 @@ using Figure = std::optional<double>;
 
 /// 20,000 vertices with a normal and a tangent, each moved by 4 of 64 bones, on one thread.
 Figure MeasureSkinning();
+/// 1,000 new wrapped labels of 40 characters in a frame, laid out, built into meshes and expired: milliseconds.
+Figure MeasureTextLayout();
 
 // The grid games, played by the real player; their figures are the median milliseconds of a frame.
 /// A 100 x 100 grid, culled, lit, sorted and submitted to the null device.

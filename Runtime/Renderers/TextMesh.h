@@ -29,6 +29,8 @@ public:
     Font* GetFont() const;
     /// Leaves the mesh as it is until the text changes.
     void SetFont(PPtr<Font> font);
+    /// A factor on the font's line spacing.
+    float GetLineSpacing() const { return m_LineSpacing; }
 
     /// Created at the first request.
     Mesh& GetMesh();

@@ -1,3 +1,4 @@
+#include "Tests/Runtime/Serialize/Streams.h"
 #include "Tests/Support/Engine/EngineFixture.h"
 #include "Tests/Support/Fonts/TestFonts.h"
 #include "Tests/Support/LogCapture.h"
@@ -68,6 +69,43 @@ TEST_F(Fonts, SurviveGridCountsOfZeroAndTexturesNarrowerThanTheirColumns)
     LogCapture log;
     EXPECT_EQ(font.GetPixelScale(), 1);
     EXPECT_TRUE(log.Contains("Unable to find texture for font"));
+}
+
+/// A glyph as the first version stored it, without an advance of its own.
+struct FirstGlyph {
+    static constexpr const char* kTypeName = "CharacterInfo";
+
+    template <class Visitor> void Transfer(Visitor& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(index, "index");
+        transfer.Transfer(uv, "uv");
+        transfer.Transfer(vert, "vert");
+    }
+
+    int32_t index = 0;
+    Rectf uv;
+    Rectf vert;
+};
+
+TEST_F(Fonts, ReadTheFirstVersionsSpacingAndGlyphs)
+{
+    float lineSpacing = 0.2f;
+    bool isGrid = false;
+    std::vector<FirstGlyph> glyphs = {{.index = 'A', .vert = {0, 0, 6, -8}}};
+    Font& font = MakeObject<Font>();
+    ReadStoredFields(
+        "Font",
+        [&](auto& transfer) {
+            transfer.SetVersion(1);
+            transfer.Transfer(lineSpacing, "m_LineSpacing");
+            transfer.Transfer(glyphs, "m_CharacterRects");
+            transfer.Transfer(isGrid, "m_GridFont");
+        },
+        font);
+    font.OnAfterLoad(LoadMode::FromDisk);
+    EXPECT_FLOAT_EQ(font.GetLineSpacing(), 1.2f);
+    EXPECT_EQ(font.GetCharacterWidth('A'), 6);
 }
 
 TEST_F(Fonts, TurnOldLineSpacingsIntoFactors)
