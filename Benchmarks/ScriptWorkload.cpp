@@ -1,4 +1,5 @@
 #include "Benchmarks/PlayedFigure.h"
+#include "Tests/Support/Desktop/VirtualDesktop.h"
 
 namespace Vorna {
 
@@ -10,6 +11,24 @@ Figure MeasureScripts()
         return std::nullopt;
 
     return PlayForFigure(game, {"-batchmode"});
+}
+
+Figure MeasureGUI()
+{
+    const PrivateHome home;
+    TestGame game(home);
+    if (!AddScriptedObject(game, "Panels"))
+        return std::nullopt;
+    return PlayForFigure(game, {"-batchmode"});
+}
+
+Figure MeasureGUIDrawing()
+{
+    const VirtualDesktop desktop;
+    TestGame game(desktop);
+    if (!AddScriptedObject(game, "Panels"))
+        return std::nullopt;
+    return PlayForFigure(game, {"-force-opengl"});
 }
 
 } // namespace Vorna

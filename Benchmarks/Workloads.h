@@ -11,6 +11,8 @@ using Figure = std::optional<double>;
 
 /// 20,000 vertices with a normal and a tangent, each moved by 4 of 64 bones, on one thread.
 Figure MeasureSkinning();
+/// 1,000 new wrapped labels of 40 characters in a frame, laid out, built into meshes and expired: milliseconds.
+Figure MeasureTextLayout();
 
 // The grid games, played by the real player; their figures are the median milliseconds of a frame.
 /// A 100 x 100 grid, culled, lit, sorted and submitted to the null device.
@@ -24,6 +26,10 @@ Figure MeasureScaling();
 
 /// 10,000 objects whose scripts each turn their own transform every frame, in batch mode: the time of a frame.
 Figure MeasureScripts();
+/// Ten scripts, each an OnGUI of 30 labels, buttons and toggles, one text changing every frame: layout and repaint
+/// of a frame, in batch mode; and drawn through OpenGL and presented, at 640 x 480.
+Figure MeasureGUI();
+Figure MeasureGUIDrawing();
 
 /// `Application.LoadLevel` of a level that holds the 100 x 100 grid, until its objects are active; batch mode: the
 /// median milliseconds of several loads.

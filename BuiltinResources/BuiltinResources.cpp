@@ -1,6 +1,8 @@
 #include "BuiltinResources/BuiltinResources.h"
 
 #include "BuiltinResources/DefaultTextures.h"
+#include "BuiltinResources/FontBaking.h"
+#include "BuiltinResources/GameSkin.h"
 #include "BuiltinResources/PrimitiveMeshes.h"
 #include "BuiltinResources/Shaders/BuiltinShaders.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -8,6 +10,7 @@
 #include "Runtime/Persistence/BuiltinResourceManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Text/Font.h"
 
 namespace Vorna {
 namespace {
@@ -51,6 +54,7 @@ template <class T> StoredObject& Store(DataFile& file, std::string_view resource
 
 struct DefaultMaterial {
     std::string name;
+    std::string resourceName; ///< The name and ".mat" when empty.
     std::string_view shader;
     StoredReference texture;
     std::string_view colorProperty;
@@ -59,7 +63,8 @@ struct DefaultMaterial {
 
 void StoreMaterial(DataFile& file, const DefaultMaterial& source)
 {
-    StoredObject& stored = Store<Material>(file, source.name + ".mat", source.name, [&](Material& material) {
+    const std::string resourceName = source.resourceName.empty() ? source.name + ".mat" : source.resourceName;
+    StoredObject& stored = Store<Material>(file, resourceName, source.name, [&](Material& material) {
         material.GetSavedProperties().m_Colors[FastPropertyName(source.colorProperty)] = source.color;
     });
     stored.Set("m_Shader", BuiltinReference(ClassID::Shader, source.shader));
@@ -68,6 +73,30 @@ void StoreMaterial(DataFile& file, const DefaultMaterial& source)
         .Set("first.name", "_MainTex")
         .Set("second.m_Texture", source.texture)
         .Set("second.m_Scale", Vector2f(1, 1));
+}
+
+/// Characters above 255 that texts commonly hold: dashes, quotes, the ellipsis, the bullet and the euro.
+constexpr char32_t kExtraFontCodes[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC};
+
+/// The table's name for the default font is only the key by which games find it; the face is DejaVu Sans.
+constexpr std::string_view kDefaultFontKey = "Arial Rounded Bold.ttf";
+
+void StoreDefaultFont(DataFile& file)
+{
+    Font* font = CreateObject<Font>();
+    Texture2D* atlas = CreateObject<Texture2D>();
+    BakeFont({.path = VORNA_DEFAULT_FONT_FILE, .pixelSize = 14, .extraCodes = kExtraFontCodes}, *font, *atlas);
+    font->SetName("Default Font");
+    atlas->SetName("Font Texture");
+    file.Add(*atlas, BuiltinReference(ClassID::Texture2D, kDefaultFontKey).pathID);
+    StoredObject& stored = file.Add(*font, BuiltinReference(ClassID::Font, kDefaultFontKey).pathID);
+    stored.Set("m_Texture", BuiltinReference(ClassID::Texture2D, kDefaultFontKey));
+    stored.Set("m_DefaultMaterial", BuiltinReference(ClassID::Material, kDefaultFontKey));
+    DestroyObject(font);
+    DestroyObject(atlas);
+
+    StoreMaterial(file, {"Font Material", std::string(kDefaultFontKey), "Font.shader",
+                         BuiltinReference(ClassID::Texture2D, kDefaultFontKey), "_Color", ColorRGBA::kWhite});
 }
 
 } // namespace
@@ -93,8 +122,10 @@ void AddBuiltinResources(GameData& game)
                       [&](Shader& shader) { shader.AssignScript(source.WriteText()); });
 
     const StoredReference puff = BuiltinReference(ClassID::Texture2D, "Default-Particle.psd");
-    StoreMaterial(file, {"Default-Diffuse", "Normal-Diffuse.shader", {}, "_Color", ColorRGBA::kWhite});
-    StoreMaterial(file, {"Default-Particle", "Particle Add.shader", puff, "_TintColor", ColorRGBA::kWhite * 0.5f});
+    StoreMaterial(file, {"Default-Diffuse", "", "Normal-Diffuse.shader", {}, "_Color", ColorRGBA::kWhite});
+    StoreMaterial(file, {"Default-Particle", "", "Particle Add.shader", puff, "_TintColor", ColorRGBA::kWhite * 0.5f});
+    StoreDefaultFont(file);
+    StoreGameSkin(file);
 }
 
 void NameBuiltinShaders(GameData& game)

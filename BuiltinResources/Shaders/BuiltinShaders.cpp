@@ -74,6 +74,7 @@ std::vector<BuiltinShader> ListBuiltinShaders()
         {"Flare.shader", "Flare", WriteFlareShader},
         {"skybox.shader", "Skybox", WriteSixSidedSkyboxShader},
         {"skybox cubed.shader", "Skybox Cubed", WriteCubeSkyboxShader},
+        {"Font.shader", "GUI/Text Shader", WriteFontShader},
     };
     for (const ParticleStyle& style : GetParticleStyles())
         shaders.push_back({style.resourceName, style.name, std::bind_front(WriteParticleShader, style)});

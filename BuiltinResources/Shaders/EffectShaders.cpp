@@ -111,4 +111,21 @@ std::string WriteCubeSkyboxShader()
                         "Pass { ZWrite App SetTexture [_Tex] { combine texture * primary double } }");
 }
 
+std::string WriteFontShader()
+{
+    return R"-(
+        Properties {
+            _MainTex ("Font Texture", 2D) = "white" {}
+            _Color ("Text Color", Color) = (1, 1, 1, 1)
+        }
+        SubShader {
+            Tags { "Queue" = "Transparent" "IgnoreProjector" = "True" "RenderType" = "Transparent" }
+            Lighting Off Cull Off ZTest Always ZWrite Off Fog { Mode Off }
+            Blend SrcAlpha OneMinusSrcAlpha
+            BindChannels { Bind "vertex", vertex Bind "texcoord", texcoord }
+            Pass { Color [_Color] SetTexture [_MainTex] { combine primary, texture alpha * primary } }
+        }
+    )-";
+}
+
 } // namespace Vorna::ShaderSources

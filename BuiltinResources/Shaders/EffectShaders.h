@@ -3,7 +3,8 @@
 #include <span>
 #include <string>
 
-// The shaders that need no programs: particles, flares and skies. A tint is doubled, so that grey changes nothing.
+// The shaders that need no programs: particles, flares, skies and text. A tint is doubled, so that grey changes
+// nothing.
 
 namespace Vorna::ShaderSources {
 
@@ -20,5 +21,7 @@ std::string WriteParticleShader(const ParticleStyle& style);
 std::string WriteFlareShader();
 std::string WriteSixSidedSkyboxShader();
 std::string WriteCubeSkyboxShader();
+/// The colour `_Color` with the font texture's alpha times its own, over everything.
+std::string WriteFontShader();
 
 } // namespace Vorna::ShaderSources

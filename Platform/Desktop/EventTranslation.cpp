@@ -19,10 +19,20 @@ void PostWindowEvent(const SDL_WindowEvent& event)
     }
 }
 
-void PostKey(KeyCode key, bool down)
+KeyModifiers GetModifiers(uint16_t mod)
 {
-    if (key != KeyCode::None)
-        PostEvent(KeyEvent{key, down});
+    // SDL's caps-lock modifier is the lock; the key itself is asked for.
+    const uint8_t* keys = SDL_GetKeyboardState(nullptr);
+    return {.shift = (mod & KMOD_SHIFT) != 0,
+            .control = (mod & KMOD_CTRL) != 0,
+            .alt = (mod & KMOD_ALT) != 0,
+            .command = (mod & KMOD_GUI) != 0,
+            .capsLock = keys && keys[SDL_SCANCODE_CAPSLOCK] != 0};
+}
+
+KeyModifiers GetModifiers()
+{
+    return GetModifiers(static_cast<uint16_t>(SDL_GetModState()));
 }
 
 void PostKeyboardEvent(const SDL_KeyboardEvent& event)
@@ -32,16 +42,20 @@ void PostKeyboardEvent(const SDL_KeyboardEvent& event)
     const bool isEnter = key == KeyCode::Return || key == KeyCode::KeypadEnter;
     const bool withAlt = event.keysym.mod & KMOD_ALT;
     const bool withControl = event.keysym.mod & KMOD_CTRL;
+    const KeyModifiers modifiers = GetModifiers(event.keysym.mod);
 
     if (down && isEnter && withAlt && !withControl && !event.repeat)
         return PostEvent(FullScreenToggleRequest{});
-    PostKey(key, down);
+    if (key != KeyCode::None)
+        PostEvent(KeyEvent{key, down, modifiers});
 
     // SDL's text input leaves these out.
     if (down && !withAlt && key == KeyCode::Backspace)
-        PostEvent(TextEvent{"\b"});
+        PostEvent(TextEvent{"\b", modifiers});
+    if (down && !withAlt && !withControl && key == KeyCode::Tab)
+        PostEvent(TextEvent{"\t", modifiers});
     if (down && !withAlt && isEnter)
-        PostEvent(TextEvent{withControl ? "\n" : "\r"});
+        PostEvent(TextEvent{withControl ? "\n" : "\r", modifiers});
 }
 
 void PostText(const SDL_TextInputEvent& event)
@@ -49,13 +63,37 @@ void PostText(const SDL_TextInputEvent& event)
     std::string text = event.text;
     std::erase_if(text, [](unsigned char byte) { return byte < ' '; });
     if (!text.empty())
-        PostEvent(TextEvent{std::move(text)});
+        PostEvent(TextEvent{std::move(text), GetModifiers()});
+}
+
+void PostMouseButton(const SDL_MouseButtonEvent& event)
+{
+    const KeyCode key = KeyFromMouseButton(event.button);
+    if (key != KeyCode::None)
+        PostEvent(KeyEvent{key, event.state == SDL_PRESSED, GetModifiers(), {event.x, event.y}, event.clicks});
+}
+
+void PostMotion(const SDL_MouseMotionEvent& event)
+{
+    uint32_t buttons = 0;
+    if (event.state & SDL_BUTTON_LMASK)
+        buttons |= kLeftButtonBit;
+    if (event.state & SDL_BUTTON_MMASK)
+        buttons |= kMiddleButtonBit;
+    if (event.state & SDL_BUTTON_RMASK)
+        buttons |= kRightButtonBit;
+    PostEvent(MouseMotionEvent{event.xrel, event.yrel, {event.x, event.y}, buttons, GetModifiers()});
 }
 
 void PostWheel(const SDL_MouseWheelEvent& event)
 {
-    if (event.y != 0)
-        PostEvent(MouseWheelEvent{event.y > 0 ? 1 : -1});
+    const int32_t sign = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+    if (event.x == 0 && event.y == 0)
+        return;
+    int32_t x = 0;
+    int32_t y = 0;
+    SDL_GetMouseState(&x, &y);
+    PostEvent(MouseWheelEvent{event.y * sign, event.x * sign, {x, y}, GetModifiers()});
 }
 
 void PostJoystickButton(const SDL_JoyButtonEvent& event)
@@ -74,9 +112,9 @@ void PostTranslatedEvent(const SDL_Event& event)
     case SDL_KEYDOWN:
     case SDL_KEYUP: return PostKeyboardEvent(event.key);
     case SDL_TEXTINPUT: return PostText(event.text);
-    case SDL_MOUSEMOTION: return PostEvent(MouseMotionEvent{event.motion.xrel, event.motion.yrel});
+    case SDL_MOUSEMOTION: return PostMotion(event.motion);
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: return PostKey(KeyFromMouseButton(event.button.button), event.button.state == SDL_PRESSED);
+    case SDL_MOUSEBUTTONUP: return PostMouseButton(event.button);
     case SDL_MOUSEWHEEL: return PostWheel(event.wheel);
     case SDL_JOYBUTTONDOWN:
     case SDL_JOYBUTTONUP: return PostJoystickButton(event.jbutton);

@@ -26,25 +26,58 @@ struct FocusEvent {
     bool focused = false;
 };
 
+/// The modifier keys held when an event happened. Caps lock counts while its key is down, not while it is locked.
+struct KeyModifiers {
+    bool shift = false;
+    bool control = false;
+    bool alt = false;
+    bool command = false;
+    bool capsLock = false;
+
+    bool operator==(const KeyModifiers&) const = default;
+};
+
+/// Where the pointer was, in the window's pixels from its top left corner.
+struct PointerPosition {
+    int32_t x = 0;
+    int32_t y = 0;
+
+    bool operator==(const PointerPosition&) const = default;
+};
+
 /// A key or a mouse button. Never `KeyCode::None`.
 struct KeyEvent {
     KeyCode key;
     bool down = false;
+    KeyModifiers modifiers;
+    PointerPosition pointer; ///< For a mouse button.
+    int32_t clicks = 0;      ///< For a mouse button going down: 1, 2 for a double click, and so on.
 };
 
-/// Typed text in UTF-8. Its only control characters are backspace, carriage return and, for Ctrl+Enter, line feed.
+/// Typed text in UTF-8. Its only control characters are backspace, tab, carriage return and, for Ctrl+Enter, line
+/// feed.
 struct TextEvent {
     std::string text;
+    KeyModifiers modifiers;
 };
+
+/// Which mouse buttons are held, as bits.
+enum MouseButtonBit : uint32_t { kLeftButtonBit = 1, kMiddleButtonBit = 2, kRightButtonBit = 4 };
 
 /// In pixels, with y growing downwards.
 struct MouseMotionEvent {
     int32_t deltaX = 0;
     int32_t deltaY = 0;
+    PointerPosition pointer;
+    uint32_t buttons = 0; ///< `MouseButtonBit`s.
+    KeyModifiers modifiers;
 };
 
 struct MouseWheelEvent {
-    int32_t notches = 0; ///< Positive away from the user.
+    int32_t notches = 0;           ///< Positive away from the user.
+    int32_t horizontalNotches = 0; ///< Positive to the right.
+    PointerPosition pointer;
+    KeyModifiers modifiers;
 };
 
 /// From a joystick of `Joystick::OpenAll`, with or without the focus.

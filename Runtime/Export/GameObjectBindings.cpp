@@ -120,6 +120,7 @@ template <class Owner> void AddSharedMembers(ClassBinding& scriptClass)
         Owner::template Property<&GetFirst<ClassID::Renderer>>("Renderer renderer"),
         Owner::template Property<&GetFirst<ClassID::GUIElement>>("GUIElement guiElement"),
         Owner::template Property<&GetFirst<ClassID::GUITexture>>("GUITexture guiTexture"),
+        Owner::template Property<&GetFirst<ClassID::GUIText>>("GUIText guiText"),
         Owner::template Property<&GetFirst<ClassID::Rigidbody>>("Rigidbody rigidbody"),
         Owner::template Property<&GetFirst<ClassID::Collider>>("Collider collider"),
         Owner::template Property<&GetFirst<ClassID::ConstantForce>>("ConstantForce constantForce"),

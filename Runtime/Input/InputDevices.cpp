@@ -60,7 +60,10 @@ void InputDevices::Handle(const KeyEvent& event)
 
 void InputDevices::Handle(const TextEvent& event)
 {
-    GetInputManager().AppendInputString(event.text);
+    // Tab is typed for the GUI's focus alone.
+    std::string text = event.text;
+    std::erase(text, '\t');
+    GetInputManager().AppendInputString(text);
 }
 
 void InputDevices::Handle(const MouseMotionEvent& event)

@@ -34,7 +34,9 @@ constexpr ClassName kEngineClasses[] = {
     {&Common::color, "Color"},
     {&Common::component, "Component"},
     {&Common::coroutine, "Coroutine"},
+    {&Common::event, "Event"},
     {&Common::hideInInspector, "HideInInspector"},
+    {&Common::idList, "IDList"},
     {&Common::keyframe, "Keyframe"},
     {&Common::layerMask, "LayerMask"},
     {&Common::matrix4x4, "Matrix4x4"},
@@ -81,6 +83,13 @@ constexpr MethodName kEngineMethods[] = {
     {&Common::extractStringFromException, "StackTraceUtility", "ExtractStringFromExceptionInternal"},
     {&Common::setProjectFolder, "StackTraceUtility", "SetProjectFolder"},
     {&Common::callLogCallback, "Application", "CallLogCallback"},
+    {&Common::beginGUI, "GUIUtility", "BeginGUI"},
+    {&Common::endGUI, "GUIUtility", "EndGUI"},
+    {&Common::endGUIFromException, "GUIUtility", "EndGUIFromException"},
+    {&Common::beginTabControlSearch, "GUIUtility", "BeginTabControlSearch"},
+    {&Common::endTabControlSearch, "GUIUtility", "EndTabControlSearch"},
+    {&Common::beginWindows, "GUI", "BeginWindows"},
+    {&Common::endWindows, "GUI", "EndWindows"},
 };
 
 WrapperClass FindWrapperClass(const Common& common, ClassID classID)

@@ -31,7 +31,9 @@ struct CommonScriptingClasses {
     MonoClass* color = nullptr;
     MonoClass* component = nullptr;
     MonoClass* coroutine = nullptr;
+    MonoClass* event = nullptr;
     MonoClass* hideInInspector = nullptr;
+    MonoClass* idList = nullptr;
     MonoClass* keyframe = nullptr;
     MonoClass* layerMask = nullptr;
     MonoClass* matrix4x4 = nullptr;
@@ -76,6 +78,15 @@ struct CommonScriptingClasses {
     MonoMethod* extractStringFromException = nullptr; ///< (exception, out message, out stack trace)
     MonoMethod* setProjectFolder = nullptr;           ///< (folder)
     MonoMethod* callLogCallback = nullptr;            ///< (message, stack trace, log type)
+
+    // The managed GUI's side of a GUI pass.
+    MonoMethod* beginGUI = nullptr;              ///< (event, skin mode, script instance id, id list)
+    MonoMethod* endGUI = nullptr;                ///< (layout type, windows flag, id list)
+    MonoMethod* endGUIFromException = nullptr;   ///< (exception) -> whether the GUI took care of it
+    MonoMethod* beginTabControlSearch = nullptr; ///< ()
+    MonoMethod* endTabControlSearch = nullptr;   ///< (direction)
+    MonoMethod* beginWindows = nullptr;          ///< (event, skin mode, id list, script instance id)
+    MonoMethod* endWindows = nullptr;            ///< (event, id list)
 
     std::array<WrapperClass, kClassIDLimit> wrapperClasses;
 

@@ -5,11 +5,13 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/RegisterClass.h"
 #include "Runtime/Camera/ImageEffects/SpecialPassHost.h"
+#include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoInvoke.h"
 #include "Runtime/Mono/MonoPassScript.h"
 #include "Runtime/Mono/MonoReflection.h"
 #include "Runtime/Mono/MonoScriptHost.h"
 #include "Runtime/Mono/ScriptFieldTransfer.h"
+#include "Runtime/Mono/ScriptGUI.h"
 #include "Runtime/Mono/ScriptImageFilter.h"
 #include "Runtime/Mono/ScriptLog.h"
 #include "Runtime/Mono/ScriptRenderHook.h"
@@ -28,6 +30,17 @@ const ScriptMethods* GetNoMethods()
 {
     static const ScriptMethods kNone;
     return &kNone;
+}
+
+bool EndGUIFromException(MonoObject* exception)
+{
+    MonoMethod* end = GetCommonScriptingClasses().endGUIFromException;
+    if (!end)
+        return false;
+    void* arguments[] = {exception};
+    MonoObject* secondException = nullptr;
+    MonoObject* handled = MonoRuntimeInvokeProfiled(end, nullptr, arguments, &secondException);
+    return !secondException && handled && *static_cast<uint8_t*>(mono_object_unbox(handled)) != 0;
 }
 
 void ScheduleForNextPass(DelayedCallback callback, const Object& object, float delay)
@@ -151,6 +164,7 @@ void MonoBehaviour::CreateInstance(MonoObject* instance)
 
 void MonoBehaviour::ReleaseInstance()
 {
+    ReleaseScriptIDList(m_GUIIDsHandle);
     if (MonoObject* instance = GetInstance())
         static_cast<ObjectWrapper*>(instance)->instanceID = 0;
     SetScriptObject(nullptr);
@@ -276,6 +290,8 @@ void MonoBehaviour::JoinUpdates()
         JoinBehaviourManager<LateBehaviourManager>(*this);
     if (GetCallback(ScriptCallback::OnRenderObject) || GetCallback(ScriptCallback::OnPreCullObject))
         m_RenderHook = std::make_unique<ScriptRenderHook>(*this);
+    if (GUIScriptRegistry* registry = GetGUIScriptRegistry(); registry && GetCallback(ScriptCallback::OnGUI))
+        registry->AddGUIScript(this);
 }
 
 void MonoBehaviour::LeaveUpdates()
@@ -283,6 +299,8 @@ void MonoBehaviour::LeaveUpdates()
     LeaveBehaviourManager<BehaviourManager>(*this);
     LeaveBehaviourManager<FixedBehaviourManager>(*this);
     LeaveBehaviourManager<LateBehaviourManager>(*this);
+    if (GUIScriptRegistry* registry = GetGUIScriptRegistry())
+        registry->RemoveGUIScript(this);
     m_RenderHook.reset();
     m_ImageFilter.reset();
 }
@@ -334,6 +352,49 @@ void MonoBehaviour::CallMethodInactive(MonoMethod* method)
 {
     if (method && GetInstance())
         InvokeLogged(method, GetInstance(), nullptr, this);
+}
+
+bool MonoBehaviour::DoGUI(InputEvent& event, int32_t layoutType, bool windowsFlag, int32_t skinMode)
+{
+    const CommonScriptingClasses& common = GetCommonScriptingClasses();
+    MonoObject* instance = GetInstance();
+    MonoMethod* onGUI = GetCallback(ScriptCallback::OnGUI);
+    if (!instance || !onGUI)
+        return false;
+    MonoObject* eventObject = CreateScriptEvent(event);
+    if (!eventObject)
+        return false;
+    if (m_GUIIDsHandle == 0)
+        m_GUIIDsHandle = CreateScriptIDList(m_GUIIDs);
+    // The managed list stays alive on the stack should OnGUI destroy the behaviour.
+    MonoObject* ids = GetScriptIDList(m_GUIIDsHandle);
+
+    const LazyPtr<MonoBehaviour> self(this);
+    int32_t instanceID = GetInstanceID();
+    MonoObject* exception = nullptr;
+    if (common.beginGUI) {
+        void* arguments[] = {eventObject, &skinMode, &instanceID, ids};
+        MonoRuntimeInvokeProfiled(common.beginGUI, nullptr, arguments, &exception);
+    }
+    if (!exception)
+        MonoRuntimeInvokeProfiled(onGUI, instance, nullptr, &exception);
+
+    if (exception) {
+        // The managed GUI unwinds its own state; what it does not claim is the script's error.
+        if (!EndGUIFromException(exception))
+            LogMonoException(exception, self.GetIfResolved());
+        return false;
+    }
+    if (common.endGUI) {
+        MonoBool windows = windowsFlag;
+        void* arguments[] = {&layoutType, &windows, ids};
+        MonoRuntimeInvokeProfiled(common.endGUI, nullptr, arguments, &exception);
+        if (exception) {
+            LogMonoException(exception, self.GetIfResolved());
+            return false;
+        }
+    }
+    return GetEventRecord(*eventObject).type == InputEventType::Used;
 }
 
 } // namespace Vorna

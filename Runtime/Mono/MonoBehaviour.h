@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/GuiState/IDList.h"
 #include "Runtime/Mono/MonoScript.h"
 
 #include <memory>
@@ -11,6 +12,7 @@ namespace Vorna {
 class Coroutine;
 class ScriptImageFilter;
 class ScriptRenderHook;
+struct InputEvent;
 
 /// The engine's half of a script component, or of a scriptable object, which has no game object. It owns one instance
 /// of its script's class, stores that instance's fields after its own, and passes callbacks and messages on to it.
@@ -98,6 +100,12 @@ public:
     bool IsInvoking(const std::string& name) const;
     bool IsInvokingAny() const;
 
+    // The GUI
+
+    /// Runs OnGUI for the event between the managed GUI's begin and end; true when a control used the event. Changes
+    /// to the managed event stay there. Without an instance or an OnGUI, false. May destroy the behaviour.
+    bool DoGUI(InputEvent& event, int32_t layoutType, bool windowsFlag, int32_t skinMode);
+
 private:
     friend class ScriptImageFilter;
     friend class ScriptRenderHook;
@@ -133,6 +141,8 @@ private:
     std::unique_ptr<ScriptRenderHook> m_RenderHook;
     std::unique_ptr<ScriptImageFilter> m_ImageFilter;
     std::string m_Name;
+    IDList m_GUIIDs;             ///< The control ids of its OnGUI.
+    uint32_t m_GUIIDsHandle = 0; ///< The managed list around them, made for the first GUI pass of an instance.
 };
 
 } // namespace Vorna

@@ -2,6 +2,7 @@
 
 #include "Platform/System/File.h"
 #include "Platform/System/FileSystem.h"
+#include "Runtime/GuiState/GUIState.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoConversions.h"
 #include "Runtime/Mono/MonoInvoke.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptFields.h"
+#include "Runtime/Mono/ScriptGUI.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Strings.h"
@@ -54,6 +56,7 @@ MonoImage* LoadAssembly(const std::string& path)
 /// Lets go of all that would point into the old domain.
 void ReleaseScriptSide()
 {
+    ReleaseScriptIDList(GetGUIState().windowIDsHandle);
     for (MonoBehaviour* behaviour : FindObjectsOfType<MonoBehaviour>())
         behaviour->ReleaseInstance();
     for (Object* object : FindAllDerivedObjectPointers(ClassID::Object))
@@ -67,6 +70,7 @@ void ReleaseScriptSide()
 void RebuildScriptSide(const MonoManager& manager)
 {
     RebuildCommonClasses(manager);
+    GetGUIState().windowIDsHandle = CreateScriptIDList(GetGUIState().windowIDs);
     if (MonoMethod* setProjectFolder = GetCommonScriptingClasses().setProjectFolder) {
         void* arguments[] = {StringToMonoString(GetBasePath().empty() ? "" : GetBasePath() + '/')};
         CallStaticMonoMethod(setProjectFolder, arguments);

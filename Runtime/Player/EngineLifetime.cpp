@@ -5,6 +5,8 @@
 #include "Runtime/BaseClasses/ObjectCleanup.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Gui/GUIManager.h"
+#include "Runtime/Gui/TextRendering.h"
 #include "Runtime/Persistence/BuiltinResourceManager.h"
 #include "Runtime/Player/PlayerQualityHost.h"
 #include "Runtime/Player/PlayerSceneHost.h"
@@ -23,6 +25,7 @@ bool gIsGraphicsStageDone = false;
 
 void CleanupAllObjects()
 {
+    TextRendering::ClearCache();
     DeleteAllButManagers(ClassID::GameObject);
     GetRenderBufferManager().Cleanup();
     DeleteAllButManagers(ClassID::Object);
@@ -40,6 +43,7 @@ void InitializeEngineNoGraphics()
     InitializeRenderBufferManager();
     SetSceneHost(&gSceneHost);
     SetQualityHost(&gQualityHost);
+    GUIManager::Initialize();
 }
 
 void InitializeEngineGraphics()
@@ -57,6 +61,7 @@ void InitializeEngineGraphics()
 
 void CleanupEngine()
 {
+    GUIManager::Cleanup();
     CleanupAllObjects();
     CleanupMessageHandlers();
     CleanupAllClasses();

@@ -5,6 +5,8 @@
 #include "Runtime/Application/Application.h"
 #include "Runtime/Application/ScreenManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Gui/GUIEventTranslation.h"
+#include "Runtime/Gui/GUIManager.h"
 #include "Runtime/Input/InputDevices.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Player/PauseAndQuit.h"
@@ -76,7 +78,21 @@ private:
             EnterBackground();
     }
 
-    template <class InputEvent> void Handle(const InputEvent& event) { GetInputDevices().Handle(event); }
+    template <class DeviceEvent> void Handle(const DeviceEvent& event)
+    {
+        GetInputDevices().Handle(event);
+        QueueGUIEvents(event);
+    }
+
+    void QueueGUIEvents(const DesktopEvent& event)
+    {
+        m_GUIEvents.clear();
+        m_GUITranslator.Translate(event, m_GUIEvents);
+        if (GUIManager* gui = GetGUIManager()) {
+            for (const InputEvent& guiEvent : m_GUIEvents)
+                gui->QueueEvent(guiEvent);
+        }
+    }
 
     void EnterForeground()
     {
@@ -98,6 +114,8 @@ private:
     PlayerScreen& m_Screen;
     bool m_IsWindowActive = true;
     bool m_IsQuitting = false;
+    GUIEventTranslator m_GUITranslator;
+    std::vector<InputEvent> m_GUIEvents; ///< Kept for its capacity.
 };
 
 } // namespace

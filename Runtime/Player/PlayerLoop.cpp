@@ -11,6 +11,8 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Gui/GUIManager.h"
+#include "Runtime/Gui/TextRendering.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/FinalizerQueue.h"
 #include "Runtime/Movie/VideoTexture.h"
@@ -67,12 +69,19 @@ void RenderAllCameras()
     GetRenderManager().RenderCameras();
 }
 
+void RenderAllCamerasAndGUI()
+{
+    RenderAllCameras();
+    if (GUIManager* gui = GetGUIManager())
+        gui->Repaint();
+}
+
 /// False when the device could not draw.
 bool DrawFrame()
 {
     const bool isDrawn = GetGfxDevice().IsValidState();
     if (isDrawn) {
-        RenderAllCameras();
+        RenderAllCamerasAndGUI();
         GetDelayedCallManager().Update(DelayedCallMode::EndOfFrame);
     }
     GetScene().ClearIntermediateRenderers();
@@ -93,9 +102,12 @@ void PlayerLoop(PlayerScreen& screen)
     PerformPendingLevelLoad();
     ReleaseFinalizedRecords();
     GetRenderBufferManager().GarbageCollectTemporary();
+    TextRendering::Cleanup();
     GetInputManager().ProcessInput();
 
     RunFixedSteps();
+    if (GUIManager* gui = GetGUIManager())
+        gui->ProcessInputEvents();
     UpdateBehaviours();
     ParticleEmitter::UpdateAllParticleSystems();
     PrepareForDrawing();
@@ -116,7 +128,7 @@ void RedrawPausedFrame()
     GfxDevice& device = GetGfxDevice();
     device.BeginFrame();
     if (device.IsValidState())
-        RenderAllCameras();
+        RenderAllCamerasAndGUI();
     device.EndFrame();
     device.PresentFrame();
 }

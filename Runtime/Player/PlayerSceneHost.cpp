@@ -5,6 +5,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Gui/TextRendering.h"
 #include "Runtime/Input/InputDevices.h"
 #include "Runtime/Particles/ParticleEmitter.h"
 #include "Runtime/Persistence/ScriptHeap.h"
@@ -32,6 +33,7 @@ void PlayerSceneHost::ResetInputAxes()
 void PlayerSceneHost::DidUnloadOldAssets()
 {
     RenderTexture::ReleaseAll();
+    TextRendering::ClearCache();
     GetGfxDevice().InvalidateState();
     if (ScriptHeap* scripts = GetScriptHeap())
         scripts->CollectGarbage();

@@ -185,6 +185,21 @@ void Island::AddTo(DataFile& level, const StoredReference& sky, uint32_t seed) c
     AddWilderness(island, seed);
     AddSea(island, sky);
     AddOrrery(island, sky);
+    AddSign(island);
+}
+
+/// Words in the air above the plaza's far side, in the default font, which is drawn over everything.
+void Island::AddSign(const StoredGameObject& island)
+{
+    constexpr std::string_view kFont = "Arial Rounded Bold.ttf";
+    const StoredGameObject sign = island.AddChild("Sign", {.position = {0, 7, 8}});
+    sign.AddComponent(ClassID::TextMesh)
+        .Set("m_Text", std::string("Gather every crystal"))
+        .Set("m_CharacterSize", 0.9f)
+        .Set("m_Anchor", int16_t(4))
+        .Set("m_Alignment", int16_t(1))
+        .Set("m_Font", BuiltinReference(ClassID::Font, kFont));
+    sign.AddComponent(ClassID::MeshRenderer)["m_Materials"].Append(BuiltinReference(ClassID::Material, kFont));
 }
 
 /// The southern columns are gone, and so never hide the wizard from the camera.

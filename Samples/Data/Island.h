@@ -23,6 +23,7 @@ private:
     void AddWilderness(const StoredGameObject& island, uint32_t seed) const;
     void AddSea(const StoredGameObject& island, const StoredReference& sky) const;
     void AddOrrery(const StoredGameObject& island, const StoredReference& sky) const;
+    static void AddSign(const StoredGameObject& island);
 
     const GameScripts& m_Scripts;
     StoredReference m_Ripples, m_Ring;

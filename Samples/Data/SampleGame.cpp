@@ -6,7 +6,6 @@
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Samples/Data/Assets.h"
-#include "Samples/Data/Font.h"
 #include "Samples/Data/Island.h"
 #include "Samples/Data/Shapes.h"
 #include "Samples/Data/Sky.h"
@@ -282,7 +281,9 @@ private:
     void AddDisplay(DataFile& scene, Field& rules) const
     {
         const auto addLabel = [&](const char* name, Vector3f position, float size, float alignment) {
-            StoredObject& label = m_Scripts.AddBehaviour(scene.AddGameObject(name, {position}), "Label");
+            const StoredGameObject object = scene.AddGameObject(name, {position});
+            object.AddComponent(ClassID::GUIText).Set("m_PixelCorrect", false);
+            StoredObject& label = m_Scripts.AddBehaviour(object, "Label");
             label.fields.AddField({"size", size}).AddField({"alignment", alignment});
             rules.AddField({name, label});
         };
@@ -322,7 +323,6 @@ std::vector<std::filesystem::path> ListScripts()
 DataFile& AddGame(GameData& game, const GameScripts& scripts)
 {
     ChooseSettings(game);
-    AddFont(game);
     const LevelBuilder builder(game, scripts);
     DataFile& firstLevel = builder.Add(0);
     for (int32_t index = 1; index < std::ssize(kLevels); ++index)

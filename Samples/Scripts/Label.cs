@@ -1,10 +1,10 @@
-using System.Collections.Generic;
 using VornaEngine;
 
-/// A line of text on the screen, as a screen texture for each letter. Its position runs from 0 to 1 across the screen.
+/// A line of text on the screen in the default font. Its position runs from 0 to 1 across the screen.
 public class Label : MonoBehaviour {
-    /// The distance between letters, as a share of their height.
-    const float Spacing = 0.6f;
+    /// Line height of the default font in its own pixels, and the screen share of one of them at scale 1.
+    const float FontLineHeight = 16;
+    const float ShareOfFontUnit = 0.05f * 0.1f;
 
     public string text = "";
     /// As a share of the screen's height.
@@ -12,26 +12,28 @@ public class Label : MonoBehaviour {
     /// 0 puts the left end at the position, and 1 the right end.
     public float alignment;
 
-    readonly List<GUITexture> letters = new List<GUITexture>();
+    GUIText label;
 
-    void LateUpdate()
+    void Awake()
     {
-        while (letters.Count < text.Length)
-            letters.Add(CreateLetter());
-
-        float height = size * Screen.height;
-        for (int i = 0; i < letters.Count; ++i) {
-            float middle = (i + 0.5f - alignment * text.Length) * Spacing * height;
-            letters[i].texture = i < text.Length ? Resources.Load<Texture2D>("Font/" + text[i]) : null;
-            letters[i].pixelInset = new Rect(middle - height / 2, -height / 2, height, height);
+        label = guiText;
+        if (alignment < 0.25f) {
+            label.anchor = TextAnchor.MiddleLeft;
+            label.alignment = TextAlignment.Left;
+        } else if (alignment > 0.75f) {
+            label.anchor = TextAnchor.MiddleRight;
+            label.alignment = TextAlignment.Right;
+        } else {
+            label.anchor = TextAnchor.MiddleCenter;
+            label.alignment = TextAlignment.Center;
         }
     }
 
-    GUITexture CreateLetter()
+    void LateUpdate()
     {
-        var letter = new GameObject("Letter");
-        letter.transform.position = transform.position;
-        letter.transform.localScale = Vector3.zero;
-        return letter.AddComponent<GUITexture>();
+        label.text = text;
+        // The text scales with both sides of the screen: the width undoes its share of the stretch.
+        float scale = size / (ShareOfFontUnit * FontLineHeight);
+        transform.localScale = new Vector3(scale * Screen.height / Screen.width, scale, 1);
     }
 }

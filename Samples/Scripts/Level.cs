@@ -18,6 +18,8 @@ public class Level : MonoBehaviour {
     /// Static fields outlast a level.
     static float seconds;
     int gathered;
+    string winTitle, winText;
+    bool isWinShown, isPlayAgainChosen;
 
     IEnumerator Start()
     {
@@ -67,12 +69,32 @@ public class Level : MonoBehaviour {
         float best = Mathf.Min(seconds, PlayerPrefs.GetFloat(BestTimeKey, seconds));
         PlayerPrefs.SetFloat(BestTimeKey, best);
         Debug.Log($"Won in {Format(seconds)}, best time {Format(best)}");
-        Announce(best == seconds ? "New record!" : "You win!", $"Best time {Format(best)} - space plays again");
+        winTitle = best == seconds ? "New record!" : "You win!";
+        winText = $"Best time {Format(best)}";
+        isWinShown = true;
         wizard.isCheering = true;
 
-        while (!Input.GetButtonDown("Jump"))
+        while (!isPlayAgainChosen && !Input.GetButtonDown("Jump"))
             yield return null;
+        isWinShown = isPlayAgainChosen = false;
         seconds = 0;
+    }
+
+    void OnGUI()
+    {
+        if (!isWinShown)
+            return;
+        const float width = 240, height = 130;
+        var place = new Rect((Screen.width - width) / 2, (Screen.height - height) / 2, width, height);
+        GUI.Window(0, place, DrawWinWindow, winTitle);
+    }
+
+    void DrawWinWindow(int id)
+    {
+        GUI.Label(new Rect(20, 30, 200, 24), winText);
+        GUI.Label(new Rect(20, 52, 200, 24), "Space plays again, too");
+        if (GUI.Button(new Rect(60, 84, 120, 30), "Play again"))
+            isPlayAgainChosen = true;
     }
 
     IEnumerator FadeCurtain(float from, float to)

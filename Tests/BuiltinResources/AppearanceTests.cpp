@@ -14,7 +14,8 @@ bool Says(std::string_view name, std::string_view word)
 
 bool IsSurface(std::string_view name)
 {
-    return !Says(name, "Hidden") && !Says(name, "Particles") && !Says(name, "Skybox") && !Says(name, "Flare");
+    return !Says(name, "Hidden") && !Says(name, "Particles") && !Says(name, "Skybox") && !Says(name, "Flare") &&
+           !Says(name, "GUI/");
 }
 
 class Appearance : public Studio {

@@ -125,6 +125,11 @@ template <> struct Marshal<std::string> : Detail::MarshalAsReference<&kScriptStr
 
 template <> struct Marshal<std::string_view> : Marshal<std::string> {};
 
+/// The managed string's own characters, not a copy: valid for the length of the call. Null gives the empty view.
+template <> struct Marshal<std::u16string_view> : Detail::MarshalAsReference<&kScriptString, MonoString*> {
+    static std::u16string_view FromScript(MonoString* wire) { return wire ? wire->GetUnits() : std::u16string_view(); }
+};
+
 template <> struct Marshal<const char*> : Detail::MarshalAsReference<&kScriptString, MonoString*> {
     struct Characters {
         std::string text;

@@ -1,4 +1,5 @@
 #include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/Utilities/Strings.h"
 #include "Tests/Fuzz/SampleSeeds/SampleSeeds.h"
 #include "Tests/Fuzz/SerializedFile/HeadlessEngine.h"
@@ -20,6 +21,31 @@ void AddTriangle(DataFile& file, MeshCompression compression)
         mesh.SetUV({{{0, 0}, {1, 0}, {0, 1}}});
         mesh.SetBoneWeights(std::vector<BoneInfluence>(3, {{0.4f, 0.3f, 0.2f, 0.1f}, {0, 1, 2, 3}}));
     });
+}
+
+/// Fonts with glyphs above and below 255, pair kerning and grid counts, and the texts that read them: new ones are
+/// empty, and would lead the fuzzer into none of the lookups.
+void AddTexts(DataFile& file)
+{
+    for (const bool isGrid : {false, true}) {
+        file.Add<Font>([&](Font& font) {
+            font.SetLayout(
+                {.asciiStartOffset = isGrid ? 32 : 0,
+                 .countX = 16,
+                 .countY = 8,
+                 .lineSpacing = 16,
+                 .perCharacterKerning = {{'A', 0.5f}},
+                 .characters = {{.index = 'A', .uv = {0, 0, 0.5f, 0.5f}, .vert = {0, -2, 8, -10}, .width = 9},
+                                {.index = 300, .vert = {1, -1, 6, -9}, .width = 7},
+                                {.index = -1, .width = 3}},
+                 .kerningPairs = {{'A', 'V', -2}, {'V', 'A', -1}},
+                 .gridFont = isGrid});
+        });
+    }
+    const StoredGameObject root = file.AddGameObject("Texts");
+    root.object.Set("m_IsActive", true);
+    root.AddComponent(ClassID::TextMesh).Set("m_Text", std::string("AV\tA\nV"));
+    root.AddComponent(ClassID::GUIText).Set("m_Text", std::string("VA A"));
 }
 
 /// A small file for each class, in several forms.
@@ -45,6 +71,7 @@ bool WriteClasses(const fs::path& corpus)
         DataFile& meshes = game.AddFile(FormatString("Triangles-%d", formNumber));
         AddTriangle(meshes, MeshCompression::Off);
         AddTriangle(meshes, MeshCompression::High);
+        AddTexts(game.AddFile(FormatString("Texts-%d", formNumber)));
         if (!game.Write(corpus.string(), form))
             return false;
         ++formNumber;

@@ -63,5 +63,23 @@ TEST(CoreApi, HearsRealKeysAndTheMouse)
     ScriptGame::ExpectToPass(player);
 }
 
+TEST(CoreApi, PlaysTheGUIWithTheMouseAndTheKeyboard)
+{
+    VirtualDesktop desktop;
+    ScriptGame game(desktop, "Scripts/Stored/PlaysTheGUI.cs");
+    GameProcess player = game.Start({"-force-opengl"});
+    const std::string window = desktop.WaitForWindow(TestGame::kTitle);
+
+    // Positions count from the window's top left.
+    constexpr int kCaseCount = 8;
+    for (int i = 0; i < kCaseCount; ++i) {
+        std::string command = player.AwaitLog("Please: ");
+        for (size_t at = command.find("mousemove "); at != std::string::npos; at = command.find("mousemove ", at + 1))
+            command.insert(at + 10, "--window " + window + " ");
+        desktop.Xdotool(command);
+    }
+    ScriptGame::ExpectToPass(player);
+}
+
 } // namespace
 } // namespace Vorna

@@ -36,18 +36,20 @@ TEST_F(WindowEvents, KeysAndButtonsHaveTheEnginesCodes)
         {"click 2", 325}, {"click 8", 326}};
     for (const auto& [command, code] : kCases) {
         desktop.Xdotool(command);
-        EXPECT_THAT(AwaitEvent<KeyEvent>(), FieldsAre(KeyCode{code}, true)) << command;
-        EXPECT_THAT(AwaitEvent<KeyEvent>(), FieldsAre(KeyCode{code}, false)) << command;
+        const KeyEvent down = AwaitEvent<KeyEvent>();
+        const KeyEvent up = AwaitEvent<KeyEvent>();
+        EXPECT_EQ(std::pair(down.key, down.down), std::pair(KeyCode{code}, true)) << command;
+        EXPECT_EQ(std::pair(up.key, up.down), std::pair(KeyCode{code}, false)) << command;
     }
 }
 
-TEST_F(WindowEvents, TypedTextHoldsBackspaceAndReturnButNoOtherControlKey)
+TEST_F(WindowEvents, TypedTextHoldsBackspaceTabAndReturnButNoOtherControlKey)
 {
-    desktop.Xdotool("key H i Tab Escape BackSpace Return ctrl+Return alt+Return period");
+    desktop.Xdotool("key H i Tab Escape BackSpace Return ctrl+Return alt+Return ctrl+Tab period");
     std::string text;
     while (!text.ends_with('.') && !HasFailure())
         text += AwaitEvent<TextEvent>().text;
-    EXPECT_EQ(text, "Hi\b\r\n.");
+    EXPECT_EQ(text, "Hi\t\b\r\n.");
 }
 
 TEST_F(WindowEvents, ReportsRequestsAndFocus)
@@ -76,7 +78,8 @@ TEST_F(WindowEvents, FollowsTheMouseAlsoWhileItIsLocked)
     while (PollEvent()) {
     }
     desktop.Xdotool("mousemove_relative -- 900 -7");
-    EXPECT_THAT(AwaitEvent<MouseMotionEvent>(), FieldsAre(900, -7));
+    const MouseMotionEvent motion = AwaitEvent<MouseMotionEvent>();
+    EXPECT_EQ(std::pair(motion.deltaX, motion.deltaY), std::pair(900, -7));
     EXPECT_EQ(window->GetCursorPosition(), (PixelPosition{320, 240}));
 
     window->SetCursorLocked(false);

@@ -1,6 +1,8 @@
 // The runtime binds by name alone and trusts both sides to agree. These tests hold the built assembly to the tables.
 
 #include "Runtime/Export/Frame/ScriptApi.h"
+#include "Runtime/GuiState/InputEvent.h"
+#include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoReflection.h"
 #include "Tests/Support/Scripting/ScriptFixture.h"
 
@@ -152,6 +154,45 @@ TEST_F(EngineAssembly, BeginsEveryWrapperAndHandleWithTheFieldsThatTheEngineWrit
     const ScriptApi api = DescribeScriptApi();
     for (const ScriptType* handle : api.GetHandles())
         EXPECT_EQ(getOffset(GetScriptClass(*handle), "m_Ptr"), sizeof(MonoObject)) << handle->name;
+}
+
+TEST_F(EngineAssembly, LaysOutTheGUIRecordsThatTheEngineReadsInPlace)
+{
+    LoadScripts("");
+    struct Field {
+        const char* name;
+        size_t offset;
+    };
+    const auto expectLayout = [](const char* className, std::initializer_list<Field> fields, size_t size) {
+        SCOPED_TRACE(className);
+        MonoClass* managed = FindClass(GetCommonScriptingClasses().engineImage, "VornaEngine", className);
+        ASSERT_TRUE(managed);
+        for (const Field& field : fields) {
+            MonoClassField* found = mono_class_get_field_from_name(managed, field.name);
+            ASSERT_TRUE(found) << field.name;
+            EXPECT_EQ(mono_field_get_offset(found) - sizeof(MonoObject), field.offset) << field.name;
+        }
+        EXPECT_EQ(static_cast<size_t>(mono_class_instance_size(managed)) - sizeof(MonoObject), size);
+    };
+    expectLayout("Event",
+                 {{"m_Type", offsetof(InputEvent, type)},
+                  {"m_MousePosition", offsetof(InputEvent, mousePosition)},
+                  {"m_Delta", offsetof(InputEvent, delta)},
+                  {"m_Reserved0", offsetof(InputEvent, reserved)},
+                  {"m_Reserved11", offsetof(InputEvent, reserved) + 11 * sizeof(float)},
+                  {"m_Button", offsetof(InputEvent, button)},
+                  {"m_Modifiers", offsetof(InputEvent, modifiers)},
+                  {"m_Pressure", offsetof(InputEvent, pressure)},
+                  {"m_ClickCount", offsetof(InputEvent, clickCount)},
+                  {"m_ReservedInt", offsetof(InputEvent, reservedInt)},
+                  {"m_Character", offsetof(InputEvent, character)},
+                  {"m_KeyCode", offsetof(InputEvent, keyCode)},
+                  {"m_CommandName", 96}},
+                 104);
+    // The styles' bindings read these two field by field.
+    expectLayout("GUIStyleState", {{"m_Background", 0}, {"m_TextColor", sizeof(void*)}},
+                 sizeof(void*) + 4 * sizeof(float) + sizeof(void*));
+    expectLayout("RectOffset", {{"m_Left", 0}, {"m_Right", 4}, {"m_Top", 8}, {"m_Bottom", 12}}, 16);
 }
 
 } // namespace

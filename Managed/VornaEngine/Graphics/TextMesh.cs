@@ -1,0 +1,6 @@
+namespace VornaEngine {
+
+/// Text in the world, drawn by the mesh renderer beside it.
+public partial class TextMesh : Component {}
+
+} // namespace VornaEngine
