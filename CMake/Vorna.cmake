@@ -45,23 +45,25 @@ function(_vorna_fill_target name headers)
     endforeach()
 endfunction()
 
-# A library. Its users get all of its object files, so that classes which register themselves survive linking.
+# A library. The programs that build on it, directly or through other libraries, get all of its object files, so
+# that classes which register themselves survive linking (`vorna_link_object_files`).
 function(vorna_library name)
     add_library(${name} OBJECT)
     _vorna_fill_target(${name} EngineHeaders ${ARGN})
-    target_sources(${name} INTERFACE $<TARGET_OBJECTS:${name}>)
 endfunction()
 
 # A program in bin/.
 function(vorna_program name)
     add_executable(${name})
     _vorna_fill_target(${name} EngineHeaders ${ARGN})
+    set_property(GLOBAL APPEND PROPERTY VORNA_LINKED_TARGETS ${name})
 endfunction()
 
 # A library in lib/ that the player loads at run time.
 function(vorna_module name)
     add_library(${name} MODULE)
     _vorna_fill_target(${name} EngineHeaders ${ARGN})
+    set_property(GLOBAL APPEND PROPERTY VORNA_LINKED_TARGETS ${name})
 endfunction()
 
 # A library of fixtures for tests.
@@ -69,7 +71,6 @@ function(vorna_test_library name)
     add_library(${name} OBJECT)
     _vorna_fill_target(${name} TestHeaders ${ARGN})
     target_link_libraries(${name} PUBLIC GTest::gmock)
-    target_sources(${name} INTERFACE $<TARGET_OBJECTS:${name}>)
 endfunction()
 
 # The program <library>Tests. With THREADED, `./dev check` also runs it under the thread sanitizer.
@@ -79,6 +80,7 @@ function(vorna_tests library)
     add_executable(${name})
     _vorna_fill_target(${name} TestHeaders ${arg_UNPARSED_ARGUMENTS})
     target_link_libraries(${name} PRIVATE $<TARGET_NAME_IF_EXISTS:${library}> TestSupport GTest::gmock_main)
+    set_property(GLOBAL APPEND PROPERTY VORNA_LINKED_TARGETS ${name})
     set(label ${library})
     if(arg_THREADED)
         set(label threaded)
@@ -127,4 +129,51 @@ function(vorna_add_floors plan)
     list(REVERSE floors)
     string(REGEX MATCHALL "[A-Za-z][^ ;]*" folders "${floors}")
     vorna_add_folders(${folders})
+endfunction()
+
+# The object libraries that a target's users build on through it: the target itself, if it is one, and what it passes
+# on to its users, followed to the end. Kept once worked out, since libraries share much of what lies below them.
+function(_vorna_passed_on_objects target result)
+    get_property(known GLOBAL PROPERTY VORNA_PASSED_ON_${target} SET)
+    if(NOT known)
+        set(objects)
+        get_target_property(type ${target} TYPE)
+        if(type STREQUAL "OBJECT_LIBRARY")
+            set(objects ${target})
+            get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
+            _vorna_objects_of_links("${links}" below)
+            list(APPEND objects ${below})
+            list(REMOVE_DUPLICATES objects)
+        endif()
+        set_property(GLOBAL PROPERTY VORNA_PASSED_ON_${target} "${objects}")
+    endif()
+    get_property(objects GLOBAL PROPERTY VORNA_PASSED_ON_${target})
+    set(${result} "${objects}" PARENT_SCOPE)
+endfunction()
+
+function(_vorna_objects_of_links links result)
+    set(objects)
+    foreach(link IN LISTS links)
+        string(REGEX REPLACE "^\\$<TARGET_NAME_IF_EXISTS:(.*)>$" "\\1" link "${link}")
+        if(TARGET "${link}")
+            _vorna_passed_on_objects(${link} below)
+            list(APPEND objects ${below})
+        endif()
+    endforeach()
+    list(REMOVE_DUPLICATES objects)
+    set(${result} "${objects}" PARENT_SCOPE)
+endfunction()
+
+# Gives every program, test program and module the object files of all the libraries it builds on, directly or
+# through others. Called once every folder is added. (Object libraries pass their objects only to their direct users;
+# passing them on through interface sources instead makes generating the build grow with every path through the graph.)
+function(vorna_link_object_files)
+    get_property(targets GLOBAL PROPERTY VORNA_LINKED_TARGETS)
+    foreach(target IN LISTS targets)
+        get_target_property(links ${target} LINK_LIBRARIES)
+        _vorna_objects_of_links("${links}" objects)
+        foreach(object IN LISTS objects)
+            target_sources(${target} PRIVATE $<TARGET_OBJECTS:${object}>)
+        endforeach()
+    endforeach()
 endfunction()
