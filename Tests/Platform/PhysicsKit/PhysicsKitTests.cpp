@@ -241,6 +241,21 @@ TEST_F(PhysicsKitTests, ContactsReportStartAndEndOnceAndTouchOnlyWhenAsked)
     EXPECT_TRUE(contacts[1].points.empty());
 }
 
+TEST_F(PhysicsKitTests, AGoingOnTouchReportsItsPointsEveryStepAlsoAsleep)
+{
+    m_Scene->SetContactGroupPairFlags(0, 1, ContactEvents::StartTouch | ContactEvents::Touch);
+    AddStaticBox({0, -0.5f, 0}, {10, 0.5f, 10});
+    PhysicsActor& box = AddBody({0, 0.6f, 0}, kUnitBox, 1);
+    Step(150);
+    ASSERT_TRUE(box.IsSleeping());
+    ASSERT_GT(contacts.size(), 100u);
+    EXPECT_EQ(contacts[0].events, ContactEvents::StartTouch | ContactEvents::Touch);
+    for (size_t i = 1; i < contacts.size(); ++i) {
+        EXPECT_EQ(contacts[i].events, ContactEvents::Touch) << "step " << i;
+        EXPECT_FALSE(contacts[i].points.empty()) << "step " << i;
+    }
+}
+
 TEST_F(PhysicsKitTests, ABodyTurnedKinematicAndBackGoesOnTouchingABody)
 {
     m_Scene->SetContactGroupPairFlags(1, 1, ContactEvents::StartTouch | ContactEvents::EndTouch);
