@@ -256,6 +256,28 @@ TEST_F(PhysicsKitTests, AGoingOnTouchReportsItsPointsEveryStepAlsoAsleep)
     }
 }
 
+TEST_F(PhysicsKitTests, ReportsComeInTheOrderOfCreationNotOfTouching)
+{
+    m_Scene->SetContactGroupPairFlags(0, 1, ContactEvents::Touch);
+    AddStaticBox({0, -0.5f, 0}, {10, 0.5f, 10});
+    // The box made first lands last.
+    PhysicsActor& late = AddBody({-2, 3, 0}, kUnitBox, 1);
+    PhysicsActor& early = AddBody({2, 0.6f, 0}, kUnitBox, 1);
+    PhysicsActor& zone = *m_Scene->CreateActor({.globalPose = {{0, 10, 0}}});
+    zone.CreateShape({.kind = ShapeKind::Box, .halfExtents = {4, 1, 2}, .flags = ShapeFlags::Trigger});
+    Step(100);
+    contacts.clear();
+    // Over both boxes, clear of the floor.
+    zone.SetGlobalPose({{0, 1.5f, 0}});
+    Step();
+    ASSERT_EQ(contacts.size(), 2u);
+    EXPECT_EQ(contacts[0].actor1, &late);
+    EXPECT_EQ(contacts[1].actor1, &early);
+    ASSERT_EQ(triggers.size(), 2u);
+    EXPECT_EQ(&triggers[0].other->GetActor(), &late);
+    EXPECT_EQ(&triggers[1].other->GetActor(), &early);
+}
+
 TEST_F(PhysicsKitTests, ABodyTurnedKinematicAndBackGoesOnTouchingABody)
 {
     m_Scene->SetContactGroupPairFlags(1, 1, ContactEvents::StartTouch | ContactEvents::EndTouch);
