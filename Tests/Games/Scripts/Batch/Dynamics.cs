@@ -163,6 +163,8 @@ public class Dynamics : GameTest {
         Assert.That(!other.active, "The other side was not deactivated");
         foreach (GameObject made in new[] { holder, sleeper, mover, victim, other })
             Destroy(made);
+        // Gone before the next case builds where they stood, however many steps are left in this frame.
+        yield return null;
     }
 
     class SlopeCase {
@@ -252,6 +254,7 @@ public class Dynamics : GameTest {
         Physics.bounceThreshold = 2;
         Destroy(ball);
         Destroy(floor);
+        yield return null;
     }
 
     public IEnumerator APlatformMovedByMovePositionCarriesABox()
