@@ -242,6 +242,43 @@ TEST_F(PhysicsKitTests, ContactsReportStartAndEndOnceAndTouchOnlyWhenAsked)
     EXPECT_TRUE(contacts[1].points.empty());
 }
 
+TEST_F(PhysicsKitTests, AGoingOnTouchReportsItsPointsEveryStepAlsoAsleep)
+{
+    m_Scene->SetContactGroupPairFlags(0, 1, ContactEvents::StartTouch | ContactEvents::Touch);
+    AddStaticBox({0, -0.5f, 0}, {10, 0.5f, 10});
+    PhysicsActor& box = AddBody({0, 0.6f, 0}, kUnitBox, 1);
+    Step(150);
+    ASSERT_TRUE(box.IsSleeping());
+    ASSERT_GT(contacts.size(), 100u);
+    EXPECT_EQ(contacts[0].events, ContactEvents::StartTouch | ContactEvents::Touch);
+    for (size_t i = 1; i < contacts.size(); ++i) {
+        EXPECT_EQ(contacts[i].events, ContactEvents::Touch) << "step " << i;
+        EXPECT_FALSE(contacts[i].points.empty()) << "step " << i;
+    }
+}
+
+TEST_F(PhysicsKitTests, ReportsComeInTheOrderOfCreationNotOfTouching)
+{
+    m_Scene->SetContactGroupPairFlags(0, 1, ContactEvents::Touch);
+    AddStaticBox({0, -0.5f, 0}, {10, 0.5f, 10});
+    // The box made first lands last.
+    PhysicsActor& late = AddBody({-2, 3, 0}, kUnitBox, 1);
+    PhysicsActor& early = AddBody({2, 0.6f, 0}, kUnitBox, 1);
+    PhysicsActor& zone = *m_Scene->CreateActor({.globalPose = {{0, 10, 0}}});
+    zone.CreateShape({.kind = ShapeKind::Box, .halfExtents = {4, 1, 2}, .flags = ShapeFlags::Trigger});
+    Step(100);
+    contacts.clear();
+    // Over both boxes, clear of the floor.
+    zone.SetGlobalPose({{0, 1.5f, 0}});
+    Step();
+    ASSERT_EQ(contacts.size(), 2u);
+    EXPECT_EQ(contacts[0].actor1, &late);
+    EXPECT_EQ(contacts[1].actor1, &early);
+    ASSERT_EQ(triggers.size(), 2u);
+    EXPECT_EQ(&triggers[0].other->GetActor(), &late);
+    EXPECT_EQ(&triggers[1].other->GetActor(), &early);
+}
+
 TEST_F(PhysicsKitTests, ABodyTurnedKinematicAndBackGoesOnTouchingABody)
 {
     m_Scene->SetContactGroupPairFlags(1, 1, ContactEvents::StartTouch | ContactEvents::EndTouch);

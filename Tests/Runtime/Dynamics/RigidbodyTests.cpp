@@ -1,4 +1,5 @@
 #include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Tests/Runtime/Dynamics/PhysicsFixture.h"
 #include "Tests/Runtime/Serialize/Streams.h"
 
@@ -56,6 +57,18 @@ TEST_F(RigidbodyTests, AChildColliderJoinsTheBodyAndLeavesWithIt)
     auto& collider = *child.QueryComponent<BoxCollider>();
     EXPECT_EQ(collider.GetAttachedRigidbody(), body.QueryComponent<Rigidbody>());
     EXPECT_NEAR(collider.GetShape()->GetLocalPose().position.x, 3, 1e-5f);
+
+    // Its shape on the body's actor keeps the child's own material, layer and trigger flag.
+    PhysicMaterial& rubber = MakeObject<PhysicMaterial>();
+    collider.SetMaterial(&rubber);
+    child.SetLayer(8);
+    collider.SetIsTrigger(true);
+    const PhysicsShape& shape = *collider.GetShape();
+    EXPECT_EQ(&shape.GetActor(), body.QueryComponent<Rigidbody>()->GetActor());
+    EXPECT_EQ(shape.GetMaterialIndex(), rubber.GetMaterialIndex());
+    EXPECT_EQ(shape.GetGroup(), 8);
+    EXPECT_EQ(shape.GetFlags() & ShapeFlags::Trigger, ShapeFlags::Trigger);
+    EXPECT_EQ(body.QueryComponent<BoxCollider>()->GetShape()->GetFlags() & ShapeFlags::Trigger, ShapeFlags::None);
 
     // Without the body's game object, the child's collider stands on its own.
     body.Deactivate();

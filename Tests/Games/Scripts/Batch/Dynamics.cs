@@ -79,6 +79,26 @@ public class Dynamics : GameTest {
         Destroy(floor);
     }
 
+    public IEnumerator ABoxLeavingAWallHearsExitAndSoDoesTheWall()
+    {
+        // Far above what the other cases leave behind, and without gravity.
+        GameObject wall = Make(PrimitiveType.Cube, "Wall", new Vector3(3, 200, 0), new Vector3(1, 4, 4));
+        GameObject box = Make(PrimitiveType.Cube, "Box", new Vector3(0, 200, 0), Vector3.one);
+        Rigidbody body = box.AddComponent<Rigidbody>();
+        body.useGravity = false;
+        body.velocity = new Vector3(5, 0, 0);
+        CollisionLog boxLog = box.AddComponent<CollisionLog>();
+        CollisionLog wallLog = wall.AddComponent<CollisionLog>();
+        yield return new WaitForSeconds(0.8f);
+        Assert.That(boxLog.Heard.Contains("Enter Wall"), "The box does not reach the wall");
+        body.velocity = new Vector3(-5, 0, 0);
+        yield return new WaitForSeconds(0.3f);
+        Assert.Sequence(new[] { "Enter Wall", "Exit Wall" }, boxLog.Heard);
+        Assert.Sequence(new[] { "Enter Box", "Exit Box" }, wallLog.Heard);
+        Destroy(box);
+        Destroy(wall);
+    }
+
     public IEnumerator AnLOfTwoBoxesNamesTheChildInItsContacts()
     {
         GameObject floor = MakeFloor();
@@ -143,6 +163,8 @@ public class Dynamics : GameTest {
         Assert.That(!other.active, "The other side was not deactivated");
         foreach (GameObject made in new[] { holder, sleeper, mover, victim, other })
             Destroy(made);
+        // Gone before the next case builds where they stood, however many steps are left in this frame.
+        yield return null;
     }
 
     class SlopeCase {
@@ -232,6 +254,7 @@ public class Dynamics : GameTest {
         Physics.bounceThreshold = 2;
         Destroy(ball);
         Destroy(floor);
+        yield return null;
     }
 
     public IEnumerator APlatformMovedByMovePositionCarriesABox()
