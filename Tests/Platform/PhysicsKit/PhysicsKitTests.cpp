@@ -371,6 +371,15 @@ TEST_F(PhysicsKitTests, ARestingPairOverlapsAsBeforeUntilEitherSideChanges)
         {"the pair heeded", [&] { m_Scene->SetShapePairIgnored(trigger, solid, false); }, solid, Enter},
         {"the solid moved to another layer", [&] { solid.SetGroup(3); }, solid, Leave},
         {"the solid moved back to its layer", [&] { solid.SetGroup(0); }, solid, Enter},
+        {"the solid re-posed out of reach", [&] { solid.SetLocalPose({{1.6f, 0, 0}}); }, solid, Leave},
+        {"the solid widened into reach", [&] { solid.SetHalfExtents({1, 0.5f, 0.5f}); }, solid, Enter},
+        {"the solid narrowed again", [&] { solid.SetHalfExtents({0.5f, 0.5f, 0.5f}); }, solid, Leave},
+        {"the solid re-posed back", [&] { solid.SetLocalPose({}); }, solid, Enter},
+        {"the solid's actor kept out of collisions", [&] { block.SetActorFlags(ActorFlags::DisableCollision); }, solid,
+         Leave},
+        {"the solid's actor let in again", [&] { block.SetActorFlags(ActorFlags::None); }, solid, Enter},
+        {"the solid made a trigger", [&] { solid.SetFlags(ShapeFlags::Trigger); }, solid, Leave},
+        {"the solid made solid again", [&] { solid.SetFlags(ShapeFlags::None); }, solid, Enter},
         {"the sleeper teleported in and asleep again",
          [&] {
              sleeper.SetGlobalPose({{0, 0.5f, 0}});

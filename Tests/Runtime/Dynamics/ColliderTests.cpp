@@ -273,6 +273,7 @@ TEST_F(ColliderTests, TheDefaultMaterialIsMirroredIntoMaterialZero)
 TEST_F(ColliderTests, TheDefaultMaterialFallsBackToTheBuiltInValuesWhenDestroyed)
 {
     auto* ice = &MakeObject<PhysicMaterial>();
+    const int32_t iceID = ice->GetInstanceID();
     ice->SetDynamicFriction(0.05f);
     ReadStored(manager, Field::FromObject(manager).Set("m_DefaultMaterial", PPtr<PhysicMaterial>(ice)));
     manager.OnAfterLoad(LoadMode::Default);
@@ -285,6 +286,14 @@ TEST_F(ColliderTests, TheDefaultMaterialFallsBackToTheBuiltInValuesWhenDestroyed
     // Materials made afterwards, at whatever address, leave the built-in default alone.
     for (int i = 0; i < 4; ++i)
         MakeObject<PhysicMaterial>().SetDynamicFriction(0.9f);
+    EXPECT_FLOAT_EQ(GetPhysicsScene()->GetMaterial(0).dynamicFriction, 0.6f);
+
+    // The stored material loaded again, under its id, is the default once more.
+    auto& reloaded = *static_cast<PhysicMaterial*>(CreateObjectFromClassID(PhysicMaterial::kClassID, iceID));
+    ReadStored(reloaded, Field::FromObject(reloaded).Set("dynamicFriction", 0.2f));
+    reloaded.OnAfterLoad(LoadMode::Default);
+    EXPECT_FLOAT_EQ(GetPhysicsScene()->GetMaterial(0).dynamicFriction, 0.2f);
+    DestroyObject(&reloaded);
     EXPECT_FLOAT_EQ(GetPhysicsScene()->GetMaterial(0).dynamicFriction, 0.6f);
 }
 
