@@ -92,6 +92,10 @@ public class AnimationClips : GameTest {
         Assert.Throws<NullReferenceException>(() => clip.SetCurve("", null, "m_Intensity", null));
         clip.ClearCurves();
         Assert.Equal(float.NegativeInfinity, clip.length);
+        // The engine's own base class of scripts is no script.
+        ExpectLog("The script class couldn't be found");
+        clip.SetCurve("", typeof(MonoBehaviour), "enabled", Line(0, 1));
+        Assert.Equal(float.NegativeInfinity, clip.length);
         Object.Destroy(animation.gameObject);
     }
 
@@ -149,11 +153,15 @@ public class AnimationClips : GameTest {
         clip.SetCurve("", typeof(Light), "m_Intensity", Line(1, 2));
         clip.AddEvent(MakeEvent(0.5f, "Step"));
         Animation animation = Play(clip);
+        // Advanced by fixed steps of a fifth of the clip, however long the frames take, each step crosses at most
+        // one loop end; passing several in one update would count as one.
+        animation.animatePhysics = true;
         AnimationState state = animation["loop"];
-        state.speed = 100;
+        state.speed = 0.2f / Time.fixedDeltaTime;
         animation.Play("loop");
-        while (state.time < 3.2f)
-            yield return null;
+        for (int step = 0; step < 1000 && state.time < 3.2f; ++step)
+            yield return new WaitForFixedUpdate();
+        Assert.That(state.time >= 3.2f, "The loop played on");
         Assert.Equal((int)Math.Floor(state.time - 0.5f) + 1, animation.GetComponent<ClipListener>().steps);
         Object.Destroy(animation.gameObject);
     }
