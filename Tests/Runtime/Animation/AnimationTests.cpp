@@ -167,6 +167,24 @@ TEST_F(AnimationTest, QueuedClipsStartInTurnAndDieWhenTheyEnd)
     EXPECT_EQ(StateNames(animation), (std::vector<std::string>{"wave"}));
 }
 
+TEST_F(AnimationTest, AClipThatEndsAloneKeepsItsEndPoseWhateverTheLastStep)
+{
+    // A long last step stops the state in the update that passes its end; a short one leaves it a sliver of weight.
+    for (const double lastStep : {0.1, 0.0008}) {
+        GameObject& gameObject = MakeGameObject<Transform>();
+        AnimationClip& wave = MoveX(MakeClip("wave", kOnce), "", {{0, 0}, {0.1f, 1}});
+        Animation& animation = AddAnimation(gameObject, {&wave});
+        Advance(0.02);
+        animation.Play("wave", kSameLayer);
+        Advance(0.0995);
+        EXPECT_NEAR(TransformOf(gameObject).GetLocalPosition().x, 0.995f, 1e-4f);
+        Advance(lastStep);
+        Advance(0.02);
+        EXPECT_FALSE(animation.IsPlaying()) << lastStep;
+        EXPECT_FLOAT_EQ(TransformOf(gameObject).GetLocalPosition().x, 1) << lastStep;
+    }
+}
+
 TEST_F(AnimationTest, StoppingDropsTheClonesThatNeverStarted)
 {
     GameObject& gameObject = MakeGameObject<Transform>();

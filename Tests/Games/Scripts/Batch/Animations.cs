@@ -122,6 +122,21 @@ public class Animations : GameTest {
         Assert.That(!animation.isPlaying, "The queue ran out");
         Assert.Equal(1, animation.GetStateCount());
         Assert.Throws<NullReferenceException>(() => first.enabled = true);
+        Destroy(animation.gameObject);
+    }
+
+    /// A clone dies in the update in which it stops, so only a clip played itself keeps its end pose, however long the
+    /// last frame took.
+    public IEnumerator AnEndedClipKeepsItsEndPose()
+    {
+        Animation animation = MakeAnimated("Ended", "wave", Slide(0.1f, 1, WrapMode.Once));
+        animation.Play("wave");
+        float waited = 0;
+        while (animation.isPlaying && waited < 2) {
+            yield return null;
+            waited += Time.deltaTime;
+        }
+        Assert.That(!animation.isPlaying, "The clip ended");
         Assert.Near(1, animation.transform.localPosition.x);
         Destroy(animation.gameObject);
     }
