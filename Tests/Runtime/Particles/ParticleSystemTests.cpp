@@ -190,6 +190,31 @@ TEST_F(ParticleSystems, AnimatorDampsPushesAgesAndColours)
     EXPECT_EQ(particle.energy, 1004);
 }
 
+TEST_F(ParticleSystems, AnimatorTurnsAboutBothAxesInTheParticlesSpaceAndGrows)
+{
+    ParticleEmitter& emitter = AddSystem<EllipsoidParticleEmitter, ParticleAnimator>();
+    ParticleAnimator& animator = *emitter.QueryComponent<ParticleAnimator>();
+    emitter.SetEmit(false);
+    emitter.GetTransform()->SetRotation(AxisAngleToQuaternion({0, 1, 0}, kPi / 2));
+    animator.m_WorldRotationAxis = {0, 2, 0};
+    animator.m_LocalRotationAxis = {1, 0, 0};
+    animator.m_SizeGrow = 1;
+    // In the world the local axis is -z; in the emitter's space the world axis stays y.
+    const struct {
+        bool worldSpace;
+        Vector3f velocity;
+    } cases[] = {{true, {1, -0.1f, -0.2f}}, {false, {1, 0, -0.2f}}};
+    for (const auto& [worldSpace, velocity] : cases) {
+        emitter.m_UseWorldSpace = worldSpace;
+        emitter.ClearParticles();
+        emitter.EmitParticle({}, {1, 0, 0}, 1, 1, {});
+        emitter.UpdateParticleSystem(0.1f);
+        const ParticleData& particle = emitter.GetArrays().particles[0];
+        EXPECT_LT(Magnitude(particle.velocity - velocity), 1e-5f) << worldSpace;
+        EXPECT_FLOAT_EQ(particle.size, std::pow(2.0f, 0.1f)) << worldSpace;
+    }
+}
+
 TEST_F(ParticleSystems, AnimatorStaysFiniteForSettingsOutOfRange)
 {
     ParticleEmitter& emitter = AddSystem<EllipsoidParticleEmitter, ParticleAnimator>();
