@@ -71,8 +71,8 @@ template <class Visitor> void MeshParticleEmitter::Transfer(Visitor& transfer)
 {
     Super::Transfer(transfer);
     transfer.Transfer(m_InterpolateTriangles, "m_InterpolateTriangles");
+    // The emitter's two flags before these leave the floats aligned.
     transfer.Transfer(m_Systematic, "m_Systematic");
-    transfer.Align();
     transfer.Transfer(m_MinNormalVelocity, "m_MinNormalVelocity");
     transfer.Transfer(m_MaxNormalVelocity, "m_MaxNormalVelocity");
     transfer.Transfer(m_Mesh, "m_Mesh");

@@ -11,6 +11,8 @@
 
 #include <gmock/gmock.h>
 
+#include <set>
+
 namespace Vorna {
 namespace {
 
@@ -188,6 +190,31 @@ TEST_F(ParticleSystems, AnimatorDampsPushesAgesAndColours)
     EXPECT_EQ(particle.energy, 1004);
 }
 
+TEST_F(ParticleSystems, AnimatorTurnsAboutBothAxesInTheParticlesSpaceAndGrows)
+{
+    ParticleEmitter& emitter = AddSystem<EllipsoidParticleEmitter, ParticleAnimator>();
+    ParticleAnimator& animator = *emitter.QueryComponent<ParticleAnimator>();
+    emitter.SetEmit(false);
+    emitter.GetTransform()->SetRotation(AxisAngleToQuaternion({0, 1, 0}, kPi / 2));
+    animator.m_WorldRotationAxis = {0, 2, 0};
+    animator.m_LocalRotationAxis = {1, 0, 0};
+    animator.m_SizeGrow = 1;
+    // In the world the local axis is -z; in the emitter's space the world axis stays y.
+    const struct {
+        bool worldSpace;
+        Vector3f velocity;
+    } cases[] = {{true, {1, -0.1f, -0.2f}}, {false, {1, 0, -0.2f}}};
+    for (const auto& [worldSpace, velocity] : cases) {
+        emitter.m_UseWorldSpace = worldSpace;
+        emitter.ClearParticles();
+        emitter.EmitParticle({}, {1, 0, 0}, 1, 1, {});
+        emitter.UpdateParticleSystem(0.1f);
+        const ParticleData& particle = emitter.GetArrays().particles[0];
+        EXPECT_LT(Magnitude(particle.velocity - velocity), 1e-5f) << worldSpace;
+        EXPECT_FLOAT_EQ(particle.size, std::pow(2.0f, 0.1f)) << worldSpace;
+    }
+}
+
 TEST_F(ParticleSystems, AnimatorStaysFiniteForSettingsOutOfRange)
 {
     ParticleEmitter& emitter = AddSystem<EllipsoidParticleEmitter, ParticleAnimator>();
@@ -251,6 +278,44 @@ TEST_F(ParticleSystems, MeshEmittersBearOnVerticesInOrderScaled)
     EXPECT_THAT(positions, ElementsAre(Vector3f(2, 0, 0), Vector3f(0, 4, 0), Vector3f(0, 0, 6), Vector3f(2, 0, 0)));
 }
 
+TEST_F(ParticleSystems, MeshEmittersBearOnTrianglesAndVerticesPushedAlongTheTurnedNormal)
+{
+    MeshParticleEmitter& emitter = AddSystem<MeshParticleEmitter>();
+    emitter.SetEmit(false);
+    emitter.m_MinNormalVelocity = emitter.m_MaxNormalVelocity = 2;
+    const Quaternionf turn = AxisAngleToQuaternion({0, 1, 0}, kPi / 2);
+    emitter.GetTransform()->SetRotation(turn);
+    Mesh& mesh = MakeTriangleMesh();
+    // The triangle's plane is x + y / 2 + z / 3 = 1, with the normal (6, 3, 2) / 7.
+    const Vector3f normal = Vector3f(6, 3, 2) / 7;
+    const Vector3f normals[] = {normal, normal, normal};
+    emitter.SetMesh(&mesh);
+    const Quaternionf back = Conjugate(turn);
+
+    for (const bool hasNormals : {true, false}) {
+        mesh.SetNormals(hasNormals ? std::span<const Vector3f>(normals) : std::span<const Vector3f>());
+        for (const bool onTriangles : {true, false}) {
+            emitter.m_InterpolateTriangles = onTriangles;
+            emitter.ClearParticles();
+            emitter.EmitMany(40, 0);
+            ASSERT_EQ(emitter.GetParticleCount(), 40);
+            std::set<std::tuple<float, float, float>> corners;
+            for (int32_t i = 0; i < 40; ++i) {
+                const Vector3f point = RotateVectorByQuat(back, emitter.GetArrays().positions[i]);
+                const Vector3f velocity = RotateVectorByQuat(back, emitter.GetArrays().particles[i].velocity);
+                EXPECT_NEAR(point.x + point.y / 2 + point.z / 3, 1, 1e-5f) << onTriangles;
+                EXPECT_GE(std::min({point.x, point.y, point.z}), -1e-5f) << onTriangles;
+                EXPECT_LT(Magnitude(velocity - (hasNormals ? normal * 2 : Vector3f::kZero)), 1e-5f)
+                    << hasNormals << onTriangles;
+                corners.insert({std::round(point.x), std::round(point.y), std::round(point.z)});
+                EXPECT_GT(emitter.GetArrays().particles[i].energy, 0);
+            }
+            if (!onTriangles)
+                EXPECT_EQ(corners.size(), 3u) << "every vertex is drawn";
+        }
+    }
+}
+
 TEST_F(ParticleSystems, MeshEmittersRefuseWideIndicesOncePerCall)
 {
     MeshParticleEmitter& emitter = AddSystem<MeshParticleEmitter>();
@@ -307,7 +372,7 @@ TEST_F(ParticleSystems, RendererPadsItsBoundsAndBuildsSheetFrames)
     EXPECT_EQ(m_Log.Take().size(), 1u);
 }
 
-/// Counts "OnParticleCollision", and may destroy what it names.
+/// Counts "OnParticleCollision", and may destroy what it names, or other objects at the first message.
 class CollisionListener final : public Component {
     VORNA_TEST_CLASS(CollisionListener, Component, 201)
 
@@ -321,12 +386,17 @@ public:
                 self.others.push_back(std::get<Object*>(data)->GetInstanceID());
                 if (self.destroysOther)
                     DestroyObject(std::get<Object*>(data));
+                for (const LazyPtr<Object>& doomed : std::exchange(self.destroys, {})) {
+                    if (Object* object = doomed.GetIfResolved())
+                        DestroyObject(object);
+                }
             },
             MessageParameter::GameObject);
     }
 
     std::vector<int32_t> others;
     bool destroysOther = false;
+    std::vector<LazyPtr<Object>> destroys;
 };
 VORNA_REGISTER_CLASS(CollisionListener);
 
@@ -358,23 +428,29 @@ TEST_F(ParticleSystems, BounceOffCollidersAndTellBothGameObjects)
     EXPECT_EQ(floorListener.others.size(), 2u);
 }
 
-TEST_F(ParticleSystems, SurviveAHandlerThatDestroysTheSystem)
+TEST_F(ParticleSystems, SurviveHandlersThatDestroyTheirOwnOrTheNextSystem)
 {
     GameObject& floor = MakeBox("Floor", {0, -0.5f, 0}, {10, 1, 10});
-    AttachComponent<CollisionListener>(floor).destroysOther = true;
-    ParticleEmitter& first = AddSystem<EllipsoidParticleEmitter, WorldParticleCollider>();
-    ParticleEmitter& second = AddSystem<EllipsoidParticleEmitter, WorldParticleCollider>();
-    for (ParticleEmitter* emitter : {&first, &second}) {
-        emitter->SetEmit(false);
-        emitter->QueryComponent<WorldParticleCollider>()->m_SendCollisionMessage = true;
-        for (int i = 0; i < 10; ++i)
-            emitter->EmitParticle({0, -0.1f, 0}, {0, -20, 0}, 1, 1, {});
+    CollisionListener& listener = AttachComponent<CollisionListener>(floor);
+    for (const bool destroysBoth : {false, true}) {
+        ParticleEmitter& first = AddSystem<EllipsoidParticleEmitter, WorldParticleCollider>();
+        ParticleEmitter& second = AddSystem<EllipsoidParticleEmitter, WorldParticleCollider>();
+        for (ParticleEmitter* emitter : {&first, &second}) {
+            emitter->SetEmit(false);
+            emitter->QueryComponent<WorldParticleCollider>()->m_SendCollisionMessage = true;
+            for (int i = 0; i < 10; ++i)
+                emitter->EmitParticle({0, -0.1f, 0}, {0, -20, 0}, 1, 1, {});
+        }
+        // The system linked last is walked first: its first hit takes the one after it too.
+        listener.destroysOther = !destroysBoth;
+        if (destroysBoth)
+            listener.destroys = {&second.GetGameObject(), &first.GetGameObject()};
+        const LazyPtr<ParticleEmitter> firstAlive(&first), secondAlive(&second);
+        Step();
+        ParticleEmitter::UpdateAllParticleSystems();
+        EXPECT_EQ(firstAlive.GetIfResolved(), nullptr) << destroysBoth;
+        EXPECT_EQ(secondAlive.GetIfResolved(), nullptr) << destroysBoth;
     }
-    const LazyPtr<ParticleEmitter> firstAlive(&first), secondAlive(&second);
-    Step();
-    ParticleEmitter::UpdateAllParticleSystems();
-    EXPECT_EQ(firstAlive.GetIfResolved(), nullptr);
-    EXPECT_EQ(secondAlive.GetIfResolved(), nullptr);
 }
 
 } // namespace
