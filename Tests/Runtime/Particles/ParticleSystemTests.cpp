@@ -400,6 +400,22 @@ TEST_F(ParticleSystems, TellOnlyAColliderThatOutlivesTheFirstMessage)
     EXPECT_EQ(emitter.GetParticleCount(), 3);
 }
 
+TEST_F(ParticleSystems, CastNoRayForAnEndlessOrUndefinedPath)
+{
+    MakeBox("Floor", {0, -0.5f, 0}, {10, 1, 10});
+    ParticleEmitter& emitter = AddSystem<EllipsoidParticleEmitter, WorldParticleCollider>();
+    emitter.SetEmit(false);
+    Step();
+    const float endless = std::numeric_limits<float>::infinity(), undefined = std::nanf("");
+    for (const Vector3f& velocity : {Vector3f(0, -endless, 0), Vector3f(undefined, 0, 0), Vector3f(0, -20, 0)})
+        emitter.EmitParticle({0, -0.1f, 0}, velocity, 1, 1, {});
+    emitter.EmitParticle({endless, 0, 0}, {0, -20, 0}, 1, 1, {});
+    emitter.UpdateParticleSystem(0.02f);
+    EXPECT_THAT(m_Log.Take(), testing::IsEmpty());
+    ASSERT_EQ(emitter.GetParticleCount(), 4);
+    EXPECT_THAT(emitter.GetArrays().positions[2].y, FloatNear(0.01f, 1e-4f)) << "the finite one still bounces";
+}
+
 TEST_F(ParticleSystems, SurviveAHandlerThatDestroysTheSystem)
 {
     GameObject& floor = MakeBox("Floor", {0, -0.5f, 0}, {10, 1, 10});
