@@ -307,6 +307,24 @@ TEST_F(ParticleSystems, RendererPadsItsBoundsAndBuildsSheetFrames)
     EXPECT_EQ(m_Log.Take().size(), 1u);
 }
 
+TEST_F(ParticleSystems, RendererReadsTheRowOfFramesOfItsFirstVersion)
+{
+    ParticleRenderer& renderer =
+        *AddSystem<EllipsoidParticleEmitter, ParticleRenderer>().QueryComponent<ParticleRenderer>();
+    renderer.m_UVAnimation = {.xTile = 1, .yTile = 2, .cycles = 3};
+    int32_t count = 4;
+    ReadStoredFields(
+        "ParticleRenderer",
+        [&](auto& transfer) {
+            transfer.SetVersion(1);
+            transfer.Transfer(count, "m_AnimatedTextureCount");
+        },
+        renderer);
+    EXPECT_EQ(renderer.m_UVAnimation.xTile, 4);
+    EXPECT_EQ(renderer.m_UVAnimation.yTile, 2) << "kept";
+    EXPECT_EQ(renderer.m_UVAnimation.cycles, 3) << "kept";
+}
+
 /// Counts "OnParticleCollision", and may destroy what it names.
 class CollisionListener final : public Component {
     VORNA_TEST_CLASS(CollisionListener, Component, 201)
