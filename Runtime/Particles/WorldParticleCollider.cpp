@@ -6,6 +6,8 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Particles/ParticleEmitter.h"
 
+#include <cmath>
+
 namespace Vorna {
 namespace {
 
@@ -66,9 +68,12 @@ void WorldParticleCollider::UpdateParticleCollisions(ParticleEmitter& emitter, P
         const Vector3f velocity = isLocal ? rotation.MultiplyVector3(particle.velocity) : particle.velocity;
         const Vector3f step = velocity * deltaTime;
         const float distance = std::sqrt(SqrMagnitude(step));
+        const Vector3f start = point - step;
         RaycastHit hit;
-        if (distance < kShortestPath ||
-            !physics.Raycast({point - step, step / distance}, distance, hit, m_CollidesWith.m_Bits)) {
+        // A particle gone endless or NaN, by script or by a runaway force, casts no ray.
+        const bool isFinite = std::isfinite(distance) && std::isfinite(start.x + start.y + start.z);
+        if (!isFinite || distance < kShortestPath ||
+            !physics.Raycast({start, step / distance}, distance, hit, m_CollidesWith.m_Bits)) {
             ++i;
             continue;
         }

@@ -372,6 +372,24 @@ TEST_F(ParticleSystems, RendererPadsItsBoundsAndBuildsSheetFrames)
     EXPECT_EQ(m_Log.Take().size(), 1u);
 }
 
+TEST_F(ParticleSystems, RendererReadsTheRowOfFramesOfItsFirstVersion)
+{
+    ParticleRenderer& renderer =
+        *AddSystem<EllipsoidParticleEmitter, ParticleRenderer>().QueryComponent<ParticleRenderer>();
+    renderer.m_UVAnimation = {.xTile = 1, .yTile = 2, .cycles = 3};
+    int32_t count = 4;
+    ReadStoredFields(
+        "ParticleRenderer",
+        [&](auto& transfer) {
+            transfer.SetVersion(1);
+            transfer.Transfer(count, "m_AnimatedTextureCount");
+        },
+        renderer);
+    EXPECT_EQ(renderer.m_UVAnimation.xTile, 4);
+    EXPECT_EQ(renderer.m_UVAnimation.yTile, 2) << "kept";
+    EXPECT_EQ(renderer.m_UVAnimation.cycles, 3) << "kept";
+}
+
 /// Counts "OnParticleCollision", and may destroy what it names, or other objects at the first message.
 class CollisionListener final : public Component {
     VORNA_TEST_CLASS(CollisionListener, Component, 201)
@@ -426,6 +444,64 @@ TEST_F(ParticleSystems, BounceOffCollidersAndTellBothGameObjects)
     emitter.UpdateParticleSystem(0.02f);
     EXPECT_EQ(emitter.GetParticleCount(), 0);
     EXPECT_EQ(floorListener.others.size(), 2u);
+}
+
+TEST_F(ParticleSystems, CollideInTheWorldAndComeBackInTheirOwnSpace)
+{
+    MakeBox("Floor", {0, -0.5f, 0}, {10, 1, 10});
+    ParticleEmitter& emitter = AddSystem<EllipsoidParticleEmitter, WorldParticleCollider>();
+    emitter.QueryComponent<WorldParticleCollider>()->m_BounceFactor = 1;
+    emitter.SetEmit(false);
+    emitter.m_UseWorldSpace = false;
+    // Upside down above the floor: the particle's local up is the world's down.
+    Transform& transform = *emitter.QueryComponent<Transform>();
+    transform.SetPosition({0, 1, 0});
+    transform.SetRotation(AxisAngleToQuaternion({1, 0, 0}, 3.1415927f));
+    Step();
+
+    emitter.EmitParticle({0, 1.1f, 0}, {0, 20, 0}, 1, 1, {});
+    emitter.UpdateParticleSystem(0.02f);
+    ASSERT_EQ(emitter.GetParticleCount(), 1);
+    const Vector3f& position = emitter.GetArrays().positions[0];
+    const Vector3f& velocity = emitter.GetArrays().particles[0].velocity;
+    EXPECT_THAT(position.y, FloatNear(0.99f, 1e-4f)) << "a hundredth of its size above the floor, in its own space";
+    EXPECT_THAT(position.z, FloatNear(0, 1e-4f));
+    EXPECT_THAT(velocity.y, FloatNear(-20, 1e-3f)) << "bounced up in the world, down in its own space";
+}
+
+TEST_F(ParticleSystems, TellOnlyAColliderThatOutlivesTheFirstMessage)
+{
+    GameObject& floor = MakeBox("Floor", {0, -0.5f, 0}, {10, 1, 10});
+    CollisionListener& floorListener = AttachComponent<CollisionListener>(floor);
+    ParticleEmitter& emitter = AddSystem<EllipsoidParticleEmitter, WorldParticleCollider, CollisionListener>();
+    emitter.QueryComponent<WorldParticleCollider>()->m_SendCollisionMessage = true;
+    emitter.QueryComponent<CollisionListener>()->destroysOther = true;
+    emitter.SetEmit(false);
+    Step();
+
+    const LazyPtr<CollisionListener> floorAlive(&floorListener);
+    for (int i = 0; i < 3; ++i)
+        emitter.EmitParticle({0, -0.1f, 0}, {0, -20, 0}, 1, 1, {});
+    emitter.UpdateParticleSystem(0.02f);
+    EXPECT_EQ(floorAlive.GetIfResolved(), nullptr);
+    EXPECT_EQ(emitter.QueryComponent<CollisionListener>()->others.size(), 1u) << "the floor is gone after the first";
+    EXPECT_EQ(emitter.GetParticleCount(), 3);
+}
+
+TEST_F(ParticleSystems, CastNoRayForAnEndlessOrUndefinedPath)
+{
+    MakeBox("Floor", {0, -0.5f, 0}, {10, 1, 10});
+    ParticleEmitter& emitter = AddSystem<EllipsoidParticleEmitter, WorldParticleCollider>();
+    emitter.SetEmit(false);
+    Step();
+    const float endless = std::numeric_limits<float>::infinity(), undefined = std::nanf("");
+    for (const Vector3f& velocity : {Vector3f(0, -endless, 0), Vector3f(undefined, 0, 0), Vector3f(0, -20, 0)})
+        emitter.EmitParticle({0, -0.1f, 0}, velocity, 1, 1, {});
+    emitter.EmitParticle({endless, 0, 0}, {0, -20, 0}, 1, 1, {});
+    emitter.UpdateParticleSystem(0.02f);
+    EXPECT_THAT(m_Log.Take(), testing::IsEmpty());
+    ASSERT_EQ(emitter.GetParticleCount(), 4);
+    EXPECT_THAT(emitter.GetArrays().positions[2].y, FloatNear(0.01f, 1e-4f)) << "the finite one still bounces";
 }
 
 TEST_F(ParticleSystems, SurviveHandlersThatDestroyTheirOwnOrTheNextSystem)

@@ -76,6 +76,46 @@ TEST_P(ParticleDrawing, UnknownModesDrawAsBillboards)
     EXPECT_THAT(Render().At(33, 33), IsColor(kRed));
 }
 
+TEST_P(ParticleDrawing, SortedBillboardsDrawTheFarthestFirstAndKeepTheOrderOfEqualDepths)
+{
+    // Nothing writes depth, so the quad drawn last shows.
+    ParticleRenderer& renderer = AddSystem(MakeVertexColorMaterial());
+    ParticleEmitter& emitter = EmitterOf(renderer);
+    const ColorRGBA32 green{0, 255, 0, 255}, blue{0, 0, 255, 255};
+    emitter.EmitParticle({0, 0, -1}, {}, 0.5f, 1, kRedParticle);
+    emitter.EmitParticle({0, 0, 1}, {}, 0.5f, 1, green);
+    emitter.EmitParticle({0.5f, 0.5f, 1}, {}, 0.25f, 1, blue);
+    emitter.EmitParticle({0.5f, 0.5f, 1}, {}, 0.25f, 1, green);
+    emitter.UpdateParticleSystem(0);
+    EXPECT_THAT(Render().At(32, 32), IsColor(kGreen)) << "unsorted, the far one drawn last covers the near one";
+
+    renderer.m_StretchParticles = static_cast<int32_t>(ParticleRenderMode::SortedBillboard);
+    const Picture picture = Render();
+    EXPECT_THAT(picture.At(32, 32), IsColor(kRed));
+    EXPECT_THAT(picture.At(48, 48), IsColor(kGreen)) << "equal depths keep their order";
+    // The emitter's particles stay in the drawn order.
+    const ParticleArrays& arrays = emitter.GetArrays();
+    ASSERT_EQ(arrays.size(), 4u);
+    EXPECT_EQ(arrays.particles[0].color, green);
+    EXPECT_EQ(arrays.particles[1].color, blue);
+    EXPECT_EQ(arrays.particles[2].color, green);
+    EXPECT_EQ(arrays.particles[3].color, kRedParticle);
+}
+
+TEST_P(ParticleDrawing, BillboardsUnderAPerspectiveCameraCoverAtMostTheirShareOfTheView)
+{
+    m_Camera.SetOrthographic(false);
+    m_Camera.SetFieldOfView(90);
+    ParticleRenderer& renderer = AddSystem(MakeVertexColorMaterial());
+    // Ten units away the view is twenty wide: a quarter of it is five units, sixteen pixels.
+    Emit(renderer, {0, 0, 0}, 100, kRedParticle);
+    const Picture picture = Render();
+    EXPECT_THAT(picture.At(38, 32), IsColor(kRed));
+    EXPECT_THAT(picture.At(32, 26), IsColor(kRed));
+    EXPECT_THAT(picture.At(42, 32), IsColor(kBlack));
+    EXPECT_THAT(picture.At(32, 21), IsColor(kBlack));
+}
+
 TEST_P(ParticleDrawing, StretchedQuadsRunAlongTheVelocity)
 {
     ParticleRenderer& renderer = AddSystem(MakeVertexColorMaterial());
@@ -156,6 +196,23 @@ TEST_P(ParticleDrawing, LinesAndTrailsFaceTheCamera)
     picture = Render();
     EXPECT_THAT(picture.At(32, 48), IsColor(kBlack));
     EXPECT_THAT(picture.At(32, 16), IsColor(kRed));
+
+    // A trail runs from where its object is now back to the oldest point, through its gradient.
+    TrailRenderer& trail = AttachComponent<TrailRenderer>(MakeGameObject<Transform>("Trail"));
+    trail.ResizeMaterials(1);
+    trail.SetMaterial(&material, 0);
+    trail.m_Parameters.startWidth = trail.m_Parameters.endWidth = 0.25f;
+    trail.m_Colors = {kRedParticle, kRedParticle, kRedParticle, ColorRGBA32(0, 255, 0, 255),
+                      ColorRGBA32(0, 255, 0, 255)};
+    for (const float x : {-0.75f, -0.25f, 0.25f, 0.75f}) {
+        TransformOf(trail).SetPosition({x, 0.5f, 0});
+        trail.UpdateRenderer();
+    }
+    picture = Render();
+    EXPECT_THAT(picture.At(48, 48), IsColor(kRed)) << "the newest end";
+    EXPECT_THAT(picture.At(9, 48), IsColor(kGreen, 0.1f)) << "the oldest end";
+    EXPECT_THAT(picture.At(60, 48), IsColor(kBlack)) << "beyond the object";
+    EXPECT_THAT(picture.At(32, 56), IsColor(kBlack));
 }
 
 } // namespace
