@@ -29,6 +29,15 @@ public:
 
     MemoryBlockCacher(std::span<const uint8_t* const> blocks, int32_t length) : m_Blocks(blocks), m_Length(length) {}
 
+    /// The table of blocks that lays out `bytes`, which lie in one piece, as such a file.
+    static std::vector<const uint8_t*> BlocksOf(std::span<const uint8_t> bytes)
+    {
+        std::vector<const uint8_t*> blocks;
+        for (size_t offset = 0; offset < bytes.size(); offset += kBlockSize)
+            blocks.push_back(bytes.data() + offset);
+        return blocks;
+    }
+
     std::span<const uint8_t> LockBlock(int32_t block) override { return {m_Blocks[block], GetBlockLength(block)}; }
     int32_t GetStreamLength() const override { return m_Length; }
     int32_t GetBlockSize() const override { return kBlockSize; }

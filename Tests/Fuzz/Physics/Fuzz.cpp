@@ -59,9 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!SerializedFile::Open(std::make_unique<SpanCacher>(std::span(data, size))))
         return 0;
 
-    std::vector<const uint8_t*> blocks;
-    for (size_t offset = 0; offset < size; offset += MemoryBlockCacher::kBlockSize)
-        blocks.push_back(data + offset);
+    const std::vector<const uint8_t*> blocks = MemoryBlockCacher::BlocksOf(std::span(data, size));
     const HeadlessEngine engine;
     PersistentManager& manager = GetPersistentManager();
     manager.LoadMemoryStream(kName, blocks, static_cast<int32_t>(size));
