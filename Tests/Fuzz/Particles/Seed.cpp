@@ -97,13 +97,7 @@ bool WriteSample(const fs::path& corpus)
     const BuiltSample sample;
     if (!sample.IsBuilt())
         return false;
-    std::error_code error;
-    for (const fs::path& file : sample.GetSerializedFiles()) {
-        if (!fs::copy_file(sample.GetDataFolder() / file, corpus / GetSeedName(file),
-                           fs::copy_options::overwrite_existing, error))
-            return false;
-    }
-    return true;
+    return sample.CopySerializedFiles(corpus);
 }
 
 } // namespace

@@ -71,6 +71,17 @@ void BuiltSample::VisitObjects(const std::function<void(const SampleObject&)>& v
     }
 }
 
+bool BuiltSample::CopySerializedFiles(const fs::path& corpus) const
+{
+    std::error_code error;
+    for (const fs::path& file : m_SerializedFiles) {
+        if (!fs::copy_file(GetDataFolder() / file, corpus / GetSeedName(file), fs::copy_options::overwrite_existing,
+                           error))
+            return false;
+    }
+    return true;
+}
+
 std::string GetSeedName(const fs::path& file)
 {
     std::string name = "sample-" + file.string();

@@ -30,6 +30,8 @@ public:
     std::filesystem::path GetDataFolder() const;
     /// The files of the data folder that the player reads as serialized files, relative to it.
     const std::vector<std::filesystem::path>& GetSerializedFiles() const { return m_SerializedFiles; }
+    /// Copies the serialized files whole into `corpus` under their seed names; false when one cannot be copied.
+    bool CopySerializedFiles(const std::filesystem::path& corpus) const;
 
     /// Loads the serialized files one after another into a headless engine over the data folder, as the player reads
     /// them, and shows each object that loads. The objects of the files before stay in memory until the end.

@@ -86,12 +86,8 @@ bool WriteSample(const fs::path& corpus)
     const BuiltSample sample;
     if (!sample.IsBuilt())
         return false;
-    std::error_code error;
-    for (const fs::path& file : sample.GetSerializedFiles()) {
-        if (!fs::copy_file(sample.GetDataFolder() / file, corpus / GetSeedName(file),
-                           fs::copy_options::overwrite_existing, error))
-            return false;
-    }
+    if (!sample.CopySerializedFiles(corpus))
+        return false;
     GameData objects;
     sample.VisitObjects([&](const SampleObject& stored) { objects.AddFile(stored.GetSeedName()).Add(stored.object); });
     return objects.Write(corpus.string());
