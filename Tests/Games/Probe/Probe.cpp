@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/RegisterClass.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Gui/TextRendering.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Persistence/AsyncLoading.h"
 #include "Runtime/Persistence/PersistentManager.h"
@@ -228,6 +229,11 @@ std::string Probe::Obey(const std::string& line)
         {"frame-rate", [&] { SetTargetFrameRate(std::stoi(first)); }},
         {"lag", [&] { answer = std::to_string(GetTimeManager().GetRealtime() - GetTimeManager().GetCurTime()); }},
         {"trace", [&] { TraceNextFrame(); }},
+        {"text-cache",
+         [&] {
+             answer = FormatString("%zu entries %zu layouts", TextRendering::GetEntryCount(),
+                                   TextRendering::GetLayoutCount());
+         }},
         {"crash", [&] { Crash(first, second); }},
     };
     actions.at(verb)();
