@@ -99,14 +99,26 @@ public:
 
     static void RunAfterLoadCall(Object& object)
     {
-        object.OnAfterLoad(LoadMode::Default);
+        // Marked first: a script's call may destroy the object.
         object.SetDirty();
+        object.OnAfterLoad(LoadMode::Default);
     }
 
 private:
     std::vector<int32_t>* m_Deferred;
     Object* m_Object = nullptr;
 };
+
+/// Runs the after-load calls of the objects that a walk changed, once the walk is over, while `goOn` holds. An object
+/// that an earlier call destroyed is passed over.
+template <class GoOn> void RunDeferredAfterLoadCalls(const std::vector<int32_t>& changed, GoOn goOn)
+{
+    // The list belongs to what `goOn` checks, so it is read only while that lives.
+    for (size_t i = 0; goOn() && i < changed.size(); ++i) {
+        if (Object* object = FindObject(changed[i]))
+            ChangedObject::RunAfterLoadCall(*object);
+    }
+}
 
 void WriteMaterial(const BoundCurve& curve, const BoundMaterial& bound, float value)
 {
@@ -341,10 +353,7 @@ void Animation::SampleInternal()
 void Animation::RunAfterLoadCalls()
 {
     const int32_t self = GetInstanceID();
-    for (size_t i = 0; i < m_ChangedObjects.size() && IsStillAlive(self); ++i) {
-        if (Object* object = FindObject(m_ChangedObjects[i]))
-            ChangedObject::RunAfterLoadCall(*object);
-    }
+    RunDeferredAfterLoadCalls(m_ChangedObjects, [&] { return IsStillAlive(self); });
     if (IsStillAlive(self))
         m_ChangedObjects.clear();
 }
@@ -507,7 +516,9 @@ void SampleAnimation(GameObject& gameObject, AnimationClip& clip, float time, in
         return;
     const float wrapped = WrapTime(time, clip.GetRange(), wrapMode);
     std::vector<BoundMaterial> materials(1);
-    ChangedObject changed;
+    // The calls wait for the end of the walk: a script's call may change the clip or destroy the hierarchy.
+    std::vector<int32_t> changedObjects;
+    ChangedObject changed(&changedObjects);
     ForEachCurveKey(clip, [&](const CurveBindingKey& key, const void* source, int keyCount) {
         if (keyCount < 2)
             return;
@@ -537,8 +548,10 @@ void SampleAnimation(GameObject& gameObject, AnimationClip& clip, float time, in
             changed.Flush();
             return;
         }
-        ChangedObject::RunAfterLoadCall(*curve.targetObject);
+        changed.Note(curve.targetObject);
+        changed.Flush();
     });
+    RunDeferredAfterLoadCalls(changedObjects, [] { return true; });
 }
 
 } // namespace Vorna

@@ -1,11 +1,15 @@
+#include "Runtime/BaseClasses/ComponentRules.h"
 #include "Runtime/BaseClasses/ObjectLookup.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptWrappers.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Runtime/Animation/AnimationFixture.h"
+#include "Tests/Support/Scripting/ScriptFixture.h"
 #include <optional>
 
 namespace Vorna {
@@ -227,6 +231,109 @@ TEST(BindingHash, NeverGivesTheTableItsReservedValues)
     EXPECT_EQ(
         table.Find({paths[2999], 4, "m_LocalRotation", nullptr, ComputeBindingHash(paths[2999], 4, "m_LocalRotation")}),
         2999);
+}
+
+constexpr const char* kMeddlerScript = R"(
+    public class Meddler : MonoBehaviour {
+        public float level;
+        public float glow;
+        static int deed;
+        static int validations;
+        static AnimationClip clip;
+
+        static AnimationCurve Line() { return new AnimationCurve(new Keyframe(0, 0, 1, 1), new Keyframe(1, 1, 1, 1)); }
+
+        void OnValidate()
+        {
+            ++validations;
+            int now = deed;
+            deed = 0;
+            if (now == 1) {
+                for (int i = 0; i < 100; ++i)
+                    clip.SetCurve("Extra" + i, typeof(Meddler), "level", Line());
+            } else if (now == 2) {
+                DestroyImmediate(clip);
+            } else if (now == 3) {
+                DestroyImmediate(gameObject);
+            } else if (now == 4) {
+                DestroyImmediate(GetComponent<Animation>());
+            }
+        }
+
+        static AnimationClip MakeClip()
+        {
+            clip = new AnimationClip();
+            clip.SetCurve("", typeof(Transform), "m_LocalPosition.x", Line());
+            clip.SetCurve("", typeof(Meddler), "level", Line());
+            clip.SetCurve("", typeof(Meddler), "glow", Line());
+            return clip;
+        }
+
+        static string Report(GameObject target)
+        {
+            if (target == null)
+                return validations + " gone";
+            Meddler meddler = target.GetComponent<Meddler>();
+            return validations + " " + target.transform.localPosition.x + " " + meddler.level + " " + meddler.glow +
+                   (clip == null ? " no clip" : "");
+        }
+
+        static string SampleOnto(GameObject target, int misdeed)
+        {
+            MakeClip();
+            validations = 0;
+            deed = misdeed;
+            target.SampleAnimation(clip, 0.5f);
+            return Report(target);
+        }
+
+        static string SampleThroughAnimation(GameObject target, int misdeed)
+        {
+            Animation animation = target.AddComponent<Animation>();
+            animation.AddClip(MakeClip(), "meddle");
+            AnimationState state = animation["meddle"];
+            state.enabled = true;
+            state.weight = 1;
+            state.time = 0.5f;
+            validations = 0;
+            deed = misdeed;
+            animation.Sample();
+            return Report(target) + (target.GetComponent<Animation>() == null ? " no animation" : "");
+        }
+    })";
+
+/// A script whose after-load call changes what is being sampled.
+class MeddlingScript : public ScriptFixture {
+protected:
+    MeddlingScript()
+    {
+        LoadScripts(kMeddlerScript);
+        AddComponentChecked(target, ClassID::MonoBehaviour, &MakeScript("Meddler"));
+    }
+
+    std::string Sample(const char* method, int32_t misdeed)
+    {
+        return CallForText("Meddler", method, {ObjectToScriptObject(&target), &misdeed});
+    }
+
+    GameObject& target = MakeGameObject<Transform>("Target");
+};
+
+TEST_F(MeddlingScript, SampleAnimationWritesTheWholeClipBeforeAnyAfterLoadCall)
+{
+    struct Case {
+        int32_t misdeed;
+        const char* report;
+    };
+    // Grows the clip's curve list, destroys the clip, destroys the game object.
+    // The last case takes the game object.
+    for (const Case& meddle : {Case{1, "2 0.5 0.5 0.5"}, Case{2, "2 0.5 0.5 0.5 no clip"}, Case{3, "1 gone"}})
+        EXPECT_EQ(Sample("SampleOnto", meddle.misdeed), meddle.report) << meddle.misdeed;
+}
+
+TEST_F(MeddlingScript, AnAnimationThatItsAfterLoadCallDestroysStopsTheCalls)
+{
+    EXPECT_EQ(Sample("SampleThroughAnimation", 4), "1 0.5 0.5 0.5 no animation");
 }
 
 } // namespace
