@@ -300,7 +300,7 @@ TEST_F(AudioClipTest, MakesItsSoundOnTheLoaderThread)
         Frame(0.02f);
     loader.join();
     clip.OnAfterLoad(LoadMode::FromDisk | LoadMode::Threaded);
-    clip.RegisterInstanceID();
+    AssignNewInstanceID(clip);
     EXPECT_TRUE(clip.ReadyToPlay());
     EXPECT_EQ(clip.GetSampleCount(), uint32_t(kRate / 2));
 }
