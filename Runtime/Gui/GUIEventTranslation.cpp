@@ -11,6 +11,8 @@ constexpr int32_t kFirstFunctionKey = 112;  // F1 and all above it
 constexpr int32_t kFirstNavigationKey = 33; // page keys, arrows, insert, delete and the like
 constexpr int32_t kLastNavigationKey = 47;
 constexpr float kLinesPerNotch = 3;
+/// Windows names either shift key by this one virtual key, which has no key code of its own.
+constexpr int32_t kShiftVirtualKey = 0x10;
 
 struct VirtualKeys {
     KeyCode first;
@@ -31,7 +33,7 @@ constexpr VirtualKeys kVirtualKeys[] = {
     {KeyCode::RightCommand, 0x5C}, {KeyCode::Menu, 0x5D},         {KeyCode::KeypadMultiply, 0x6A},
     {KeyCode::KeypadPlus, 0x6B},   {KeyCode::KeypadMinus, 0x6D},  {KeyCode::KeypadPeriod, 0x6E},
     {KeyCode::KeypadDivide, 0x6F}, {KeyCode::NumLock, 0x90},      {KeyCode::ScrollLock, 0x91},
-    {KeyCode::LeftShift, 0xA0},    {KeyCode::RightShift, 0xA1},   {KeyCode::LeftControl, 0xA2},
+    {KeyCode::LeftShift, 0x10},    {KeyCode::RightShift, 0x10},   {KeyCode::LeftControl, 0xA2},
     {KeyCode::RightControl, 0xA3}, {KeyCode::LeftAlt, 0xA4},      {KeyCode::RightAlt, 0xA5},
     {CharacterKey(';'), 0xBA},     {CharacterKey('='), 0xBB},     {CharacterKey(','), 0xBC},
     {CharacterKey('-'), 0xBD},     {CharacterKey('.'), 0xBE},     {CharacterKey('/'), 0xBF},
@@ -43,7 +45,7 @@ constexpr VirtualKeys kVirtualKeys[] = {
 KeyCode VirtualKeyToKeyCode(int32_t virtualKey)
 {
     for (const VirtualKeys& keys : kVirtualKeys) {
-        if (keys.first == KeyCode::KeypadEnter)
+        if (keys.first == KeyCode::KeypadEnter || keys.virtualKey == kShiftVirtualKey)
             continue;
         if (const int32_t offset = virtualKey - keys.virtualKey; offset >= 0 && offset < keys.count)
             return KeyAfter(keys.first, offset);
@@ -151,6 +153,8 @@ void GUIEventTranslator::Translate(const KeyEvent& key, std::vector<InputEvent>&
     }
     InputEvent& event =
         events.emplace_back(MakeEvent(key.down ? InputEventType::KeyDown : InputEventType::KeyUp, key.modifiers));
+    // Keys happen where the pointer was last seen, so that the repaint after them stays there too.
+    event.mousePosition = m_PreviousPosition;
     event.keyCode = static_cast<int16_t>(keyCode);
     const bool isNavigation = virtualKey >= kFirstNavigationKey && virtualKey <= kLastNavigationKey;
     if (virtualKey >= kFirstFunctionKey || isNavigation || keyCode == KeyCode::Backspace)
@@ -168,6 +172,7 @@ void GUIEventTranslator::Translate(const TextEvent& text, std::vector<InputEvent
             continue;
         }
         InputEvent& event = events.emplace_back(MakeEvent(InputEventType::KeyDown, text.modifiers));
+        event.mousePosition = m_PreviousPosition;
         event.character = unit == '\r' ? u'\n' : unit;
     }
 }

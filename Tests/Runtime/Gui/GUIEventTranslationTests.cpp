@@ -41,7 +41,8 @@ TEST_F(GUIEvents, KeysGoByTheVirtualKeyTable)
         {KeyCode::Space, InputEventType::KeyDown, 32, false},
         {KeyCode::Keypad3, InputEventType::KeyDown, 259, false},
         {KeyCode::KeypadEnter, InputEventType::KeyDown, 13, false},
-        {KeyCode::LeftShift, InputEventType::KeyDown, 304, true}, // as all virtual keys from F1 on
+        {KeyCode::LeftControl, InputEventType::KeyDown, 306, true}, // as all virtual keys from F1 on
+        {KeyCode::RightShift, InputEventType::Ignore, 0, false},    // both shifts are one virtual key, not in the table
         {CharacterKey(';'), InputEventType::KeyDown, 59, true},
         {KeyCode::KeypadEquals, InputEventType::Ignore, 0, false}, // which the table lacks
         {KeyCode::Help, InputEventType::Ignore, 0, false},
@@ -95,6 +96,17 @@ TEST_F(GUIEvents, MouseEventsCarryTheirOwnPositionAndTheMovementSinceTheLast)
 
     EXPECT_EQ(InputEventType::Ignore, TranslateOne(MouseMotionEvent{0, 0, {35, 40}}).type);
     EXPECT_EQ(InputEventType::MouseMove, TranslateOne(MouseMotionEvent{1, 0, {36, 40}}).type);
+}
+
+TEST_F(GUIEvents, KeysAndTextHappenWhereThePointerWasLastSeen)
+{
+    TranslateOne(MouseMotionEvent{35, 40, {35, 40}});
+    const InputEvent key = TranslateOne(KeyEvent{CharacterKey('a'), true});
+    const InputEvent text = TranslateOne(TextEvent{"a"});
+    EXPECT_EQ(Vector2f(35, 40), key.mousePosition);
+    EXPECT_EQ(Vector2f(35, 40), text.mousePosition);
+    EXPECT_EQ(Vector2f(), key.delta);
+    EXPECT_EQ(0, key.pressure);
 }
 
 TEST_F(GUIEvents, ADoubleClickCountsTwoAndTheThirdClickOne)
