@@ -133,8 +133,8 @@ TEST_F(MovieStreams, FollowTheSoundWhichAStallDoesNotHold)
     FakeDownload download(EncodeMovie(WithSound(NumberedFrames(12), 2)));
     download.ShowAll();
     MovieTexture& movie = CreateMovieTextureFromDownload(download);
-    // A paused channel still plays for the movie, but takes no sound from the clip: the queue stays full, so the
-    // sound's clock runs on with real time from the last sound decoded.
+    // The movie's play takes the channel on, but the silent output mixes only when asked, so nothing takes sound from
+    // the clip: the queue stays full, and the sound's clock runs on with real time from the last sound decoded.
     PlaySound(movie).Pause();
     movie.Play();
     PlayFor(8);
