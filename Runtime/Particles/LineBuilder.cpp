@@ -1,6 +1,11 @@
 #include "Runtime/Particles/LineBuilder.h"
 
 #include "Runtime/Camera/ColoredVertex.h"
+#include "Runtime/Camera/MeshDrawing.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Profiler/ProfilerSample.h"
 #include "Runtime/Serialize/Transfer.h"
 
 #include <cstring>
@@ -71,6 +76,26 @@ void BuildCameraFacingStrip(const LineParameters& parameters, std::span<const Ve
         if (parameters.bounds)
             parameters.bounds->Encapsulate(points[i]);
     }
+}
+
+bool DrawCameraFacingStrip(LineParameters parameters, std::span<const Vector3f> points, const Matrix4x4f& view)
+{
+    DynamicVBO& buffer = GetGfxDevice().GetDynamicVBO();
+    const auto vertexCount = static_cast<int32_t>(2 * points.size());
+    const std::optional<ChunkMemory> chunk =
+        buffer.GetChunk(ColoredVertex::kChannels, vertexCount, 0, ChunkPrimitive::TriangleStrip);
+    if (!chunk)
+        return false;
+    parameters.vertices = chunk->vertices.data();
+    parameters.view = view;
+    parameters.swapRedAndBlue = GetGraphicsCaps().needsToSwizzleVertexColors;
+    BuildCameraFacingStrip(parameters, points);
+    buffer.ReleaseChunk(vertexCount, 0);
+
+    GetGfxDevice().LoadIdentityWorld();
+    VORNA_PROFILE("Mesh.SubmitVBO", Render);
+    DrawChunkWithCurrentPass();
+    return true;
 }
 
 } // namespace Vorna

@@ -32,6 +32,11 @@ struct LineParameters {
 /// to be drawn as one triangle strip.
 void BuildCameraFacingStrip(const LineParameters& parameters, std::span<const Vector3f> points);
 
+/// Builds that strip, seen through `view`, into the device's dynamic buffer and draws it with the current pass under an
+/// identity world matrix. The caller's widths, colours, gradient and bounds stand. False, with nothing drawn, when the
+/// buffer has no room.
+bool DrawCameraFacingStrip(LineParameters parameters, std::span<const Vector3f> points, const Matrix4x4f& view);
+
 /// The gradient's colour at t from 0 to 1.
 ColorRGBA32 EvaluateGradient(const ColorGradient& gradient, float t);
 

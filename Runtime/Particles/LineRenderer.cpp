@@ -3,13 +3,8 @@
 #include "Runtime/BaseClasses/RegisterClass.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/ColoredVertex.h"
-#include "Runtime/Camera/MeshDrawing.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/SceneSlot.h"
-#include "Runtime/GfxDevice/DynamicVBO.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Profiler/ProfilerSample.h"
 #include "Runtime/Serialize/Compatibility.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -117,25 +112,11 @@ void LineRenderer::Render(int32_t /*materialIndex*/)
     for (size_t i = 0; i < count; ++i)
         gWorldPoints[i] = m_UseWorldSpace || !transform ? m_Positions[i] : transform->TransformPoint(m_Positions[i]);
 
-    DynamicVBO& buffer = GetGfxDevice().GetDynamicVBO();
-    const auto vertexCount = static_cast<int32_t>(2 * count);
-    const std::optional<ChunkMemory> chunk =
-        buffer.GetChunk(ColoredVertex::kChannels, vertexCount, 0, ChunkPrimitive::TriangleStrip);
-    if (!chunk)
-        return;
     MinMaxAABB scratchBounds;
     LineParameters parameters = m_Parameters;
-    parameters.vertices = chunk->vertices.data();
     parameters.gradient = nullptr;
-    parameters.view = camera->GetWorldToCameraMatrix();
     parameters.bounds = &scratchBounds;
-    parameters.swapRedAndBlue = GetGraphicsCaps().needsToSwizzleVertexColors;
-    BuildCameraFacingStrip(parameters, gWorldPoints);
-    buffer.ReleaseChunk(vertexCount, 0);
-
-    GetGfxDevice().LoadIdentityWorld();
-    VORNA_PROFILE("Mesh.SubmitVBO", Render);
-    DrawChunkWithCurrentPass();
+    DrawCameraFacingStrip(parameters, gWorldPoints, camera->GetWorldToCameraMatrix());
 }
 
 MinMaxAABB LineRenderer::GetPointBounds(const Matrix4x4f* transform) const

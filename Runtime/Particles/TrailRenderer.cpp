@@ -7,12 +7,8 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/ColoredVertex.h"
-#include "Runtime/Camera/MeshDrawing.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/SceneSlot.h"
-#include "Runtime/GfxDevice/DynamicVBO.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Profiler/ProfilerSample.h"
 
 namespace Vorna {
@@ -135,29 +131,15 @@ void TrailRenderer::Render(int32_t /*materialIndex*/)
         gTrailPoints[age] = GetPoint(age).position;
     gTrailPoints[0] = transform->GetPosition();
 
-    DynamicVBO& buffer = GetGfxDevice().GetDynamicVBO();
-    const auto vertexCount = static_cast<int32_t>(2 * m_Count);
-    const std::optional<ChunkMemory> chunk =
-        buffer.GetChunk(ColoredVertex::kChannels, vertexCount, 0, ChunkPrimitive::TriangleStrip);
-    if (!chunk)
-        return;
     MinMaxAABB bounds;
     LineParameters parameters = m_Parameters;
-    parameters.vertices = chunk->vertices.data();
     parameters.gradient = &m_Colors;
-    parameters.view = camera->GetWorldToCameraMatrix();
     parameters.bounds = &bounds;
-    parameters.swapRedAndBlue = GetGraphicsCaps().needsToSwizzleVertexColors;
-    BuildCameraFacingStrip(parameters, gTrailPoints);
-    buffer.ReleaseChunk(vertexCount, 0);
-
+    if (!DrawCameraFacingStrip(parameters, gTrailPoints, camera->GetWorldToCameraMatrix()))
+        return;
     m_WorldBounds = AABB::FromMinMax(bounds);
     const float width = std::max(m_Parameters.startWidth, m_Parameters.endWidth);
     m_WorldBounds.m_Extent += Vector3f(width, width, width);
-
-    GetGfxDevice().LoadIdentityWorld();
-    VORNA_PROFILE("Mesh.SubmitVBO", Render);
-    DrawChunkWithCurrentPass();
 }
 
 AABB TrailRenderer::GetLocalAABB()
