@@ -2,7 +2,6 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
-#include "Runtime/Serialize/MemoryCachers.h"
 #include "Tests/Fuzz/SerializedFile/HeadlessEngine.h"
 
 #include <cmath>
@@ -11,7 +10,6 @@
 namespace Vorna {
 namespace {
 
-constexpr std::string_view kName = "input";
 constexpr int kSteps = 30;
 
 double gRealTime = 0;
@@ -55,17 +53,9 @@ void Step()
 /// Loads the input as a level and steps it.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    using namespace Vorna;
-    if (!SerializedFile::Open(std::make_unique<SpanCacher>(std::span(data, size))))
-        return 0;
-
-    const std::vector<const uint8_t*> blocks = MemoryBlockCacher::BlocksOf(std::span(data, size));
-    const HeadlessEngine engine;
-    PersistentManager& manager = GetPersistentManager();
-    manager.LoadMemoryStream(kName, blocks, static_cast<int32_t>(size));
-    manager.LoadFileCompletely(kName);
-    Step();
-    CheckTransforms();
-    manager.UnloadStream(kName);
+    Vorna::PlayInputAsLevel(std::span(data, size), [] {
+        Vorna::Step();
+        Vorna::CheckTransforms();
+    });
     return 0;
 }

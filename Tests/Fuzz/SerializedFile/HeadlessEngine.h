@@ -5,7 +5,11 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/null/NullGfxDevice.h"
 #include "Runtime/Persistence/PlayerPersistentManager.h"
+#include "Runtime/Persistence/SerializedFile.h"
+#include "Runtime/Serialize/MemoryCachers.h"
 #include "Tests/Support/Engine/EngineFixture.h"
+
+#include <functional>
 
 namespace Vorna {
 
@@ -37,5 +41,21 @@ private:
     PlayerPersistentManager m_Manager;
     ScopedEngine m_Engine;
 };
+
+/// Loads a fuzzer's input as a level of a fresh headless engine, runs `play` on it and unloads it. An input that is no
+/// serialized file ends before an engine starts.
+inline void PlayInputAsLevel(std::span<const uint8_t> input, const std::function<void()>& play)
+{
+    if (!SerializedFile::Open(std::make_unique<SpanCacher>(input)))
+        return;
+    constexpr std::string_view kName = "input";
+    const std::vector<const uint8_t*> blocks = MemoryBlockCacher::BlocksOf(input);
+    const HeadlessEngine engine;
+    PersistentManager& manager = GetPersistentManager();
+    manager.LoadMemoryStream(kName, blocks, static_cast<int32_t>(input.size()));
+    manager.LoadFileCompletely(kName);
+    play();
+    manager.UnloadStream(kName);
+}
 
 } // namespace Vorna
