@@ -1,8 +1,7 @@
+#include "Benchmarks/PlayedFigure.h"
 #include "Benchmarks/Timing.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
-#include "Runtime/Animation/AnimationManager.h"
-#include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Tests/Support/Engine/EngineFixture.h"
 
@@ -71,26 +70,11 @@ void Enable(AnimationState& state, float weight, int32_t layer)
 
 Figure MeasureAnimation()
 {
-    const ScopedEngine engine;
-    AnimationClip* clips[] = {&MakeSkeletonClip("walk", 3), &MakeSkeletonClip("run", 5), &MakeSkeletonClip("wave", 7)};
-    for (int i = 0; i < 200; ++i) {
-        Animation& animation = MakeSkeleton(clips);
-        Enable(*animation.GetState("walk"), 0.6f, 0);
-        Enable(*animation.GetState("run"), 0.4f, 0);
-        AnimationState& wave = *animation.GetState("wave");
-        Enable(wave, 0.5f, 1);
-        Transform& root = *animation.QueryComponent<Transform>();
-        for (int bone = 0; bone < kBoneCount / 2; ++bone)
-            wave.AddMixingTransform(*root.GetChild(static_cast<size_t>(bone)), false);
-    }
-    double now = 0;
-    AnimationManager& manager = GetAnimationManager();
-    const Figure nanoseconds = TimeCall([&] {
-        now += 1.0 / 60;
-        GetTimeManager().SetTime(now);
-        manager.Update();
-    });
-    return nanoseconds ? Figure(*nanoseconds / 1e6) : std::nullopt;
+    const PrivateHome home;
+    TestGame game(home);
+    if (!AddScriptedObject(game, "Skeletons"))
+        return std::nullopt;
+    return PlayForFigure(game, {"-batchmode"});
 }
 
 Figure MeasureAnimationMixing()

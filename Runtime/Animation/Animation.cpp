@@ -92,18 +92,6 @@ void Animation::DeactivateComponent(ActivationMode mode)
 }
 
 // An uncut end stands for the clip's first or last frame, so that a loop frame lands just after the last key.
-void Animation::ExtractFrames(AnimationClip& clip, int32_t firstFrame, int32_t lastFrame, bool addLoopFrame)
-{
-    const TimeRange range = clip.GetRange();
-    const bool hasKeys = range.begin <= range.end;
-    const float rate = clip.GetSampleRate();
-    if (firstFrame == kUncutFirstFrame)
-        firstFrame = hasKeys ? RoundProductToInt(range.begin, rate) : 0;
-    if (lastFrame == kUncutLastFrame)
-        lastFrame = hasKeys ? RoundProductToInt(range.end, rate) : 0;
-    clip.ExtractFrameRange(firstFrame, lastFrame, addLoopFrame);
-}
-
 bool Animation::IsStillAlive(int32_t instanceID) const
 {
     return FindObject(instanceID) == this;
@@ -151,7 +139,13 @@ AnimationState* Animation::GetState(std::string_view name)
 
 bool Animation::HasState(const AnimationState& state) const
 {
-    return std::ranges::any_of(m_States, [&](const auto& own) { return own.get() == &state; });
+    return FindStateIndex(state) < m_States.size();
+}
+
+size_t Animation::FindStateIndex(const AnimationState& state) const
+{
+    return static_cast<size_t>(std::ranges::find_if(m_States, [&](const auto& own) { return own.get() == &state; }) -
+                               m_States.begin());
 }
 
 AnimationState* Animation::CloneState(AnimationState& source)
@@ -181,7 +175,7 @@ void Animation::AddClip(AnimationClip& clip, std::string_view newName, int32_t f
         CopySerializedState(clip, *added);
         added->SetName(newName);
         if (addLoopFrame || cuts)
-            ExtractFrames(*added, firstFrame, lastFrame, addLoopFrame);
+            added->ExtractFrameRange(firstFrame, lastFrame, addLoopFrame);
     }
 
     auto sameName = std::ranges::find_if(m_Animations, [&](const PPtr<AnimationClip>& reference) {

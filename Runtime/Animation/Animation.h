@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Animation/AnimationBinder.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/LayerWeights.h"
 #include "Runtime/BaseClasses/Behaviour.h"
@@ -13,8 +14,6 @@
 #include <vector>
 
 namespace Vorna {
-
-class AnimationClip;
 
 /// Which states a cross-fade or a play acts on: those of the target's layer, or all. `Play` also takes 1 for queuing.
 enum class PlayMode : int32_t { StopSameLayer = 0, QueueOnLayer = 1, StopAll = 4 };
@@ -29,8 +28,8 @@ class Animation final : public Behaviour, public CullingAnimation {
 
 public:
     static constexpr int kMaxActiveStates = 32;
-    static constexpr int32_t kUncutFirstFrame = INT32_MIN;
-    static constexpr int32_t kUncutLastFrame = INT32_MAX;
+    static constexpr int32_t kUncutFirstFrame = AnimationClip::kUncutFirstFrame;
+    static constexpr int32_t kUncutLastFrame = AnimationClip::kUncutLastFrame;
 
     /// A clone of a state waiting for its turn.
     struct QueuedAnimation {
@@ -126,7 +125,6 @@ private:
     void CullingRendererBecameVisible() override { SetVisible(true); }
     void CullingRendererVisibilityChanged() override { RecomputeVisibility(); }
 
-    static void ExtractFrames(AnimationClip& clip, int32_t firstFrame, int32_t lastFrame, bool addLoopFrame);
     int32_t GetNewStateWrapMode(const AnimationClip& clip) const;
     AnimationState& AppendState(std::string_view name, AnimationClip& clip);
     /// Also drops the queue's entries for the state.
@@ -139,6 +137,8 @@ private:
     void ApplyVisibility();
     void CollectCullingRenderers(Transform& transform);
     bool IsStillAlive(int32_t instanceID) const;
+    /// The state's place in the present order, or the count of states when it is none of them.
+    size_t FindStateIndex(const AnimationState& state) const;
 
     // Sampling, in AnimationSampling.cpp.
     void SortStates();

@@ -62,9 +62,6 @@ template <class Visitor> constexpr bool kIsTolerant = std::is_same_v<Visitor, Sa
 constexpr float kEarliestCompressedTime = -0.00001f;
 /// Keys of a merged component this close in time are the same key.
 constexpr float kMergeTolerance = 0.002f;
-/// What a frame range passes for an end that is not cut.
-constexpr int kUncutFirstFrame = INT_MIN;
-constexpr int kUncutLastFrame = INT_MAX;
 
 /// The three transform properties that a clip keeps in curves of their own.
 struct TransformChannel {

@@ -5,6 +5,7 @@
 #include "Runtime/Mesh/CompressedAnimationCurve.h"
 #include "Runtime/Utilities/List.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,10 @@ public:
     /// Likewise, each side made infinite where a curve does not clamp there.
     TimeRange GetWrappedRange();
     void InvalidateRanges();
+
+    /// The frame numbers that leave an end of a range uncut: it then lies at the clip's own first or last frame.
+    static constexpr int32_t kUncutFirstFrame = INT32_MIN;
+    static constexpr int32_t kUncutLastFrame = INT32_MAX;
 
     /// Cuts every curve to the frames `firstFrame` to `lastFrame`, moved to start at 0; with `addLoopFrame` the first
     /// key is repeated after the last, so that the cut loops smoothly.

@@ -80,19 +80,21 @@ void Animation::UpdateAnimation(double now)
             ++blendedBefore;
         if (state->IsEnabled()) {
             const AnimationState::Watch watch(*state);
+            // Where the walk goes on should the event functions destroy this state.
+            std::optional<AnimationState::Watch> next;
+            if (i + 1 < m_States.size())
+                next.emplace(*m_States[i + 1]);
             const bool fadeStopped = state->Update(now, *this);
             // Event functions may have destroyed this animation, this state or others before it.
             if (!IsStillAlive(self))
                 return;
             if (!watch.Get()) {
-                i = std::min(i, m_States.size());
+                i = next && next->Get() ? FindStateIndex(*next->Get()) : std::min(i, m_States.size());
                 continue;
             }
             // A script may also have sampled, which re-sorts the states.
             if (i >= m_States.size() || m_States[i].get() != state)
-                i = static_cast<size_t>(
-                    std::ranges::find_if(m_States, [&](const auto& own) { return own.get() == state; }) -
-                    m_States.begin());
+                i = FindStateIndex(*state);
             if (fadeStopped && !state->HasFlag(StateFlags::DestroyAtNextUpdate)) {
                 stopped.reset();
                 stopped.emplace(*state);

@@ -2,6 +2,8 @@
 
 #include "BuiltinResources/BuiltinResources.h"
 #include "Platform/System/File.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Settings/QualitySettings.h"
@@ -117,8 +119,10 @@ public:
         AddWisps(scene, level);
 
         const StoredGameObject wizard = scene.AddGameObject("Wizard", {{0, 0, -7}, EulerToQuaternion({0, 2.6f, 0})});
+        m_Wizard.Dress(wizard);
+        wizard.AddComponent(ClassID::AudioSource).Set("m_Volume", 0.5f);
         StoredObject& wizardScript = m_Scripts.AddBehaviour(wizard, "Wizard");
-        m_Wizard.Dress(wizard, wizardScript);
+        wizardScript.fields.AddField({"footstep", m_Footstep});
         // He walks through the crates' world, not in it: they give way, he does not.
         wizard.AddComponent(ClassID::Rigidbody).Set("m_IsKinematic", true);
         wizard.AddComponent(ClassID::CapsuleCollider)
@@ -162,14 +166,41 @@ private:
             .Set("m_RenderMode", static_cast<int32_t>(LightRenderMode::NotImportant));
     }
 
+    /// A clip that loops one property of a component between two values, smoothly, over `length` seconds.
+    static StoredReference AddPulse(DataFile& file, const char* name, float length, ClassID classID,
+                                    std::span<const char* const> attributes, std::span<const float> low,
+                                    std::span<const float> high)
+    {
+        return file.Add<AnimationClip>([&](AnimationClip& clip) {
+            clip.SetName(name);
+            clip.SetWrapMode(ToUnderlying(AnimationWrapMode::Loop));
+            for (size_t i = 0; i < attributes.size(); ++i) {
+                const Keyframe<float> keys[] = {{0, low[i]}, {length / 2, high[i]}, {length, low[i]}};
+                AnimationCurve<float> curve;
+                curve.SetKeys(keys);
+                clip.SetCurve("", ToUnderlying(classID), 0, attributes[i], &curve);
+            }
+        });
+    }
+
+    static void AddAnimation(const StoredGameObject& object, const StoredReference& clip)
+    {
+        object.AddComponent(ClassID::Animation).Set("m_Animation", clip)["m_Animations"].Append(clip);
+    }
+
     void AddWisps(DataFile& scene, const Level& level) const
     {
+        // Each light swells and fades; the script puts the wisps at different points of the beat.
+        static constexpr const char* kIntensity[] = {"m_Intensity"};
+        const float dim[] = {0.5f * level.wispIntensity}, bright[] = {1.2f * level.wispIntensity};
+        const StoredReference pulse = AddPulse(scene, "pulse", 1.6f, ClassID::Light, kIntensity, dim, bright);
         for (float phase = 0; const ColorRGBA& color : kWispColors) {
             const StoredGameObject wisp = scene.AddGameObject("Wisp", {.scale = Vector3f::kOne * 0.16f});
             AddLight(wisp, LightType::Point, color, level.wispIntensity).Set("m_Range", 8).Set("m_DrawHalo", true);
             Show(wisp, BuiltinReference(ClassID::Mesh, "New-Sphere.fbx"),
                  StoredMaterial(scene, "Normal-VertexLit").Set("_Emission", ColorRGBA::kWhite))
                 .Set("m_CastShadows", false);
+            AddAnimation(wisp, pulse);
             m_Scripts.AddBehaviour(wisp, "Wisp").fields.AddField({"phase", phase});
             AddTrail(scene, wisp, color);
             phase += kTwoPi / std::size(kWispColors);
@@ -271,6 +302,11 @@ private:
                  .Set("_SpecColor", ColorRGBA::kWhite)
                  .Set("_ReflectColor", Rgb(0x808080))
                  .Set("_Cube", sky));
+        // The crystal's light within waxes and wanes.
+        static constexpr const char* kEmission[] = {"_Emission.r", "_Emission.g", "_Emission.b"};
+        const ColorRGBA dim = level.crystalColor * 0.15f, bright = level.crystalColor * 0.6f;
+        const float dimRgb[] = {dim.r, dim.g, dim.b}, brightRgb[] = {bright.r, bright.g, bright.b};
+        AddAnimation(crystal, AddPulse(assets, "glow", 2.4f, ClassID::Material, kEmission, dimRgb, brightRgb));
         crystal.AddComponent(ClassID::SphereCollider).Set("m_Radius", 0.9f).Set("m_IsTrigger", true);
         AddSparkles(crystal, level.crystalColor);
         StoredObject& script = m_Scripts.AddBehaviour(crystal, "Crystal");
@@ -308,6 +344,7 @@ private:
     StoredReference m_Blur = AddEffectMaterial(m_Assets, "Blur");
     StoredReference m_Chime = AddChime(m_Assets);
     StoredReference m_Sea = AddSea(m_Assets);
+    StoredReference m_Footstep = AddFootstep(m_Assets);
 };
 
 } // namespace

@@ -48,6 +48,19 @@ StoredReference AddChime(DataFile& file)
     return AddClip(file, "Chime", samples);
 }
 
+StoredReference AddFootstep(DataFile& file)
+{
+    // A soft thud: low noise that dies within a tenth of a second.
+    std::vector<float> samples(kRate / 8);
+    float low = 0;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const float time = float(i) / kRate;
+        low += 0.05f * (2 * Dice(static_cast<int32_t>(i), 29) - 1 - low);
+        samples[i] = 3 * low * std::min(1.0f, time * 500) * std::exp(-40 * time);
+    }
+    return AddClip(file, "Footstep", samples);
+}
+
 StoredReference AddSea(DataFile& file)
 {
     // Noise, smoothed into a low roar, under two swells a loop that fit it whole.

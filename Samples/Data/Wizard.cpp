@@ -1,8 +1,14 @@
 #include "Samples/Data/Wizard.h"
 
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Samples/Data/Assets.h"
 #include "Samples/Data/Shapes.h"
+
+#include <cmath>
+#include <functional>
+#include <numbers>
 
 namespace Vorna::Sample {
 namespace {
@@ -97,28 +103,117 @@ ColorRGBA PaintDyes(Vector2f uv)
     return kDyes[TruncateToInt(uv.x * +DyeCount)];
 }
 
+/// The path of a bone below the wizard's game object.
+std::string GetBonePath(Bone bone)
+{
+    const Joint& joint = kJoints[bone];
+    return joint.parent == Root ? joint.name : GetBonePath(joint.parent) + "/" + joint.name;
+}
+
+/// A bone's turn at a time of a clip: degrees about x, y and z.
+using Turn = std::function<Vector3f(float time)>;
+
+/// Samples the turn over one loop of the clip, each key with the slope of its neighbours, the ends seen across the
+/// loop, so that the curves wrap without a kink.
+void AddTurn(AnimationClip& clip, Bone bone, float length, int32_t keyCount, const Turn& turn)
+{
+    std::vector<Quaternionf> rotations;
+    for (int32_t key = -1; key <= keyCount + 1; ++key) {
+        const Quaternionf rotation = EulerDegreesToQuaternion(turn(length * float(key) / float(keyCount)));
+        rotations.push_back(rotations.empty() ? rotation : NearestEquivalent(rotation, rotations.back()));
+    }
+    const float step = length / float(keyCount);
+    for (int32_t axis = 0; axis < 4; ++axis) {
+        std::vector<Keyframe<float>> keys;
+        for (size_t key = 1; key + 1 < rotations.size(); ++key) {
+            const float slope = (rotations[key + 1][axis] - rotations[key - 1][axis]) / (2 * step);
+            keys.push_back({step * float(key - 1), rotations[key][axis], slope, slope});
+        }
+        AnimationCurve<float> curve;
+        curve.SetKeys(keys);
+        clip.SetCurve(GetBonePath(bone), ToUnderlying(ClassID::Transform), 0,
+                      std::string("m_LocalRotation.") + "xyzw"[axis], &curve);
+    }
+}
+
+StoredObject& AddClip(DataFile& assets, const char* name, const std::function<void(AnimationClip&)>& setUp)
+{
+    return assets.Add<AnimationClip>([&](AnimationClip& clip) {
+        clip.SetName(name);
+        clip.SetWrapMode(ToUnderlying(AnimationWrapMode::Loop));
+        setUp(clip);
+    });
+}
+
+/// Standing and breathing, the arms at his sides.
+void BuildIdle(AnimationClip& clip)
+{
+    constexpr float kLength = std::numbers::pi_v<float>;
+    const auto breath = [](float time) { return std::sin(2 * time); };
+    AddTurn(clip, Chest, kLength, 16, [&](float time) { return Vector3f(breath(time), 0, 0); });
+    AddTurn(clip, HatTip, kLength, 16, [&](float time) { return Vector3f(-30, 0, 25 + 5 * breath(time)); });
+    AddTurn(clip, LeftArm, kLength, 16, [&](float time) { return Vector3f(0, 0, -28 - 3 * breath(time)); });
+    AddTurn(clip, RightArm, kLength, 16, [&](float time) { return Vector3f(0, 0, 28 + 3 * breath(time)); });
+    AddTurn(clip, LeftFoot, kLength, 4, [](float) { return Vector3f(); });
+    AddTurn(clip, RightFoot, kLength, 4, [](float) { return Vector3f(); });
+}
+
+/// Two strides a second, the arms swinging against the feet; each foot comes down with a step.
+void BuildWalk(AnimationClip& clip)
+{
+    constexpr float kLength = 1;
+    const auto swing = [](float time) { return std::sin(kTwoPi * time / kLength); };
+    const auto bob = [](float time) { return std::sin(2 * kTwoPi * time / kLength); };
+    AddTurn(clip, Chest, kLength, 24,
+            [&](float time) { return Vector3f(12 + bob(time), 10 * swing(time), 4 * swing(time)); });
+    AddTurn(clip, HatTip, kLength, 24,
+            [&](float time) { return Vector3f(-60, 0, 25 + 5 * bob(time) - 22 * swing(time)); });
+    AddTurn(clip, LeftArm, kLength, 24, [&](float time) { return Vector3f(50 * swing(time), 0, -28); });
+    AddTurn(clip, RightArm, kLength, 24, [&](float time) { return Vector3f(-50 * swing(time), 0, 28); });
+    AddTurn(clip, LeftFoot, kLength, 24, [&](float time) { return Vector3f(-40 * swing(time), 0, 0); });
+    AddTurn(clip, RightFoot, kLength, 24, [&](float time) { return Vector3f(40 * swing(time), 0, 0); });
+    // A foot lands where it reaches furthest forward.
+    for (const float landing : {0.25f, 0.75f})
+        clip.AddEvent({.time = landing * kLength, .functionName = "Footstep"});
+    // The walk is the longest of the clips, and its turns survive packing well.
+    clip.SetCompressed(true);
+}
+
+/// Both arms up and waving: it moves the arms alone, over whatever the rest of him does.
+void BuildCheer(AnimationClip& clip)
+{
+    constexpr float kLength = kTwoPi / 9;
+    const auto lift = [](float time) { return 125 + 20 * std::sin(9 * time); };
+    AddTurn(clip, LeftArm, kLength, 12, [&](float time) { return Vector3f(0, 0, -lift(time)); });
+    AddTurn(clip, RightArm, kLength, 12, [&](float time) { return Vector3f(0, 0, lift(time)); });
+}
+
 } // namespace
 
 Wizard::Wizard(DataFile& assets)
     : m_Mesh(assets.Add<Mesh>(BuildWizard)),
       m_Material(StoredMaterial(assets, "Normal-Glossy")
                      .Set("_MainTex", AddTexture(assets, DyeCount, PaintDyes))
-                     .Set("_SpecColor", Rgb(0x404040)))
+                     .Set("_SpecColor", Rgb(0x404040))),
+      m_Clips{AddClip(assets, "idle", BuildIdle), AddClip(assets, "walk", BuildWalk),
+              AddClip(assets, "cheer", BuildCheer)}
 {
 }
 
-void Wizard::Dress(const StoredGameObject& object, StoredObject& script) const
+void Wizard::Dress(const StoredGameObject& object) const
 {
     StoredObject& skin = object.AddComponent(ClassID::SkinnedMeshRenderer);
     skin.Set("m_Mesh", m_Mesh).Set("m_UpdateWhenOffscreen", true)["m_Materials"].Append(m_Material);
 
     std::vector<StoredGameObject> bones = {object};
-    for (const auto& [name, parent, position] : std::span(kJoints).subspan(1)) {
+    for (const auto& [name, parent, position] : std::span(kJoints).subspan(1))
         bones.push_back(bones[parent].AddChild(name, {position - kJoints[parent].position}));
-        script.fields.AddField({name, bones.back().transform});
-    }
     for (const StoredGameObject& bone : bones)
         skin["m_Bones"].Append(bone.transform);
+
+    StoredObject& animation = object.AddComponent(ClassID::Animation).Set("m_Animation", m_Clips.front());
+    for (const StoredReference& clip : m_Clips)
+        animation["m_Animations"].Append(clip);
 }
 
 } // namespace Vorna::Sample

@@ -1,9 +1,16 @@
 using VornaEngine;
 
-/// Weaves around the middle of the plaza.
+/// Weaves around the middle of the plaza, its light pulsing.
 public class Wisp : MonoBehaviour {
     /// Where on the round it starts, in radians.
     public float phase;
+
+    void Start()
+    {
+        // Each wisp at its own point of the pulse.
+        AnimationState pulse = animation["pulse"];
+        pulse.time = phase / (2 * Mathf.PI) * pulse.length;
+    }
 
     void Update()
     {

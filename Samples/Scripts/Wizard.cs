@@ -1,23 +1,46 @@
 using VornaEngine;
 
-/// Walks where the axes point, on a kinematic body that shoves what it meets, and poses the bones of his skinned mesh.
+/// Walks where the axes point, on a kinematic body that shoves what it meets. His clips follow the pace: he stands,
+/// walks, and cheers with his arms over either.
 public class Wizard : MonoBehaviour {
     public float speed = 6;
     public float plazaRadius = 10.3f;
-    public Transform chest, hatTip, leftArm, rightArm, leftFoot, rightFoot;
+    /// The ground that one loop of the walk covers, so that the feet keep to it.
+    public float strideLength = 2.85f;
+    public AudioClip footstep;
 
     public bool hasMoved { get; private set; }
     public bool isCheering { get; set; }
 
-    float stride;
     Vector3 heading;
     float pace;
+    string playing = "idle";
+    bool cheering;
+
+    void Start()
+    {
+        AnimationState cheer = animation["cheer"];
+        cheer.layer = 1;
+        cheer.AddMixingTransform(transform.Find("chest/leftArm"));
+        cheer.AddMixingTransform(transform.Find("chest/rightArm"));
+    }
 
     void Update()
     {
         heading = new Vector3(Input.GetAxis("Horizontal"), 0, Input.GetAxis("Vertical"));
         pace = Mathf.Min(heading.magnitude, 1);
-        Pose(pace);
+
+        string wanted = pace > 0.1f ? "walk" : "idle";
+        animation["walk"].speed = pace * speed / strideLength;
+        if (wanted != playing)
+            animation.CrossFade(playing = wanted, 0.25f);
+        if (isCheering != cheering) {
+            cheering = isCheering;
+            if (cheering)
+                animation.CrossFade("cheer", 0.3f);
+            else
+                animation.Blend("cheer", 0, 0.3f);
+        }
     }
 
     // The body moves in the physics steps, so that what it pushes feels its speed.
@@ -32,21 +55,13 @@ public class Wizard : MonoBehaviour {
         Vector3 place = rigidbody.position + direction * distance;
         rigidbody.MovePosition(place.normalized * Mathf.Min(place.magnitude, plazaRadius));
         rigidbody.MoveRotation(Quaternion.Slerp(rigidbody.rotation, Quaternion.LookRotation(direction), 2 * distance));
-        stride += 2.2f * distance;
         hasMoved = true;
     }
 
-    void Pose(float pace)
+    // The walk calls this as each foot lands.
+    void Footstep()
     {
-        float swing = pace * Mathf.Sin(stride);
-        float breath = Mathf.Sin(2 * Time.time);
-        float armLift = isCheering ? 125 + 20 * Mathf.Sin(9 * Time.time) : 28 + 3 * breath;
-
-        chest.localRotation = Quaternion.Euler(12 * pace + breath, 10 * swing, 4 * swing);
-        hatTip.localRotation = Quaternion.Euler(-30 - 30 * pace, 0, 25 + 5 * breath - 22 * swing);
-        leftArm.localRotation = Quaternion.Euler(50 * swing, 0, -armLift);
-        rightArm.localRotation = Quaternion.Euler(-50 * swing, 0, armLift);
-        leftFoot.localRotation = Quaternion.Euler(-40 * swing, 0, 0);
-        rightFoot.localRotation = Quaternion.Euler(40 * swing, 0, 0);
+        if (playing == "walk")
+            audio.PlayOneShot(footstep, pace);
     }
 }

@@ -1,5 +1,11 @@
+#include "Platform/System/FileSystem.h"
+#include "Runtime/Persistence/PlayerPersistentManager.h"
 #include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Tests/Runtime/Animation/AnimationFixture.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TemporaryFolder.h"
+#include "Tools/DataBuilder/GameData.h"
 
 namespace Vorna {
 namespace {
@@ -143,6 +149,43 @@ TEST_F(AnimationUpdates, ADisabledAnimationContinuesFromItsTime)
     animation.SetEnabled(true);
     Advance(0.1);
     EXPECT_GT(animation.GetState("walk")->GetTime(), before + 0.15);
+}
+
+// Older skinned renderers named the animation that their visibility culls, first as "m_Animation". A renderer that
+// updates off screen culls nothing.
+TEST(AnimationCullingData, FollowsTheFormerFieldOfAnOldSkinnedRenderer)
+{
+    struct Case {
+        const char* field;
+        bool updateWhenOffscreen;
+        bool culled;
+    };
+    for (const auto& [field, updateWhenOffscreen, culled] :
+         {Case{"m_DisableAnimationWhenOffscreen", false, true}, Case{"m_Animation", false, true},
+          Case{"m_DisableAnimationWhenOffscreen", true, false}}) {
+        SCOPED_TRACE(field + std::string(updateWhenOffscreen ? " updating off screen" : ""));
+        const LogCapture log;
+        const TemporaryFolder folder;
+        SetBasePath(folder.GetPath());
+        PlayerPersistentManager manager;
+        const ScopedEngine engine;
+        GameData game;
+        DataFile& file = game.AddFile("old");
+        const StoredGameObject object = file.AddGameObject("Wizard");
+        const StoredObject& animation = object.AddComponent(ClassID::Animation).Set("m_AnimateOnlyIfVisible", false);
+        StoredObject& skin = object.AddComponent(ClassID::SkinnedMeshRenderer);
+        skin.Set("m_UpdateWhenOffscreen", updateWhenOffscreen);
+        skin.fields.SetVersion(1).AddField(Field::Reference(field, "Animation", animation));
+        ASSERT_TRUE(game.Write(folder.GetPath()));
+
+        ASSERT_TRUE(
+            PPtr<SkinnedMeshRenderer>(manager.GetInstanceIDForPathID(skin.reference.fileName, skin.reference.pathID)));
+        const Animation* loaded =
+            PPtr<Animation>(manager.GetInstanceIDForPathID(animation.reference.fileName, animation.reference.pathID));
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(loaded->GetAnimateOnlyIfVisible(), culled);
+        EXPECT_THAT(log.GetMessages(), testing::IsEmpty());
+    }
 }
 
 } // namespace

@@ -17,6 +17,10 @@ public class Glow : MonoBehaviour {
             DestroyImmediate(animation);
         else if (misbehaviour == "remove")
             animation.RemoveClip("walk");
+        else if (misbehaviour == "remove with the one before") {
+            animation.RemoveClip("d");
+            animation.RemoveClip("c");
+        }
         else if (misbehaviour == "sample") {
             animation.AddClip(animation["walk"].clip, "more");
             animation["more"].layer = 3;
@@ -274,6 +278,27 @@ public class Animations : GameTest {
             Assert.That(glow.steps >= 1, misbehaviour + ": the event was heard");
             Destroy(holder);
         }
+    }
+
+    // States go by descending name: "c" comes after "d", and "b" after "c".
+    public IEnumerator AStateThatAnEventDestroysWithTheOneBeforeLeavesTheNextUpdated()
+    {
+        AnimationClip stepping = Slide(0.2f, 1, WrapMode.Loop);
+        var step = new AnimationEvent();
+        step.time = 0.1f;
+        step.functionName = "Step";
+        stepping.AddEvent(step);
+        Animation animation = MakeAnimated("Meddler", "a", Slide(0.2f, 1, WrapMode.Loop), "b",
+                                           Slide(0.2f, 1, WrapMode.Loop), "c", stepping, "d",
+                                           Slide(0.2f, 1, WrapMode.Loop));
+        animation.gameObject.AddComponent<Glow>().misbehaviour = "remove with the one before";
+        foreach (string name in new[] { "a", "b", "c", "d" })
+            animation.Blend(name, 0.25f, 0);
+        while (animation.GetClipCount() == 4)
+            yield return null;
+        Assert.Equal(2, animation.GetStateCount());
+        Assert.Equal(animation["a"].time, animation["b"].time);
+        Destroy(animation.gameObject);
     }
 
     public void SampleAnimationWritesOneClipClamped()
