@@ -81,7 +81,7 @@ private:
     bool DiscoverStreams();
     bool ReadRemainingHeaders();
     bool CheckPictureSize() const;
-    void StartDecoders();
+    bool StartDecoders();
 
     bool DecodeStep();
     // Each says whether it did anything.

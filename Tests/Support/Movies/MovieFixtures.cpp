@@ -301,6 +301,24 @@ std::vector<uint8_t> EncodeMovie(const MovieDescription& description)
     return out;
 }
 
+void PatchTheoraIdentification(std::vector<uint8_t>& movie, size_t offset, std::span<const uint8_t> bytes)
+{
+    constexpr size_t kSegmentCountAt = 26;
+    const size_t headerSize = kSegmentCountAt + 1 + movie.at(kSegmentCountAt);
+    size_t bodySize = 0;
+    for (size_t segment = kSegmentCountAt + 1; segment < headerSize; ++segment)
+        bodySize += movie.at(segment);
+    if (offset + bytes.size() > bodySize || headerSize + bodySize > movie.size())
+        std::abort();
+    std::copy(bytes.begin(), bytes.end(), movie.begin() + static_cast<ptrdiff_t>(headerSize + offset));
+    ogg_page page{};
+    page.header = movie.data();
+    page.header_len = static_cast<long>(headerSize);
+    page.body = movie.data() + headerSize;
+    page.body_len = static_cast<long>(bodySize);
+    ogg_page_checksum_set(&page);
+}
+
 YUVColor FrameNumberColor(int32_t frame)
 {
     return {static_cast<uint8_t>(32 + 16 * std::clamp(frame, 0, 12)), 128, 128};

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ struct MovieDescription {
 
 /// A whole Ogg file: the Theora headers, then the Vorbis headers, then the pages of both in time order.
 std::vector<uint8_t> EncodeMovie(const MovieDescription& description);
+
+/// Overwrites bytes of the Theora identification header, which opens the first page of a movie without a foreign
+/// stream, and seals that page again, as a movie that declares other sizes or colours would be written.
+void PatchTheoraIdentification(std::vector<uint8_t>& movie, size_t offset, std::span<const uint8_t> bytes);
 
 /// Each frame one flat colour: frame k has Y = 32 + 16 k (to 16 frames), so frames can be told apart and ordered.
 YUVColor FrameNumberColor(int32_t frame);
