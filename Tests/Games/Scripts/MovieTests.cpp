@@ -10,7 +10,7 @@
 namespace Vorna {
 namespace {
 
-/// "Movie", the movie of Movies.cs, and the clip of its sound.
+/// "Movie", the movie of Movies.cs and MovieOnScreen.cs, and the clip of its sound.
 void AddMovie(ScriptGame& game)
 {
     DataFile& assets = game.data.GetSharedAssets();
@@ -40,6 +40,21 @@ TEST(Movies, PlayWithTheirSoundIntoTheMix)
     ScriptGame game(home, "Scripts/Stored/Movies.cs");
     AddMovie(game);
     game.Play({"-batchmode"});
+
+    const WaveMix mix = ReadFloatWave(wavePath);
+    ASSERT_EQ(mix.channels, 2);
+    EXPECT_GT(mix.LoudestTone(0, 440), 0.1f);
+    EXPECT_GT(mix.LoudestTone(1, 880), 0.1f);
+}
+
+TEST(Movies, ShowTheirFramesInOrderOnTheScreenWithTheirSoundInTheMix)
+{
+    const VirtualDesktop desktop;
+    const std::string wavePath = desktop.GetFolder() / "mix.wav";
+    WriteSoundConfig(desktop.GetConfigFolder(), wavePath);
+    ScriptGame game(desktop, "Scripts/Stored/MovieOnScreen.cs");
+    AddMovie(game);
+    game.Play({"-force-opengl"});
 
     const WaveMix mix = ReadFloatWave(wavePath);
     ASSERT_EQ(mix.channels, 2);
