@@ -2,7 +2,9 @@
 #include "Platform/AudioKit/SoundDecoder.h"
 #include "Tests/Support/Sound/SoundFixtures.h"
 
+#include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include <gtest/gtest.h>
 
@@ -253,6 +255,54 @@ TEST_F(AudioKitTest, AStreamWaitingForDataKeepsPlaying)
     bool playing = false;
     EXPECT_EQ(channel.IsPlaying(playing), Result::Ok);
     EXPECT_TRUE(playing);
+}
+
+/// A stereo tone of 440 Hz at half scale, served while `gIsToneReady`, from where it last stopped.
+bool gIsToneReady = false;
+uint64_t gToneFrame = 0;
+
+Result ServeTone(Sound, void* data, uint32_t length)
+{
+    if (!gIsToneReady)
+        return Result::NotReady;
+    auto* out = static_cast<int16_t*>(data);
+    for (uint32_t frame = 0; frame < length / 4; ++frame, ++gToneFrame) {
+        const double phase = 2 * std::numbers::pi * 440 * double(gToneFrame) / kRate;
+        out[2 * frame] = out[2 * frame + 1] = static_cast<int16_t>(16383 * std::sin(phase));
+    }
+    return Result::Ok;
+}
+
+TEST_F(AudioKitTest, AStreamThatRanDryPlaysWhatArrivesAfter)
+{
+    CreateSoundInfo info;
+    info.length = ~0u;
+    info.channelCount = 2;
+    info.defaultFrequency = kRate;
+    info.format = SoundFormat::Pcm16;
+    info.decodeBufferSize = 4096;
+    info.pcmRead = ServeTone;
+    Sound sound;
+    ASSERT_EQ(system->CreateSound(nullptr, kOpenUser | kCreateStream | k2D, &info, sound), Result::Ok);
+    gIsToneReady = true;
+    gToneFrame = 0;
+    const Channel channel = Play(sound);
+    EXPECT_GT(Left(RenderSeconds(*system, 0.3f), 440), 0.4f);
+
+    // What was queued ahead plays out, then silence.
+    gIsToneReady = false;
+    RenderSeconds(*system, 0.2f);
+    EXPECT_LT(Left(RenderSeconds(*system, 0.3f), 440), 0.01f);
+    uint32_t dryPosition = 0;
+    channel.GetPosition(dryPosition, TimeUnit::Samples);
+    EXPECT_EQ(dryPosition, gToneFrame);
+
+    gIsToneReady = true;
+    EXPECT_GT(Left(RenderSeconds(*system, 0.3f), 440), 0.4f);
+    uint32_t position = 0;
+    channel.GetPosition(position, TimeUnit::Samples);
+    EXPECT_NEAR(double(position), dryPosition + 0.3 * kRate, 1100);
+    gIsToneReady = false;
 }
 
 TEST_F(AudioKitTest, ChannelsPlayOnAfterTheDeviceIsOpenedAgain)
