@@ -1,4 +1,4 @@
-#include "Tests/Support/Movies/MovieFixtures.h"
+#include "Tools/MovieEncoder/MovieEncoder.h"
 
 #include <theora/theoraenc.h>
 #include <vorbis/vorbisenc.h>
@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
+#include <optional>
+#include <string>
 
 namespace Vorna {
 namespace {
@@ -183,7 +185,9 @@ public:
                 const double hertz = m_Description.toneHertz * (channel + 1);
                 for (int32_t i = 0; i < count; ++i) {
                     const double t = static_cast<double>(start + i) / m_Description.audioRate;
-                    buffer[channel][i] = static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * hertz * t));
+                    buffer[channel][i] = m_Description.sound
+                                             ? m_Description.sound(channel, t)
+                                             : static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * hertz * t));
                 }
             }
             vorbis_analysis_wrote(&m_Dsp, count);
@@ -299,43 +303,6 @@ std::vector<uint8_t> EncodeMovie(const MovieDescription& description)
     for (const TimedPage& timed : pages)
         out.insert(out.end(), timed.bytes.begin(), timed.bytes.end());
     return out;
-}
-
-void PatchTheoraIdentification(std::vector<uint8_t>& movie, size_t offset, std::span<const uint8_t> bytes)
-{
-    constexpr size_t kSegmentCountAt = 26;
-    const size_t headerSize = kSegmentCountAt + 1 + movie.at(kSegmentCountAt);
-    size_t bodySize = 0;
-    for (size_t segment = kSegmentCountAt + 1; segment < headerSize; ++segment)
-        bodySize += movie.at(segment);
-    if (offset + bytes.size() > bodySize || headerSize + bodySize > movie.size())
-        std::abort();
-    std::copy(bytes.begin(), bytes.end(), movie.begin() + static_cast<ptrdiff_t>(headerSize + offset));
-    ogg_page page{};
-    page.header = movie.data();
-    page.header_len = static_cast<long>(headerSize);
-    page.body = movie.data() + headerSize;
-    page.body_len = static_cast<long>(bodySize);
-    ogg_page_checksum_set(&page);
-}
-
-YUVColor FrameNumberColor(int32_t frame)
-{
-    return {static_cast<uint8_t>(32 + 16 * std::clamp(frame, 0, 12)), 128, 128};
-}
-
-int32_t FrameNumberFromGrey(uint8_t grey)
-{
-    int32_t best = 0;
-    for (int32_t frame = 1; frame <= 12; ++frame) {
-        const auto distance = [grey](int32_t candidate) {
-            const int32_t luma = FrameNumberColor(candidate).y;
-            return std::abs((298 * luma - 4768) / 256 - grey);
-        };
-        if (distance(frame) < distance(best))
-            best = frame;
-    }
-    return best;
 }
 
 } // namespace Vorna
