@@ -623,10 +623,24 @@ bool MoviePlayback::Update()
     if (m_EndOfData) {
         if (m_Loop)
             Rewind();
-        else
+        else if (!IsSoundPlayingOut())
             FinishWithoutLoop();
     }
     return converted;
+}
+
+bool MoviePlayback::IsSoundPlayingOut() const
+{
+    // The last frame is due as its sound begins, while the kit still holds what was decoded ahead of it. The queue's
+    // tail, shorter than one read of the kit, is never taken; the position is read first, so that a read in between
+    // can only make the sound seem longer.
+    uint32_t heard = 0;
+    if (!m_AudioPlaying || m_AudioGranule <= 0 || !IsChannelPlaying() ||
+        m_Channel.GetPosition(heard, AudioKit::TimeUnit::Samples) != AudioKit::Result::Ok)
+        return false;
+    const auto queuedFrames = static_cast<int64_t>(
+        m_AudioClip->GetQueuedBytes() / (sizeof(int16_t) * static_cast<size_t>(std::max(GetAudioChannelCount(), 1))));
+    return static_cast<int64_t>(heard) + queuedFrames < m_AudioGranule;
 }
 
 void MoviePlayback::FinishWithoutLoop()
