@@ -315,6 +315,18 @@ TEST_F(AudioKitTest, ChannelsPlayOnAfterTheDeviceIsOpenedAgain)
     EXPECT_GT(Left(RenderSeconds(*system, 0.3f), 440), 0.05f);
 }
 
+TEST_F(AudioKitTest, RefusesEmptyOrCutOggData)
+{
+    const std::vector<uint8_t> ogg = EncodeOggVorbis(Vorna::MakeTone(440, kRate, 1, 1), kRate, 1);
+    for (const size_t size : {size_t(0), size_t(1), size_t(40)}) {
+        const std::vector<uint8_t> cut(ogg.begin(), ogg.begin() + static_cast<std::ptrdiff_t>(size));
+        CreateSoundInfo info;
+        info.length = static_cast<uint32_t>(cut.size());
+        Sound sound;
+        EXPECT_EQ(system->CreateSound(cut.data(), kOpenMemory | k2D, &info, sound), Result::BadFormat) << size;
+    }
+}
+
 TEST(SoundDecoder, RefusesWaveChunksThatOverrunTheFile)
 {
     std::vector<uint8_t> file = MakeWaveFile(Vorna::MakeTone(440, kRate, 1, 0.01f), kRate, 1);
