@@ -306,9 +306,10 @@ public:
     }
 
     /// Decodes and queues pieces until the voice holds its share. Called with the lock held.
-    void FillStream(Voice& voice, SoundState& sound)
+    /// Takes played pieces off the front of the queue.
+    static void UnqueuePieces(Voice& voice, ALint count)
     {
-        for (ALint processed = ProcessedPieces(voice); processed > 0; --processed) {
+        for (; count > 0; --count) {
             ALuint buffer = 0;
             alSourceUnqueueBuffers(voice.source, 1, &buffer);
             if (!voice.queued.empty()) {
@@ -317,13 +318,21 @@ public:
             }
             voice.spareBuffers.push_back(buffer);
         }
+    }
+
+    void FillStream(Voice& voice, SoundState& sound)
+    {
+        UnqueuePieces(voice, ProcessedPieces(voice));
         const uint32_t channels = static_cast<uint32_t>(sound.format.channels);
+        size_t fresh = 0;
         while (voice.queued.size() < kStreamBufferCount && !voice.decoderAtEnd) {
             scratch.resize(size_t(sound.pieceFrames) * channels);
             uint32_t read = 0;
             const DecodeStatus status = sound.decoder->Read(scratch.data(), sound.pieceFrames, read);
-            if (read > 0)
+            if (read > 0) {
                 QueuePiece(voice, sound, read);
+                ++fresh;
+            }
             if (status == DecodeStatus::NotReady || (status == DecodeStatus::Ok && read == 0))
                 break;
             if (status == DecodeStatus::End || status == DecodeStatus::Failed) {
@@ -338,7 +347,13 @@ public:
         }
         ALint state = AL_STOPPED;
         alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
-        if (!voice.paused && state != AL_PLAYING && QueuedPiecesLeft(voice) > 0)
+        if (voice.paused || state == AL_PLAYING)
+            return;
+        // A stream that ran dry has stopped, and OpenAL counts every buffer queued on a stopped source as played, those
+        // just queued too: take off only what it did play, and start it again on the rest.
+        if (state == AL_STOPPED)
+            UnqueuePieces(voice, static_cast<ALint>(voice.queued.size() - fresh));
+        if (!voice.queued.empty())
             alSourcePlay(voice.source);
     }
 

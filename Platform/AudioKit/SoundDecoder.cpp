@@ -143,7 +143,9 @@ private:
     {
         auto& self = *static_cast<VorbisDecoder*>(source);
         const size_t bytes = std::min(size * count, self.m_Memory.size() - self.m_Position);
-        std::memcpy(buffer, self.m_Memory.data() + self.m_Position, bytes);
+        // Empty memory has no address to copy from.
+        if (bytes > 0)
+            std::memcpy(buffer, self.m_Memory.data() + self.m_Position, bytes);
         self.m_Position += bytes;
         return size ? bytes / size : 0;
     }

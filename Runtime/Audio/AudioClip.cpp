@@ -362,6 +362,12 @@ void AudioClip::ClearQueue()
     m_MovieQueue.clear();
 }
 
+size_t AudioClip::GetQueuedBytes()
+{
+    const std::lock_guard guard(m_MovieQueueLock);
+    return m_MovieQueue.size();
+}
+
 float AudioClip::GetLengthSec() const
 {
     if (m_MoviePlayback)

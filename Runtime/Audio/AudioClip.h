@@ -53,6 +53,8 @@ public:
     /// Takes the first `size` bytes of the queue; false, taking nothing, when fewer are there.
     bool ReadQueuedAudio(void* buffer, size_t size);
     void ClearQueue();
+    /// What the kit has not yet taken of the queue.
+    size_t GetQueuedBytes();
 
     int GetFrequency() const { return m_Frequency; }
     int GetChannelCount() const { return m_Channels; }

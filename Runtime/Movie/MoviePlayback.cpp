@@ -83,8 +83,7 @@ struct MoviePlayback::Codecs {
         vorbis_info_clear(&vorbisInfo);
         if (hasVideoStream)
             ogg_stream_clear(&videoStream);
-        if (isTheoraReady)
-            theora_clear(&theoraState);
+        StopTheora();
         theora_comment_clear(&theoraComment);
         theora_info_clear(&theoraInfo);
         ogg_sync_clear(&sync);
@@ -105,6 +104,17 @@ struct MoviePlayback::Codecs {
         vorbis_info_clear(&vorbisInfo);
         vorbis_info_init(&vorbisInfo);
         vorbis_comment_init(&vorbisComment);
+    }
+    /// False when the library refuses the stream's setup; the state is then left cleared.
+    bool StartTheora()
+    {
+        isTheoraReady = theora_decode_init(&theoraState, &theoraInfo) == 0;
+        return isTheoraReady;
+    }
+    void StopTheora()
+    {
+        if (std::exchange(isTheoraReady, false))
+            theora_clear(&theoraState);
     }
     void StartVorbis()
     {
@@ -270,26 +280,34 @@ bool MoviePlayback::CheckPictureSize() const
 {
     const theora_info& info = m_Codecs->theoraInfo;
     const int32_t maxSide = GetGraphicsCaps().maxTextureSize;
-    const bool fits = [&] {
-        const auto fitsSide = [maxSide](uint32_t side) {
-            const uint32_t textureSide = NextPowerOfTwo(side);
-            return textureSide != 0 && (maxSide <= 0 || textureSide <= static_cast<uint32_t>(maxSide));
-        };
-        return fitsSide(info.frame_width) && fitsSide(info.frame_height);
-    }();
-    if (!fits)
+    const auto fitsTexture = [maxSide](uint32_t side) {
+        const uint32_t textureSide = NextPowerOfTwo(side);
+        return textureSide != 0 && (maxSide <= 0 || textureSide <= static_cast<uint32_t>(maxSide));
+    };
+    if (!fitsTexture(info.frame_width) || !fitsTexture(info.frame_height)) {
         LogError("The movie's picture of " + std::to_string(info.frame_width) + " x " +
                  std::to_string(info.frame_height) + " is larger than the largest texture of the device (" +
                  std::to_string(maxSide) + ")");
-    return fits;
+        return false;
+    }
+    // The decoder keeps planes of the encoded size, which the stream may declare far larger than its picture.
+    const auto fitsDevice = [maxSide](uint32_t side) { return maxSide <= 0 || side <= static_cast<uint32_t>(maxSide); };
+    if (!fitsDevice(info.width) || !fitsDevice(info.height)) {
+        LogError("The movie's encoded frames of " + std::to_string(info.width) + " x " + std::to_string(info.height) +
+                 " are larger than the largest texture of the device (" + std::to_string(maxSide) + ")");
+        return false;
+    }
+    return true;
 }
 
-void MoviePlayback::StartDecoders()
+bool MoviePlayback::StartDecoders()
 {
     Codecs& codecs = *m_Codecs;
     if (HasVideo()) {
-        theora_decode_init(&codecs.theoraState, &codecs.theoraInfo);
-        codecs.isTheoraReady = true;
+        if (!codecs.StartTheora()) {
+            LogError("The Theora decoder could not be set up for the movie's stream");
+            return false;
+        }
         m_Duration =
             ParseDuration(theora_comment_query(&codecs.theoraComment, const_cast<char*>(kDurationTag), 0), m_Duration);
     } else {
@@ -302,6 +320,7 @@ void MoviePlayback::StartDecoders()
     } else {
         codecs.ClearVorbisHeaders();
     }
+    return true;
 }
 
 bool MoviePlayback::LoadMovieData(const uint8_t* data, int32_t size)
@@ -321,13 +340,12 @@ bool MoviePlayback::LoadMovieData(const uint8_t* data, int32_t size)
     m_DataSize = std::max(size, 0);
     m_ReadPosition = 0;
 
-    const bool parsed =
-        (m_PlaybackStarted || DiscoverStreams()) && ReadRemainingHeaders() && (!HasVideo() || CheckPictureSize());
+    const bool parsed = (m_PlaybackStarted || DiscoverStreams()) && ReadRemainingHeaders() &&
+                        (!HasVideo() || CheckPictureSize()) && StartDecoders();
     if (!parsed) {
         m_HadFailedLoad = true;
         return false;
     }
-    StartDecoders();
     m_PlaybackStarted = false;
     m_Loaded = true;
     if (!m_AudioClip)
@@ -476,7 +494,7 @@ bool MoviePlayback::DecodeVideo()
 {
     Codecs& codecs = *m_Codecs;
     bool progressed = false;
-    while (HasVideo() && !m_FramePending) {
+    while (HasVideo() && codecs.isTheoraReady && !m_FramePending) {
         ogg_packet packet{};
         const int result = ogg_stream_packetout(&codecs.videoStream, &packet);
         if (result == 0)
@@ -605,10 +623,24 @@ bool MoviePlayback::Update()
     if (m_EndOfData) {
         if (m_Loop)
             Rewind();
-        else
+        else if (!IsSoundPlayingOut())
             FinishWithoutLoop();
     }
     return converted;
+}
+
+bool MoviePlayback::IsSoundPlayingOut() const
+{
+    // The last frame is due as its sound begins, while the kit still holds what was decoded ahead of it. The queue's
+    // tail, shorter than one read of the kit, is never taken; the position is read first, so that a read in between
+    // can only make the sound seem longer.
+    uint32_t heard = 0;
+    if (!m_AudioPlaying || m_AudioGranule <= 0 || !IsChannelPlaying() ||
+        m_Channel.GetPosition(heard, AudioKit::TimeUnit::Samples) != AudioKit::Result::Ok)
+        return false;
+    const auto queuedFrames = static_cast<int64_t>(
+        m_AudioClip->GetQueuedBytes() / (sizeof(int16_t) * static_cast<size_t>(std::max(GetAudioChannelCount(), 1))));
+    return static_cast<int64_t>(heard) + queuedFrames < m_AudioGranule;
 }
 
 void MoviePlayback::FinishWithoutLoop()
@@ -647,8 +679,12 @@ void MoviePlayback::Rewind()
     ogg_sync_reset(&codecs.sync);
     if (HasVideo() && codecs.isTheoraReady) {
         ogg_stream_reset(&codecs.videoStream);
-        theora_clear(&codecs.theoraState);
-        theora_decode_init(&codecs.theoraState, &codecs.theoraInfo);
+        codecs.StopTheora();
+        if (!codecs.StartTheora()) {
+            // The same setup was accepted at load; without a decoder there is nothing left to play.
+            LogError("The Theora decoder could not be set up again for the movie's stream");
+            m_Loaded = m_Playing = false;
+        }
     }
     if (HasAudio() && codecs.isVorbisReady) {
         ogg_stream_reset(&codecs.audioStream);

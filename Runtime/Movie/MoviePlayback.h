@@ -81,7 +81,7 @@ private:
     bool DiscoverStreams();
     bool ReadRemainingHeaders();
     bool CheckPictureSize() const;
-    void StartDecoders();
+    bool StartDecoders();
 
     bool DecodeStep();
     // Each says whether it did anything.
@@ -92,6 +92,8 @@ private:
     bool IsSoundSettled() const;
     bool HasAudio() const { return m_AudioHeaders != 0; }
     bool HasVideo() const { return m_VideoHeaders != 0; }
+    /// The data is over, but the channel has not yet played all the sound handed to the clip.
+    bool IsSoundPlayingOut() const;
     void FinishWithoutLoop();
 
     bool IsChannelPlaying() const;

@@ -9,6 +9,7 @@
 #include "Runtime/Settings/QualitySettings.h"
 #include "Samples/Data/Assets.h"
 #include "Samples/Data/Island.h"
+#include "Samples/Data/Movies.h"
 #include "Samples/Data/Shapes.h"
 #include "Samples/Data/Sky.h"
 #include "Samples/Data/Sounds.h"
@@ -330,6 +331,18 @@ private:
 
         const StoredGameObject curtain = scene.AddGameObject("Curtain", {{0.5f, 0.5f, 1}});
         rules.AddField({"curtain", curtain.AddComponent(ClassID::GUITexture).Set("m_Texture", m_White)});
+
+        // Above the win window in the middle of the screen, at the movie's own size; its fanfare in neither ear.
+        const StoredGameObject win = scene.AddGameObject("Win movie", {{0.5f, 0.5f, 2}, {}, Vector3f::kZero});
+        rules
+            .AddField({"winScreen", win.AddComponent(ClassID::GUITexture)
+                                        .Set("m_Enabled", false)
+                                        .Set("m_Texture", m_WinMovie.movie)
+                                        .Set("m_PixelInset", Rectf{-64, 72, 128, 64})})
+            .AddField({"winMovie", m_WinMovie.movie})
+            .AddField({"fanfare", win.AddComponent(ClassID::AudioSource)
+                                      .Set("m_audioClip", m_WinMovie.sound)
+                                      .Set("m_PlayOnAwake", false)});
     }
 
     GameData& m_Game;
@@ -345,6 +358,7 @@ private:
     StoredReference m_Chime = AddChime(m_Assets);
     StoredReference m_Sea = AddSea(m_Assets);
     StoredReference m_Footstep = AddFootstep(m_Assets);
+    WinMovie m_WinMovie = AddWinMovie(m_Assets);
 };
 
 } // namespace

@@ -14,6 +14,10 @@ public class Level : MonoBehaviour {
     public Wizard wizard;
     public Label score, clock, headline, hint;
     public GUITexture curtain;
+    /// Shown above the win window, its sound through the fanfare.
+    public GUITexture winScreen;
+    public MovieTexture winMovie;
+    public AudioSource fanfare;
 
     /// Static fields outlast a level.
     static float seconds;
@@ -73,10 +77,16 @@ public class Level : MonoBehaviour {
         winText = $"Best time {Format(best)}";
         isWinShown = true;
         wizard.isCheering = true;
+        winScreen.enabled = true;
+        fanfare.Play();
+        winMovie.Play();
 
         while (!isPlayAgainChosen && !Input.GetButtonDown("Jump"))
             yield return null;
         isWinShown = isPlayAgainChosen = false;
+        winMovie.Stop();
+        fanfare.Stop();
+        winScreen.enabled = false;
         seconds = 0;
     }
 

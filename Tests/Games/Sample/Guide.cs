@@ -9,6 +9,7 @@ public class Guide : MonoBehaviour {
     const float CloseEnough = 0.8f;
 
     string asked = "";
+    bool isWinMovieSeen;
 
     void Awake()
     {
@@ -28,11 +29,19 @@ public class Guide : MonoBehaviour {
                           .OrderBy(offset => offset.sqrMagnitude)
                           .FirstOrDefault();
 
-        string wanted = wizard.isCheering ? "won" : NameKeys(way.x, way.z);
+        string wanted = wizard.isCheering ? WatchWinMovie() : NameKeys(way.x, way.z);
         if (wanted != asked)
             Debug.Log("Guide: " + (asked = wanted));
         string held = NameKeys(Input.GetAxisRaw("Horizontal"), Input.GetAxisRaw("Vertical"));
         Time.timeScale = wizard.isCheering || held == wanted ? 1 : 0;
+    }
+
+    /// "won", then "watched" once the win screen's movie has played to its end.
+    string WatchWinMovie()
+    {
+        MovieTexture movie = GameObject.Find("Level").GetComponent<Level>().winMovie;
+        isWinMovieSeen |= movie.isPlaying;
+        return isWinMovieSeen && !movie.isPlaying ? "watched" : "won";
     }
 
     static string NameKeys(float x, float z) => NameKey(x, "Left ", "Right ") + NameKey(z, "Down ", "Up ");

@@ -1,4 +1,5 @@
 #include "Runtime/Utilities/Strings.h"
+#include "Samples/Data/Movies.h"
 #include "Samples/Data/SampleGame.h"
 #include "Samples/Data/Sounds.h"
 #include "Tests/Support/Game/TestGame.h"
@@ -55,6 +56,7 @@ TEST_P(SampleGame, IsWonWithTheArrowKeys)
     player.AwaitLog(GetParam() + ":");
     desktop.Xdotool("windowfocus --sync " + desktop.WaitForWindow(Sample::kTitle));
     ASSERT_NO_FATAL_FAILURE(FollowGuideUntilWon(desktop, player));
+    player.AwaitLog("Guide: watched");
 
     desktop.Xdotool("key space");
     player.AwaitLog("Playing Sunset");
@@ -64,7 +66,7 @@ TEST_P(SampleGame, IsWonWithTheArrowKeys)
     // names one of the engine's source files.
     EXPECT_THAT(player.GetLog(), AllOf(HasSubstr("Playing Moonlight"), HasSubstr("Won in"), Not(HasSubstr("trouble")),
                                        Not(ContainsRegex(R"(Filename: [^ ]+\.(cpp|h) )"))));
-    // The sea murmurs throughout, and a chime rang for the crystals.
+    // The sea murmurs throughout, a chime rang for the crystals, and the win movie's fanfare played.
     const WaveMix mix = ReadFloatWave(wavePath);
     ASSERT_EQ(mix.channels, 2);
     float energy = 0;
@@ -72,6 +74,8 @@ TEST_P(SampleGame, IsWonWithTheArrowKeys)
         energy += sample * sample;
     EXPECT_GT(std::sqrt(energy / float(mix.samples.size())), 0.01f);
     EXPECT_GT(mix.LoudestTone(0, Sample::kChimeFundamental), 0.05f);
+    for (const float note : Sample::kFanfareNotes)
+        EXPECT_GT(mix.LoudestTone(1, note), 0.05f) << note << " Hz";
 }
 
 INSTANTIATE_TEST_SUITE_P(, SampleGame, testing::Values("OpenGL", "Direct3D"),

@@ -2,7 +2,9 @@
 #include "Platform/AudioKit/SoundDecoder.h"
 #include "Tests/Support/Sound/SoundFixtures.h"
 
+#include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include <gtest/gtest.h>
 
@@ -255,6 +257,54 @@ TEST_F(AudioKitTest, AStreamWaitingForDataKeepsPlaying)
     EXPECT_TRUE(playing);
 }
 
+/// A stereo tone of 440 Hz at half scale, served while `gIsToneReady`, from where it last stopped.
+bool gIsToneReady = false;
+uint64_t gToneFrame = 0;
+
+Result ServeTone(Sound, void* data, uint32_t length)
+{
+    if (!gIsToneReady)
+        return Result::NotReady;
+    auto* out = static_cast<int16_t*>(data);
+    for (uint32_t frame = 0; frame < length / 4; ++frame, ++gToneFrame) {
+        const double phase = 2 * std::numbers::pi * 440 * double(gToneFrame) / kRate;
+        out[2 * frame] = out[2 * frame + 1] = static_cast<int16_t>(16383 * std::sin(phase));
+    }
+    return Result::Ok;
+}
+
+TEST_F(AudioKitTest, AStreamThatRanDryPlaysWhatArrivesAfter)
+{
+    CreateSoundInfo info;
+    info.length = ~0u;
+    info.channelCount = 2;
+    info.defaultFrequency = kRate;
+    info.format = SoundFormat::Pcm16;
+    info.decodeBufferSize = 4096;
+    info.pcmRead = ServeTone;
+    Sound sound;
+    ASSERT_EQ(system->CreateSound(nullptr, kOpenUser | kCreateStream | k2D, &info, sound), Result::Ok);
+    gIsToneReady = true;
+    gToneFrame = 0;
+    const Channel channel = Play(sound);
+    EXPECT_GT(Left(RenderSeconds(*system, 0.3f), 440), 0.4f);
+
+    // What was queued ahead plays out, then silence.
+    gIsToneReady = false;
+    RenderSeconds(*system, 0.2f);
+    EXPECT_LT(Left(RenderSeconds(*system, 0.3f), 440), 0.01f);
+    uint32_t dryPosition = 0;
+    channel.GetPosition(dryPosition, TimeUnit::Samples);
+    EXPECT_EQ(dryPosition, gToneFrame);
+
+    gIsToneReady = true;
+    EXPECT_GT(Left(RenderSeconds(*system, 0.3f), 440), 0.4f);
+    uint32_t position = 0;
+    channel.GetPosition(position, TimeUnit::Samples);
+    EXPECT_NEAR(double(position), dryPosition + 0.3 * kRate, 1100);
+    gIsToneReady = false;
+}
+
 TEST_F(AudioKitTest, ChannelsPlayOnAfterTheDeviceIsOpenedAgain)
 {
     const Channel channel = Play(MakeTone(440, k2D, 2));
@@ -263,6 +313,18 @@ TEST_F(AudioKitTest, ChannelsPlayOnAfterTheDeviceIsOpenedAgain)
     bool playing = false;
     EXPECT_EQ(channel.IsPlaying(playing), Result::Ok);
     EXPECT_GT(Left(RenderSeconds(*system, 0.3f), 440), 0.05f);
+}
+
+TEST_F(AudioKitTest, RefusesEmptyOrCutOggData)
+{
+    const std::vector<uint8_t> ogg = EncodeOggVorbis(Vorna::MakeTone(440, kRate, 1, 1), kRate, 1);
+    for (const size_t size : {size_t(0), size_t(1), size_t(40)}) {
+        const std::vector<uint8_t> cut(ogg.begin(), ogg.begin() + static_cast<std::ptrdiff_t>(size));
+        CreateSoundInfo info;
+        info.length = static_cast<uint32_t>(cut.size());
+        Sound sound;
+        EXPECT_EQ(system->CreateSound(cut.data(), kOpenMemory | k2D, &info, sound), Result::BadFormat) << size;
+    }
 }
 
 TEST(SoundDecoder, RefusesWaveChunksThatOverrunTheFile)

@@ -226,6 +226,26 @@ TEST_F(MovieTextures, RefusePicturesLargerThanTheDeviceCanHold)
     GetGraphicsCaps().maxTextureSize = maxSize;
 }
 
+TEST_F(MovieTextures, RefuseStreamsWhoseEncodedFramesAreLargerThanTheDeviceCanHold)
+{
+    // The identification header's encoded width in macroblocks, big-endian: the widest there is, round a small picture.
+    constexpr size_t kEncodedWidthAt = 10;
+    constexpr uint8_t kWidestFrame[] = {0xFF, 0xFF};
+    std::vector<uint8_t> bytes = EncodeMovie(NumberedFrames(2));
+    PatchTheoraIdentification(bytes, kEncodedWidthAt, kWidestFrame);
+    MovieTexture& movie = MakeObject<MovieTexture>();
+    movie.SetMovieData(std::move(bytes));
+    movie.OnAfterLoad(LoadMode::Default);
+    EXPECT_THAT(TakeLog(), testing::HasSubstr("encoded frames of 1048560 x 16 are larger than the largest texture of "
+                                              "the device (4096)"));
+    EXPECT_FALSE(movie.IsLoaded());
+    movie.Play();
+    Advance(1.0);
+    EXPECT_FALSE(movie.IsPlaying());
+    EXPECT_TRUE(TakeFrameUploads().empty());
+    TakeLog();
+}
+
 TEST_F(MovieTextures, WithoutAMovieStayUnloaded)
 {
     MovieTexture& empty = MakeObject<MovieTexture>();

@@ -2,8 +2,9 @@ using System;
 using System.Collections;
 using VornaEngine;
 
-/// The resource "Movie" is a second of 16 x 16 frames, four a second, with a stereo tone of 440 Hz. Sound plays on the
-/// wall clock: the cases wait for what they expect, ten seconds at most.
+/// The resource "Movie" is a second of 16 x 16 frames, four a second, with a tone of 440 Hz on the left (660 Hz in its
+/// last frame) and 880 Hz on the right. Sound plays on the wall clock: the cases wait for what they expect, ten seconds
+/// at most.
 public class Movies : GameTest {
     MovieTexture m_Movie;
 
