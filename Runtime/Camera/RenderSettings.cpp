@@ -110,8 +110,7 @@ void RenderSettings::SetFlareStrength(float strength)
 
 void RenderSettings::RefreshLightEffects()
 {
-    for (Light* light : FindObjectsOfType<Light>())
-    {
+    for (Light* light : FindObjectsOfType<Light>()) {
         light->UpdateHalo();
         light->UpdateFlare();
     }

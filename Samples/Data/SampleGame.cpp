@@ -111,16 +111,13 @@ ColorRGBA PaintFlareImages(Vector2f uv)
     float level = 0;
     switch (row * 2 + column) {
     case 0: {
-        const float rays = std::pow(Abs(std::cos(3 * angle)), 24.0f) + 0.6f * std::pow(Abs(std::cos(5 * angle + 1)), 40.0f);
+        const float rays =
+            std::pow(Abs(std::cos(3 * angle)), 24.0f) + 0.6f * std::pow(Abs(std::cos(5 * angle + 1)), 40.0f);
         level = std::exp(-7 * distance) + 0.5f * rays * Ramp(1, 0, distance) + 0.25f * Ramp(1, 0, distance);
         break;
     }
-    case 1:
-        level = Ramp(0.7f, 0.86f, distance) * Ramp(1, 0.88f, distance) + 0.1f * Ramp(0.9f, 0, distance);
-        break;
-    case 2:
-        level = Ramp(1, 0, distance);
-        break;
+    case 1: level = Ramp(0.7f, 0.86f, distance) * Ramp(1, 0.88f, distance) + 0.1f * Ramp(0.9f, 0, distance); break;
+    case 2: level = Ramp(1, 0, distance); break;
     default: {
         // Its edge lies where the nearest of six directions reaches 0.8.
         const float sector = kTwoPi / 6;

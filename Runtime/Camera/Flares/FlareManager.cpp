@@ -192,8 +192,8 @@ void FlareManager::RenderFlares(Shader* replacementShader, const std::string& re
     if (entry == m_Visibility.end())
         return;
     Material& material = gMaterial.Get();
-    const auto [shader, subShaderIndex] = ChooseReplacementShader(*material.GetShader(), replacementShader,
-                                                                  replacementTag);
+    const auto [shader, subShaderIndex] =
+        ChooseReplacementShader(*material.GetShader(), replacementShader, replacementTag);
     if (!shader)
         return;
 

@@ -39,7 +39,6 @@ public:
 
     /// From 0 to 1, for the flare of that handle; none when the camera draws no flares or the handle names none.
     std::optional<float> GetVisibility(const Camera& camera, int32_t handle) const;
-    size_t GetFlareCount() const { return m_Flares.size(); }
 
 private:
     struct FlareRecord {

@@ -9,9 +9,9 @@ namespace Vorna {
 
 /// What one flare looks like this frame, in the camera's space (which looks down -z).
 struct FlareView {
-    Vector3f point;           ///< Where the flare is.
-    float intensity;          ///< Its brightness times how visible it is, after the fog.
-    ColorRGBA lightColor;     ///< For the elements that take their owner's colour.
+    Vector3f point;       ///< Where the flare is.
+    float intensity;      ///< Its brightness times how visible it is, after the fog.
+    ColorRGBA lightColor; ///< For the elements that take their owner's colour.
     int32_t textureLayout;
     Vector2f texelInset;
 };

@@ -116,8 +116,12 @@ protected:
 
     static FlareElement MakeElement(uint32_t image, float position, float size, bool zoom = false)
     {
-        return {.m_ImageIndex = image, .m_Position = position, .m_Size = size, .m_Color = ColorRGBA::kWhite,
-                .m_UseLightColor = false, .m_Zoom = zoom};
+        return {.m_ImageIndex = image,
+                .m_Position = position,
+                .m_Size = size,
+                .m_Color = ColorRGBA::kWhite,
+                .m_UseLightColor = false,
+                .m_Zoom = zoom};
     }
 
     static LensFlare& AddLensFlare(Flare& flare, const Vector3f& position, uint32_t layer = 0)
