@@ -5,6 +5,7 @@
 #include "Runtime/Math/Vector3.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 

@@ -16,7 +16,7 @@ struct FlareView {
     Vector2f texelInset;
 };
 
-/// Four vertices for each element, in order, as quads.
+/// Four vertices for each element, in order, as quads; the elements that `out` has no room for are left out.
 void WriteFlareQuads(std::span<const FlareElement> elements, const FlareView& view, std::span<ColoredVertex> out);
 
 } // namespace Vorna
