@@ -43,7 +43,7 @@ template <class Visitor> void Light::Transfer(Visitor& transfer)
     transfer.Transfer(m_Settings.cookie, "m_Cookie");
     transfer.Transfer(m_Settings.drawHalo, "m_DrawHalo");
     transfer.Align();
-    transfer.TransferWithTypeName(m_Settings.flare, "m_Flare", "PPtr<Flare>");
+    transfer.Transfer(m_Settings.flare, "m_Flare");
     transfer.Transfer(m_Settings.renderMode, "m_RenderMode");
     transfer.Transfer(m_Settings.cullingMask, "m_CullingMask");
 }
@@ -118,6 +118,7 @@ void Light::RemoveFromManager()
     if (RenderSettings* settings = std::exchange(m_ListedIn, nullptr).GetIfResolved())
         settings->RemoveLight(*this);
     m_Halo.Hide();
+    m_Flare.Hide();
 }
 
 void Light::SetSpotAngle(float degrees)
@@ -133,6 +134,12 @@ void Light::SetCookie(PPtr<Texture> cookie)
         return;
     SetDirty();
     CheckConsistency();
+}
+
+void Light::SetFlare(PPtr<Flare> flare)
+{
+    if (std::exchange(m_Settings.flare, flare) != flare)
+        UpdateFlare();
 }
 
 void Light::OnTransformChanged()
@@ -161,6 +168,7 @@ void Light::Precalc()
     if (RenderSettings* settings = m_ListedIn.GetIfResolved())
         settings->UpdateLightBounds(*this);
     UpdateHalo();
+    UpdateFlare();
 }
 
 void Light::UpdateHalo()
@@ -172,6 +180,18 @@ void Light::UpdateHalo()
     const float strength = settings->GetHaloStrength();
     const ColorRGBA32 color(GetColor() * (GetIntensity() * GetColor().a * strength));
     m_Halo.Show(m_Position, color, GetRange() * strength, GetGameObject().GetLayerMask());
+}
+
+void Light::UpdateFlare()
+{
+    const RenderSettings* settings = m_ListedIn.GetIfResolved();
+    const Flare* flare = settings ? m_Settings.flare.Get() : nullptr;
+    if (!flare)
+        return m_Flare.Hide();
+
+    const bool directional = GetType() == LightType::Directional;
+    m_Flare.Show(flare, directional ? m_Direction : m_Position, directional, settings->GetFlareStrength(),
+                 GetGameObject().GetLayerMask(), GetColor() * GetIntensity());
 }
 
 void Light::PrecalcPose()

@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/Flares/Flare.h"
+#include "Runtime/Camera/Flares/OwnedFlare.h"
 #include "Runtime/Camera/Halos/OwnedHalo.h"
 #include "Runtime/Camera/Shadows/ShadowLight.h"
 #include "Runtime/GfxDevice/FixedFunction.h"
@@ -96,9 +98,10 @@ public:
     void SetDrawHalo(bool draw) { Change(m_Settings.drawHalo, draw); }
     /// For when the scene's halo strength has changed.
     void UpdateHalo();
-    /// Kept, but never drawn.
-    PPtr<Object> GetFlare() const { return m_Settings.flare; }
-    void SetFlare(PPtr<Object> flare) { m_Settings.flare = flare; }
+    PPtr<Flare> GetFlare() const { return m_Settings.flare; }
+    void SetFlare(PPtr<Flare> flare);
+    /// For when the scene's flare strength has changed.
+    void UpdateFlare();
     LightRenderMode GetRenderMode() const { return m_Settings.renderMode; }
     void SetRenderMode(LightRenderMode mode) { Change(m_Settings.renderMode, mode); }
     uint32_t GetCullingMask() const { return m_Settings.cullingMask.m_Bits; }
@@ -145,7 +148,7 @@ private:
         ShadowSettings shadows;
         PPtr<Texture> cookie;
         bool drawHalo = false;
-        PPtr<Object> flare;
+        PPtr<Flare> flare;
         LightRenderMode renderMode = LightRenderMode::Auto;
         BitField cullingMask{~0u};
     };
@@ -185,6 +188,7 @@ private:
     float m_LastDeviceWeight = 0;
     LazyPtr<RenderSettings> m_ListedIn;
     OwnedHalo m_Halo;
+    OwnedFlare m_Flare;
 };
 
 /// Switches off the device's lights, from that one up.

@@ -48,9 +48,9 @@ void RenderSettings::InitializeClass()
 void RenderSettings::OnAfterLoad(LoadMode mode)
 {
     ApplyAll();
-    // Lights read from disk set their halos up themselves, after this.
+    // Lights read from disk set their halos and flares up themselves, after this.
     if (!HasAny(mode, LoadMode::FromDisk))
-        RefreshLightHalos();
+        RefreshLightEffects();
 }
 
 void RenderSettings::CheckConsistency()
@@ -99,19 +99,21 @@ void RenderSettings::ApplyFogAndAmbient() const
 void RenderSettings::SetHaloStrength(float strength)
 {
     Change(m_Settings.haloStrength, strength);
-    RefreshLightHalos();
+    RefreshLightEffects();
 }
 
 void RenderSettings::SetFlareStrength(float strength)
 {
     Change(m_Settings.flareStrength, strength);
-    RefreshLightHalos();
+    RefreshLightEffects();
 }
 
-void RenderSettings::RefreshLightHalos()
+void RenderSettings::RefreshLightEffects()
 {
-    for (Light* light : FindObjectsOfType<Light>())
+    for (Light* light : FindObjectsOfType<Light>()) {
         light->UpdateHalo();
+        light->UpdateFlare();
+    }
 }
 
 void RenderSettings::ApplyHaloTexture() const

@@ -85,8 +85,8 @@ private:
     void ApplyFogAndAmbient() const;
     void ApplyHaloTexture() const;
     void ApplyAll() const;
-    /// The lights' halos grow and fade with the halo strength.
-    static void RefreshLightHalos();
+    /// The lights' halos and flares grow and fade with the halo and flare strengths.
+    static void RefreshLightEffects();
     /// Where the light is, or belongs.
     std::vector<ActiveLight>::iterator FindPlace(const Light& light);
     /// The end when it is not listed.

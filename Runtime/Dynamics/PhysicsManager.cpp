@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectLookup.h"
 #include "Runtime/BaseClasses/RegisterClass.h"
+#include "Runtime/Camera/Flares/FlareOcclusion.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Serialize/Compatibility.h"
@@ -142,10 +143,15 @@ void PhysicsManager::InitializeClass()
         return;
     }
     CreatePhysicsScene();
+    SetFlareOcclusionQuery([](const Ray& ray, float distance, uint32_t layerMask) {
+        PhysicsManager* manager = FindManager<PhysicsManager>();
+        return manager && manager->RaycastTest(ray, distance, layerMask);
+    });
 }
 
 void PhysicsManager::CleanupClass()
 {
+    SetFlareOcclusionQuery(nullptr);
     if (!gKit)
         return;
     if (gScene)

@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Camera/Flares/LensFlare.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Export/Frame/Members.h"
@@ -29,6 +30,16 @@ std::vector<Light*> GetLights(LightType type, uint32_t layer)
     return lights;
 }
 
+void SetLightFlare(Light& self, Flare* flare)
+{
+    self.SetFlare(flare);
+}
+
+void SetLensFlare(LensFlare& self, Flare* flare)
+{
+    self.SetFlare(flare);
+}
+
 void BindLight(ScriptApi& api)
 {
     api.Enum<LightType>("LightType")
@@ -51,6 +62,7 @@ void BindLight(ScriptApi& api)
             Property<&Light::GetSpotAngle, &Light::SetSpotAngle>("spotAngle"),
             Property<&Light::GetAttenuate, &Light::SetAttenuate>("attenuate"),
             Property<&Light::GetCookie, &Light::SetCookie>("cookie"),
+            Property<&Light::GetFlare, &SetLightFlare>("flare"),
             Property<&Light::GetRenderMode, &Light::SetRenderMode>("renderMode"),
             Property<&Light::GetCullingMask, &Light::SetCullingMask>("cullingMask"),
 
@@ -63,7 +75,18 @@ void BindLight(ScriptApi& api)
         });
 }
 
+void BindLensFlare(ScriptApi& api)
+{
+    api.Class("sealed class LensFlare : Behaviour")
+        .Members({
+            Property<&LensFlare::GetFlare, &SetLensFlare>("flare"),
+            Property<&LensFlare::GetBrightness, &LensFlare::SetBrightness>("brightness"),
+            Property<&LensFlare::GetColor, &LensFlare::SetColor>("color"),
+        });
+}
+
 const BindingGroup kGroup(BindLight);
+const BindingGroup kLensFlareGroup(BindLensFlare);
 
 } // namespace
 } // namespace Vorna

@@ -170,7 +170,7 @@ Island::Island(DataFile& assets, const GameScripts& scripts) : m_Scripts(scripts
     m_Ripples = AddBumpMap(assets, 256, [](Vector2f uv) { return 0.025f * Noise({uv.x, 2 * uv.y}, 5); });
 }
 
-void Island::AddTo(DataFile& level, const StoredReference& sky, uint32_t seed) const
+void Island::AddTo(DataFile& level, const StoredReference& sky, const Vector3f& toSun, uint32_t seed) const
 {
     const StoredGameObject island = level.AddGameObject("Island");
     Place(island, "Ground", m_Ground, {});
@@ -183,6 +183,7 @@ void Island::AddTo(DataFile& level, const StoredReference& sky, uint32_t seed) c
     AddTemple(island, seed);
     AddCrates(island);
     AddWilderness(island, seed);
+    AddSeaStack(island, toSun);
     AddSea(island, sky);
     AddOrrery(island, sky);
     AddSign(island);
@@ -253,12 +254,27 @@ void Island::AddWilderness(const StoredGameObject& island, uint32_t seed) const
         }
     }
     for (int32_t i = 0; i < 40; ++i)
-        Place(island, "Rock", m_Rock, scatter(14, 24, 0.3f, 1.2f));
+        AddRock(island, "Rock", scatter(14, 24, 0.3f, 1.2f));
     for (int32_t i = 0; i < 30; ++i) {
         Placement peak = scatter(95, 150, 6, 18);
         peak.scale.y *= RangedRandom(random, 0.4f, 1.1f);
-        Place(island, "Far island", m_Rock, peak).Set("m_CastShadows", false);
+        AddRock(island, "Far island", peak).Set("m_CastShadows", false);
     }
+}
+
+/// Solid, roughly, so that the sun's flare fades behind it.
+StoredObject& Island::AddRock(const StoredGameObject& island, std::string_view name, const Placement& placement) const
+{
+    const StoredGameObject rock = island.AddChild(name, placement);
+    rock.AddComponent(ClassID::BoxCollider).Set("m_Size", Vector3f::kOne * 1.4f);
+    return Show(rock, m_Rock.mesh, m_Rock.material);
+}
+
+/// A tall rock off the shore below the sun, behind which it sets as the camera comes nearer.
+void Island::AddSeaStack(const StoredGameObject& island, const Vector3f& toSun) const
+{
+    const Vector3f across = Normalize(Vector3f(toSun.x, 0, toSun.z));
+    AddRock(island, "Sea stack", {across * 42 + Vector3f(0, kSeaLevel + 7, 0), Yaw(0.3f), {4, 11, 4}});
 }
 
 void Island::AddSea(const StoredGameObject& island, const StoredReference& sky) const

@@ -9,8 +9,8 @@ class Island {
 public:
     Island(DataFile& assets, const GameScripts& scripts);
 
-    /// The sea and the gold reflect the cube map. The seed decides where things stand.
-    void AddTo(DataFile& level, const StoredReference& sky, uint32_t seed) const;
+    /// The sea and the gold reflect the cube map, whose sun lies that way. The seed decides where things stand.
+    void AddTo(DataFile& level, const StoredReference& sky, const Vector3f& toSun, uint32_t seed) const;
 
 private:
     struct Model {
@@ -21,6 +21,8 @@ private:
     void AddTemple(const StoredGameObject& island, uint32_t seed) const;
     void AddCrates(const StoredGameObject& island) const;
     void AddWilderness(const StoredGameObject& island, uint32_t seed) const;
+    StoredObject& AddRock(const StoredGameObject& island, std::string_view name, const Placement& placement) const;
+    void AddSeaStack(const StoredGameObject& island, const Vector3f& toSun) const;
     void AddSea(const StoredGameObject& island, const StoredReference& sky) const;
     void AddOrrery(const StoredGameObject& island, const StoredReference& sky) const;
     static void AddSign(const StoredGameObject& island);

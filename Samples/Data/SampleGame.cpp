@@ -4,6 +4,7 @@
 #include "Platform/System/File.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Camera/Flares/Flare.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Settings/QualitySettings.h"
@@ -102,6 +103,61 @@ StoredObject& AddDistantLight(DataFile& scene, const Vector3f& source, const Col
     return AddLight(scene.AddGameObject("Distant light", placement), LightType::Directional, color, intensity);
 }
 
+/// Four images in a grid of two by two, the first at the upper left and the last at the lower right: a glow with
+/// rays, a thin ring, a soft disc and a six-sided disc, each white on black and round about its cell's middle.
+ColorRGBA PaintFlareImages(Vector2f uv)
+{
+    const int32_t column = uv.x < 0.5f ? 0 : 1, row = uv.y < 0.5f ? 1 : 0;
+    const Vector2f fromMiddle = Vector2f(uv.x - 0.5f * column - 0.25f, uv.y - 0.5f * (1 - row) - 0.25f) * 4;
+    const float distance = Magnitude(fromMiddle);
+    const float angle = std::atan2(fromMiddle.y, fromMiddle.x);
+    float level = 0;
+    switch (row * 2 + column) {
+    case 0: {
+        const float rays =
+            std::pow(Abs(std::cos(3 * angle)), 24.0f) + 0.6f * std::pow(Abs(std::cos(5 * angle + 1)), 40.0f);
+        level = std::exp(-7 * distance) + 0.5f * rays * Ramp(1, 0, distance) + 0.25f * Ramp(1, 0, distance);
+        break;
+    }
+    case 1: level = Ramp(0.7f, 0.86f, distance) * Ramp(1, 0.88f, distance) + 0.1f * Ramp(0.9f, 0, distance); break;
+    case 2: level = Ramp(1, 0, distance); break;
+    default: {
+        // Its edge lies where the nearest of six directions reaches 0.8.
+        const float sector = kTwoPi / 6;
+        const float edge = 0.8f / std::cos(std::fmod(angle + kTwoPi + sector / 2, sector) - sector / 2);
+        level = 0.8f * Ramp(edge, edge - 0.06f, distance) * (0.6f + 0.4f * distance);
+        break;
+    }
+    }
+    return ColorRGBA::kWhite * Clamp01(level);
+}
+
+/// The sun's glare, and the reflections that the camera's lenses throw of it along the line through the middle of
+/// the view.
+StoredReference AddSunFlare(DataFile& assets)
+{
+    enum Image : uint32_t { kGlow, kRing, kDisc, kHexagon };
+    const auto element = [](Image image, float position, float size, const ColorRGBA& color) {
+        return FlareElement{.m_ImageIndex = image, .m_Position = position, .m_Size = size, .m_Color = color};
+    };
+    const std::vector<FlareElement> elements = {
+        element(kGlow, 0, 30, Rgb(0x908070)),          element(kRing, 0, 16, Rgb(0x302418)),
+        element(kDisc, 0.45f, 3, Rgb(0x182030)),       element(kHexagon, 0.7f, 6, Rgb(0x201810)),
+        element(kHexagon, 1.05f, 3.5f, Rgb(0x102018)), element(kDisc, 1.3f, 9, Rgb(0x181018)),
+        element(kRing, 1.6f, 12, Rgb(0x141c24)),       element(kHexagon, 2.1f, 7, Rgb(0x1c1408)),
+    };
+    const StoredReference texture = AddTexture(assets, 256, PaintFlareImages);
+    return assets
+        .Add<Flare>([&](Flare& flare) {
+            flare.SetName("Sun flare");
+            flare.SetElements(elements);
+            flare.SetTextureLayout(3);
+            // The glare fades with the haze, as the sun behind it does not.
+            flare.SetUseFog(false);
+        })
+        .Set("m_FlareTexture", texture);
+}
+
 /// Holds the assets that all levels share.
 class LevelBuilder {
 public:
@@ -115,8 +171,8 @@ public:
         const StoredReference sky = AddCubemap(assets, 512, std::bind_front(&Sky::GetColor, level.sky));
         m_Game.AddToPreload(index, sky);
 
-        m_Island.AddTo(scene, sky, index + 1);
-        AddAtmosphere(scene, level, sky);
+        m_Island.AddTo(scene, sky, level.sky.toSun, index + 1);
+        AddAtmosphere(scene, level, sky, m_SunFlare);
         AddWisps(scene, level);
 
         const StoredGameObject wizard = scene.AddGameObject("Wizard", {{0, 0, -7}, EulerToQuaternion({0, 2.6f, 0})});
@@ -149,7 +205,8 @@ public:
     }
 
 private:
-    static void AddAtmosphere(DataFile& scene, const Level& level, const StoredReference& sky)
+    static void AddAtmosphere(DataFile& scene, const Level& level, const StoredReference& sky,
+                              const StoredReference& sunFlare)
     {
         scene.GetManager(ClassID::RenderSettings)
             .Set("m_SkyboxMaterial", StoredMaterial(scene, "skybox cubed").Set("_Tex", sky))
@@ -162,6 +219,13 @@ private:
             .Set("m_RenderMode", static_cast<int32_t>(LightRenderMode::Important))
             .Set("m_Shadows.m_Type", static_cast<int32_t>(ShadowType::Soft))
             .Set("m_Shadows.m_Strength", 1);
+        // At the sun of the sky, which the light is a little above.
+        scene.AddGameObject("Sun", {.rotation = *LookRotationSafe(-level.sky.toSun, Vector3f::kYAxis)})
+            .AddComponent(ClassID::LensFlare)
+            .Set("m_Flare", sunFlare)
+            .Set("m_Color", level.sky.sunlight)
+            .Set("m_Brightness", Min(1, level.sunIntensity))
+            .Set("m_Directional", true);
         // The sky behind the camera, which models what the sun leaves dark.
         AddDistantLight(scene, {-2 * level.sky.toSun.x, 0.4f, -0.8f}, level.sky.haze, 0.28f)
             .Set("m_RenderMode", static_cast<int32_t>(LightRenderMode::NotImportant));
@@ -289,6 +353,7 @@ private:
             .Set("near clip plane", 1)
             .Set("far clip plane", 400);
         camera.AddComponent(ClassID::GUILayer);
+        camera.AddComponent(ClassID::FlareLayer);
         m_Scripts.AddBehaviour(camera, "FollowCamera").fields.AddField({"target", target.transform});
         m_Scripts.AddBehaviour(camera, "Bloom").fields.AddField({"bloom", m_Bloom}).AddField({"blur", m_Blur});
     }
@@ -359,6 +424,7 @@ private:
     StoredReference m_Sea = AddSea(m_Assets);
     StoredReference m_Footstep = AddFootstep(m_Assets);
     WinMovie m_WinMovie = AddWinMovie(m_Assets);
+    StoredReference m_SunFlare = AddSunFlare(m_Assets);
 };
 
 } // namespace

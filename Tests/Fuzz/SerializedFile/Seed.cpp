@@ -1,3 +1,5 @@
+#include "Runtime/Camera/Flares/Flare.h"
+#include "Runtime/GfxDevice/GfxTypes.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Utilities/Strings.h"
@@ -48,6 +50,31 @@ void AddTexts(DataFile& file)
     root.AddComponent(ClassID::GUIText).Set("m_Text", std::string("VA A"));
 }
 
+/// Flares of each layout with elements of every kind, images beyond their layout among them, and the lens flares and
+/// lights that show them: a new flare has a single element, and no component would name it.
+void AddFlares(DataFile& file)
+{
+    const StoredReference texture = file.Add(ClassID::Texture2D);
+    const StoredGameObject root = file.AddGameObject("Flares");
+    root.object.Set("m_IsActive", true);
+    for (const int32_t layout : {0, 1, 3, 9}) {
+        StoredObject& flare =
+            file.Add<Flare>([&](Flare& made) {
+                    made.SetTextureLayout(layout);
+                    made.SetElements({{.m_ImageIndex = 0, .m_Rotate = true},
+                                      {.m_ImageIndex = 2, .m_Position = 1.5f, .m_Zoom = false},
+                                      {.m_ImageIndex = 40, .m_Position = -1, .m_UseLightColor = false}});
+                })
+                .Set("m_FlareTexture", texture);
+        root.AddChild("Point").AddComponent(ClassID::LensFlare).Set("m_Flare", flare);
+        root.AddChild("Directional").AddComponent(ClassID::LensFlare).Set("m_Flare", flare).Set("m_Directional", true);
+        root.AddChild("Sun")
+            .AddComponent(ClassID::Light)
+            .Set("m_Type", static_cast<int32_t>(LightType::Directional))
+            .Set("m_Flare", flare);
+    }
+}
+
 /// A small file for each class, in several forms.
 bool WriteClasses(const fs::path& corpus)
 {
@@ -72,6 +99,7 @@ bool WriteClasses(const fs::path& corpus)
         AddTriangle(meshes, MeshCompression::Off);
         AddTriangle(meshes, MeshCompression::High);
         AddTexts(game.AddFile(FormatString("Texts-%d", formNumber)));
+        AddFlares(game.AddFile(FormatString("Flares-%d", formNumber)));
         if (!game.Write(corpus.string(), form))
             return false;
         ++formNumber;
