@@ -648,6 +648,13 @@ void BulletJoint::Unbind()
     m_State = JointState::Unbound;
 }
 
+void BulletJoint::WakeActors() const
+{
+    for (PhysicsActor* actor : Common().actor)
+        if (actor)
+            actor->WakeUp(0.4f);
+}
+
 void BulletJoint::SetBreakable(float maxForce, float maxTorque)
 {
     std::visit(
@@ -684,48 +691,56 @@ void BulletJoint::SetRevoluteFlags(RevoluteJointFlags flags)
 {
     if (auto* revolute = Own<RevoluteJointDescription>())
         revolute->flags = flags;
+    WakeActors();
 }
 
 void BulletJoint::SetMotor(const JointMotorDescription& motor)
 {
     if (auto* revolute = Own<RevoluteJointDescription>())
         revolute->motor = motor;
+    WakeActors();
 }
 
 void BulletJoint::SetSpring(const JointSpringDescription& spring)
 {
     if (auto* revolute = Own<RevoluteJointDescription>())
         revolute->spring = spring;
+    WakeActors();
 }
 
 void BulletJoint::SetLimits(const JointLimitPair& limits)
 {
     if (auto* revolute = Own<RevoluteJointDescription>())
         revolute->limit = limits;
+    WakeActors();
 }
 
 void BulletJoint::SetDrivePosition(const Vector3f& position)
 {
     if (auto* d6 = Own<D6JointDescription>())
         d6->drivePosition = position;
+    WakeActors();
 }
 
 void BulletJoint::SetDriveOrientation(const Quaternionf& orientation)
 {
     if (auto* d6 = Own<D6JointDescription>())
         d6->driveOrientation = orientation;
+    WakeActors();
 }
 
 void BulletJoint::SetDriveLinearVelocity(const Vector3f& velocity)
 {
     if (auto* d6 = Own<D6JointDescription>())
         d6->driveLinearVelocity = velocity;
+    WakeActors();
 }
 
 void BulletJoint::SetDriveAngularVelocity(const Vector3f& velocity)
 {
     if (auto* d6 = Own<D6JointDescription>())
         d6->driveAngularVelocity = velocity;
+    WakeActors();
 }
 
 void BulletJoint::PrepareStep(float timeStep)
@@ -786,9 +801,10 @@ void BulletJoint::Project()
         return;
     const PhysicsJointDescription& common = Common();
     auto movable = [](PhysicsActor* actor) { return actor && static_cast<BulletActor*>(actor)->IsSimulatedBody(); };
-    // The second body follows the first; against the world, or a body that cannot move, the other one does.
-    const bool moveB = movable(common.actor[1]);
-    if (!moveB && !movable(common.actor[0]))
+    // The first body is put back against the second, as a limb against the body it hangs from; against one that
+    // cannot move, the second follows the first.
+    const bool moveB = !movable(common.actor[0]);
+    if (moveB && !movable(common.actor[1]))
         return;
     BulletActor& moved = *static_cast<BulletActor*>(common.actor[moveB ? 1 : 0]);
     const JointPose pose = m_Constraint->ComputePose();

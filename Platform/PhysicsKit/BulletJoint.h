@@ -74,6 +74,8 @@ private:
     }
     void Bind(const Description& description);
     void AddToWorld();
+    /// A changed joint moves bodies that rest.
+    void WakeActors() const;
     void RemoveFromWorld();
     template <class T> T* Own() { return std::get_if<T>(&m_Description); }
 

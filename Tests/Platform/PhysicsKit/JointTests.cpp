@@ -144,10 +144,10 @@ TEST_F(JointTests, ProjectionPullsAStretchedChainBack)
             const float x = 10 * static_cast<float>(ToUnderlying(mode));
             links.push_back(&AddBody({x, -0.5f * static_cast<float>(i + 1), 0}, kSmallBox));
             D6JointDescription link;
-            link.actor[0] = i == 0 ? nullptr : links[i - 1];
-            link.actor[1] = links[i];
-            link.localAnchor[0] = i == 0 ? Vector3f{x, -0.25f, 0} : Vector3f{0, -0.25f, 0};
-            link.localAnchor[1] = {0, 0.25f, 0};
+            link.actor[0] = links[i];
+            link.actor[1] = i == 0 ? nullptr : links[i - 1];
+            link.localAnchor[0] = {0, 0.25f, 0};
+            link.localAnchor[1] = i == 0 ? Vector3f{x, -0.25f, 0} : Vector3f{0, -0.25f, 0};
             link.xMotion = link.yMotion = link.zMotion = JointMotion::Locked;
             link.projectionMode = mode;
             link.projectionDistance = 0.05f;
