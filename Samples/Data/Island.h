@@ -20,6 +20,7 @@ private:
 
     void AddTemple(const StoredGameObject& island, uint32_t seed) const;
     void AddCrates(const StoredGameObject& island) const;
+    void AddBridge(const StoredGameObject& island) const;
     void AddWilderness(const StoredGameObject& island, uint32_t seed) const;
     void AddSea(const StoredGameObject& island, const StoredReference& sky) const;
     void AddOrrery(const StoredGameObject& island, const StoredReference& sky) const;
