@@ -119,6 +119,21 @@ TEST_F(JointTests, ACharacterJointStartsLimitedAndTargetsTheBodysRotation)
     EXPECT_NEAR(Dot(joint.GetTargetRotation(), turned), 1, 1e-5f);
 }
 
+TEST_F(JointTests, LoadedLimitsAreClampedAndABodyJoinedToItselfLetGo)
+{
+    GameObject& limb = MakeBody("Limb", {0, 0, 0});
+    CharacterJoint& joint = *AddComponent<CharacterJoint>(limb);
+    joint.SetSwing1Limit({.limit = 200});
+    joint.SetLowTwistLimit({.limit = -270});
+    // Set by a script, the own body is refused by the kit, which leaves no joint.
+    joint.SetConnectedBody(limb.QueryComponent<Rigidbody>());
+    EXPECT_EQ(joint.GetKitJoint(), nullptr);
+    joint.CheckConsistency();
+    EXPECT_EQ(joint.GetSwing1Limit().limit, 180);
+    EXPECT_EQ(joint.GetLowTwistLimit().limit, -180);
+    EXPECT_EQ(joint.GetConnectedBody().GetInstanceID(), 0);
+}
+
 TEST_F(JointTests, AConfigurableJointInWorldSpaceKeepsItsFramesWhenMadeAgain)
 {
     // Turned a quarter about y, so that its local frames differ from the world's.
