@@ -135,7 +135,7 @@ protected:
     {
         Reanchor<Description>(flags, [](Description&) {});
     }
-    /// The transform of the connected body while it takes part; null for the world.
+    /// The transform of the connected body while its game object is active; null for the world.
     Transform* GetConnectedTransform() const;
     Rigidbody* GetConnectedRigidbody() const;
 

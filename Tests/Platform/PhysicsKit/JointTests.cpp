@@ -136,7 +136,7 @@ TEST_F(JointTests, ASlerpDriveTurnsTheBodyToItsTarget)
 
 TEST_F(JointTests, ProjectionPullsAStretchedChainBack)
 {
-    // The chain's last link is pulled 3 m aside; in one step the solver alone mends only part of that.
+    // The chain's last link is pulled 3 m aside; in one step the solver alone mends only a fifth of that.
     m_Scene->SetGravity(Vector3f::kZero);
     for (const JointProjectionMode mode : {JointProjectionMode::None, JointProjectionMode::PointMinimumDistance}) {
         std::vector<PhysicsActor*> links;

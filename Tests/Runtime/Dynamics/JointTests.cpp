@@ -86,7 +86,7 @@ TEST_F(JointTests, AJointToABodyOfAnInactiveGameObjectHangsFromTheWorld)
     EXPECT_EQ(d6.twistMotion, JointMotion::Locked);
     EXPECT_FALSE(IsInMainScene(other));
 
-    // Once it takes part, the same body is joined anew; its actor going unbinds the kit joint.
+    // Once it is active, the same body is joined anew; its actor going unbinds the kit joint.
     other.Activate();
     joint.SetConnectedBody(other.QueryComponent<Rigidbody>());
     EXPECT_EQ(Saved<D6JointDescription>(joint).actor[1], other.QueryComponent<Rigidbody>()->GetActor());
