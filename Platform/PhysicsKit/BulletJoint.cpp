@@ -287,6 +287,11 @@ void JointConstraint::BuildRows()
                 BuildD6(description);
         },
         m_Joint.GetDescription());
+    // Values set on a live joint reach it unchecked; a row that is not a number would spread through the island.
+    std::erase_if(m_Rows, [](const JointRow& row) {
+        return !std::isfinite(row.target) || !std::isfinite(row.compliance) || std::isnan(row.low) ||
+               std::isnan(row.high) || !std::isfinite(row.linear.length2()) || !std::isfinite(row.angular.length2());
+    });
 }
 
 void JointConstraint::BuildRevolute(const RevoluteJointDescription& description)

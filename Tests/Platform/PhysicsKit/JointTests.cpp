@@ -231,6 +231,26 @@ TEST_F(JointTests, AJointReadBackAndLoadedAgainKeepsItsValues)
     EXPECT_EQ(saved.motor.maxForce, 7);
 }
 
+TEST_F(JointTests, NumbersThatAreNoneOnALiveJointLeaveTheBodiesFinite)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    PhysicsActor& body = AddBody({0, 0, 0}, kSmallBox);
+    auto drive = ToWorld<D6JointDescription>(body, Vector3f::kZero, {1, 0, 0}, {0, 1, 0});
+    drive.flags = D6JointFlags::SlerpDrive;
+    drive.slerpDrive = {.type = JointDriveType::Position, .spring = 20, .damping = 2, .forceLimit = nan};
+    drive.xDrive = {.type = JointDriveType::Velocity, .damping = 1};
+    drive.xMotion = JointMotion::Limited;
+    drive.linearLimit = {.value = 0.1f, .restitution = nan};
+    PhysicsJoint* joint = m_Scene->CreateJoint(drive);
+    ASSERT_NE(joint, nullptr);
+    joint->SetDriveOrientation({nan, 0, 0, 1});
+    joint->SetDriveLinearVelocity({nan, 0, 0});
+    body.SetLinearVelocity({0, 0, 0});
+    Step(20);
+    const Vector3f position = body.GetGlobalPose().position;
+    EXPECT_TRUE(std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z));
+}
+
 TEST_F(JointTests, TheKitRefusesWhatItCannotSimulate)
 {
     PhysicsActor& a = AddBody({0, 0, 0}, kSmallBox);
