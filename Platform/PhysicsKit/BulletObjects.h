@@ -251,6 +251,7 @@ private:
 };
 
 class MaterialContactSolver;
+class BulletJoint;
 
 class BulletScene final : public PhysicsScene {
 public:
@@ -263,6 +264,11 @@ public:
     PhysicsActor* CreateActor(const PhysicsActorDescription& description) override;
     void ReleaseActor(PhysicsActor& actor) override;
     size_t GetActorCount() const override { return m_Actors.size(); }
+    PhysicsJoint* CreateJoint(const RevoluteJointDescription& description) override;
+    PhysicsJoint* CreateJoint(const DistanceJointDescription& description) override;
+    PhysicsJoint* CreateJoint(const D6JointDescription& description) override;
+    void ReleaseJoint(PhysicsJoint& joint) override;
+    size_t GetJointCount() const override { return m_Joints.size(); }
     uint16_t CreateMaterial(const PhysicsMaterialDescription& description) override;
     void ReleaseMaterial(uint16_t index) override;
     PhysicsMaterialDescription GetMaterial(uint16_t index) const override;
@@ -336,6 +342,10 @@ private:
     void ReportContacts();
     bool WasTouching(const PairKey& key) const;
     void ReportTriggers();
+    template <class Description> PhysicsJoint* AddJoint(const Description& description);
+    /// Breaks, then projection, after the solve.
+    void FinishJoints(float timeStep);
+    void ReportJointBreaks();
     static void AfterInternalTick(btDynamicsWorld* world, btScalar timeStep);
 
     BulletKit& m_Kit;
@@ -346,6 +356,8 @@ private:
     std::unique_ptr<MaterialContactSolver> m_Solver;
     std::unique_ptr<btDiscreteDynamicsWorld> m_World;
     std::vector<std::unique_ptr<BulletActor>> m_Actors;
+    std::vector<std::unique_ptr<BulletJoint>> m_Joints;
+    std::vector<std::pair<BulletJoint*, float>> m_BrokenJoints; ///< With the impulse that broke each, this step.
     std::vector<std::optional<PhysicsMaterialDescription>> m_Materials;
     std::set<PairKey> m_IgnoredShapePairs;
     uint32_t m_GroupCollision[32];

@@ -1,3 +1,4 @@
+#include "Platform/PhysicsKit/BulletJoint.h"
 #include "Platform/PhysicsKit/MaterialContactSolver.h"
 
 #include "Runtime/Utilities/Strings.h"
@@ -43,6 +44,7 @@ BulletScene::BulletScene(BulletKit& kit, bool simulated) : m_Kit(kit)
 
 BulletScene::~BulletScene()
 {
+    m_Joints.clear();
     m_Actors.clear();
 }
 
@@ -100,12 +102,73 @@ void BulletScene::ReleaseActor(PhysicsActor& actor)
     if (found == m_Actors.end())
         return;
     BulletActor& released = **found;
+    // Bullet would keep solving a joint against the body that goes; ours stops acting.
+    for (const std::unique_ptr<BulletJoint>& joint : m_Joints)
+        if (joint->Uses(released))
+            joint->Unbind();
+    std::erase_if(m_BrokenJoints, [&](const auto& broken) { return broken.first->Uses(released); });
     ForgetActor(released);
     for (PhysicsShape* shape : released.GetShapes())
         ForgetShape(static_cast<BulletShape&>(*shape));
     if (released.IsInWorld())
         WakeTouching(released.GetBody());
     m_Actors.erase(found);
+}
+
+template <class Description> PhysicsJoint* BulletScene::AddJoint(const Description& description)
+{
+    if (!m_World) {
+        GetGuard().Refuse("joints act only in a simulated scene");
+        return nullptr;
+    }
+    if (!BulletJoint::IsValid(*this, description))
+        return nullptr;
+    m_Joints.push_back(std::make_unique<BulletJoint>(*this, description));
+    return m_Joints.back().get();
+}
+
+PhysicsJoint* BulletScene::CreateJoint(const RevoluteJointDescription& description)
+{
+    return AddJoint(description);
+}
+
+PhysicsJoint* BulletScene::CreateJoint(const DistanceJointDescription& description)
+{
+    return AddJoint(description);
+}
+
+PhysicsJoint* BulletScene::CreateJoint(const D6JointDescription& description)
+{
+    return AddJoint(description);
+}
+
+void BulletScene::ReleaseJoint(PhysicsJoint& joint)
+{
+    std::erase_if(m_BrokenJoints, [&](const auto& broken) { return broken.first == &joint; });
+    std::erase_if(m_Joints, [&](const auto& owned) { return owned.get() == &joint; });
+}
+
+void BulletScene::FinishJoints(float timeStep)
+{
+    for (const std::unique_ptr<BulletJoint>& joint : m_Joints) {
+        float impulse = 0;
+        if (joint->CheckBreak(timeStep, impulse))
+            m_BrokenJoints.emplace_back(joint.get(), impulse);
+        else
+            joint->Project();
+    }
+}
+
+void BulletScene::ReportJointBreaks()
+{
+    // A receiver may not change the scene, so the list stands while it is told.
+    for (const auto& [joint, impulse] : m_BrokenJoints) {
+        if (m_Reports && !m_Reports->OnJointBreak(impulse, *joint))
+            continue;
+        BulletJoint* released = joint;
+        std::erase_if(m_Joints, [&](const auto& owned) { return owned.get() == released; });
+    }
+    m_BrokenJoints.clear();
 }
 
 uint16_t BulletScene::CreateMaterial(const PhysicsMaterialDescription& description)
@@ -282,6 +345,8 @@ void BulletScene::PrepareStep(float timeStep)
         if (actor->IsSimulatedBody() && !actor->IsSleeping())
             iterations = std::max(iterations, actor->GetSolverIterationCount());
     }
+    for (const std::unique_ptr<BulletJoint>& joint : m_Joints)
+        joint->PrepareStep(timeStep);
     btContactSolverInfo& solver = m_World->getSolverInfo();
     // Bullet has one iteration count for the whole world: the most that an awake body asks for.
     solver.m_numIterations = static_cast<int>(iterations ? iterations : 4);
@@ -314,8 +379,10 @@ void BulletScene::Simulate(float timeStep)
     PrepareStep(timeStep);
     m_World->stepSimulation(timeStep, 0);
     FinishStep();
+    FinishJoints(timeStep);
     ReportContacts();
     ReportTriggers();
+    ReportJointBreaks();
     m_InStep = false;
 }
 

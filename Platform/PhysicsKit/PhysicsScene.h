@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/PhysicsKit/PhysicsActor.h"
+#include "Platform/PhysicsKit/PhysicsJoint.h"
 
 #include <vector>
 
@@ -37,6 +38,14 @@ public:
     virtual void OnTrigger(PhysicsShape& trigger, PhysicsShape& other, TriggerStatus status) = 0;
     /// For actor pairs whose contact groups ask for it. Falling asleep ends no touch.
     virtual void OnContact(const PhysicsContactPair& pair) = 0;
+    /// A joint broke under `impulse` (its force or torque over the step's length). True releases it at once, as
+    /// after `PhysicsScene::ReleaseJoint`; false leaves it broken.
+    virtual bool OnJointBreak(float impulse, PhysicsJoint& joint)
+    {
+        (void)impulse;
+        (void)joint;
+        return true;
+    }
 };
 
 /// A world of actors. Queries take a mask of shape groups: a shape counts when the bit of its group is set.
@@ -53,6 +62,13 @@ public:
     /// Bodies that rest on the actor wake up.
     virtual void ReleaseActor(PhysicsActor& actor) = 0;
     virtual size_t GetActorCount() const = 0;
+
+    /// Null, after an error, for a description that the kit refuses. Releasing one of its actors unbinds the joint.
+    virtual PhysicsJoint* CreateJoint(const RevoluteJointDescription& description) = 0;
+    virtual PhysicsJoint* CreateJoint(const DistanceJointDescription& description) = 0;
+    virtual PhysicsJoint* CreateJoint(const D6JointDescription& description) = 0;
+    virtual void ReleaseJoint(PhysicsJoint& joint) = 0;
+    virtual size_t GetJointCount() const = 0;
 
     /// Material 0 exists from the start. The index stays valid until the material is released.
     virtual uint16_t CreateMaterial(const PhysicsMaterialDescription& description) = 0;

@@ -303,7 +303,8 @@ bool PhysicsManager::IsDefaultMaterial(const PhysicMaterial& material) const
 
 void PhysicsManager::RecreateSceneIfEmpty()
 {
-    if (!gScene || gScene->GetActorCount() != 0)
+    // An unbound joint still belongs to its component, which releases it through this scene.
+    if (!gScene || gScene->GetActorCount() != 0 || gScene->GetJointCount() != 0)
         return;
     const std::vector<PhysicMaterial*> materials = FindObjectsOfType<PhysicMaterial>();
     for (PhysicMaterial* material : materials)

@@ -32,6 +32,12 @@ struct TriggerRecord {
     Collider* other;
 };
 
+/// A joint that broke in a step: "OnJointBreak" goes to its game object after the poses are written back.
+struct JointBreakRecord {
+    float impulse;
+    int32_t jointInstanceID;
+};
+
 /// The physics settings, the fixed step and the queries. The kit and its two scenes live from class initialisation to
 /// class clean-up: the main scene, where every active body and collider is, and one that only keeps the bodies of
 /// inactive game objects. Main thread only.
@@ -103,12 +109,14 @@ private:
 
     void OnTrigger(PhysicsShape& trigger, PhysicsShape& other, TriggerStatus status) override;
     void OnContact(const PhysicsContactPair& pair) override;
+    bool OnJointBreak(float impulse, PhysicsJoint& joint) override;
     void InstallReports();
     void RemoveReports();
     void WriteBackPoses();
     void DispatchReports();
     void DispatchTriggers();
     void DispatchCollisions();
+    void DispatchJointBreaks();
 
     Vector3f m_Gravity{0, -9.81f, 0};
     bool m_RaycastsHitTriggers = true;
@@ -117,6 +125,7 @@ private:
     std::vector<PhysicsShape*> m_OverlapShapes;
     std::vector<TriggerRecord> m_TriggerRecords;
     std::vector<Collision> m_CollisionRecords;
+    std::vector<JointBreakRecord> m_JointBreakRecords;
     size_t m_CollisionRecordCount = 0; ///< The records in use; the rest keep their storage for the next step.
     int32_t m_SolverIterationCount = 6;
     List<RigidbodyInterpolationInfo> m_Interpolated;

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Profiler/ProfilerSample.h"
@@ -170,11 +171,22 @@ void PhysicsManager::OnContact(const PhysicsContactPair& pair)
                                    static_cast<Collider*>(point.shape1->GetUserData()), point.point, point.normal});
 }
 
+bool PhysicsManager::OnJointBreak(float impulse, PhysicsJoint& kitJoint)
+{
+    // The kit releases the broken joint as soon as this returns.
+    if (auto* joint = static_cast<Joint*>(kitJoint.GetUserData())) {
+        joint->ForgetKitJoint();
+        m_JointBreakRecords.push_back({impulse, joint->GetInstanceID()});
+    }
+    return true;
+}
+
 void PhysicsManager::DispatchReports()
 {
     SetDestroyImmediateForbidden(true);
     DispatchTriggers();
     DispatchCollisions();
+    DispatchJointBreaks();
     SetDestroyImmediateForbidden(false);
 }
 
@@ -221,6 +233,22 @@ void PhysicsManager::DispatchCollisions()
         }
     }
     m_CollisionRecordCount = 0;
+}
+
+void PhysicsManager::DispatchJointBreaks()
+{
+    // A handler may break, add or destroy joints; each record is looked up afresh by its id.
+    for (size_t i = 0; i < m_JointBreakRecords.size(); ++i) {
+        const JointBreakRecord record = m_JointBreakRecords[i];
+        const PPtr<Joint> joint(record.jointInstanceID);
+        if (Joint* heard = joint.Get(); heard && heard->GetGameObjectPtr() && heard->IsActive())
+            heard->GetGameObjectPtr()->SendMessageAny(MessageID::OnJointBreak, record.impulse);
+        if (Joint* broken = joint.Get(); broken && broken->GetGameObjectPtr()) {
+            broken->GetGameObjectPtr()->RemoveComponent(*broken);
+            DestroyObject(broken);
+        }
+    }
+    m_JointBreakRecords.clear();
 }
 
 } // namespace Vorna

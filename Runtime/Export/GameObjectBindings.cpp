@@ -124,6 +124,7 @@ template <class Owner> void AddSharedMembers(ClassBinding& scriptClass)
         Owner::template Property<&GetFirst<ClassID::Rigidbody>>("Rigidbody rigidbody"),
         Owner::template Property<&GetFirst<ClassID::Collider>>("Collider collider"),
         Owner::template Property<&GetFirst<ClassID::ConstantForce>>("ConstantForce constantForce"),
+        Owner::template Property<&GetFirst<ClassID::HingeJoint>>("HingeJoint hingeJoint"),
         Owner::template Property<&GetFirst<ClassID::ParticleEmitter>>("ParticleEmitter particleEmitter"),
         Owner::template Property<&GetFirst<ClassID::Animation>>("Animation animation"),
         Owner::template Property<&GetFirst<ClassID::AudioSource>>("AudioSource audio"),

@@ -182,6 +182,7 @@ void Island::AddTo(DataFile& level, const StoredReference& sky, const Vector3f& 
         .Set("m_Size", Vector3f(plazaWidth, 1, plazaWidth));
     AddTemple(island, seed);
     AddCrates(island);
+    AddBridge(island);
     AddWilderness(island, seed);
     AddSeaStack(island, toSun);
     AddSea(island, sky);
@@ -235,6 +236,45 @@ void Island::AddCrates(const StoredGameObject& island) const
         crate.AddComponent(ClassID::BoxCollider);
         crate.AddComponent(ClassID::Rigidbody).Set("m_Mass", 0.5f);
         turn += 0.13f;
+    }
+}
+
+/// A bridge of planks on hinges, sagging between two posts on the plaza's north-west, high enough that the wizard
+/// walks under it to every crystal.
+void Island::AddBridge(const StoredGameObject& island) const
+{
+    constexpr int32_t kPlanks = 9;
+    constexpr float kSpan = 5, kSag = 0.6f, kPostHeight = 3.4f;
+    const Vector3f left{-8.5f, kPostHeight, 7.5f};
+    const Vector3f right = left + Vector3f(kSpan, 0, 0);
+    for (const Vector3f& top : {left, right})
+        Place(island, "Post", m_Crate, {top - Vector3f(0, kPostHeight / 2, 0), {}, {0.3f, kPostHeight, 0.3f}});
+    // The planks' ends lie on a parabola, so that the bridge hangs as laid out.
+    const auto end = [&](int32_t i) {
+        const float t = static_cast<float>(i) / kPlanks;
+        return Lerp(left, right, t) - Vector3f(0, kSag * (1 - (2 * t - 1) * (2 * t - 1)), 0);
+    };
+    StoredReference previous;
+    for (int32_t i = 0; i < kPlanks; ++i) {
+        const Vector3f from = end(i), to = end(i + 1);
+        const Vector3f along = to - from;
+        const Quaternionf tilt = AxisAngleToQuaternion(Vector3f::kZAxis, std::atan2(along.y, along.x));
+        const StoredGameObject plank =
+            island.AddChild("Plank", {(from + to) * 0.5f, tilt, {Magnitude(along) * 0.96f, 0.08f, 1.1f}});
+        Show(plank, m_Crate.mesh, m_Crate.material);
+        plank.AddComponent(ClassID::BoxCollider);
+        const StoredObject& body = plank.AddComponent(ClassID::Rigidbody).Set("m_Mass", 0.4f);
+        const auto hinge = [&](float side, const StoredReference& to) {
+            plank.AddComponent(ClassID::HingeJoint)
+                .Set("m_Anchor", Vector3f(side / 0.96f, 0, 0))
+                .Set("m_Axis", Vector3f::kZAxis)
+                .Set("m_ConnectedBody", to);
+        };
+        // The first plank hangs from the left post, each next one from the one before, the last also from the right.
+        hinge(-0.5f, previous);
+        if (i == kPlanks - 1)
+            hinge(0.5f, StoredReference());
+        previous = body;
     }
 }
 

@@ -20,6 +20,7 @@ private:
 
     void AddTemple(const StoredGameObject& island, uint32_t seed) const;
     void AddCrates(const StoredGameObject& island) const;
+    void AddBridge(const StoredGameObject& island) const;
     void AddWilderness(const StoredGameObject& island, uint32_t seed) const;
     StoredObject& AddRock(const StoredGameObject& island, std::string_view name, const Placement& placement) const;
     void AddSeaStack(const StoredGameObject& island, const Vector3f& toSun) const;

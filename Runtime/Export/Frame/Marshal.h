@@ -61,6 +61,7 @@ concept Blittable = Record<T> || std::is_same_v<T, float> || std::is_same_v<T, u
 
 template <class T> inline constexpr const ScriptType* kStoredType = Marshal<T>::kType;
 template <> inline constexpr const ScriptType* kStoredType<uint8_t> = &kScriptByte;
+template <> inline constexpr const ScriptType* kStoredType<int16_t> = &kScriptShort;
 
 template <class T> inline constexpr ScriptType kArrayType{ScriptType::Kind::Array, {}, kStoredType<T>};
 template <class T> inline constexpr ScriptType kReferenceType{ScriptType::Kind::Reference, {}, kStoredType<T>};

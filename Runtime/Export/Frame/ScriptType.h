@@ -32,6 +32,7 @@ template <class T, ScriptType::Kind kKind> inline constinit ScriptType gDeclared
 inline constexpr ScriptType kScriptVoid{ScriptType::Kind::Void, "void"};
 inline constexpr ScriptType kScriptBool{ScriptType::Kind::Primitive, "bool"};
 inline constexpr ScriptType kScriptByte{ScriptType::Kind::Primitive, "byte"};
+inline constexpr ScriptType kScriptShort{ScriptType::Kind::Primitive, "short"};
 inline constexpr ScriptType kScriptFloat{ScriptType::Kind::Primitive, "float"};
 inline constexpr ScriptType kScriptIntPtr{ScriptType::Kind::Primitive, "IntPtr"};
 inline constexpr ScriptType kScriptInt{ScriptType::Kind::Integer, "int"};

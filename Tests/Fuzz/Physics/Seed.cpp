@@ -38,6 +38,42 @@ void AddLevel(DataFile& file)
     wheel.object.Set("m_IsActive", true);
     wheel.AddComponent(ClassID::Rigidbody).Set("m_IsKinematic", true);
     wheel.AddComponent(ClassID::CapsuleCollider);
+
+    // A chain of one joint of each kind, hanging from the world, with limits, drives and break limits set.
+    StoredReference previous;
+    for (int32_t i = 0; const ClassID kind : {ClassID::HingeJoint, ClassID::FixedJoint, ClassID::SpringJoint,
+                                              ClassID::CharacterJoint, ClassID::ConfigurableJoint}) {
+        const StoredGameObject link =
+            file.AddGameObject("Link", {.position = {-3, 4 - 0.6f * static_cast<float>(i++), 0}});
+        link.object.Set("m_IsActive", true);
+        const StoredObject& linkBody = link.AddComponent(ClassID::Rigidbody);
+        link.AddComponent(ClassID::SphereCollider).Set("m_Radius", 0.2f);
+        StoredObject& joint = link.AddComponent(kind)
+                                  .Set("m_ConnectedBody", previous)
+                                  .Set("m_BreakTorque", 40.0f)
+                                  .Set("m_BreakForce", 400.0f);
+        if (kind != ClassID::FixedJoint)
+            joint.Set("m_Anchor", Vector3f(0, 0.3f, 0));
+        if (kind == ClassID::HingeJoint)
+            joint.Set("m_UseLimits", true).Set("m_Limits.min", -30.0f).Set("m_Limits.max", 45.0f);
+        if (kind == ClassID::CharacterJoint)
+            joint.Set("m_Swing1Limit.limit", 100.0f).Set("m_Swing2Limit.limit", 30.0f);
+        if (kind == ClassID::ConfigurableJoint)
+            joint.Set("m_XMotion", 0)
+                .Set("m_YMotion", 1)
+                .Set("m_ZMotion", 0)
+                .Set("m_LinearLimit.limit", 0.2f)
+                .Set("m_AngularXMotion", 1)
+                .Set("m_LowAngularXLimit.limit", -20.0f)
+                .Set("m_RotationDriveMode", 1)
+                .Set("m_SlerpDrive.mode", 1)
+                .Set("m_SlerpDrive.positionSpring", 5.0f)
+                .Set("m_SlerpDrive.maximumForce", 10.0f)
+                .Set("m_ProjectionMode", 1)
+                .Set("m_ProjectionDistance", 0.1f)
+                .Set("m_ProjectionAngle", 5.0f);
+        previous = linkBody;
+    }
 }
 
 bool WriteLevels(const fs::path& corpus)

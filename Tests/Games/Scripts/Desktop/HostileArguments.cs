@@ -114,8 +114,11 @@ public class HostileArguments : GameTest {
     {
         if (type.IsByRef)
             type = type.GetElementType();
-        if (type == typeof(int) || type == typeof(long) || type == typeof(short) || type == typeof(sbyte))
+        if (type == typeof(int) || type == typeof(long))
             return Convert.ChangeType(new long[] { -1, int.MinValue, int.MaxValue, 1 << 20, 32, 1 << 30 }[row], type);
+        if (type == typeof(short) || type == typeof(sbyte))
+            return Convert.ChangeType(new long[] { -1, -128, 127, short.MinValue, 32, short.MaxValue }[row] %
+                                          (type == typeof(sbyte) ? 128 : 32768), type);
         if (type == typeof(uint) || type == typeof(ulong) || type == typeof(ushort) || type == typeof(byte))
             return Convert.ChangeType(new ulong[] { 255, 65535, 1 << 20, 32, 1 << 30, 7 }[row] % MaxOf(type), type);
         if (type == typeof(float))
