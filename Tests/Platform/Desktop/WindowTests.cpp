@@ -162,6 +162,10 @@ TEST(Clipboard, ExchangesTextWithOtherPrograms)
 
     RunProgram({"sh", "-c", "printf 'naïve' | xclip -selection clipboard"});
     EXPECT_TRUE(Eventually([] { return GetClipboardText() == "naïve"; }));
+
+    // An image is no text.
+    RunProgram({"sh", "-c", "printf '\\211PNG' | xclip -selection clipboard -target image/png"});
+    EXPECT_TRUE(Eventually([] { return GetClipboardText().empty(); }));
 }
 
 } // namespace
