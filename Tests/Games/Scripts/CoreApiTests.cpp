@@ -82,8 +82,8 @@ TEST(CoreApi, PlaysTheGUIWithTheMouseAndTheKeyboard)
     GameProcess player = game.Start({"-force-opengl"});
     const std::string window = desktop.WaitForWindow(TestGame::kTitle);
 
-    // Positions count from the window's top left. A request to reply through the clipboard is another program's
-    // part: once the player has copied, it reads the clipboard and copies back what it heard.
+    // Positions count from the window's top left. A request to reply through the clipboard is played by another
+    // program: once the player has copied, it reads the clipboard and copies back what it heard.
     constexpr int kCaseCount = 12;
     constexpr std::string_view kReply = " reply-through-clipboard";
     for (int i = 0; i < kCaseCount; ++i) {
