@@ -121,14 +121,15 @@ public class PlaysTheGUI : GameTest {
     /// The test around answers the copy with what another program read from the clipboard.
     public IEnumerator CopyingHandsTheSelectionToOtherPrograms()
     {
-        string selected = m_Area.Substring(LineStart(1), LineStart(4) + 3 - LineStart(1));
+        int from = LineStart(1), to = LineStart(4) + 3;
+        string selected = m_Area.Substring(from, to - from);
         return Ask("key ctrl+c reply-through-clipboard", () => GUIUtility.systemCopyBuffer == "Heard: " + selected);
     }
 
     public IEnumerator PastingReplacesTheSelectionWithWhatAnotherProgramCopied()
     {
-        string expected = m_Area.Substring(0, LineStart(1)) + "Heard: " + m_Area.Substring(LineStart(1), LineStart(4) + 3 - LineStart(1)) +
-                          m_Area.Substring(LineStart(4) + 3);
+        int from = LineStart(1), to = LineStart(4) + 3;
+        string expected = m_Area.Substring(0, from) + "Heard: " + m_Area.Substring(from, to - from) + m_Area.Substring(to);
         return Ask("key ctrl+v", () => m_Area == expected);
     }
 }
