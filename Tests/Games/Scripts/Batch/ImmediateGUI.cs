@@ -97,6 +97,20 @@ public class ImmediateGUI : GameTest {
         Assert.Equal("GameSkin", skin.name);
     }
 
+    public void AStyleWhoseFontWasDestroyedMeasuresWithTheDefaultFont()
+    {
+        var builtin = (Font)Resources.GetBuiltinResource(typeof(Font), "Arial Rounded Bold.ttf");
+        var font = (Font)Instantiate(builtin);
+        var content = new GUIContent("Measured");
+        var plain = new GUIStyle();
+        var styled = new GUIStyle { font = font };
+        Assert.Near(plain.CalcSize(content), styled.CalcSize(content));
+        DestroyImmediate(font);
+        styled.wordWrap = false; // so that the style copies its settings again
+        Assert.Near(plain.CalcSize(content), styled.CalcSize(content));
+        Assert.Near(plain.lineHeight, styled.lineHeight);
+    }
+
     public void EventsKeepTheirCommandNamesAsTheirOwnTexts()
     {
         Assert.Equal("", CallInternal(typeof(Event), "ConvertCStringToString", IntPtr.Zero));
