@@ -2,6 +2,7 @@
 #include "Tests/Support/Desktop/ChildProcess.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace Vorna {
 namespace {
@@ -64,15 +65,17 @@ TEST(CoreApi, HearsRealKeysAndTheMouse)
     ScriptGame::ExpectToPass(player);
 }
 
-/// As another program would: waits for text on the clipboard, then puts "Heard: " and that text there.
-void ReplyThroughClipboard()
+/// As another program would: waits for text on the clipboard, then puts "Heard: " and that text there, and serves it
+/// in the foreground for as long as `replier` lives.
+void ReplyThroughClipboard(std::optional<ChildProcess>& replier)
 {
     std::string heard;
     EXPECT_TRUE(Eventually([&] {
         ChildProcess reader({"xclip", "-out", "-selection", "clipboard"});
         return reader.Wait() == 0 && !(heard = reader.GetOutput()).empty();
     }));
-    RunProgram({"sh", "-c", "printf 'Heard: %s' \"$1\" | xclip -selection clipboard", "sh", heard});
+    replier.emplace(std::vector<std::string>{
+        "sh", "-c", "printf 'Heard: %s' \"$1\" | xclip -quiet -selection clipboard", "sh", heard});
 }
 
 TEST(CoreApi, PlaysTheGUIWithTheMouseAndTheKeyboard)
@@ -86,6 +89,7 @@ TEST(CoreApi, PlaysTheGUIWithTheMouseAndTheKeyboard)
     // program: once the player has copied, it reads the clipboard and copies back what it heard.
     constexpr int kCaseCount = 12;
     constexpr std::string_view kReply = " reply-through-clipboard";
+    std::optional<ChildProcess> replier;
     for (int i = 0; i < kCaseCount; ++i) {
         std::string command = player.AwaitLog("Please: ");
         const bool replies = command.ends_with(kReply);
@@ -95,7 +99,7 @@ TEST(CoreApi, PlaysTheGUIWithTheMouseAndTheKeyboard)
             command.insert(at + 10, "--window " + window + " ");
         desktop.Xdotool(command);
         if (replies)
-            ReplyThroughClipboard();
+            ReplyThroughClipboard(replier);
     }
     ScriptGame::ExpectToPass(player);
 }
