@@ -90,7 +90,10 @@ public class PlaysTheGUI : GameTest {
             () => Assert.Near(new Vector2(350, 110), new Vector2(m_Window.x, m_Window.y)));
 
     public IEnumerator TheWindowTakesClicksOnItsControls() =>
-        Ask("mousemove 400 165 click 1", () => m_WindowClicks == 1, () => Assert.Equal(1, m_Clicks));
+        Ask("mousemove 400 165 click 1", () => m_WindowClicks == 1, () => {
+            Assert.Equal(1, m_Clicks);
+            Assert.That(Event.current == null, "The windows' pass is over");
+        });
 
     public IEnumerator TheScriptInFrontTakesTheClickFromTheOneBehind()
     {
