@@ -147,8 +147,11 @@ void DrawGUITextureClipped(const ColorRGBA& color, const Rectf& screenRect, Text
 
 void LoadGUIPixelMatrix(float left, float right, float bottom, float top, const Matrix4x4f& matrix)
 {
-    Matrix4x4f projection = Matrix4x4f().SetOrtho(left, right, bottom, top, -1, 100) * matrix;
-    ApplyHalfTexelOffset(false, projection);
+    // The half-texel shift belongs to the screen, so it goes on the projection before the GUI's own matrix; with rows
+    // counted downwards, as the GUI counts them, its vertical sign turns.
+    Matrix4x4f projection = Matrix4x4f().SetOrtho(left, right, bottom, top, -1, 100);
+    ApplyHalfTexelOffset(bottom > top, projection);
+    projection *= matrix;
     GfxDevice& device = GetGfxDevice();
     device.SetProjectionMatrix(projection);
     device.LoadIdentityWorld();

@@ -55,7 +55,7 @@ void TextMesh::InitializeClass()
 
 TextMesh::~TextMesh()
 {
-    DestroyObject(m_Mesh);
+    DestroyObject(m_Mesh.GetIfLoaded());
 }
 
 void TextMesh::Reset()
@@ -100,11 +100,13 @@ void TextMesh::SetFont(PPtr<Font> font)
 
 Mesh& TextMesh::GetMesh()
 {
-    if (!m_Mesh) {
-        m_Mesh = CreateObject<Mesh>();
-        m_Mesh->SetHideFlags(HideFlags::HideAndDontSave);
+    Mesh* mesh = m_Mesh.GetIfLoaded();
+    if (!mesh) {
+        mesh = CreateObject<Mesh>();
+        mesh->SetHideFlags(HideFlags::HideAndDontSave);
+        m_Mesh = mesh;
     }
-    return *m_Mesh;
+    return *mesh;
 }
 
 void TextMesh::SetupMeshRenderer()

@@ -47,7 +47,8 @@ private:
     int16_t m_Alignment = 0;
     float m_TabSize = 4;
     PPtr<Font> m_Font;
-    Mesh* m_Mesh = nullptr;
+    /// Hidden, and so deleted by the engine's clean-up in any order: it may be gone before this.
+    PPtr<Mesh> m_Mesh;
 };
 
 } // namespace Vorna

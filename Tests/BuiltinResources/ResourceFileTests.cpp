@@ -47,6 +47,27 @@ TEST_F(ResourceFile, HoldsAllButTheResourcesOfTextTerrainAndSkins)
     EXPECT_EQ(GetBuiltinMaterial("Default-Diffuse.mat")->GetShader()->GetName(), "Diffuse");
 }
 
+TEST_F(ResourceFile, HoldsTheGameSkinsImagesWithRoundCornersAndSolidMiddles)
+{
+    int32_t count = 0;
+    for (const auto& [classID, fileID, name] : GetBuiltinResourceTable()) {
+        if (!name.starts_with("GameSkin/") || classID != ClassID::Texture2D)
+            continue;
+        SCOPED_TRACE(name);
+        ++count;
+        const Texture2D* image = GetBuiltinResource<Texture2D>(name);
+        ASSERT_NE(image, nullptr);
+        const int32_t width = image->GetDataWidth(), height = image->GetDataHeight();
+        EXPECT_EQ(image->GetSettings().m_WrapMode, TextureWrapMode::Clamp);
+        // A toggle's box fills only the top left of its image.
+        const bool isToggle = name.starts_with("GameSkin/toggle");
+        EXPECT_EQ(image->GetPixel(0, 0, isToggle ? height - 1 : 0).a, 0);
+        EXPECT_EQ(image->GetPixel(0, width - 1, height - 1).a, 0);
+        EXPECT_GT(image->GetPixel(0, isToggle ? 7 : width / 2, isToggle ? height - 8 : height / 2).a, 0.5f);
+    }
+    EXPECT_EQ(count, 26);
+}
+
 TEST_F(ResourceFile, ShadersGoByTheirNamesAndRunWithoutPrograms)
 {
     for (const BuiltinShader& source : ListBuiltinShaders()) {

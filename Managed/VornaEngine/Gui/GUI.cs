@@ -299,6 +299,8 @@ public static partial class GUI {
             }
             if (evt.type == EventType.Used) {
                 GUIUtility.SetDidGUIWindowsEatLastEvent(true);
+                // No script follows a used event, so the pass ends here.
+                GUIUtility.EndPass();
                 return;
             }
         }

@@ -108,7 +108,7 @@ public static partial class GUIUtility {
                (exception is System.Reflection.TargetInvocationException && exception.InnerException is ExitGUIException);
     }
 
-    static void EndPass()
+    internal static void EndPass()
     {
         GUIClip.Unwind();
         s_IDList = null;

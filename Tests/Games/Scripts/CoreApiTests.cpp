@@ -1,6 +1,8 @@
 #include "Tests/Games/Runner/ScriptGame.h"
+#include "Tests/Support/Desktop/ChildProcess.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace Vorna {
 namespace {
@@ -63,6 +65,19 @@ TEST(CoreApi, HearsRealKeysAndTheMouse)
     ScriptGame::ExpectToPass(player);
 }
 
+/// As another program would: waits for text on the clipboard, then puts "Heard: " and that text there, and serves it
+/// in the foreground for as long as `replier` lives.
+void ReplyThroughClipboard(std::optional<ChildProcess>& replier)
+{
+    std::string heard;
+    EXPECT_TRUE(Eventually([&] {
+        ChildProcess reader({"xclip", "-out", "-selection", "clipboard"});
+        return reader.Wait() == 0 && !(heard = reader.GetOutput()).empty();
+    }));
+    replier.emplace(std::vector<std::string>{
+        "sh", "-c", "printf 'Heard: %s' \"$1\" | xclip -quiet -selection clipboard", "sh", heard});
+}
+
 TEST(CoreApi, PlaysTheGUIWithTheMouseAndTheKeyboard)
 {
     VirtualDesktop desktop;
@@ -70,13 +85,21 @@ TEST(CoreApi, PlaysTheGUIWithTheMouseAndTheKeyboard)
     GameProcess player = game.Start({"-force-opengl"});
     const std::string window = desktop.WaitForWindow(TestGame::kTitle);
 
-    // Positions count from the window's top left.
-    constexpr int kCaseCount = 8;
+    // Positions count from the window's top left. A request to reply through the clipboard is played by another
+    // program: once the player has copied, it reads the clipboard and copies back what it heard.
+    constexpr int kCaseCount = 12;
+    constexpr std::string_view kReply = " reply-through-clipboard";
+    std::optional<ChildProcess> replier;
     for (int i = 0; i < kCaseCount; ++i) {
         std::string command = player.AwaitLog("Please: ");
+        const bool replies = command.ends_with(kReply);
+        if (replies)
+            command.resize(command.size() - kReply.size());
         for (size_t at = command.find("mousemove "); at != std::string::npos; at = command.find("mousemove ", at + 1))
             command.insert(at + 10, "--window " + window + " ");
         desktop.Xdotool(command);
+        if (replies)
+            ReplyThroughClipboard(replier);
     }
     ScriptGame::ExpectToPass(player);
 }

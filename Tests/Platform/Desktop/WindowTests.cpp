@@ -162,6 +162,10 @@ TEST(Clipboard, ExchangesTextWithOtherPrograms)
 
     RunProgram({"sh", "-c", "printf 'naïve' | xclip -selection clipboard"});
     EXPECT_TRUE(Eventually([] { return GetClipboardText() == "naïve"; }));
+
+    // An image is no text. The program serves it in the foreground for as long as the test runs.
+    ChildProcess image({"sh", "-c", "printf '\\211PNG' | xclip -quiet -selection clipboard -target image/png"});
+    EXPECT_TRUE(Eventually([] { return GetClipboardText().empty(); }));
 }
 
 } // namespace

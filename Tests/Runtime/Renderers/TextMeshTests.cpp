@@ -38,6 +38,22 @@ TEST_F(TextMeshes, BuildTheirMeshOnlyWhenTheTextChanges)
     EXPECT_FLOAT_EQ(mesh.GetBounds().m_Extent.x, 1);
 }
 
+TEST_F(TextMeshes, MakeANewMeshWhenTheirsWasDestroyedByAnother)
+{
+    // The engine's clean-up, for one, deletes hidden objects in any order.
+    GameObject& object = MakeGameObject<Transform, MeshRenderer, TextMesh>();
+    TextMesh& text = *object.QueryComponent<TextMesh>();
+    text.SetFont(&m_Font);
+    text.SetText("A");
+    const int32_t first = text.GetMesh().GetInstanceID();
+    DestroyObject(&text.GetMesh());
+    text.SetText("AB");
+    const Mesh& mesh = text.GetMesh();
+    EXPECT_NE(mesh.GetInstanceID(), first);
+    EXPECT_EQ(FindObject(mesh.GetInstanceID()), &mesh);
+    EXPECT_EQ(mesh.GetVertexCount(), 8);
+}
+
 TEST_F(TextMeshes, ReadOlderSpacingsAndFontFields)
 {
     for (const int32_t version : {1, 2}) {

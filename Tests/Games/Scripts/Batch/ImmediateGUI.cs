@@ -81,6 +81,64 @@ public class ImmediateGUI : GameTest {
         Assert.Equal(11, padded.margin.horizontal);
     }
 
+    static object CallInternal(Type type, string method, params object[] arguments) =>
+        type.GetMethod(method, kInternalStatic).Invoke(null, arguments);
+
+    public void TheEngineAnswersWhatAPlayerHasNoUseFor()
+    {
+        Assert.Equal(true, typeof(GUI).GetProperty("usePageScrollbars", kInternalStatic).GetValue(null, null));
+        Gizmos.color = Color.red;
+        Gizmos.matrix = Matrix4x4.TRS(Vector3.one, Quaternion.identity, Vector3.one);
+        Assert.Equal(Color.white, Gizmos.color);
+        Assert.Equal(Matrix4x4.identity, Gizmos.matrix);
+        Assert.Near(2, GUISettings.cursorFlashSpeed);
+        Assert.That(CallInternal(typeof(GUIUtility), "Internal_LoadSkin", 1) == null, "An editor skin");
+        var skin = (GUISkin)CallInternal(typeof(GUIUtility), "Internal_LoadSkin", 0);
+        Assert.Equal("GameSkin", skin.name);
+    }
+
+    public void AStyleWhoseFontWasDestroyedMeasuresWithTheDefaultFont()
+    {
+        var builtin = (Font)Resources.GetBuiltinResource(typeof(Font), "Arial Rounded Bold.ttf");
+        var font = (Font)Instantiate(builtin);
+        var content = new GUIContent("Measured");
+        var plain = new GUIStyle();
+        var styled = new GUIStyle { font = font };
+        Assert.Near(plain.CalcSize(content), styled.CalcSize(content));
+        DestroyImmediate(font);
+        styled.wordWrap = false; // so that the style copies its settings again
+        Assert.Near(plain.CalcSize(content), styled.CalcSize(content));
+        Assert.Near(plain.lineHeight, styled.lineHeight);
+    }
+
+    public void EventsKeepTheirCommandNamesAsTheirOwnTexts()
+    {
+        Assert.Equal("", CallInternal(typeof(Event), "ConvertCStringToString", IntPtr.Zero));
+        var named = (IntPtr)CallInternal(typeof(Event), "ConvertStringToCString", IntPtr.Zero, "Copy \u00e9");
+        Assert.That(named != IntPtr.Zero);
+        Assert.Equal("Copy \u00e9", CallInternal(typeof(Event), "ConvertCStringToString", named));
+        Assert.Equal(IntPtr.Zero, CallInternal(typeof(Event), "ConvertStringToCString", named, null));
+
+        var evt = new Event { commandName = "Paste" };
+        var copy = new Event(evt);
+        evt.commandName = "Cut";
+        Assert.Equal("Paste", copy.commandName);
+    }
+
+    public IEnumerator NestedGroupsShowOnlyWhereTheyOverlapAndCountFromTheInnerCorner()
+    {
+        var nesting = new GameObject("Nesting").AddComponent<NestedGroups>();
+        yield return null;
+        yield return null;
+        Assert.That(nesting.seen, "It ran a repaint");
+        Assert.Equal(new Rect(0, 0, 50, 40), nesting.innerVisible);
+        Assert.Equal(new Vector2(60, 70), nesting.innerOffset);
+        Assert.Near(nesting.outerMouse - new Vector2(50, 50), nesting.innerMouse);
+        Assert.Near(nesting.outerMouse, nesting.mouseAfter);
+        Assert.Equal(new Rect(0, 0, Screen.width, Screen.height), nesting.visibleAfter);
+        Destroy(nesting.gameObject);
+    }
+
     public void ControlIdsNeedAGUICall()
     {
         try {
@@ -125,5 +183,29 @@ public class Destroyer : MonoBehaviour {
         GUI.depth = 5;
         if (victim != null)
             DestroyImmediate(victim);
+    }
+}
+
+/// Records the clip of two groups, one inside the other, as a repaint sees it.
+public class NestedGroups : MonoBehaviour {
+    public bool seen;
+    public Rect innerVisible, visibleAfter;
+    public Vector2 innerOffset, outerMouse, innerMouse, mouseAfter;
+
+    void OnGUI()
+    {
+        if (Event.current.type != EventType.Repaint)
+            return;
+        GUI.BeginGroup(new Rect(10, 20, 100, 90));
+        outerMouse = Event.current.mousePosition;
+        GUI.BeginGroup(new Rect(50, 50, 200, 200));
+        innerVisible = GUIClip.visibleRect;
+        innerOffset = GUIClip.topmostOffset;
+        innerMouse = Event.current.mousePosition;
+        GUI.EndGroup();
+        GUI.EndGroup();
+        mouseAfter = Event.current.mousePosition - new Vector2(10, 20);
+        visibleAfter = GUIClip.visibleRect;
+        seen = true;
     }
 }
