@@ -65,10 +65,12 @@ bool MaterialContactSolver::CombineMaterials(btPersistentManifold& manifold, btM
 {
     const BulletActor* actor0 = ActorOf(manifold.getBody0());
     const BulletActor* actor1 = ActorOf(manifold.getBody1());
-    const BulletShape* shape0 = actor0 ? actor0->FindShapeOfChild(point.m_index0) : nullptr;
-    const BulletShape* shape1 = actor1 ? actor1->FindShapeOfChild(point.m_index1) : nullptr;
-    const PhysicsMaterialDescription& m0 = m_Scene.GetMaterialOrDefault(shape0 ? shape0->GetMaterialIndex() : 0);
-    const PhysicsMaterialDescription& m1 = m_Scene.GetMaterialOrDefault(shape1 ? shape1->GetMaterialIndex() : 0);
+    const BulletShape* shape0 = actor0 ? actor0->FindShapeOfContact(point.m_partId0, point.m_index0) : nullptr;
+    const BulletShape* shape1 = actor1 ? actor1->FindShapeOfContact(point.m_partId1, point.m_index1) : nullptr;
+    const PhysicsMaterialDescription& m0 = m_Scene.GetMaterialOrDefault(
+        shape0 ? shape0->GetMaterialIndexOfTriangle(point.m_partId0 >= 0 ? point.m_index0 : -1) : 0);
+    const PhysicsMaterialDescription& m1 = m_Scene.GetMaterialOrDefault(
+        shape1 ? shape1->GetMaterialIndexOfTriangle(point.m_partId1 >= 0 ? point.m_index1 : -1) : 0);
 
     bool sliding = point.m_userPersistentData == &gSlidingMark;
     if (!point.m_userPersistentData) {
