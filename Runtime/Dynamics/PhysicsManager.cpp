@@ -1,5 +1,6 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 
+#include "Platform/PhysicsKit/KitMesh.h"
 #include "Runtime/BaseClasses/ObjectLookup.h"
 #include "Runtime/BaseClasses/RegisterClass.h"
 #include "Runtime/Dynamics/Collider.h"
@@ -141,11 +142,14 @@ void PhysicsManager::InitializeClass()
         LogError("Couldn't load physics");
         return;
     }
+    // Meshes cook on the loader thread too; the log takes lines from any thread.
+    SetPhysicsCookingOutput(&gOutput);
     CreatePhysicsScene();
 }
 
 void PhysicsManager::CleanupClass()
 {
+    SetPhysicsCookingOutput(nullptr);
     if (!gKit)
         return;
     if (gScene)
