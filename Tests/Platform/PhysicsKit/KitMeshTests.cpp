@@ -2,6 +2,7 @@
 #include "Platform/PhysicsKit/KitMesh.h"
 #include "Tests/Platform/PhysicsKit/KitFixture.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace Vorna {
@@ -244,6 +245,38 @@ TEST_F(KitMeshTests, AShapeKeepsItsMeshAliveAndMeshesMeetOnlyConvexShapes)
     m_Scene->ReleaseActor(*ground);
     m_Scene->ReleaseActor(falling);
     EXPECT_TRUE(watched.expired());
+}
+
+TEST_F(KitMeshTests, ASmoothSphereOnARidgeIsPushedAlongAFaceNotOffTheEdge)
+{
+    // A roof of 6 x 6 cells, its ridge along z at x = 0, each side falling away by 0.1 radians.
+    constexpr float kSlope = 0.1f;
+    CubeMesh roof = MakeFloor(6, 6);
+    for (Vector3f& point : roof.points)
+        point.y = -std::abs(point.x) * std::tan(kSlope);
+    m_Scene->SetContactGroupPairFlags(1, 1, ContactEvents::StartTouch | ContactEvents::Touch);
+    for (const bool smooth : {false, true}) {
+        const auto mesh = CookTriangles(roof);
+        PhysicsActor& ground = *m_Scene->CreateActor({.globalPose = {}, .contactGroup = 1});
+        ground.CreateShape({.kind = ShapeKind::TriangleMesh,
+                            .triangleMesh = mesh.get(),
+                            .meshFlags = smooth ? MeshShapeFlags::SmoothSphereCollisions : MeshShapeFlags::None});
+        PhysicsActor& ball = AddBody({0, 0.5f, 0.5f}, {.kind = ShapeKind::Sphere, .radius = 0.5f}, 1);
+        contacts.clear();
+        Step(3);
+        ASSERT_FALSE(contacts.empty());
+        ASSERT_FALSE(contacts.back().points.empty());
+        // On the ridge the sphere touches both sides; smooth, each point takes its own face's normal.
+        float leaning = 0;
+        for (const PhysicsContactPoint& point : contacts.back().points)
+            leaning = std::max(leaning, std::abs(point.normal.x));
+        if (smooth)
+            EXPECT_NEAR(leaning, std::sin(kSlope), 0.01f);
+        else
+            EXPECT_LT(leaning, 0.01f);
+        m_Scene->ReleaseActor(ball);
+        m_Scene->ReleaseActor(ground);
+    }
 }
 
 /// A field of `rows` x `columns` samples whose height is row + 2 column, with material `material` everywhere.
