@@ -108,6 +108,9 @@ void BulletShape::HeightFieldChanged(bool resized)
         return;
     }
     static_cast<KitHeightFieldShape&>(*m_BulletShape).RebuildAccelerator();
+    // Bodies asleep on the old heights would hang in the air or sink into the new ones; they are woken while their
+    // contacts still tell which they are.
+    m_Actor.GetOwnerScene().WakeTouching(m_Actor.GetBody());
     if (m_TriggerObject)
         UpdateTriggerPose();
     else if (m_Attached)

@@ -19,6 +19,8 @@ constexpr uint32_t kCookedVersion = 1;
 constexpr float kHullMargin = 0.04f;
 /// At most this share of the hull's inner radius goes to the margin, so that thin hulls keep their shape.
 constexpr float kHullMarginClamp = 0.25f;
+/// Bullet's tree keeps a triangle's number in 21 bits.
+constexpr size_t kMostTriangles = (size_t{1} << 21) - 1;
 /// Marks an edge that no other triangle shares.
 constexpr float kOpenEdge = 1e30f;
 
@@ -119,6 +121,10 @@ bool CookTriangleMesh(const PhysicsMeshSource& source, PhysicsMemoryStream& out)
 {
     if (!CheckSource(source))
         return false;
+    if (source.triangles.size() / 3 > kMostTriangles) {
+        Complain("a collision mesh may have at most 2,097,151 triangles");
+        return false;
+    }
     const std::vector<uint32_t> triangles = WoundTriangles(source);
     Vector3f min = source.points[triangles[0]], max = min;
     for (const uint32_t index : triangles) {

@@ -369,6 +369,14 @@ TEST_F(KitMeshTests, AHeightFieldTakesBlockUpdatesAndNewGridsAtOnce)
     Step(100);
     EXPECT_NEAR(ball.GetGlobalPose().position.y, 2.25f, 0.03f);
 
+    // A ball asleep on the field wakes when the ground under it drops away.
+    Step(100);
+    ASSERT_TRUE(ball.IsSleeping());
+    const uint32_t low = HeightFieldSample::Make(0, 0, 0, true);
+    const uint32_t lowered[2][3] = {{low, low, low}, {low, low, low}};
+    ASSERT_TRUE(field->UpdateBlock(1, 1, 2, 3, sizeof lowered[0], lowered));
+    EXPECT_FALSE(ball.IsSleeping());
+
     // A grid of another size replaces the old one under the live shape.
     const std::vector<uint32_t> wide = SlopedSamples(8, 8);
     ASSERT_TRUE(field->LoadFromDescription({8, 8, wide}));
