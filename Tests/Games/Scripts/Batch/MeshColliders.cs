@@ -37,6 +37,24 @@ public class MeshColliders : GameTest {
         Destroy(plane);
     }
 
+    public void TheSecondSetIsTheMeshsWhenItHasOne()
+    {
+        // One triangle in the plane y = 300, its first coordinates its x and z, its second ones their halves.
+        Mesh mesh = new Mesh();
+        mesh.vertices = new[] { new Vector3(0, 300, 0), new Vector3(0, 300, 1), new Vector3(1, 300, 0) };
+        mesh.uv = new[] { new Vector2(0, 0), new Vector2(0, 1), new Vector2(1, 0) };
+        mesh.uv2 = new[] { new Vector2(0, 0), new Vector2(0, 0.5f), new Vector2(0.5f, 0) };
+        mesh.triangles = new[] { 0, 1, 2 };
+        GameObject holder = new GameObject("Triangle");
+        MeshCollider collider = holder.AddComponent<MeshCollider>();
+        collider.sharedMesh = mesh;
+        RaycastHit hit;
+        Assert.That(collider.Raycast(new Ray(new Vector3(0.25f, 310, 0.5f), Vector3.down), out hit, 20), "No hit");
+        Assert.Near(new Vector2(0.25f, 0.5f), hit.textureCoord);
+        Assert.Near(new Vector2(0.125f, 0.25f), hit.textureCoord2);
+        Destroy(holder);
+    }
+
     public void OtherCollidersGiveNoTextureCoordinates()
     {
         GameObject cube = GameObject.CreatePrimitive(PrimitiveType.Cube);
