@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 namespace Vorna {
 
@@ -86,26 +85,32 @@ Vector3f FaceNormal(std::span<const Vector3f> points, const uint32_t* triangle)
 }
 
 /// For each triangle's edges ab, bc, ca: the angle by which the neighbour across it turns away (0 in one plane), or
-/// `kOpenEdge`.
+/// `kOpenEdge`. Edges are matched by sorting them, which keeps a large mesh's cooking quick.
 std::vector<float> ComputeEdgeAngles(std::span<const Vector3f> points, std::span<const uint32_t> triangles)
 {
-    const size_t count = triangles.size() / 3;
+    struct Edge {
+        uint64_t key;
+        uint32_t side; ///< Three times the triangle, plus the edge.
+    };
+    std::vector<Edge> edges(triangles.size());
+    for (size_t side = 0; side < triangles.size(); ++side) {
+        const uint32_t a = triangles[side], b = triangles[side - side % 3 + (side + 1) % 3];
+        edges[side] = {uint64_t{std::min(a, b)} << 32 | std::max(a, b), static_cast<uint32_t>(side)};
+    }
+    std::ranges::sort(
+        edges, [](const Edge& x, const Edge& y) { return x.key < y.key || (x.key == y.key && x.side < y.side); });
+    std::vector<Vector3f> normals(triangles.size() / 3);
+    for (size_t t = 0; t < normals.size(); ++t)
+        normals[t] = NormalizeSafe(FaceNormal(points, &triangles[t * 3]));
     std::vector<float> angles(triangles.size(), kOpenEdge);
-    std::unordered_map<uint64_t, uint32_t> firstSide;
-    firstSide.reserve(triangles.size());
-    for (size_t t = 0; t < count; ++t) {
-        for (int e = 0; e < 3; ++e) {
-            const uint32_t a = triangles[t * 3 + e], b = triangles[t * 3 + (e + 1) % 3];
-            const uint64_t key = uint64_t{std::min(a, b)} << 32 | std::max(a, b);
-            const auto [found, isNew] = firstSide.try_emplace(key, static_cast<uint32_t>(t * 3 + e));
-            if (isNew)
-                continue;
-            const uint32_t other = found->second;
-            const Vector3f n0 = NormalizeSafe(FaceNormal(points, &triangles[t * 3]));
-            const Vector3f n1 = NormalizeSafe(FaceNormal(points, &triangles[other / 3 * 3]));
-            const float angle = std::acos(std::clamp(Dot(n0, n1), -1.0f, 1.0f));
-            angles[t * 3 + e] = angles[other] = angle;
-        }
+    // Of more than two triangles at one edge, the first two are neighbours.
+    for (size_t e = 0; e + 1 < edges.size(); ++e) {
+        if (edges[e].key != edges[e + 1].key || angles[edges[e].side] != kOpenEdge)
+            continue;
+        const uint32_t first = edges[e].side, second = edges[e + 1].side;
+        const float angle = std::acos(std::clamp(Dot(normals[first / 3], normals[second / 3]), -1.0f, 1.0f));
+        angles[first] = angles[second] = angle;
+        ++e;
     }
     return angles;
 }
@@ -212,13 +217,7 @@ std::shared_ptr<PhysicsTriangleMesh> PhysicsTriangleMesh::Create(PhysicsMemorySt
         return refuse();
 
     const size_t triangleCount = data->triangles.size() / 3;
-    for (size_t t = 0; t < triangleCount; ++t) {
-        btTriangleInfo info;
-        info.m_edgeV0V1Angle = angles[t * 3];
-        info.m_edgeV1V2Angle = angles[t * 3 + 1];
-        info.m_edgeV2V0Angle = angles[t * 3 + 2];
-        data->edgeInfo.insert(static_cast<int>(t), info);
-    }
+    data->edgeAngles = std::move(angles);
     data->meshInterface = std::make_unique<btTriangleIndexVertexArray>(
         static_cast<int>(triangleCount), reinterpret_cast<int*>(data->triangles.data()), 3 * sizeof(uint32_t),
         static_cast<int>(data->vertices.size()), &data->vertices[0].x, sizeof(Vector3f));

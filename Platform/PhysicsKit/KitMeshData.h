@@ -8,7 +8,6 @@
 #include "Platform/PhysicsKit/KitMesh.h"
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
-#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 
 #include <array>
 
@@ -27,8 +26,9 @@ struct PhysicsTriangleMesh::Data {
     std::unique_ptr<uint8_t, AlignedFree> bvhBuffer;
     btOptimizedBvh* bvh = nullptr;
     std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
-    /// The angles at the edges between neighbouring triangles, for smooth contacts across them.
-    btTriangleInfoMap edgeInfo;
+    /// For each triangle's edges ab, bc and ca, the angle by which the neighbour across it turns away (0 in one plane),
+    /// or more than pi at an edge that no other triangle shares: for smooth contacts across the edges.
+    std::vector<float> edgeAngles;
 };
 
 struct PhysicsConvexMesh::Data {

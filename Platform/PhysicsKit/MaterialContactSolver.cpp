@@ -86,9 +86,8 @@ void SmoothSphereContact(const BulletShape* shape0, const BulletShape* shape1, b
     const PhysicsTriangleMesh::Data& data = mesh.GetTriangleMesh()->GetData();
     if (triangle < 0 || static_cast<size_t>(triangle) >= data.triangles.size() / 3)
         return;
-    const btTriangleInfo* edges = const_cast<btTriangleInfoMap&>(data.edgeInfo).find(triangle);
-    if (!edges || !(edges->m_edgeV0V1Angle < kSmoothEdgeAngle && edges->m_edgeV1V2Angle < kSmoothEdgeAngle &&
-                    edges->m_edgeV2V0Angle < kSmoothEdgeAngle))
+    const float* angles = &data.edgeAngles[static_cast<size_t>(triangle) * 3];
+    if (!(angles[0] < kSmoothEdgeAngle && angles[1] < kSmoothEdgeAngle && angles[2] < kSmoothEdgeAngle))
         return;
     const uint32_t* corners = &data.triangles[static_cast<size_t>(triangle) * 3];
     const Vector3f& a = data.vertices[corners[0]];
