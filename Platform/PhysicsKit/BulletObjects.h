@@ -233,11 +233,11 @@ public:
     /// The child of the actor's geometry that holds the shape, placed relative to the centre of mass.
     btTransform GetChildTransform(const BulletShape& shape) const;
     BulletShape* FindShapeOfChild(int childIndex) const;
-    /// The shape of a contact point's side: the child that Bullet names, or the concave child that named itself as the
-    /// point's part.
-    BulletShape* FindShapeOfContact(int partId, int index) const
+    /// The shape of a contact point's side: the child that Bullet names, or the concave child that wrote its own index
+    /// into the point's first shape id.
+    BulletShape* FindShapeOfContact(int firstId, int secondId) const
     {
-        return FindShapeOfChild(partId >= 0 ? partId : index);
+        return FindShapeOfChild(firstId >= 0 ? firstId : secondId);
     }
     void ShapeGeometryChanged();
     /// Before a step: damping, the wake-up counter's limits and the move target.

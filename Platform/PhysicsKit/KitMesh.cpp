@@ -233,7 +233,7 @@ KitTriangleMeshShape::KitTriangleMeshShape(const PhysicsTriangleMesh::Data& mesh
 
 namespace {
 
-/// Puts the child's index where Bullet keeps the part of a contact.
+/// Puts the child's index into the first of the two shape ids that Bullet gives a contact.
 class ChildTriangles final : public btTriangleCallback {
 public:
     ChildTriangles(btTriangleCallback& inner, int childIndex) : m_Inner(inner), m_ChildIndex(childIndex) {}

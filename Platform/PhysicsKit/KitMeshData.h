@@ -59,8 +59,8 @@ struct PhysicsHeightField::Data {
     }
 };
 
-/// A triangle-mesh child of an actor's geometry. Its contacts carry the child's index as their part and the triangle's
-/// number as their index, as Bullet would otherwise lose which child they came from.
+/// A triangle-mesh child of an actor's geometry. Its contacts carry the child's index as their first shape id and the
+/// triangle's number as their second, as Bullet would otherwise lose which child they came from.
 class KitTriangleMeshShape final : public btBvhTriangleMeshShape {
 public:
     explicit KitTriangleMeshShape(const PhysicsTriangleMesh::Data& mesh);
@@ -70,7 +70,7 @@ public:
 };
 
 /// A height-field child of an actor's geometry: Bullet's 16-bit field with the kit's own triangles, which follow each
-/// cell's diagonal, leave out holes and carry their number as their index (the child's index as their part).
+/// cell's diagonal, leave out holes and carry their number as their second shape id (the child's index as the first).
 class KitHeightFieldShape final : public btHeightfieldTerrainShape {
 public:
     KitHeightFieldShape(const PhysicsHeightField::Data& field, const Vector3f& scale, uint16_t holeMaterial);

@@ -9,7 +9,7 @@ namespace Vorna {
 
 namespace {
 
-/// The part of the ray inside the box, as distances along it; false when it misses.
+/// The stretch of the ray inside the box, as distances along it; false when it misses.
 bool ClipRayToBox(const Vector3f& origin, const Vector3f& direction, const Vector3f& min, const Vector3f& max,
                   float maxDistance, float& enter, float& leave)
 {

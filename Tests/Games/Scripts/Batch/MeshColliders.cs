@@ -84,7 +84,8 @@ public class MeshColliders : GameTest {
         collider.sharedMesh = null;
         Assert.That(collider.sharedMesh == null, "The mesh stays");
         RaycastHit hit;
-        Assert.That(!collider.Raycast(new Ray(new Vector3(20, 10, 0), Vector3.down), out hit, 20), "A hit without a mesh");
+        Assert.That(!collider.Raycast(new Ray(new Vector3(20, 10, 0), Vector3.down), out hit, 20),
+                    "A hit without a mesh");
         Destroy(rock);
         Destroy(floor);
     }
