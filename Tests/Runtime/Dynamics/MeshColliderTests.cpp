@@ -74,6 +74,13 @@ TEST_F(MeshColliderTests, UnscaledCollidersShareTheMeshsCollisionMeshAndScaledOn
     EXPECT_NEAR(outside->point.y, 0.5f, 1e-5f);
     EXPECT_NEAR(outside->normal.y, 1, 1e-5f);
 
+    // A new scale rebuilds the shape with a mesh of its own.
+    second.GetGameObject().QueryComponent<Transform>()->SetLocalScale({3, 3, 3});
+    EXPECT_FALSE(second.UsesSharedMesh());
+    EXPECT_NEAR(HitFromAbove(second, 5.2f, 0.1f)->point.y, 1.5f, 1e-5f);
+    second.GetGameObject().QueryComponent<Transform>()->SetLocalScale({1, 1, 1});
+    EXPECT_TRUE(second.UsesSharedMesh());
+
     // Destroying one sharer leaves the other as it was.
     DestroyObject(&first.GetGameObject());
     EXPECT_TRUE(HitFromAbove(second, 5.2f, 0.1f));
