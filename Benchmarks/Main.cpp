@@ -31,6 +31,8 @@ constexpr Workload kWorkloads[] = {
     {"physics", "ms/step", MeasurePhysics},
     {"physics-asleep", "ms/step", MeasurePhysicsAsleep},
     {"raycast", "ns/ray", MeasureRaycasts},
+    {"raycast-mesh", "ns/ray", MeasureMeshRaycasts},
+    {"cook", "ms", MeasureCooking},
     {"particles", "ms/frame", MeasureParticles},
     {"particles-sorted", "ms/frame", MeasureSortedParticles},
     {"particles-collide", "ms/frame", MeasureCollidingParticles},

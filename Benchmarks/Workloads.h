@@ -50,6 +50,10 @@ Figure MeasurePhysics();
 Figure MeasurePhysicsAsleep();
 /// Closest-hit rays among the 2,000 static primitives: the nanoseconds of one.
 Figure MeasureRaycasts();
+/// Closest-hit rays at one mesh collider of 100,352 triangles, with face and place in it: the nanoseconds of one.
+Figure MeasureMeshRaycasts();
+/// Cooking that mesh into the stream and creating its collision mesh: the milliseconds.
+Figure MeasureCooking();
 
 /// 10 emitters of 500 live particles, emitted, animated and written as billboards into the null device's dynamic
 /// buffer under one camera: the milliseconds of a frame.

@@ -136,6 +136,29 @@ PhysicsShape* BulletActor::CreateShape(const PhysicsShapeDescription& descriptio
         if (!guard.NotNegative(description.radius, "a radius"))
             return nullptr;
         break;
+    case ShapeKind::ConvexMesh:
+        if (!description.convexMesh) {
+            guard.Refuse("a convex shape needs its mesh");
+            return nullptr;
+        }
+        break;
+    case ShapeKind::TriangleMesh:
+        if (!description.triangleMesh) {
+            guard.Refuse("a triangle-mesh shape needs its mesh");
+            return nullptr;
+        }
+        break;
+    case ShapeKind::HeightField:
+        if (!description.heightField) {
+            guard.Refuse("a height-field shape needs its field");
+            return nullptr;
+        }
+        if (!guard.Finite(description.heightFieldScale, "a height field's scale") ||
+            !guard.Positive(std::min({description.heightFieldScale.x, description.heightFieldScale.y,
+                                      description.heightFieldScale.z}),
+                            "a height field's scale"))
+            return nullptr;
+        break;
     default: guard.Refuse("unknown shape kind"); return nullptr;
     }
     auto shape = std::make_unique<BulletShape>(*this, description, m_Scene.NextSerial());
@@ -166,7 +189,7 @@ BulletShape* BulletActor::FindShapeOfChild(int childIndex) const
 
 btTransform BulletActor::GetChildTransform(const BulletShape& shape) const
 {
-    return ToBullet(Multiply(Inverse(m_MassPose), shape.GetLocalPose()));
+    return ToBullet(Multiply(Inverse(m_MassPose), shape.GetLocalPose())) * shape.GetBulletOffset();
 }
 
 void BulletActor::MarkChanged()
@@ -177,6 +200,9 @@ void BulletActor::MarkChanged()
 void BulletActor::ShapeGeometryChanged()
 {
     MarkChanged();
+    for (int child = 0; child < m_Compound->getNumChildShapes(); ++child)
+        if (BulletShape* shape = FindShapeOfChild(child))
+            shape->SetChildIndex(child);
     m_Compound->recalculateLocalAabb();
     btDiscreteDynamicsWorld* world = m_Scene.GetWorld();
     if (!world || !m_InWorld)
@@ -442,7 +468,7 @@ bool BulletActor::UpdateMassFromShapes(float density, float totalMass)
     std::vector<PlacedMass> parts;
     for (const std::unique_ptr<BulletShape>& shape : m_Shapes)
         if (!shape->IsTrigger())
-            parts.push_back({ComputePrimitiveMass(shape->GetGeometry()), shape->GetLocalPose()});
+            parts.push_back(shape->ComputeMass());
     const std::optional<CombinedMass> combined = CombineMasses(parts, density, totalMass);
     if (!combined || !(combined->inertia.x > 0 && combined->inertia.y > 0 && combined->inertia.z > 0) ||
         !std::isfinite(combined->mass))

@@ -92,11 +92,33 @@ public:
     Vector3f GetHalfExtents() const override { return m_Geometry.halfExtents; }
     float GetRadius() const override { return m_Geometry.radius; }
     float GetHeight() const override { return m_Geometry.height; }
+    MeshShapeFlags GetMeshFlags() const override { return m_MeshFlags; }
+    void SetMeshFlags(MeshShapeFlags flags) override { m_MeshFlags = flags; }
+    const PhysicsTriangleMesh* GetTriangleMesh() const override { return m_TriangleMesh.get(); }
+    const PhysicsConvexMesh* GetConvexMesh() const override { return m_ConvexMesh.get(); }
+    const PhysicsHeightField* GetHeightField() const override { return m_HeightField.get(); }
     bool Raycast(const Vector3f& origin, const Vector3f& direction, float maxDistance,
                  PhysicsRaycastHit& hit) const override;
     bool OverlapsSphere(const Vector3f& center, float radius) const override;
 
     bool IsTrigger() const { return (m_Flags & ShapeFlags::Trigger) != ShapeFlags::None; }
+    bool IsPrimitive() const { return m_Geometry.kind <= ShapeKind::Capsule; }
+    /// A triangle mesh or a height field, which meets only convex shapes.
+    bool IsConcave() const
+    {
+        return m_Geometry.kind == ShapeKind::TriangleMesh || m_Geometry.kind == ShapeKind::HeightField;
+    }
+    /// Where Bullet's shape lies in the kit's frame of the shape: a height field's frame is centred.
+    btTransform GetBulletOffset() const;
+    /// The mass of a density of 1, placed in the actor's space; none for the concave kinds.
+    PlacedMass ComputeMass() const;
+    /// The material of a contact on the triangle of that number.
+    uint16_t GetMaterialIndexOfTriangle(int triangle) const;
+    /// Where the actor keeps the shape in its geometry, for the contacts of a concave shape.
+    void SetChildIndex(int childIndex);
+    /// The height field's arrays are about to change size, and after that they have changed.
+    void HeightFieldReleasing();
+    void HeightFieldChanged(bool resized);
     bool IsSwept() const { return (m_CapsuleFlags & CapsuleFlags::SweptShape) != CapsuleFlags::None; }
     const PrimitiveGeometry& GetGeometry() const { return m_Geometry; }
     btCollisionShape& GetBulletShape() const { return *m_BulletShape; }
@@ -108,24 +130,37 @@ public:
     /// Takes the shape out of the actor's geometry or its trigger object, and puts it back.
     void Detach();
     void Attach();
-    float SqrDistanceToSegment(const Vector3f& start, const Vector3f& end) const;
+    /// Beyond `reach` a mesh may answer with any distance past it.
+    float SqrDistanceToSegment(const Vector3f& start, const Vector3f& end, float reach = kInfinity) const;
 
 private:
     void RebuildBulletShape();
+    /// In the shape's frame, for the kinds that are no primitive: fills distance, normal, face and weights.
+    bool RaycastMesh(const Vector3f& origin, const Vector3f& direction, float maxDistance,
+                     PhysicsRaycastHit& hit) const;
+    float SqrDistanceFromSegmentToMesh(const Vector3f& start, const Vector3f& end, float reach) const;
 
     BulletActor& m_Actor;
     uint64_t m_Serial;
     void* m_UserData;
     PrimitiveGeometry m_Geometry;
     CapsuleFlags m_CapsuleFlags;
+    std::shared_ptr<const PhysicsConvexMesh> m_ConvexMesh;
+    std::shared_ptr<const PhysicsTriangleMesh> m_TriangleMesh;
+    std::shared_ptr<const PhysicsHeightField> m_HeightField;
+    MeshShapeFlags m_MeshFlags;
+    Vector3f m_HeightFieldScale;
+    uint16_t m_HeightFieldMaterialHighBits;
+    uint16_t m_HeightFieldHoleMaterial;
     PhysicsPose m_LocalPose;
     ShapeFlags m_Flags;
     uint16_t m_Group;
     uint16_t m_MaterialIndex;
-    std::unique_ptr<btConvexInternalShape> m_BulletShape;
+    std::unique_ptr<btCollisionShape> m_BulletShape;
     std::unique_ptr<btCompoundShape> m_TriggerCompound;
     std::unique_ptr<btCollisionObject> m_TriggerObject;
     bool m_Attached = false;
+    bool m_WasAttachedBeforeReload = false;
 };
 
 class BulletActor final : public PhysicsActor {
@@ -198,6 +233,12 @@ public:
     /// The child of the actor's geometry that holds the shape, placed relative to the centre of mass.
     btTransform GetChildTransform(const BulletShape& shape) const;
     BulletShape* FindShapeOfChild(int childIndex) const;
+    /// The shape of a contact point's side: the child that Bullet names, or the concave child that wrote its own index
+    /// into the point's first shape id.
+    BulletShape* FindShapeOfContact(int firstId, int secondId) const
+    {
+        return FindShapeOfChild(firstId >= 0 ? firstId : secondId);
+    }
     void ShapeGeometryChanged();
     /// Before a step: damping, the wake-up counter's limits and the move target.
     void PrepareStep(float timeStep);

@@ -1,5 +1,6 @@
-#include "Platform/PhysicsKit/BulletObjects.h"
+#include "Platform/PhysicsKit/KitMeshData.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vorna {
@@ -10,17 +11,28 @@ BulletShape::BulletShape(BulletActor& actor, const PhysicsShapeDescription& desc
       m_UserData(description.userData),
       m_Geometry{description.kind, description.halfExtents, description.radius, description.height},
       m_CapsuleFlags(description.capsuleFlags),
+      m_ConvexMesh(description.convexMesh ? description.convexMesh->shared_from_this() : nullptr),
+      m_TriangleMesh(description.triangleMesh ? description.triangleMesh->shared_from_this() : nullptr),
+      m_HeightField(description.heightField ? description.heightField->shared_from_this() : nullptr),
+      m_MeshFlags(description.meshFlags),
+      m_HeightFieldScale(description.heightFieldScale),
+      m_HeightFieldMaterialHighBits(description.heightFieldMaterialHighBits),
+      m_HeightFieldHoleMaterial(description.heightFieldHoleMaterial),
       m_LocalPose{description.localPose.position, Normalize(description.localPose.rotation)},
       m_Flags(description.flags),
       m_Group(static_cast<uint16_t>(description.group & 31)),
       m_MaterialIndex(description.materialIndex)
 {
+    if (m_HeightField)
+        m_HeightField->GetData().users.push_back(this);
     RebuildBulletShape();
 }
 
 BulletShape::~BulletShape()
 {
     Detach();
+    if (m_HeightField)
+        std::erase(m_HeightField->GetData().users, this);
 }
 
 PhysicsActor& BulletShape::GetActor() const
@@ -36,8 +48,90 @@ void BulletShape::RebuildBulletShape()
     case ShapeKind::Capsule:
         m_BulletShape = std::make_unique<btCapsuleShape>(m_Geometry.radius, m_Geometry.height);
         break;
+    case ShapeKind::ConvexMesh: {
+        const PhysicsConvexMesh::Data& mesh = m_ConvexMesh->GetData();
+        auto hull = std::make_unique<btConvexHullShape>(&mesh.shrunkVertices[0].x,
+                                                        static_cast<int>(mesh.shrunkVertices.size()), sizeof(Vector3f));
+        hull->setMargin(mesh.margin);
+        m_BulletShape = std::move(hull);
+        break;
+    }
+    case ShapeKind::TriangleMesh:
+        m_BulletShape = std::make_unique<KitTriangleMeshShape>(m_TriangleMesh->GetData());
+        break;
+    case ShapeKind::HeightField:
+        m_BulletShape = std::make_unique<KitHeightFieldShape>(m_HeightField->GetData(), m_HeightFieldScale,
+                                                              m_HeightFieldHoleMaterial);
+        break;
     }
     m_BulletShape->setUserPointer(this);
+}
+
+btTransform BulletShape::GetBulletOffset() const
+{
+    if (m_Geometry.kind != ShapeKind::HeightField)
+        return btTransform::getIdentity();
+    return btTransform(btQuaternion::getIdentity(),
+                       -static_cast<const KitHeightFieldShape&>(*m_BulletShape).GetOrigin());
+}
+
+void BulletShape::SetChildIndex(int childIndex)
+{
+    if (m_Geometry.kind == ShapeKind::TriangleMesh)
+        static_cast<KitTriangleMeshShape&>(*m_BulletShape).childIndex = childIndex;
+    else if (m_Geometry.kind == ShapeKind::HeightField)
+        static_cast<KitHeightFieldShape&>(*m_BulletShape).childIndex = childIndex;
+}
+
+uint16_t BulletShape::GetMaterialIndexOfTriangle(int triangle) const
+{
+    if (m_Geometry.kind != ShapeKind::HeightField || triangle < 0)
+        return m_MaterialIndex;
+    const uint32_t low = static_cast<const KitHeightFieldShape&>(*m_BulletShape).MaterialOfTriangle(triangle);
+    return static_cast<uint16_t>(m_HeightFieldMaterialHighBits << 7 | low);
+}
+
+void BulletShape::HeightFieldReleasing()
+{
+    m_WasAttachedBeforeReload = m_Attached;
+    Detach();
+    m_BulletShape.reset();
+}
+
+void BulletShape::HeightFieldChanged(bool resized)
+{
+    if (resized || !m_BulletShape) {
+        RebuildBulletShape();
+        if (m_WasAttachedBeforeReload)
+            Attach();
+        m_WasAttachedBeforeReload = false;
+        return;
+    }
+    static_cast<KitHeightFieldShape&>(*m_BulletShape).RebuildAccelerator();
+    // Bodies asleep on the old heights would hang in the air or sink into the new ones; they are woken while their
+    // contacts still tell which they are.
+    m_Actor.GetOwnerScene().WakeTouching(m_Actor.GetBody());
+    if (m_TriggerObject)
+        UpdateTriggerPose();
+    else if (m_Attached)
+        m_Actor.ShapeGeometryChanged();
+}
+
+PlacedMass BulletShape::ComputeMass() const
+{
+    if (IsPrimitive())
+        return {ComputePrimitiveMass(m_Geometry), m_LocalPose};
+    if (m_Geometry.kind != ShapeKind::ConvexMesh)
+        return {{}, m_LocalPose};
+    const PhysicsConvexMesh::Data& mesh = m_ConvexMesh->GetData();
+    const std::array<float, 9>& i = mesh.inertia;
+    btMatrix3x3 tensor(i[0], i[1], i[2], i[3], i[4], i[5], i[6], i[7], i[8]);
+    btMatrix3x3 axes;
+    tensor.diagonalize(axes, 1e-7f, 32);
+    btQuaternion rotation;
+    axes.getRotation(rotation);
+    const PhysicsPose principal{mesh.centerOfMass, Normalize(FromBullet(rotation))};
+    return {{mesh.volume, {tensor[0][0], tensor[1][1], tensor[2][2]}}, Multiply(m_LocalPose, principal)};
 }
 
 void BulletShape::Attach()
@@ -48,7 +142,7 @@ void BulletShape::Attach()
     m_Attached = true;
     if (IsTrigger()) {
         m_TriggerCompound = std::make_unique<btCompoundShape>(false, 1);
-        m_TriggerCompound->addChildShape(btTransform::getIdentity(), m_BulletShape.get());
+        m_TriggerCompound->addChildShape(GetBulletOffset(), m_BulletShape.get());
         m_TriggerObject = std::make_unique<btCollisionObject>();
         m_TriggerObject->setCollisionShape(m_TriggerCompound.get());
         m_TriggerObject->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
@@ -99,6 +193,11 @@ void BulletShape::UpdateTriggerPose()
 PhysicsBounds BulletShape::GetWorldBounds() const
 {
     const PhysicsPose pose = GetGlobalPose();
+    if (!IsPrimitive()) {
+        btVector3 min, max;
+        m_BulletShape->getAabb(ToBullet(pose) * GetBulletOffset(), min, max);
+        return {FromBullet(min), FromBullet(max)};
+    }
     Vector3f extent;
     switch (m_Geometry.kind) {
     case ShapeKind::Box: {
@@ -114,6 +213,7 @@ PhysicsBounds BulletShape::GetWorldBounds() const
         extent = axis + Vector3f(m_Geometry.radius, m_Geometry.radius, m_Geometry.radius);
         break;
     }
+    default: break;
     }
     return {pose.position - extent, pose.position + extent};
 }
@@ -192,7 +292,8 @@ void BulletShape::SetHalfExtents(const Vector3f& halfExtents)
 void BulletShape::SetRadius(float radius)
 {
     const Guard& guard = m_Actor.GetOwnerScene().GetGuard();
-    if (m_Geometry.kind == ShapeKind::Box || !guard.NotNegative(radius, "a radius"))
+    if ((m_Geometry.kind != ShapeKind::Sphere && m_Geometry.kind != ShapeKind::Capsule) ||
+        !guard.NotNegative(radius, "a radius"))
         return;
     const bool attached = m_Attached;
     Detach();
@@ -222,6 +323,14 @@ bool BulletShape::Raycast(const Vector3f& origin, const Vector3f& direction, flo
     const Quaternionf toLocal = Conjugate(pose.rotation);
     const Vector3f localOrigin = RotateVectorByQuat(toLocal, origin - pose.position);
     const Vector3f localDirection = RotateVectorByQuat(toLocal, direction);
+    if (!IsPrimitive()) {
+        if (!RaycastMesh(localOrigin, localDirection, maxDistance, hit))
+            return false;
+        hit.shape = const_cast<BulletShape*>(this);
+        hit.point = origin + direction * hit.distance;
+        hit.normal = RotateVectorByQuat(pose.rotation, hit.normal);
+        return true;
+    }
     LocalRayHit local;
     if (!RaycastPrimitive(m_Geometry, localOrigin, localDirection, maxDistance, local))
         return false;
@@ -234,17 +343,20 @@ bool BulletShape::Raycast(const Vector3f& origin, const Vector3f& direction, flo
     return true;
 }
 
-float BulletShape::SqrDistanceToSegment(const Vector3f& start, const Vector3f& end) const
+float BulletShape::SqrDistanceToSegment(const Vector3f& start, const Vector3f& end, float reach) const
 {
     const PhysicsPose pose = GetGlobalPose();
     const Quaternionf toLocal = Conjugate(pose.rotation);
-    return SqrDistanceFromSegmentToPrimitive(m_Geometry, RotateVectorByQuat(toLocal, start - pose.position),
-                                             RotateVectorByQuat(toLocal, end - pose.position));
+    const Vector3f localStart = RotateVectorByQuat(toLocal, start - pose.position);
+    const Vector3f localEnd = RotateVectorByQuat(toLocal, end - pose.position);
+    if (!IsPrimitive())
+        return SqrDistanceFromSegmentToMesh(localStart, localEnd, reach);
+    return SqrDistanceFromSegmentToPrimitive(m_Geometry, localStart, localEnd);
 }
 
 bool BulletShape::OverlapsSphere(const Vector3f& center, float radius) const
 {
-    return SqrDistanceToSegment(center, center) <= radius * radius;
+    return SqrDistanceToSegment(center, center, radius) <= radius * radius;
 }
 
 } // namespace Vorna

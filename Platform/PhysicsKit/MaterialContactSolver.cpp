@@ -1,5 +1,7 @@
 #include "Platform/PhysicsKit/MaterialContactSolver.h"
 
+#include "Platform/PhysicsKit/KitMeshData.h"
+
 #include <algorithm>
 
 namespace Vorna {
@@ -61,14 +63,54 @@ void MaterialContactSolver::MarkSlidingPoints(btDispatcher& dispatcher)
     }
 }
 
+namespace {
+
+/// The sharpest turn between two triangles whose shared edge a smooth sphere rolls across as if it were flat.
+constexpr float kSmoothEdgeAngle = 0.35f;
+
+/// A sphere touching a triangle mesh that asks for smooth sphere collisions, at an edge or a corner between nearly
+/// level triangles, is pushed along the triangle's own normal rather than off the edge, and so rolls on without a bump.
+void SmoothSphereContact(const BulletShape* shape0, const BulletShape* shape1, btManifoldPoint& point)
+{
+    const auto isSmoothMesh = [](const BulletShape* shape) {
+        return shape && shape->GetKind() == ShapeKind::TriangleMesh &&
+               HasAny(shape->GetMeshFlags(), MeshShapeFlags::SmoothSphereCollisions);
+    };
+    const auto isSphere = [](const BulletShape* shape) { return shape && shape->GetKind() == ShapeKind::Sphere; };
+    const bool meshIsB = isSmoothMesh(shape1) && isSphere(shape0) && point.m_partId1 >= 0;
+    const bool meshIsA = isSmoothMesh(shape0) && isSphere(shape1) && point.m_partId0 >= 0;
+    if (!meshIsA && !meshIsB)
+        return;
+    const BulletShape& mesh = meshIsB ? *shape1 : *shape0;
+    const int triangle = meshIsB ? point.m_index1 : point.m_index0;
+    const PhysicsTriangleMesh::Data& data = mesh.GetTriangleMesh()->GetData();
+    if (triangle < 0 || static_cast<size_t>(triangle) >= data.triangles.size() / 3)
+        return;
+    const float* angles = &data.edgeAngles[static_cast<size_t>(triangle) * 3];
+    if (!(angles[0] < kSmoothEdgeAngle && angles[1] < kSmoothEdgeAngle && angles[2] < kSmoothEdgeAngle))
+        return;
+    const uint32_t* corners = &data.triangles[static_cast<size_t>(triangle) * 3];
+    const Vector3f& a = data.vertices[corners[0]];
+    const Vector3f local = NormalizeSafe(Cross(data.vertices[corners[1]] - a, data.vertices[corners[2]] - a));
+    const btVector3 face = ToBullet(RotateVectorByQuat(mesh.GetGlobalPose().rotation, local));
+    // Bullet's normal points from B to A; only a sphere on the face's front side is smoothed.
+    const btVector3 wanted = meshIsB ? face : -face;
+    if (wanted.dot(point.m_normalWorldOnB) > 0)
+        point.m_normalWorldOnB = wanted;
+}
+
+} // namespace
+
 bool MaterialContactSolver::CombineMaterials(btPersistentManifold& manifold, btManifoldPoint& point)
 {
     const BulletActor* actor0 = ActorOf(manifold.getBody0());
     const BulletActor* actor1 = ActorOf(manifold.getBody1());
-    const BulletShape* shape0 = actor0 ? actor0->FindShapeOfChild(point.m_index0) : nullptr;
-    const BulletShape* shape1 = actor1 ? actor1->FindShapeOfChild(point.m_index1) : nullptr;
-    const PhysicsMaterialDescription& m0 = m_Scene.GetMaterialOrDefault(shape0 ? shape0->GetMaterialIndex() : 0);
-    const PhysicsMaterialDescription& m1 = m_Scene.GetMaterialOrDefault(shape1 ? shape1->GetMaterialIndex() : 0);
+    const BulletShape* shape0 = actor0 ? actor0->FindShapeOfContact(point.m_partId0, point.m_index0) : nullptr;
+    const BulletShape* shape1 = actor1 ? actor1->FindShapeOfContact(point.m_partId1, point.m_index1) : nullptr;
+    const PhysicsMaterialDescription& m0 = m_Scene.GetMaterialOrDefault(
+        shape0 ? shape0->GetMaterialIndexOfTriangle(point.m_partId0 >= 0 ? point.m_index0 : -1) : 0);
+    const PhysicsMaterialDescription& m1 = m_Scene.GetMaterialOrDefault(
+        shape1 ? shape1->GetMaterialIndexOfTriangle(point.m_partId1 >= 0 ? point.m_index1 : -1) : 0);
 
     bool sliding = point.m_userPersistentData == &gSlidingMark;
     if (!point.m_userPersistentData) {
@@ -120,8 +162,14 @@ void MaterialContactSolver::convertContacts(btPersistentManifold** manifolds, in
     for (int i = 0; i < manifoldCount; ++i) {
         btPersistentManifold& manifold = *manifolds[i];
         bool anisotropic = false;
-        for (int p = 0; p < manifold.getNumContacts(); ++p)
-            anisotropic |= CombineMaterials(manifold, manifold.getContactPoint(p));
+        for (int p = 0; p < manifold.getNumContacts(); ++p) {
+            btManifoldPoint& point = manifold.getContactPoint(p);
+            const BulletActor* actor0 = ActorOf(manifold.getBody0());
+            const BulletActor* actor1 = ActorOf(manifold.getBody1());
+            SmoothSphereContact(actor0 ? actor0->FindShapeOfContact(point.m_partId0, point.m_index0) : nullptr,
+                                actor1 ? actor1->FindShapeOfContact(point.m_partId1, point.m_index1) : nullptr, point);
+            anisotropic |= CombineMaterials(manifold, point);
+        }
         convertContact(&manifold, anisotropic ? anisotropicInfo : info);
     }
     if (m_AnisotropicFriction.empty())

@@ -5,8 +5,19 @@
 namespace Vorna {
 
 class PhysicsActor;
+class PhysicsConvexMesh;
+class PhysicsHeightField;
+class PhysicsTriangleMesh;
 
-enum class ShapeKind : uint8_t { Box, Sphere, Capsule };
+enum class ShapeKind : uint8_t { Box, Sphere, Capsule, ConvexMesh, TriangleMesh, HeightField };
+
+/// Bits of a mesh shape's own flags.
+enum class MeshShapeFlags : uint32_t {
+    None = 0,
+    /// Spheres roll across the edges between the mesh's triangles as across one smooth surface.
+    SmoothSphereCollisions = 1,
+};
+template <> inline constexpr bool kIsFlagEnum<MeshShapeFlags> = true;
 
 /// Bits of a shape's flags.
 enum class ShapeFlags : uint32_t {
@@ -28,13 +39,25 @@ enum class CapsuleFlags : uint32_t {
 template <> inline constexpr bool kIsFlagEnum<CapsuleFlags> = true;
 
 /// What a shape is made of. A box has half extents; a capsule lies along its own Y axis, `height` being the segment
-/// between the centres of its two caps.
+/// between the centres of its two caps. A mesh or height-field shape shares the ownership of its mesh or field while
+/// it lives.
 struct PhysicsShapeDescription {
     ShapeKind kind = ShapeKind::Box;
     Vector3f halfExtents{0.5f, 0.5f, 0.5f};
     float radius = 0.5f;
     float height = 1;
     CapsuleFlags capsuleFlags = CapsuleFlags::None;
+    const PhysicsConvexMesh* convexMesh = nullptr;
+    const PhysicsTriangleMesh* triangleMesh = nullptr;
+    MeshShapeFlags meshFlags = MeshShapeFlags::None;
+    const PhysicsHeightField* heightField = nullptr;
+    /// The spacing of the rows (along X), the height of one sample step, and the spacing of the columns (along Z). The
+    /// field's sample (0, 0) at height 0 lies at the shape's origin.
+    Vector3f heightFieldScale = Vector3f::kOne;
+    /// Joined above a triangle's 7-bit material to make the material index of its contacts.
+    uint16_t heightFieldMaterialHighBits = 0;
+    /// A triangle of this 7-bit material is a hole: nothing touches or hits it.
+    uint16_t heightFieldHoleMaterial = 1;
     PhysicsPose localPose; ///< In the actor's space.
     ShapeFlags flags = ShapeFlags::None;
     uint16_t group = 0; ///< 0 to 31: the layer.
@@ -53,8 +76,8 @@ struct PhysicsRaycastHit {
     Vector3f point = Vector3f::kZero;
     Vector3f normal = Vector3f::kZero;
     float distance = 0;
-    int32_t faceIndex = 0;
-    float u = 0, v = 0; ///< Barycentric, for meshes.
+    int32_t faceIndex = 0; ///< For meshes and height fields: the triangle hit.
+    float u = 0, v = 0;    ///< Where in the triangle: the weights of its second and third corner.
 };
 
 /// One piece of an actor's geometry. Owned by its actor; released with `PhysicsActor::ReleaseShape` or with the actor.
@@ -88,6 +111,12 @@ public:
     virtual Vector3f GetHalfExtents() const = 0;
     virtual float GetRadius() const = 0;
     virtual float GetHeight() const = 0;
+    virtual MeshShapeFlags GetMeshFlags() const = 0;
+    virtual void SetMeshFlags(MeshShapeFlags flags) = 0;
+    /// Null for other kinds.
+    virtual const PhysicsTriangleMesh* GetTriangleMesh() const = 0;
+    virtual const PhysicsConvexMesh* GetConvexMesh() const = 0;
+    virtual const PhysicsHeightField* GetHeightField() const = 0;
 
     /// The nearest hit within `maxDistance` along a unit `direction`; whatever the flags.
     virtual bool Raycast(const Vector3f& origin, const Vector3f& direction, float maxDistance,

@@ -197,7 +197,7 @@ bool BulletScene::CheckCapsule(const Vector3f& start, const Vector3f& end, float
     const Vector3f reach(radius, radius, radius);
     bool found = false;
     VisitShapesInBox(Min(start, end) - reach, Max(start, end) + reach, groupMask, [&](BulletShape& shape) {
-        found = shape.SqrDistanceToSegment(start, end) <= radius * radius;
+        found = shape.SqrDistanceToSegment(start, end, radius) <= radius * radius;
         return !found;
     });
     return found;

@@ -87,8 +87,8 @@ void BulletScene::ReportContacts()
             const btManifoldPoint& point = manifold.getContactPoint(p);
             if (point.getDistance() > manifold.getContactProcessingThreshold())
                 continue;
-            BulletShape* shape0 = ActorOf(manifold.getBody0())->FindShapeOfChild(point.m_index0);
-            BulletShape* shape1 = ActorOf(manifold.getBody1())->FindShapeOfChild(point.m_index1);
+            BulletShape* shape0 = ActorOf(manifold.getBody0())->FindShapeOfContact(point.m_partId0, point.m_index0);
+            BulletShape* shape1 = ActorOf(manifold.getBody1())->FindShapeOfContact(point.m_partId1, point.m_index1);
             if (!shape0 || !shape1)
                 continue;
             touches = true;

@@ -163,8 +163,8 @@ bool RaycastPrimitive(const PrimitiveGeometry& shape, const Vector3f& origin, co
     case ShapeKind::Sphere: return RaycastSphere(Vector3f::kZero, shape.radius, origin, direction, maxDistance, hit);
     case ShapeKind::Capsule:
         return RaycastCapsule(shape.radius, shape.height * 0.5f, origin, direction, maxDistance, hit);
+    default: return false;
     }
-    return false;
 }
 
 float SqrDistanceToPrimitive(const PrimitiveGeometry& shape, const Vector3f& point)
@@ -203,8 +203,8 @@ float SqrDistanceFromSegmentToPrimitive(const PrimitiveGeometry& shape, const Ve
         }
         return std::min({at((low + high) * 0.5f), at(0), at(1)});
     }
+    default: return kInfinity;
     }
-    return kInfinity;
 }
 
 PrimitiveMass ComputePrimitiveMass(const PrimitiveGeometry& shape)
@@ -230,8 +230,8 @@ PrimitiveMass ComputePrimitiveMass(const PrimitiveGeometry& shape)
                              caps * (2 * r * r / 5 + length * length / 4 + 3 * length * r / 8);
         return {cylinder + caps, {across, axial, across}};
     }
+    default: return {};
     }
-    return {};
 }
 
 std::optional<CombinedMass> CombineMasses(std::span<const PlacedMass> parts, float density, float totalMass)

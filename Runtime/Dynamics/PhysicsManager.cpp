@@ -1,5 +1,6 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 
+#include "Platform/PhysicsKit/KitMesh.h"
 #include "Runtime/BaseClasses/ObjectLookup.h"
 #include "Runtime/BaseClasses/RegisterClass.h"
 #include "Runtime/Camera/Flares/FlareOcclusion.h"
@@ -142,6 +143,8 @@ void PhysicsManager::InitializeClass()
         LogError("Couldn't load physics");
         return;
     }
+    // Meshes cook on the loader thread too; the log takes lines from any thread.
+    SetPhysicsCookingOutput(&gOutput);
     CreatePhysicsScene();
     SetFlareOcclusionQuery([](const Ray& ray, float distance, uint32_t layerMask) {
         PhysicsManager* manager = FindManager<PhysicsManager>();
@@ -152,6 +155,7 @@ void PhysicsManager::InitializeClass()
 void PhysicsManager::CleanupClass()
 {
     SetFlareOcclusionQuery(nullptr);
+    SetPhysicsCookingOutput(nullptr);
     if (!gKit)
         return;
     if (gScene)

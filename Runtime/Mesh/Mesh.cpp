@@ -1,5 +1,6 @@
 #include "Runtime/Mesh/Mesh.h"
 
+#include "Platform/PhysicsKit/KitMesh.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/TransferUtility.h"
@@ -82,9 +83,14 @@ Mesh* Mesh::GetInstantiatedCopy(Mesh* mesh, const Object* owner)
     return copy;
 }
 
-void Mesh::OnAfterLoad(LoadMode)
+void Mesh::OnAfterLoad(LoadMode mode)
 {
     ClearSkinCaches();
+    if (HasAny(mode, LoadMode::Threaded))
+        CreatePendingCollisionMeshes();
+    // A state copied in is a change of geometry; one read from a file is the mesh's first.
+    if (!HasAny(mode, LoadMode::FromDisk))
+        CollisionGeometryChanged();
 }
 
 int Mesh::GetMemorySize() const

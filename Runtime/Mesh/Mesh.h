@@ -12,6 +12,9 @@
 namespace Vorna {
 
 class Mesh;
+class PhysicsConvexMesh;
+class PhysicsMemoryStream;
+class PhysicsTriangleMesh;
 class VBO;
 struct VertexBufferData;
 
@@ -54,6 +57,8 @@ public:
 
     template <class Visitor> void Transfer(Visitor& transfer);
     void OnAfterLoad(LoadMode mode) override;
+    /// Cooks the collision meshes that the usage flags ask for, so that activation only creates them.
+    void OnAfterThreadedLoad() override;
     bool IgnoreReferencesWhenMarking() const override { return true; }
     int GetMemorySize() const override;
 
@@ -124,6 +129,21 @@ public:
     int32_t GetCollisionVertexCount() const { return m_CollisionVertexCount; }
     void UpdateCollisionData();
 
+    // The collision meshes that every unscaled collider shares, made on first use; null when there is nothing to
+    // cook or cooking fails, and tried again at the next call. The mesh owns them. Main thread.
+    PhysicsTriangleMesh* GetSharedTriangleMesh();
+    PhysicsConvexMesh* GetSharedConvexMesh();
+    /// The geometry changed after a shared collision mesh was made: colliders that attach from now on cook their own.
+    /// It stays set for the life of the mesh.
+    bool AreCollisionMeshesStale() const { return m_CollisionMeshesStale; }
+    /// For a change made from outside, such as a scaled copy written into the mesh.
+    void CollisionGeometryChanged();
+    /// Cooks the collision meshes that the usage flags ask for into streams, which activation turns into meshes. Safe
+    /// on the loader thread while no other thread can see the mesh.
+    void BakeCollisionData();
+    int32_t GetMeshUsageFlags() const { return m_MeshUsageFlags; }
+    void SetMeshUsageFlags(int32_t flags) { m_MeshUsageFlags = flags; }
+
     /// The mesh's own buffer, brought up to date and holding those of the wanted channels that are not `missing`. Null,
     /// and `missing` is left alone, for a mesh without indices.
     VBO* GetSharedVBO(ChannelMask wanted, ChannelMask& missing);
@@ -150,6 +170,7 @@ private:
     void ClearSkinCaches();
     void UploadChanges(ChannelMask channels);
     void CheckLoadedData(bool couldDecompress);
+    void CreatePendingCollisionMeshes();
 
     MeshGeometry m_Geometry;
     AABB m_LocalAABB;
@@ -157,6 +178,12 @@ private:
     int32_t m_MeshUsageFlags = 0; ///< 2 asks physics for a convex collision mesh at load, 4 for one of triangles.
     std::vector<uint32_t> m_CollisionTriangles;
     int32_t m_CollisionVertexCount = 0;
+    std::shared_ptr<PhysicsConvexMesh> m_ConvexCollisionMesh;
+    std::shared_ptr<PhysicsTriangleMesh> m_TriangleCollisionMesh;
+    /// Cooked on the loader thread, waiting for activation.
+    std::unique_ptr<PhysicsMemoryStream> m_PendingConvexStream;
+    std::unique_ptr<PhysicsMemoryStream> m_PendingTriangleStream;
+    bool m_CollisionMeshesStale = false;
     int32_t m_InstanceOwnerID = 0; ///< Of the object whose private copy this is.
 
     std::vector<TwoBoneInfluence> m_SkinTwoBoneCache;

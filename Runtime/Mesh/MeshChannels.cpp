@@ -60,6 +60,7 @@ bool Mesh::SetVertices(std::span<const Vector3f> vertices)
     }
 
     m_Geometry.vertices.assign(vertices.begin(), vertices.end());
+    CollisionGeometryChanged();
     if (countChanges && !hadVertices)
         RecalculateBounds();
     SetChannelsDirty(true, countChanges);

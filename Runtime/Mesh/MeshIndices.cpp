@@ -170,6 +170,7 @@ void Mesh::UpdateCollisionData()
     for (const SubMesh& subMesh : m_Geometry.subMeshes)
         m_Geometry.AppendTriangles(subMesh, m_CollisionTriangles);
     m_CollisionVertexCount = m_CollisionTriangles.empty() ? 0 : std::ranges::max(m_CollisionTriangles) + 1;
+    CollisionGeometryChanged();
 }
 
 } // namespace Vorna

@@ -107,6 +107,7 @@ void MeshRenderer::ComputeScaledMesh(const Mesh& source, const Matrix4x4f& scale
 
     target.SetBounds(source.GetBounds());
     target.SetChannelsDirty(true, true);
+    target.CollisionGeometryChanged();
 }
 
 } // namespace Vorna

@@ -20,7 +20,7 @@ constexpr Primitive kPrimitives[] = {{"Sphere", "SphereCollider", "New-Sphere.fb
                                      {"Capsule", "CapsuleCollider", "New-Capsule.fbx"},
                                      {"Cylinder", "CapsuleCollider", "New-Cylinder.fbx"},
                                      {"Cube", "BoxCollider", "Cube.fbx"},
-                                     {"Plane", {}, "New-Plane.fbx"}};
+                                     {"Plane", "MeshCollider", "New-Plane.fbx"}};
 
 } // namespace
 

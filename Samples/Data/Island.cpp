@@ -134,6 +134,18 @@ StoredObject& Place(const StoredGameObject& parent, std::string_view name, const
     return Show(parent.AddChild(name, placement), model.mesh, model.material);
 }
 
+/// The same, and what walks or falls stops on its triangles.
+StoredObject& PlaceSolid(const StoredGameObject& parent, std::string_view name, const auto& model,
+                         const Placement& placement)
+{
+    const StoredGameObject placed = parent.AddChild(name, placement);
+    placed.AddComponent(ClassID::MeshCollider).Set("m_Mesh", model.mesh);
+    return Show(placed, model.mesh, model.material);
+}
+
+/// Asks the loader to cook the mesh's triangles for its colliders.
+constexpr int32_t kCookTriangles = 4;
+
 } // namespace
 
 Island::Island(DataFile& assets, const GameScripts& scripts) : m_Scripts(scripts)
@@ -152,15 +164,16 @@ Island::Island(DataFile& assets, const GameScripts& scripts) : m_Scripts(scripts
         return StoredMaterial(assets, "Normal-Bumped").Set("_Color", Rgb(color)).Set("_BumpMap", pits, 2);
     };
 
-    m_Ground = {ShapeGround().Store(assets), StoredMaterial(assets, "Normal-DiffuseDetail")
-                                                 .Set("_MainTex", AddTexture(assets, 256, PaintGround))
-                                                 .Set("_Detail", grain, 16)};
+    m_Ground = {ShapeGround().Store(assets).Set("m_MeshUsageFlags", kCookTriangles),
+                StoredMaterial(assets, "Normal-DiffuseDetail")
+                    .Set("_MainTex", AddTexture(assets, 256, PaintGround))
+                    .Set("_Detail", grain, 16)};
     m_Plaza = {ShapePlaza().Store(assets), StoredMaterial(assets, "Normal-BumpSpec")
                                                .Set("_MainTex", AddTexture(assets, 512, PaintPaving))
                                                .Set("_BumpMap", AddBumpMap(assets, 512, GetPavingHeight))
                                                .Set("_SpecColor", Rgb(0x606060))
                                                .Set("_Shininess", 0.4f)};
-    m_Column = {ShapeColumn().Store(assets), marble};
+    m_Column = {ShapeColumn().Store(assets).Set("m_MeshUsageFlags", kCookTriangles), marble};
     m_Block = {BuiltinReference(ClassID::Mesh, "Cube.fbx"), marble};
     m_Crate = {BuiltinReference(ClassID::Mesh, "Cube.fbx"), matt(0x9c6c3c)};
     m_Pine = {ShapePine().Store(assets), matt(0x3c7848)};
@@ -173,7 +186,7 @@ Island::Island(DataFile& assets, const GameScripts& scripts) : m_Scripts(scripts
 void Island::AddTo(DataFile& level, const StoredReference& sky, const Vector3f& toSun, uint32_t seed) const
 {
     const StoredGameObject island = level.AddGameObject("Island");
-    Place(island, "Ground", m_Ground, {});
+    PlaceSolid(island, "Ground", m_Ground, {});
     Place(island, "Plaza", m_Plaza, {}).Set("m_CastShadows", false);
     // What the crates stand on: the plaza's top, a slab of its width.
     const float plazaWidth = 2 * kPlazaRings * kRingWidth;
@@ -214,13 +227,14 @@ void Island::AddTemple(const StoredGameObject& island, uint32_t seed) const
         const auto at = [](float angle, float height) {
             return Around(angle) * kColonnadeRadius + Vector3f::kYAxis * height;
         };
-        Place(island, "Plinth", m_Block, {at(turns, 0.15f), Yaw(turns), {1.3f, 0.3f, 1.3f}});
+        PlaceSolid(island, "Plinth", m_Block, {at(turns, 0.15f), Yaw(turns), {1.3f, 0.3f, 1.3f}});
         if (Abs(turns) > 0.27f)
             continue;
-        Place(island, "Column", m_Column, {at(turns, 0)});
-        Place(island, "Capital", m_Block, {at(turns, kColumnHeight + 0.1f), Yaw(turns), {1.25f, 0.25f, 1.25f}});
+        PlaceSolid(island, "Column", m_Column, {at(turns, 0)});
+        PlaceSolid(island, "Capital", m_Block, {at(turns, kColumnHeight + 0.1f), Yaw(turns), {1.25f, 0.25f, 1.25f}});
         if (const float gap = turns + kStep / 2; gap < 0.25f && (i + kColumns + seed) % 3 != 0)
-            Place(island, "Lintel", m_Block, {at(gap, kColumnHeight + 0.55f) * 0.99f, Yaw(gap), {4.2f, 0.7f, 0.95f}});
+            PlaceSolid(island, "Lintel", m_Block,
+                       {at(gap, kColumnHeight + 0.55f) * 0.99f, Yaw(gap), {4.2f, 0.7f, 0.95f}});
     }
 }
 

@@ -1,7 +1,7 @@
 namespace VornaEngine {
 
 /// Where a ray met a collider.
-public struct RaycastHit {
+public partial struct RaycastHit {
     Vector3 m_Point;
     Vector3 m_Normal;
     int m_FaceID;
@@ -17,6 +17,18 @@ public struct RaycastHit {
     /// Where the hit lies in the triangle.
     public Vector2 barycentricCoordinate => m_UV;
     public Collider collider => m_Collider;
+
+    /// The mesh's texture coordinates at the hit, for a mesh collider; zero for any other.
+    public Vector2 textureCoord => TextureCoordOfSet(0);
+    /// The second texture coordinates, or the first where the mesh has no second set.
+    public Vector2 textureCoord2 => TextureCoordOfSet(1);
+
+    Vector2 TextureCoordOfSet(int set)
+    {
+        Vector2 result;
+        CalculateRaycastTexCoord(out result, m_Collider, m_UV, m_Point, m_FaceID, set);
+        return result;
+    }
 }
 
 } // namespace VornaEngine

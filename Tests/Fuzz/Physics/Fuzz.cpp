@@ -47,6 +47,19 @@ void Step()
     }
 }
 
+/// Rays and overlaps across the level, which reach every kind of shape it made.
+void Query()
+{
+    PhysicsManager& physics = GetPhysicsManager();
+    RaycastHit hit;
+    for (int i = -5; i <= 5; ++i) {
+        physics.Raycast({{float(i), 10, 0.5f}, {0, -1, 0}}, kInfinity, hit, ~0u);
+        physics.Raycast({{-10, 0.5f, float(i) * 0.3f}, {1, 0, 0}}, 30, hit, ~0u);
+        physics.OverlapSphere({float(i), 0.5f, 0.5f}, 1, ~0u);
+        physics.CheckCapsule({float(i), 0, 0}, {float(i), 2, 1}, 0.5f, ~0u);
+    }
+}
+
 } // namespace
 } // namespace Vorna
 
@@ -55,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Vorna::PlayInputAsLevel(std::span(data, size), [] {
         Vorna::Step();
+        Vorna::Query();
         Vorna::CheckTransforms();
     });
     return 0;

@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/ClassID.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Tests/Fuzz/SampleSeeds/SampleSeeds.h"
 #include "Tests/Fuzz/SerializedFile/HeadlessEngine.h"
 #include "Tools/DataBuilder/GameData.h"
@@ -76,13 +77,32 @@ void AddLevel(DataFile& file)
     }
 }
 
+/// A ramp of mesh collision data under a body of a convex mesh collider: the mutations damage its triangles and counts.
+void AddMeshes(DataFile& file)
+{
+    StoredObject& wedge = file.Add<Mesh>([](Mesh& mesh) {
+        mesh.SetVertices(std::vector<Vector3f>{{0, 0, 0}, {2, 0, 0}, {0, 0, 2}, {2, 1, 2}, {0, 1, 2}});
+        mesh.SetTriangles(std::vector<uint32_t>{0, 2, 1, 1, 2, 3, 2, 4, 3, 0, 4, 2});
+    });
+    wedge.Set("m_MeshUsageFlags", 6);
+    const StoredGameObject ramp = file.AddGameObject("Ramp", {.position = {-4, 0, 0}, .scale = {3, 1, 3}});
+    ramp.object.Set("m_IsActive", true);
+    ramp.AddComponent(ClassID::MeshCollider).Set("m_Mesh", wedge).Set("m_SmoothSphereCollisions", true);
+    const StoredGameObject rock = file.AddGameObject("Rock", {.position = {-3, 3, 1}});
+    rock.object.Set("m_IsActive", true);
+    rock.AddComponent(ClassID::Rigidbody);
+    rock.AddComponent(ClassID::MeshCollider).Set("m_Mesh", wedge).Set("m_Convex", true);
+}
+
 bool WriteLevels(const fs::path& corpus)
 {
     const HeadlessEngine engine;
     int formNumber = 0;
     for (const FileOptions& form : {FileOptions{}, FileOptions{.hasTypeTrees = false}}) {
         GameData game;
-        AddLevel(game.AddFile("Physics-" + std::to_string(formNumber++)));
+        DataFile& file = game.AddFile("Physics-" + std::to_string(formNumber++));
+        AddLevel(file);
+        AddMeshes(file);
         if (!game.Write(corpus.string(), form))
             return false;
     }
