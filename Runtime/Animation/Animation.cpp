@@ -148,6 +148,12 @@ size_t Animation::FindStateIndex(const AnimationState& state) const
                                m_States.begin());
 }
 
+size_t Animation::FindFirstUnwalkedState(uint32_t walk) const
+{
+    return static_cast<size_t>(
+        std::ranges::find_if(m_States, [walk](const auto& own) { return own->m_LastWalk != walk; }) - m_States.begin());
+}
+
 AnimationState* Animation::CloneState(AnimationState& source)
 {
     BuildAnimationStates();

@@ -139,6 +139,8 @@ private:
     bool IsStillAlive(int32_t instanceID) const;
     /// The state's place in the present order, or the count of states when it is none of them.
     size_t FindStateIndex(const AnimationState& state) const;
+    /// Where an update walk goes on: the first state that it has not reached yet, or the count of states.
+    size_t FindFirstUnwalkedState(uint32_t walk) const;
 
     // Sampling, in AnimationSampling.cpp.
     void SortStates();
@@ -166,6 +168,7 @@ private:
     AnimationDirty m_Dirty = AnimationDirty::None;
     ListNode<Animation> m_ManagerNode{this};
     std::set<int32_t> m_SyncedLayers;
+    uint32_t m_UpdateWalks = 0;
     PPtr<AnimationClip> m_Animation;
     std::vector<PPtr<AnimationClip>> m_Animations;
     std::vector<QueuedAnimation> m_Queue;

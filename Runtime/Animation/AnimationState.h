@@ -173,6 +173,8 @@ private:
     std::string m_ParentName;
     std::map<int32_t, bool> m_MixingTransforms;
     Watch* m_Watches = nullptr;
+    /// The component's last update walk that reached this state.
+    uint32_t m_LastWalk = 0;
 };
 
 } // namespace Vorna

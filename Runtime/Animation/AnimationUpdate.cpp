@@ -74,22 +74,20 @@ void Animation::UpdateAnimation(double now)
     int blendedBefore = 0;
     bool anyBlends = false;
     std::optional<AnimationState::Watch> stopped;
+    const uint32_t walk = ++m_UpdateWalks;
     for (size_t i = 0; i < m_States.size();) {
         AnimationState* state = m_States[i].get();
+        state->m_LastWalk = walk;
         if (IsBlended(*state))
             ++blendedBefore;
         if (state->IsEnabled()) {
             const AnimationState::Watch watch(*state);
-            // Where the walk goes on should the event functions destroy this state.
-            std::optional<AnimationState::Watch> next;
-            if (i + 1 < m_States.size())
-                next.emplace(*m_States[i + 1]);
             const bool fadeStopped = state->Update(now, *this);
-            // Event functions may have destroyed this animation, this state or others before it.
+            // Event functions may have destroyed this animation, this state or any others around it.
             if (!IsStillAlive(self))
                 return;
             if (!watch.Get()) {
-                i = next && next->Get() ? FindStateIndex(*next->Get()) : std::min(i, m_States.size());
+                i = FindFirstUnwalkedState(walk);
                 continue;
             }
             // A script may also have sampled, which re-sorts the states.

@@ -17,9 +17,9 @@ public class Glow : MonoBehaviour {
             DestroyImmediate(animation);
         else if (misbehaviour == "remove")
             animation.RemoveClip("walk");
-        else if (misbehaviour == "remove with the one before") {
-            animation.RemoveClip("d");
-            animation.RemoveClip("c");
+        else if (misbehaviour.StartsWith("remove clips ")) {
+            foreach (string name in misbehaviour.Substring("remove clips ".Length).Split(' '))
+                animation.RemoveClip(name);
         }
         else if (misbehaviour == "sample") {
             animation.AddClip(animation["walk"].clip, "more");
@@ -280,25 +280,29 @@ public class Animations : GameTest {
         }
     }
 
-    // States go by descending name: "c" comes after "d", and "b" after "c".
-    public IEnumerator AStateThatAnEventDestroysWithTheOneBeforeLeavesTheNextUpdated()
+    // States go by descending name, "e" to "a"; the event of "c" removes it with others before and after it. Every
+    // state that is left has been updated as often as the others.
+    public IEnumerator StatesThatAnEventDestroysAroundItLeaveTheRestUpdated()
     {
-        AnimationClip stepping = Slide(0.2f, 1, WrapMode.Loop);
-        var step = new AnimationEvent();
-        step.time = 0.1f;
-        step.functionName = "Step";
-        stepping.AddEvent(step);
-        Animation animation = MakeAnimated("Meddler", "a", Slide(0.2f, 1, WrapMode.Loop), "b",
-                                           Slide(0.2f, 1, WrapMode.Loop), "c", stepping, "d",
-                                           Slide(0.2f, 1, WrapMode.Loop));
-        animation.gameObject.AddComponent<Glow>().misbehaviour = "remove with the one before";
-        foreach (string name in new[] { "a", "b", "c", "d" })
-            animation.Blend(name, 0.25f, 0);
-        while (animation.GetClipCount() == 4)
-            yield return null;
-        Assert.Equal(2, animation.GetStateCount());
-        Assert.Equal(animation["a"].time, animation["b"].time);
-        Destroy(animation.gameObject);
+        foreach (string removed in new[] { "d c", "c b", "d c b" }) {
+            AnimationClip stepping = Slide(0.2f, 1, WrapMode.Loop);
+            var step = new AnimationEvent();
+            step.time = 0.1f;
+            step.functionName = "Step";
+            stepping.AddEvent(step);
+            Animation animation = MakeAnimated("Meddler", "a", Slide(0.2f, 1, WrapMode.Loop), "b",
+                                               Slide(0.2f, 1, WrapMode.Loop), "c", stepping, "d",
+                                               Slide(0.2f, 1, WrapMode.Loop), "e", Slide(0.2f, 1, WrapMode.Loop));
+            animation.gameObject.AddComponent<Glow>().misbehaviour = "remove clips " + removed;
+            foreach (string name in new[] { "a", "b", "c", "d", "e" })
+                animation.Blend(name, 0.2f, 0);
+            while (animation.GetClipCount() == 5)
+                yield return null;
+            Assert.Equal(5 - removed.Split(' ').Length, animation.GetStateCount());
+            for (int i = 1; i < animation.GetStateCount(); ++i)
+                Assert.Equal(animation.GetStateAtIndex(0).time, animation.GetStateAtIndex(i).time);
+            Destroy(animation.gameObject);
+        }
     }
 
     public void SampleAnimationWritesOneClipClamped()
