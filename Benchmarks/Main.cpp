@@ -31,6 +31,7 @@ constexpr Workload kWorkloads[] = {
     {"physics", "ms/step", MeasurePhysics},
     {"physics-asleep", "ms/step", MeasurePhysicsAsleep},
     {"raycast", "ns/ray", MeasureRaycasts},
+    {"controllers", "ms/frame", MeasureControllers},
     {"particles", "ms/frame", MeasureParticles},
     {"particles-sorted", "ms/frame", MeasureSortedParticles},
     {"particles-collide", "ms/frame", MeasureCollidingParticles},

@@ -50,6 +50,9 @@ Figure MeasurePhysics();
 Figure MeasurePhysicsAsleep();
 /// Closest-hit rays among the 2,000 static primitives: the nanoseconds of one.
 Figure MeasureRaycasts();
+/// 100 characters moved once a frame among the 2,000 static primitives; batch mode: the median milliseconds of a
+/// frame's moves.
+Figure MeasureControllers();
 
 /// 10 emitters of 500 live particles, emitted, animated and written as billboards into the null device's dynamic
 /// buffer under one camera: the milliseconds of a frame.

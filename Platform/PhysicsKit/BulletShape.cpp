@@ -15,6 +15,10 @@ BulletShape::BulletShape(BulletActor& actor, const PhysicsShapeDescription& desc
       m_Group(static_cast<uint16_t>(description.group & 31)),
       m_MaterialIndex(description.materialIndex)
 {
+    if (description.kind == ShapeKind::Wheel && description.wheel) {
+        m_Wheel = std::make_unique<WheelAction>(*this, *description.wheel);
+        m_Geometry.radius = description.wheel->radius;
+    }
     RebuildBulletShape();
 }
 
@@ -36,6 +40,8 @@ void BulletShape::RebuildBulletShape()
     case ShapeKind::Capsule:
         m_BulletShape = std::make_unique<btCapsuleShape>(m_Geometry.radius, m_Geometry.height);
         break;
+    // A wheel touches nothing: its sphere only gives it bounds.
+    case ShapeKind::Wheel: m_BulletShape = std::make_unique<btSphereShape>(m_Geometry.radius); break;
     }
     m_BulletShape->setUserPointer(this);
 }
@@ -46,6 +52,10 @@ void BulletShape::Attach()
         return;
     m_Actor.MarkChanged();
     m_Attached = true;
+    if (m_Wheel) {
+        m_Actor.GetOwnerScene().AddWheel(*m_Wheel);
+        return;
+    }
     if (IsTrigger()) {
         m_TriggerCompound = std::make_unique<btCompoundShape>(false, 1);
         m_TriggerCompound->addChildShape(btTransform::getIdentity(), m_BulletShape.get());
@@ -72,6 +82,10 @@ void BulletShape::Detach()
         return;
     m_Actor.MarkChanged();
     m_Attached = false;
+    if (m_Wheel) {
+        m_Actor.GetOwnerScene().RemoveWheel(*m_Wheel);
+        return;
+    }
     if (m_TriggerObject) {
         if (btDiscreteDynamicsWorld* world = m_Actor.GetOwnerScene().GetWorld();
             world && m_TriggerObject->getBroadphaseHandle())
@@ -112,6 +126,11 @@ PhysicsBounds BulletShape::GetWorldBounds() const
     case ShapeKind::Capsule: {
         const Vector3f axis = Abs(RotateVectorByQuat(pose.rotation, {0, m_Geometry.height * 0.5f, 0}));
         extent = axis + Vector3f(m_Geometry.radius, m_Geometry.radius, m_Geometry.radius);
+        break;
+    }
+    case ShapeKind::Wheel: {
+        const float reach = m_Wheel->GetRadius() + m_Wheel->GetSuspensionTravel();
+        extent = {reach, reach, reach};
         break;
     }
     }
@@ -194,6 +213,11 @@ void BulletShape::SetRadius(float radius)
     const Guard& guard = m_Actor.GetOwnerScene().GetGuard();
     if (m_Geometry.kind == ShapeKind::Box || !guard.NotNegative(radius, "a radius"))
         return;
+    if (m_Wheel) {
+        m_Wheel->SetRadius(radius);
+        m_Geometry.radius = m_Wheel->GetRadius();
+        return;
+    }
     const bool attached = m_Attached;
     Detach();
     m_Geometry.radius = radius;

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Platform/PhysicsKit/PhysicsWheel.h"
 
 namespace Vorna {
 
 class PhysicsActor;
 
-enum class ShapeKind : uint8_t { Box, Sphere, Capsule };
+enum class ShapeKind : uint8_t { Box, Sphere, Capsule, Wheel };
 
 /// Bits of a shape's flags.
 enum class ShapeFlags : uint32_t {
@@ -35,7 +36,8 @@ struct PhysicsShapeDescription {
     float radius = 0.5f;
     float height = 1;
     CapsuleFlags capsuleFlags = CapsuleFlags::None;
-    PhysicsPose localPose; ///< In the actor's space.
+    const PhysicsWheelDescription* wheel = nullptr; ///< For a wheel, whose `radius` it gives.
+    PhysicsPose localPose;                          ///< In the actor's space.
     ShapeFlags flags = ShapeFlags::None;
     uint16_t group = 0; ///< 0 to 31: the layer.
     uint16_t materialIndex = 0;
@@ -94,6 +96,9 @@ public:
                          PhysicsRaycastHit& hit) const = 0;
     /// Whether the shape and the sphere share a point.
     virtual bool OverlapsSphere(const Vector3f& center, float radius) const = 0;
+
+    /// Null unless the shape is a wheel.
+    virtual PhysicsWheel* GetWheel() const = 0;
 
 protected:
     ~PhysicsShape() = default;

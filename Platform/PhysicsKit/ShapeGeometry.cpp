@@ -163,6 +163,7 @@ bool RaycastPrimitive(const PrimitiveGeometry& shape, const Vector3f& origin, co
     case ShapeKind::Sphere: return RaycastSphere(Vector3f::kZero, shape.radius, origin, direction, maxDistance, hit);
     case ShapeKind::Capsule:
         return RaycastCapsule(shape.radius, shape.height * 0.5f, origin, direction, maxDistance, hit);
+    case ShapeKind::Wheel: break;
     }
     return false;
 }
@@ -203,6 +204,7 @@ float SqrDistanceFromSegmentToPrimitive(const PrimitiveGeometry& shape, const Ve
         }
         return std::min({at((low + high) * 0.5f), at(0), at(1)});
     }
+    case ShapeKind::Wheel: break;
     }
     return kInfinity;
 }
@@ -230,6 +232,7 @@ PrimitiveMass ComputePrimitiveMass(const PrimitiveGeometry& shape)
                              caps * (2 * r * r / 5 + length * length / 4 + 3 * length * r / 8);
         return {cylinder + caps, {across, axial, across}};
     }
+    case ShapeKind::Wheel: break;
     }
     return {};
 }

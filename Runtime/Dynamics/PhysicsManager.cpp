@@ -32,6 +32,7 @@ PhysicsOutputStream gOutput;
 std::unique_ptr<PhysicsKit> gKit;
 std::unique_ptr<PhysicsScene> gScene;
 std::unique_ptr<PhysicsScene> gInactiveScene;
+std::unique_ptr<PhysicsControllerManager> gControllerManager;
 
 constexpr float kDefaultSkinWidth = 0.01f;
 constexpr int32_t kDefaultSolverIterationCount = 6;
@@ -142,12 +143,14 @@ void PhysicsManager::InitializeClass()
         return;
     }
     CreatePhysicsScene();
+    gControllerManager = PhysicsControllerManager::Create();
 }
 
 void PhysicsManager::CleanupClass()
 {
     if (!gKit)
         return;
+    gControllerManager.reset();
     if (gScene)
         gScene->SetReports(nullptr);
     gScene.reset();
@@ -326,6 +329,11 @@ PhysicsKit* GetPhysicsSDK()
 PhysicsScene* GetPhysicsScene()
 {
     return gScene.get();
+}
+
+PhysicsControllerManager* GetPhysicsControllerManager()
+{
+    return gControllerManager.get();
 }
 
 PhysicsScene* GetInactivePhysicsScene()

@@ -1,39 +1,47 @@
 using VornaEngine;
 
-/// Walks where the axes point, on a kinematic body that shoves what it meets, and poses the bones of his skinned mesh.
+/// Walks where the axes point, as a character that shoves the crates it meets, and poses the bones of his skinned mesh.
 public class Wizard : MonoBehaviour {
     public float speed = 6;
-    public float plazaRadius = 10.3f;
     public Transform chest, hatTip, leftArm, rightArm, leftFoot, rightFoot;
 
     public bool hasMoved { get; private set; }
     public bool isCheering { get; set; }
 
+    CharacterController character;
     float stride;
-    Vector3 heading;
-    float pace;
+
+    void Awake()
+    {
+        character = GetComponent<CharacterController>();
+    }
 
     void Update()
     {
-        heading = new Vector3(Input.GetAxis("Horizontal"), 0, Input.GetAxis("Vertical"));
-        pace = Mathf.Min(heading.magnitude, 1);
+        var heading = new Vector3(Input.GetAxis("Horizontal"), 0, Input.GetAxis("Vertical"));
+        float pace = Mathf.Min(heading.magnitude, 1);
+        // A frame in which no time passes is no step: it would leave him neither walking nor standing.
+        if (Time.deltaTime > 0)
+            Walk(pace > 0 ? heading.normalized : Vector3.zero, pace * speed);
         Pose(pace);
     }
 
-    // The body moves in the physics steps, so that what it pushes feels its speed.
-    void FixedUpdate()
+    void Walk(Vector3 direction, float walkingSpeed)
     {
-        if (pace > 0)
-            Walk(heading.normalized, pace * speed * Time.deltaTime);
-    }
-
-    void Walk(Vector3 direction, float distance)
-    {
-        Vector3 place = rigidbody.position + direction * distance;
-        rigidbody.MovePosition(place.normalized * Mathf.Min(place.magnitude, plazaRadius));
-        rigidbody.MoveRotation(Quaternion.Slerp(rigidbody.rotation, Quaternion.LookRotation(direction), 2 * distance));
+        character.SimpleMove(direction * walkingSpeed);
+        if (walkingSpeed <= 0)
+            return;
+        float distance = walkingSpeed * Time.deltaTime;
+        transform.rotation = Quaternion.Slerp(transform.rotation, Quaternion.LookRotation(direction), 2 * distance);
         stride += 2.2f * distance;
         hasMoved = true;
+    }
+
+    // The crates give way to him; he does not give way to them.
+    void OnControllerColliderHit(ControllerColliderHit hit)
+    {
+        if (hit.rigidbody != null && !hit.rigidbody.isKinematic)
+            hit.push = true;
     }
 
     void Pose(float pace)
