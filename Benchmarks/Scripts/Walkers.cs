@@ -23,7 +23,7 @@ public class Walkers : MonoBehaviour {
     void Start()
     {
         Time.captureFramerate = 50;
-        Make(PrimitiveType.Cube, new Vector3(0, -0.5f, 0), 1).transform.localScale = new Vector3(220, 1, 180);
+        Make(PrimitiveType.Cube, new Vector3(0, -0.5f, 0)).transform.localScale = new Vector3(220, 1, 180);
         PrimitiveType[] kinds = { PrimitiveType.Cube, PrimitiveType.Sphere, PrimitiveType.Capsule };
         for (int i = 0; i < 2000; ++i)
             Make(kinds[i % 3], new Vector3((i % 50 - 25) * 4, 0.5f, (i / 50 - 20) * 4));
@@ -31,7 +31,7 @@ public class Walkers : MonoBehaviour {
         for (int i = 0; i < kWalkers; ++i) {
             var walker = new GameObject("Walker");
             // Between the primitives, so that each walk meets some of them.
-            walker.transform.position = new Vector3((i % 10 - 5) * 8 + 2, 0, (i / 10 - 5) * 8 + 2);
+            walker.transform.position = new Vector3((i % 10 - 5) * 8 + 1, 0, (i / 10 - 5) * 8 + 1);
             m_Walkers[i] = walker.AddComponent<CharacterController>();
             m_Walkers[i].center = new Vector3(0, 1.08f, 0);
         }
