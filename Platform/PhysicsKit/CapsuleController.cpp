@@ -286,7 +286,7 @@ ControllerCollision CapsuleController::Slide(Vector3f& position, const Vector3f&
         if (hit.normal.y <= kCeilingLimit) {
             flags |= ControllerCollision::Above;
         } else if (!IsWalkable(hit.normal) || IsEdgeBelow(hit, position)) {
-            // Too steep to walk up: it stops the character as a wall would.
+            // Too steep to walk up, or an edge that only a step may climb: it stops the character as a wall would.
             flags |= ControllerCollision::Sides;
             const Vector3f across(hit.normal.x, 0, hit.normal.z);
             const float acrossLength = Magnitude(across);
@@ -360,7 +360,7 @@ ControllerCollision CapsuleController::Move(const Vector3f& displacement, uint32
     const Vector3f start = m_Position.ToFloat();
     Outcome outcome = Attempt(start, displacement, m_StepOffset);
     if (outcome.stepRefused) {
-        // A step must not carry the character up a slope that it may not walk.
+        // A step must not carry the character up a slope that it may not walk, nor higher than the step offset.
         m_Hits.clear();
         outcome = Attempt(start, displacement, 0);
     }
