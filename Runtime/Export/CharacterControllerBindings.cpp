@@ -21,8 +21,11 @@ struct ScriptControllerColliderHit : MonoObject {
 
 bool SendControllerColliderHit(const ControllerColliderHit& hit)
 {
+    // No script would see the record: most characters hear of no hit, and meet the ground every frame.
     GameObject* gameObject = hit.controller->GetGameObjectPtr();
-    MonoObject* object = gameObject ? NewScriptObjectByClassName("ControllerColliderHit", "VornaEngine") : nullptr;
+    if (!gameObject || !gameObject->WillHandleMessage(MessageID::OnControllerColliderHit))
+        return false;
+    MonoObject* object = NewScriptObjectByClassName("ControllerColliderHit", "VornaEngine");
     if (!object)
         return false;
     auto& record = *static_cast<ScriptControllerColliderHit*>(object);
