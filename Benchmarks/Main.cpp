@@ -33,6 +33,7 @@ constexpr Workload kWorkloads[] = {
     {"raycast", "ns/ray", MeasureRaycasts},
     {"raycast-mesh", "ns/ray", MeasureMeshRaycasts},
     {"cook", "ms", MeasureCooking},
+    {"controllers", "ms/frame", MeasureControllers},
     {"particles", "ms/frame", MeasureParticles},
     {"particles-sorted", "ms/frame", MeasureSortedParticles},
     {"particles-collide", "ms/frame", MeasureCollidingParticles},

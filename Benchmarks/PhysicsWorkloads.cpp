@@ -44,6 +44,15 @@ Figure MeasurePhysicsAsleep()
     return PlayForFigure(game, {"-batchmode"}, "ms/step: ");
 }
 
+Figure MeasureControllers()
+{
+    const PrivateHome home;
+    TestGame game(home);
+    if (!AddScriptedObject(game, "Walkers"))
+        return std::nullopt;
+    return PlayForFigure(game, {"-batchmode"}, "ms/frame: ");
+}
+
 Figure MeasureRaycasts()
 {
     const ScopedEngine engine;

@@ -54,6 +54,9 @@ Figure MeasureRaycasts();
 Figure MeasureMeshRaycasts();
 /// Cooking that mesh into the stream and creating its collision mesh: the milliseconds.
 Figure MeasureCooking();
+/// 100 characters moved once a frame among the 2,000 static primitives; batch mode: the median milliseconds of a
+/// frame's moves.
+Figure MeasureControllers();
 
 /// 10 emitters of 500 live particles, emitted, animated and written as billboards into the null device's dynamic
 /// buffer under one camera: the milliseconds of a frame.

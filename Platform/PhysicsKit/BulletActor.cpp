@@ -159,6 +159,14 @@ PhysicsShape* BulletActor::CreateShape(const PhysicsShapeDescription& descriptio
                             "a height field's scale"))
             return nullptr;
         break;
+    case ShapeKind::Wheel:
+        if (!description.wheel) {
+            guard.Refuse("a wheel needs its description");
+            return nullptr;
+        }
+        if (!WheelAction::IsValid(*description.wheel, guard))
+            return nullptr;
+        break;
     default: guard.Refuse("unknown shape kind"); return nullptr;
     }
     auto shape = std::make_unique<BulletShape>(*this, description, m_Scene.NextSerial());
@@ -467,7 +475,7 @@ bool BulletActor::UpdateMassFromShapes(float density, float totalMass)
         return false;
     std::vector<PlacedMass> parts;
     for (const std::unique_ptr<BulletShape>& shape : m_Shapes)
-        if (!shape->IsTrigger())
+        if (!shape->IsTrigger() && !shape->GetWheelAction())
             parts.push_back(shape->ComputeMass());
     const std::optional<CombinedMass> combined = CombineMasses(parts, density, totalMass);
     if (!combined || !(combined->inertia.x > 0 && combined->inertia.y > 0 && combined->inertia.z > 0) ||

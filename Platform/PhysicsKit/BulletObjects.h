@@ -4,6 +4,7 @@
 
 #include "Platform/PhysicsKit/PhysicsScene.h"
 #include "Platform/PhysicsKit/ShapeGeometry.h"
+#include "Platform/PhysicsKit/WheelAction.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -100,7 +101,10 @@ public:
     bool Raycast(const Vector3f& origin, const Vector3f& direction, float maxDistance,
                  PhysicsRaycastHit& hit) const override;
     bool OverlapsSphere(const Vector3f& center, float radius) const override;
+    PhysicsWheel* GetWheel() const override { return m_Wheel.get(); }
 
+    /// Null unless the shape is a wheel.
+    WheelAction* GetWheelAction() const { return m_Wheel.get(); }
     bool IsTrigger() const { return (m_Flags & ShapeFlags::Trigger) != ShapeFlags::None; }
     bool IsPrimitive() const { return m_Geometry.kind <= ShapeKind::Capsule; }
     /// A triangle mesh or a height field, which meets only convex shapes.
@@ -159,6 +163,7 @@ private:
     std::unique_ptr<btCollisionShape> m_BulletShape;
     std::unique_ptr<btCompoundShape> m_TriggerCompound;
     std::unique_ptr<btCollisionObject> m_TriggerObject;
+    std::unique_ptr<WheelAction> m_Wheel;
     bool m_Attached = false;
     bool m_WasAttachedBeforeReload = false;
 };
@@ -331,6 +336,10 @@ public:
     bool CheckSphere(const Vector3f& center, float radius, uint32_t groupMask) const override;
     bool CheckCapsule(const Vector3f& start, const Vector3f& end, float radius, uint32_t groupMask) const override;
 
+    /// The nearest solid shape that `caster` may touch, along the ray.
+    bool RaycastFrom(const BulletShape& caster, const Vector3f& origin, const Vector3f& direction, float maxDistance,
+                     PhysicsRaycastHit& hit) const;
+
     BulletKit& GetKit() const { return m_Kit; }
     const Guard& GetGuard() const;
     btDiscreteDynamicsWorld* GetWorld() const { return m_World.get(); }
@@ -345,8 +354,13 @@ public:
     /// The attached triggers, which the trigger pass visits in the order of their actors, then of their shapes.
     void AddTrigger(BulletShape& trigger);
     void RemoveTrigger(BulletShape& trigger);
+    /// The attached wheels, which drive their bodies before each step in the order they were attached.
+    void AddWheel(WheelAction& wheel) { m_Wheels.push_back(&wheel); }
+    void RemoveWheel(WheelAction& wheel) { std::erase(m_Wheels, &wheel); }
     /// How many trigger passes the scene has made.
     uint64_t GetTriggerPassCount() const { return m_TriggerPasses; }
+    /// The live actor of that serial, or null: for code that must find out whether an actor outlived a callback.
+    BulletActor* FindActor(uint64_t serial) const;
 
 private:
     struct PairKey {
@@ -379,6 +393,7 @@ private:
     void VisitShapesInBox(const Vector3f& min, const Vector3f& max, uint32_t groupMask, Visit&& visit) const;
     float ClipToSceneBounds(const Vector3f& origin, const Vector3f& direction, float maxDistance) const;
     void PrepareStep(float timeStep);
+    void DriveWheels(float timeStep);
     void FinishStep();
     void ReportContacts();
     bool WasTouching(const PairKey& key) const;
@@ -415,6 +430,7 @@ private:
     std::vector<TriggerOverlap> m_TriggerOverlapsNow;
     std::vector<TriggerEvent> m_TriggerEvents;
     std::vector<BulletShape*> m_Triggers;
+    std::vector<WheelAction*> m_Wheels;
     std::vector<BulletShape*> m_TriggerBuffer;
     std::vector<btCollisionObject*> m_TriggerCandidates;
     uint64_t m_TriggerPasses = 0;

@@ -171,6 +171,14 @@ void BulletScene::ReportJointBreaks()
     m_BrokenJoints.clear();
 }
 
+BulletActor* BulletScene::FindActor(uint64_t serial) const
+{
+    // Actors are kept in the order they were made, which is that of their serials.
+    const auto found =
+        std::ranges::lower_bound(m_Actors, serial, {}, [](const auto& actor) { return actor->GetSerial(); });
+    return found != m_Actors.end() && (*found)->GetSerial() == serial ? found->get() : nullptr;
+}
+
 uint16_t BulletScene::CreateMaterial(const PhysicsMaterialDescription& description)
 {
     if (!IsFinite(description, GetGuard()))
@@ -351,6 +359,26 @@ void BulletScene::PrepareStep(float timeStep)
     // Bullet has one iteration count for the whole world: the most that an awake body asks for.
     solver.m_numIterations = static_cast<int>(iterations ? iterations : 4);
     solver.m_restitutionVelocityThreshold = -m_Kit.GetParameter(PhysicsParameter::BounceThreshold);
+    DriveWheels(timeStep);
+}
+
+void BulletScene::DriveWheels(float timeStep)
+{
+    if (m_Wheels.empty())
+        return;
+    for (WheelAction* wheel : m_Wheels)
+        if (wheel->GetShape().GetOwner().IsInWorld())
+            wheel->Prepare(timeStep);
+    // All from the velocities before any of them: a body's grounded wheels share the stopping of its slip.
+    for (WheelAction* wheel : m_Wheels) {
+        const BulletActor& actor = wheel->GetShape().GetOwner();
+        if (!actor.IsInWorld())
+            continue;
+        const auto grounded = std::ranges::count_if(m_Wheels, [&](const WheelAction* other) {
+            return &other->GetShape().GetOwner() == &actor && other->IsGrounded();
+        });
+        wheel->Apply(static_cast<int>(grounded));
+    }
 }
 
 void BulletScene::AfterInternalTick(btDynamicsWorld* world, btScalar)

@@ -25,6 +25,10 @@ BulletShape::BulletShape(BulletActor& actor, const PhysicsShapeDescription& desc
 {
     if (m_HeightField)
         m_HeightField->GetData().users.push_back(this);
+    if (description.kind == ShapeKind::Wheel && description.wheel) {
+        m_Wheel = std::make_unique<WheelAction>(*this, *description.wheel);
+        m_Geometry.radius = description.wheel->radius;
+    }
     RebuildBulletShape();
 }
 
@@ -63,6 +67,8 @@ void BulletShape::RebuildBulletShape()
         m_BulletShape = std::make_unique<KitHeightFieldShape>(m_HeightField->GetData(), m_HeightFieldScale,
                                                               m_HeightFieldHoleMaterial);
         break;
+    // A wheel touches nothing: its sphere only gives it bounds.
+    case ShapeKind::Wheel: m_BulletShape = std::make_unique<btSphereShape>(m_Geometry.radius); break;
     }
     m_BulletShape->setUserPointer(this);
 }
@@ -140,6 +146,10 @@ void BulletShape::Attach()
         return;
     m_Actor.MarkChanged();
     m_Attached = true;
+    if (m_Wheel) {
+        m_Actor.GetOwnerScene().AddWheel(*m_Wheel);
+        return;
+    }
     if (IsTrigger()) {
         m_TriggerCompound = std::make_unique<btCompoundShape>(false, 1);
         m_TriggerCompound->addChildShape(GetBulletOffset(), m_BulletShape.get());
@@ -166,6 +176,10 @@ void BulletShape::Detach()
         return;
     m_Actor.MarkChanged();
     m_Attached = false;
+    if (m_Wheel) {
+        m_Actor.GetOwnerScene().RemoveWheel(*m_Wheel);
+        return;
+    }
     if (m_TriggerObject) {
         if (btDiscreteDynamicsWorld* world = m_Actor.GetOwnerScene().GetWorld();
             world && m_TriggerObject->getBroadphaseHandle())
@@ -211,6 +225,11 @@ PhysicsBounds BulletShape::GetWorldBounds() const
     case ShapeKind::Capsule: {
         const Vector3f axis = Abs(RotateVectorByQuat(pose.rotation, {0, m_Geometry.height * 0.5f, 0}));
         extent = axis + Vector3f(m_Geometry.radius, m_Geometry.radius, m_Geometry.radius);
+        break;
+    }
+    case ShapeKind::Wheel: {
+        const float reach = m_Wheel->GetRadius() + m_Wheel->GetSuspensionTravel();
+        extent = {reach, reach, reach};
         break;
     }
     default: break;
@@ -295,6 +314,11 @@ void BulletShape::SetRadius(float radius)
     if ((m_Geometry.kind != ShapeKind::Sphere && m_Geometry.kind != ShapeKind::Capsule) ||
         !guard.NotNegative(radius, "a radius"))
         return;
+    if (m_Wheel) {
+        m_Wheel->SetRadius(radius);
+        m_Geometry.radius = m_Wheel->GetRadius();
+        return;
+    }
     const bool attached = m_Attached;
     Detach();
     m_Geometry.radius = radius;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Platform/PhysicsKit/PhysicsWheel.h"
 
 namespace Vorna {
 
@@ -9,7 +10,7 @@ class PhysicsConvexMesh;
 class PhysicsHeightField;
 class PhysicsTriangleMesh;
 
-enum class ShapeKind : uint8_t { Box, Sphere, Capsule, ConvexMesh, TriangleMesh, HeightField };
+enum class ShapeKind : uint8_t { Box, Sphere, Capsule, ConvexMesh, TriangleMesh, HeightField, Wheel };
 
 /// Bits of a mesh shape's own flags.
 enum class MeshShapeFlags : uint32_t {
@@ -58,7 +59,8 @@ struct PhysicsShapeDescription {
     uint16_t heightFieldMaterialHighBits = 0;
     /// A triangle of this 7-bit material is a hole: nothing touches or hits it.
     uint16_t heightFieldHoleMaterial = 1;
-    PhysicsPose localPose; ///< In the actor's space.
+    const PhysicsWheelDescription* wheel = nullptr; ///< For a wheel, whose `radius` it gives.
+    PhysicsPose localPose;                          ///< In the actor's space.
     ShapeFlags flags = ShapeFlags::None;
     uint16_t group = 0; ///< 0 to 31: the layer.
     uint16_t materialIndex = 0;
@@ -123,6 +125,9 @@ public:
                          PhysicsRaycastHit& hit) const = 0;
     /// Whether the shape and the sphere share a point.
     virtual bool OverlapsSphere(const Vector3f& center, float radius) const = 0;
+
+    /// Null unless the shape is a wheel.
+    virtual PhysicsWheel* GetWheel() const = 0;
 
 protected:
     ~PhysicsShape() = default;

@@ -147,6 +147,21 @@ bool BulletScene::RaycastClosest(const Vector3f& origin, const Vector3f& directi
     return found;
 }
 
+bool BulletScene::RaycastFrom(const BulletShape& caster, const Vector3f& origin, const Vector3f& direction,
+                              float maxDistance, PhysicsRaycastHit& hit) const
+{
+    bool found = false;
+    VisitShapesAlongRay(origin, direction, maxDistance, ~0u, [&](const PhysicsRaycastHit& candidate) {
+        if ((!found || candidate.distance < hit.distance) &&
+            ShapesMayTouch(caster, static_cast<const BulletShape&>(*candidate.shape))) {
+            hit = candidate;
+            found = true;
+        }
+        return true;
+    });
+    return found;
+}
+
 bool BulletScene::RaycastAny(const Vector3f& origin, const Vector3f& direction, float maxDistance,
                              uint32_t groupMask) const
 {

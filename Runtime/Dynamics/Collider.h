@@ -78,6 +78,8 @@ protected:
     void SetStaticPose();
     /// One without a transform.
     Vector3f GetWorldScale() const;
+    /// For a kind that makes its kit object itself.
+    void SetShape(PhysicsShape* shape) { m_Shape = shape; }
 
 private:
     void LayersChanged();

@@ -3,6 +3,7 @@
 #include "Platform/PhysicsKit/PhysicsJoint.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Dynamics/JointSpring.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Serialize/TransferFlags.h"
 
@@ -14,15 +15,6 @@ class Rigidbody;
 class Transform;
 
 // The records that joints store and scripts exchange. Angles are in degrees, angular speeds in degrees per second.
-
-struct JointSpring {
-    static constexpr const char* kTypeName = "JointSpring";
-    template <class Visitor> void Transfer(Visitor& transfer);
-
-    float spring = 0;
-    float damper = 0;
-    float targetPosition = 0;
-};
 
 struct JointMotor {
     static constexpr const char* kTypeName = "JointMotor";
@@ -146,13 +138,6 @@ protected:
     float m_BreakTorque = std::numeric_limits<float>::infinity();
     PPtr<Rigidbody> m_ConnectedBody;
 };
-
-template <class Visitor> void JointSpring::Transfer(Visitor& transfer)
-{
-    transfer.Transfer(spring, "spring", MetaFlags::Simple);
-    transfer.Transfer(damper, "damper", MetaFlags::Simple);
-    transfer.Transfer(targetPosition, "targetPosition", MetaFlags::Simple);
-}
 
 template <class Visitor> void JointMotor::Transfer(Visitor& transfer)
 {

@@ -34,6 +34,7 @@ PhysicsOutputStream gOutput;
 std::unique_ptr<PhysicsKit> gKit;
 std::unique_ptr<PhysicsScene> gScene;
 std::unique_ptr<PhysicsScene> gInactiveScene;
+std::unique_ptr<PhysicsControllerManager> gControllerManager;
 
 constexpr float kDefaultSkinWidth = 0.01f;
 constexpr int32_t kDefaultSolverIterationCount = 6;
@@ -150,6 +151,7 @@ void PhysicsManager::InitializeClass()
         PhysicsManager* manager = FindManager<PhysicsManager>();
         return manager && manager->RaycastTest(ray, distance, layerMask);
     });
+    gControllerManager = PhysicsControllerManager::Create();
 }
 
 void PhysicsManager::CleanupClass()
@@ -158,6 +160,7 @@ void PhysicsManager::CleanupClass()
     SetPhysicsCookingOutput(nullptr);
     if (!gKit)
         return;
+    gControllerManager.reset();
     if (gScene)
         gScene->SetReports(nullptr);
     gScene.reset();
@@ -337,6 +340,11 @@ PhysicsKit* GetPhysicsSDK()
 PhysicsScene* GetPhysicsScene()
 {
     return gScene.get();
+}
+
+PhysicsControllerManager* GetPhysicsControllerManager()
+{
+    return gControllerManager.get();
 }
 
 PhysicsScene* GetInactivePhysicsScene()

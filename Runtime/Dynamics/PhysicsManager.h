@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/PhysicsKit/PhysicsController.h"
 #include "Platform/PhysicsKit/PhysicsScene.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -138,5 +139,7 @@ PhysicsManager& GetPhysicsManager();
 PhysicsKit* GetPhysicsSDK();
 PhysicsScene* GetPhysicsScene();
 PhysicsScene* GetInactivePhysicsScene();
+/// The owner of every character's kit controller, which all live in the main scene.
+PhysicsControllerManager* GetPhysicsControllerManager();
 
 } // namespace Vorna

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/Scene.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -47,6 +48,7 @@ void UpdateBehaviours()
 {
     GetBehaviourManager().Update();
     GetDelayedCallManager().Update(DelayedCallMode::AfterUpdate);
+    CharacterController::UpdateAllControllers();
     GetAnimationManager().Update();
     GetLateBehaviourManager().Update();
     GetDelayedCallManager().Update(DelayedCallMode::AfterUpdate);

@@ -180,12 +180,13 @@ public:
         wizard.AddComponent(ClassID::AudioSource).Set("m_Volume", 0.5f);
         StoredObject& wizardScript = m_Scripts.AddBehaviour(wizard, "Wizard");
         wizardScript.fields.AddField({"footstep", m_Footstep});
-        // He walks through the crates' world, not in it: they give way, he does not.
-        wizard.AddComponent(ClassID::Rigidbody).Set("m_IsKinematic", true);
-        wizard.AddComponent(ClassID::CapsuleCollider)
+        // His capsule keeps its skin away from the ground: the centre sits that much higher, so his feet touch it.
+        constexpr float kSkinWidth = 0.08f;
+        wizard.AddComponent(ClassID::CharacterController)
             .Set("m_Radius", 0.4f)
             .Set("m_Height", 1.8f)
-            .Set("m_Center", Vector3f(0, 0.9f, 0));
+            .Set("m_SkinWidth", kSkinWidth)
+            .Set("m_Center", Vector3f(0, 0.9f + kSkinWidth, 0));
         AddCamera(scene, wizard);
 
         const StoredGameObject rulesObject = scene.AddGameObject("Level");

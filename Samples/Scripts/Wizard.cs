@@ -1,10 +1,9 @@
 using VornaEngine;
 
-/// Walks where the axes point, on a kinematic body that shoves what it meets. His clips follow the pace: he stands,
+/// Walks where the axes point, as a character that shoves the crates it meets. His clips follow the pace: he stands,
 /// walks, and cheers with his arms over either.
 public class Wizard : MonoBehaviour {
     public float speed = 6;
-    public float plazaRadius = 10.3f;
     /// The ground that one loop of the walk covers, so that the feet keep to it.
     public float strideLength = 2.85f;
     public AudioClip footstep;
@@ -12,10 +11,15 @@ public class Wizard : MonoBehaviour {
     public bool hasMoved { get; private set; }
     public bool isCheering { get; set; }
 
-    Vector3 heading;
+    CharacterController character;
     float pace;
     string playing = "idle";
     bool cheering;
+
+    void Awake()
+    {
+        character = GetComponent<CharacterController>();
+    }
 
     void Start()
     {
@@ -27,9 +31,26 @@ public class Wizard : MonoBehaviour {
 
     void Update()
     {
-        heading = new Vector3(Input.GetAxis("Horizontal"), 0, Input.GetAxis("Vertical"));
+        var heading = new Vector3(Input.GetAxis("Horizontal"), 0, Input.GetAxis("Vertical"));
         pace = Mathf.Min(heading.magnitude, 1);
+        // A frame in which no time passes is no step: it would leave him neither walking nor standing.
+        if (Time.deltaTime > 0)
+            Walk(pace > 0 ? heading.normalized : Vector3.zero, pace * speed);
+        Animate();
+    }
 
+    void Walk(Vector3 direction, float walkingSpeed)
+    {
+        character.SimpleMove(direction * walkingSpeed);
+        if (walkingSpeed <= 0)
+            return;
+        float distance = walkingSpeed * Time.deltaTime;
+        transform.rotation = Quaternion.Slerp(transform.rotation, Quaternion.LookRotation(direction), 2 * distance);
+        hasMoved = true;
+    }
+
+    void Animate()
+    {
         string wanted = pace > 0.1f ? "walk" : "idle";
         animation["walk"].speed = pace * speed / strideLength;
         if (wanted != playing)
@@ -43,19 +64,11 @@ public class Wizard : MonoBehaviour {
         }
     }
 
-    // The body moves in the physics steps, so that what it pushes feels its speed.
-    void FixedUpdate()
+    // The crates give way to him; he does not give way to them.
+    void OnControllerColliderHit(ControllerColliderHit hit)
     {
-        if (pace > 0)
-            Walk(heading.normalized, pace * speed * Time.deltaTime);
-    }
-
-    void Walk(Vector3 direction, float distance)
-    {
-        Vector3 place = rigidbody.position + direction * distance;
-        rigidbody.MovePosition(place.normalized * Mathf.Min(place.magnitude, plazaRadius));
-        rigidbody.MoveRotation(Quaternion.Slerp(rigidbody.rotation, Quaternion.LookRotation(direction), 2 * distance));
-        hasMoved = true;
+        if (hit.rigidbody != null && !hit.rigidbody.isKinematic)
+            hit.push = true;
     }
 
     // The walk calls this as each foot lands.

@@ -1,12 +1,5 @@
 namespace VornaEngine {
 
-/// An angular spring towards a target angle, in degrees.
-public struct JointSpring {
-    public float spring;
-    public float damper;
-    public float targetPosition;
-}
-
 /// Turns a hinge towards a speed in degrees per second with at most `force`; a free-spinning motor never brakes.
 public struct JointMotor {
     public float targetVelocity;

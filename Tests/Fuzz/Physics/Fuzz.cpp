@@ -1,7 +1,9 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/WheelCollider.h"
 #include "Tests/Fuzz/SerializedFile/HeadlessEngine.h"
 
 #include <cmath>
@@ -30,6 +32,18 @@ void CheckTransforms()
     }
 }
 
+/// Drives every wheel and walks every character, as a game's scripts would.
+void DriveAndWalk()
+{
+    for (const int32_t instanceID : FindAllDerivedObjects(ClassID::WheelCollider))
+        if (WheelCollider* wheel = PPtr<WheelCollider>(instanceID))
+            wheel->SetMotorTorque(20);
+    for (const int32_t instanceID : FindAllDerivedObjects(ClassID::CharacterController))
+        if (CharacterController* character = PPtr<CharacterController>(instanceID))
+            character->SimpleMove({1, 0, 0.5f});
+    CharacterController::UpdateAllControllers();
+}
+
 void Step()
 {
     TimeManager& time = GetTimeManager();
@@ -38,6 +52,7 @@ void Step()
     for (int frame = 0; frame < kSteps; ++frame) {
         gRealTime += 0.02;
         time.Update();
+        DriveAndWalk();
         for (bool first = true; time.StepFixed(); first = false) {
             if (first)
                 physics.ResetInterpolatedTransforms();

@@ -40,6 +40,21 @@ void AddLevel(DataFile& file)
     wheel.AddComponent(ClassID::Rigidbody).Set("m_IsKinematic", true);
     wheel.AddComponent(ClassID::CapsuleCollider);
 
+    const StoredGameObject cart = file.AddGameObject("Cart", {.position = {-3, 1, 0}});
+    cart.object.Set("m_IsActive", true);
+    cart.AddComponent(ClassID::Rigidbody).Set("m_Mass", 10.0f);
+    cart.AddComponent(ClassID::BoxCollider).Set("m_Size", Vector3f(1, 0.2f, 2));
+    const StoredGameObject tyre = cart.AddChild("Tyre", {.position = {0, 0, 0.8f}});
+    tyre.object.Set("m_IsActive", true);
+    tyre.AddComponent(ClassID::WheelCollider)
+        .Set("m_Radius", 0.3f)
+        .Set("m_SuspensionDistance", 0.2f)
+        .Set("m_Mass", 1.0f);
+
+    const StoredGameObject walker = file.AddGameObject("Walker", {.position = {0, 1, 3}});
+    walker.object.Set("m_IsActive", true);
+    walker.AddComponent(ClassID::CharacterController).Set("m_StepOffset", 0.4f).Set("m_SlopeLimit", 50.0f);
+
     // A chain of one joint of each kind, hanging from the world, with limits, drives and break limits set.
     StoredReference previous;
     for (int32_t i = 0; const ClassID kind : {ClassID::HingeJoint, ClassID::FixedJoint, ClassID::SpringJoint,
