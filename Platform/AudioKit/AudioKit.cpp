@@ -226,9 +226,20 @@ public:
         return found == sounds.end() ? nullptr : found->second.get();
     }
 
+    /// The device is gone (a headset unplugged): OpenAL has stopped every source on it. Until the device callback
+    /// moves them to another, their channels wait rather than end.
+    bool IsDeviceLost() const
+    {
+        if (!device || loopback)
+            return false;
+        ALCint connected = ALC_TRUE;
+        alcGetIntegerv(device, ALC_CONNECTED, 1, &connected);
+        return connected == ALC_FALSE;
+    }
+
     bool HasEnded(Voice& voice)
     {
-        if (voice.paused)
+        if (voice.paused || IsDeviceLost())
             return false;
         SoundState* sound = FindSound(voice.sound);
         if (!sound)
@@ -322,6 +333,9 @@ public:
 
     void FillStream(Voice& voice, SoundState& sound)
     {
+        // A lost device plays nothing: what it would count as played was never heard.
+        if (IsDeviceLost())
+            return;
         UnqueuePieces(voice, ProcessedPieces(voice));
         const uint32_t channels = static_cast<uint32_t>(sound.format.channels);
         size_t fresh = 0;
@@ -885,13 +899,9 @@ Result System::Create(std::unique_ptr<System>& system)
 Result System::GetDriverCount(int32_t& count)
 {
     const std::lock_guard guard(m_State->lock);
-    if (m_State->device && !m_State->loopback) {
-        ALCint connected = ALC_TRUE;
-        alcGetIntegerv(m_State->device, ALC_CONNECTED, 1, &connected);
-        if (connected) {
-            count = 1;
-            return Result::Ok;
-        }
+    if (m_State->device && !m_State->loopback && !m_State->IsDeviceLost()) {
+        count = 1;
+        return Result::Ok;
     }
     // A device that cannot be opened is as good as none: try the default one.
     ALCdevice* device = alcOpenDevice(nullptr);
@@ -1056,12 +1066,8 @@ Result System::Update()
                 state.ApplyGain(voice);
             }
         }
-        if (!state.loopback) {
-            ALCint connected = ALC_TRUE;
-            alcGetIntegerv(state.device, ALC_CONNECTED, 1, &connected);
-            if (!connected)
-                deviceChanged = state.systemCallback ? state.systemCallback : nullptr;
-        }
+        if (state.IsDeviceLost())
+            deviceChanged = state.systemCallback;
     }
     if (deviceChanged)
         deviceChanged(this, 0, nullptr, nullptr);

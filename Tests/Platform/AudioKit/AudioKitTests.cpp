@@ -1,10 +1,14 @@
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/AudioKit/SoundDecoder.h"
 #include "Tests/Support/Sound/SoundFixtures.h"
+#include "Tests/Support/SoundConfig.h"
 
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -313,6 +317,48 @@ TEST_F(AudioKitTest, ChannelsPlayOnAfterTheDeviceIsOpenedAgain)
     bool playing = false;
     EXPECT_EQ(channel.IsPlaying(playing), Result::Ok);
     EXPECT_GT(Left(RenderSeconds(*system, 0.3f), 440), 0.05f);
+}
+
+int gDeviceChanges = 0;
+
+Result MoveToTheDefaultDevice(System* system, int32_t, void*, void*)
+{
+    ++gDeviceChanges;
+    return system->SetDriver(0);
+}
+
+TEST(AudioKitDevice, ChannelsOfALostDeviceMoveToTheNextOne)
+{
+    // A wave writer into a full disk loses its device at its first write, as an unplugged headset does. The sound
+    // library reads its configuration at its first use in the program, which this test is.
+    WriteSoundConfig(std::getenv("XDG_CONFIG_HOME"), "/dev/full");
+    std::unique_ptr<System> system;
+    ASSERT_EQ(System::Create(system), Result::Ok);
+    int32_t drivers = 0;
+    system->GetDriverCount(drivers);
+    if (drivers == 0)
+        GTEST_SKIP() << "The sound library was configured before this test, without a device";
+    ASSERT_EQ(system->Init(100, 0), Result::Ok);
+    ASSERT_EQ(system->SetCallback(MoveToTheDefaultDevice), Result::Ok);
+    const std::vector<uint8_t> file = MakeWaveFile(Vorna::MakeTone(440, kRate, 1, 1), kRate, 1);
+    CreateSoundInfo info;
+    info.length = static_cast<uint32_t>(file.size());
+    Sound sound;
+    ASSERT_EQ(system->CreateSound(file.data(), kOpenMemory | k2D | kLoopNormal, &info, sound), Result::Ok);
+    Channel channel;
+    ASSERT_EQ(system->PlaySound(kFreeChannel, sound, false, channel), Result::Ok);
+
+    // The frame's update finds the device gone and calls the device callback.
+    for (int32_t frame = 0; gDeviceChanges == 0 && frame < 10000; ++frame) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(system->Update(), Result::Ok);
+    }
+    ASSERT_GT(gDeviceChanges, 0);
+    bool playing = false, paused = true;
+    EXPECT_EQ(channel.IsPlaying(playing), Result::Ok);
+    EXPECT_TRUE(playing);
+    EXPECT_EQ(channel.GetPaused(paused), Result::Ok);
+    EXPECT_FALSE(paused);
 }
 
 TEST_F(AudioKitTest, RefusesEmptyOrCutOggData)

@@ -1,7 +1,9 @@
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Tests/Runtime/Movie/MovieTestFixture.h"
+#include "Tests/Support/Sound/SoundFixtures.h"
 
 #include <numeric>
 
@@ -148,6 +150,33 @@ TEST_F(MovieStreams, FollowTheSoundWhichAStallDoesNotHold)
     std::vector<int32_t> steps(frames.size());
     std::adjacent_difference(frames.begin(), frames.end(), steps.begin());
     EXPECT_GE(*std::max_element(steps.begin() + 1, steps.end()), 4) << testing::PrintToString(frames);
+    DestroyObject(&movie);
+}
+
+TEST_F(MovieStreams, WithoutLoopEndOnceTheSoundHandedToTheirClipIsHeard)
+{
+    // Half a second of sound, which the clip's queue holds whole.
+    MovieDescription description = NumberedFrames(2, 4);
+    description.audioChannels = 2;
+    description.duration = "0.5";
+    FakeDownload download(EncodeMovie(description));
+    download.ShowAll();
+    MovieTexture& movie = CreateMovieTextureFromDownload(download);
+    PlaySound(movie);
+    movie.Play();
+
+    // The mix runs slower than the clock, so the pictures and the data are over before the sound is.
+    AudioKit::System& mixer = *GetAudioManager()->GetSystem();
+    for (int32_t step = 0; step < 20; ++step) {
+        Advance(0.1);
+        RenderSeconds(mixer, 0.02f);
+    }
+    EXPECT_THAT(TakeShownFrames(16), ElementsAre(0, 1));
+    EXPECT_TRUE(movie.IsPlaying());
+
+    RenderSeconds(mixer, 1.0f);
+    Advance(0.1);
+    EXPECT_FALSE(movie.IsPlaying());
     DestroyObject(&movie);
 }
 
