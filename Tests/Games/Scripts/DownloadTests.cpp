@@ -1,0 +1,50 @@
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/PNGEncoding.h"
+#include "Tests/Games/Runner/ScriptGame.h"
+#include "Tests/Support/Sound/SoundFixtures.h"
+#include "Tests/Support/Web/HttpServer.h"
+
+#include <gtest/gtest.h>
+
+namespace Vorna {
+namespace {
+
+std::string AsText(const std::vector<uint8_t>& bytes)
+{
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+std::string RedPicture()
+{
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < 8; ++i)
+        pixels.insert(pixels.end(), {255, 0, 0, 255});
+    std::vector<uint8_t> file;
+    EXPECT_TRUE(ConvertImageToPNGBuffer(ImageReference(4, 2, 16, TextureFormat::RGBA32, pixels.data()), file));
+    return AsText(file);
+}
+
+void ServeTheDownloads(HttpServer& server)
+{
+    server.Serve("/text", {.body = "hello"});
+    server.Serve("/echo", {.echoRequest = true});
+    server.Redirect("/moved", "/text");
+    server.Serve("/picture.png", {.body = RedPicture()});
+    server.Serve("/cut", {.body = std::string(5000, 'x'), .holdAfter = 100, .cut = true});
+    server.Serve("/held", {.body = std::string(5000, 'x'), .holdAfter = 100});
+    const std::string tone = AsText(EncodeOggVorbis(MakeTone(440, 44100, 1, 10), 44100, 1));
+    server.Serve("/tone.ogg", {.body = tone, .holdAfter = tone.size() * 3 / 4});
+}
+
+TEST(Downloads, ReachScriptsAsTheyArrive)
+{
+    HttpServer server;
+    ServeTheDownloads(server);
+    const PrivateHome home;
+    ScriptGame game(home, "Scripts/Stored/Downloads.cs");
+    game.testBehaviour.fields.AddField({"server", server.Url("")});
+    game.Play({"-batchmode"});
+}
+
+} // namespace
+} // namespace Vorna
