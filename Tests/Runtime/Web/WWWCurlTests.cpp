@@ -3,6 +3,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tests/Support/Web/HttpServer.h"
+#include "Tests/Support/Web/TlsServer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -151,6 +152,16 @@ TEST(WWWCurl, ReadsFilesButSpeaksNoOtherScheme)
         other->BlockUntilDone();
         EXPECT_THAT(other->GetError().value_or(""), HasSubstr("not supported")) << url;
     }
+}
+
+TEST(WWWCurl, RefusesAServerWhoseCertificateItCannotVerify)
+{
+    const TlsServer server;
+    Download download(server.Url("/"));
+    download->BlockUntilDone();
+    EXPECT_THAT(download->GetError().value_or(""), HasSubstr("certificate"));
+    EXPECT_EQ(download->GetPartialSize(), 0u);
+    EXPECT_EQ(server.GetHandshakes(), 0);
 }
 
 TEST(WWWCurl, ReportsACutReplyAsAnError)
