@@ -39,6 +39,7 @@ constexpr Workload kWorkloads[] = {
     {"audio", "us/frame", MeasureAudio},
     {"movie", "ms/frame", MeasureMovie},
     {"yuv", "ns/pixel", MeasureColorConversion},
+    {"fetch", "ms", MeasureFetching},
 };
 
 bool Run(const Workload& workload)

@@ -73,4 +73,8 @@ Figure MeasureMovie();
 /// The colour conversion of one 1280 x 720 frame: the nanoseconds of a pixel.
 Figure MeasureColorConversion();
 
+/// A 50 MB plain file over loopback HTTP into memory, from the download's creation to its end: the median
+/// milliseconds of several.
+Figure MeasureFetching();
+
 } // namespace Vorna
