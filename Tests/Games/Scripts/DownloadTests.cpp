@@ -1,6 +1,7 @@
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/PNGEncoding.h"
 #include "Tests/Games/Runner/ScriptGame.h"
+#include "Tests/Support/Movies/MovieFixtures.h"
 #include "Tests/Support/Sound/SoundFixtures.h"
 #include "Tests/Support/Web/HttpServer.h"
 
@@ -34,6 +35,14 @@ void ServeTheDownloads(HttpServer& server)
     server.Serve("/held", {.body = std::string(5000, 'x'), .holdAfter = 100});
     const std::string tone = AsText(EncodeOggVorbis(MakeTone(440, 44100, 1, 10), 44100, 1));
     server.Serve("/tone.ogg", {.body = tone, .holdAfter = tone.size() * 3 / 4});
+    // A fine pattern that moves, so that the movie is larger than what a player needs before it begins.
+    const auto pattern = [](int32_t frame, int32_t x, int32_t y) {
+        return YUVColor{static_cast<uint8_t>(16 + ((x + 8 * frame) ^ y) % 220), 128, 128};
+    };
+    const std::string movie = AsText(EncodeMovie(
+        {.pictureWidth = 128, .pictureHeight = 128, .framesPerSecond = 4, .frameCount = 120, .color = pattern}));
+    EXPECT_GT(movie.size() * 3 / 4, 16384u);
+    server.Serve("/movie.ogv", {.body = movie, .holdAfter = movie.size() * 3 / 4});
 }
 
 TEST(Downloads, ReachScriptsAsTheyArrive)

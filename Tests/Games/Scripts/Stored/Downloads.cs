@@ -6,7 +6,8 @@ using VornaEngine;
 /// `server` is the address of a test server that serves the paths used below: "/text" ("hello"), "/echo" (the
 /// request itself), "/moved" (a redirect to "/text"), "/picture.png" (a red 4 x 2 PNG), "/cut" (cut after a few bytes),
 /// "/held" (held after a few bytes until the test lets it go, which it never does), "/tone.ogg" (ten seconds of
-/// Ogg Vorbis, held after its first bytes). Nothing is served at "/nothing".
+/// Ogg Vorbis, held after three quarters), "/movie.ogv" (half a minute of 128 x 128 Theora, held likewise). Nothing is
+/// served at "/nothing".
 public class Downloads : GameTest {
     public string server;
 
@@ -97,6 +98,22 @@ public class Downloads : GameTest {
         speaker.clip = clip;
         speaker.Play();
         Assert.That(speaker.isPlaying);
+        www.Dispose();
+    }
+
+    public IEnumerator PlaysAMovieWhileItArrives()
+    {
+        var www = new WWW(server + "/movie.ogv");
+        while (www.progress < 0.7f && !www.isDone)
+            yield return null;
+        Assert.That(!www.isDone, "The movie should still be held");
+        MovieTexture movie = www.movie;
+        Assert.That(movie != null);
+        Assert.Equal(128, movie.width);
+        movie.Play();
+        Assert.That(movie.isPlaying);
+        yield return null;
+        movie.Stop();
         www.Dispose();
     }
 
