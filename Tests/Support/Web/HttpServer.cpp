@@ -260,6 +260,10 @@ void HttpServer::Answer(Connection& connection)
         m_Requests.push_back(std::move(request));
     }
 
+    if (reply.raw) {
+        SendAll(connection.socket, *reply.raw);
+        return;
+    }
     std::string head = FormatString("HTTP/1.1 %d %s\r\n", reply.status, StatusText(reply.status));
     for (const auto& [name, value] : reply.headers)
         head += name + ": " + value + "\r\n";

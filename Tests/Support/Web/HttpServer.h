@@ -34,6 +34,8 @@ public:
         std::optional<uint64_t> announcedLength;
         /// The body becomes the request: its method, its header lines, a blank line and its body.
         bool echoRequest = false;
+        /// Sent as it is in place of status, headers and body; then the connection closes.
+        std::optional<std::string> raw;
     };
 
     struct Request {
