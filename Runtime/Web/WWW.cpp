@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Mono/YieldedDownload.h"
+#include "Runtime/Web/VornaWebStream.h"
 
 namespace Vorna {
 namespace {
@@ -35,6 +36,38 @@ void CallWhenYieldedDownloadDone(void* download, DelayedCallback callback, Objec
 }();
 
 } // namespace
+
+WWW::~WWW()
+{
+    if (VornaWebStream* stream = m_Stream)
+        stream->Release();
+}
+
+void WWW::SetThreadPriority(int32_t priority)
+{
+    m_ThreadPriority = priority;
+    if (VornaWebStream* stream = m_Stream)
+        stream->SetThreadPriority(priority);
+}
+
+void WWW::FeedWebStream(std::span<const uint8_t> received, bool final)
+{
+    if (!m_ArchiveDecided) {
+        VornaWebStreamHeader header;
+        const VornaWebStreamHeader::Reading reading = header.Read(received);
+        if (reading == VornaWebStreamHeader::Reading::Valid) {
+            VornaWebStream* stream = VornaWebStream::Create();
+            stream->Retain();
+            stream->SetThreadPriority(m_ThreadPriority);
+            m_Stream = stream;
+        }
+        m_ArchiveDecided = reading != VornaWebStreamHeader::Reading::NeedsMoreBytes || final;
+    }
+    if (VornaWebStream* stream = m_Stream) {
+        stream->Feed(received.subspan(m_FedCount), final);
+        m_FedCount = received.size();
+    }
+}
 
 void WWW::CallWhenDone(DelayedCallback callback, Object* object, void* userData, DelayedCleanup cleanup)
 {

@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace Vorna {
+
+class VornaWebStream;
 
 /// One download that scripts start and poll. It is shared by reference count (`GrowingDownload`): the creator
 /// retains it once, and a running request may hold the last reference, so that releasing it stops the request and
@@ -40,7 +43,11 @@ public:
     virtual Type GetType() const = 0;
 
     int32_t GetThreadPriority() const { return m_ThreadPriority; }
-    virtual void SetThreadPriority(int32_t priority) { m_ThreadPriority = priority; }
+    virtual void SetThreadPriority(int32_t priority);
+
+    /// The stream that the bytes of a web data archive go to; null for any other download, or while its first bytes
+    /// have not decided.
+    VornaWebStream* GetWebStream() const { return m_Stream; }
 
     /// Calls `callback(object, userData)` on the main thread, once a frame after `Update`, as soon as the download
     /// is done; then `cleanup(userData)`, also when the call is cancelled. Holds a reference until then.
@@ -50,10 +57,19 @@ public:
 
 protected:
     WWW() = default;
-    ~WWW() override = default;
+    ~WWW() override;
+
+    /// Tests the first bytes for an archive, then passes on what has arrived since the last time. Call with the lock
+    /// held, with all received so far; `final` once nothing more will come, whether the download went well or not.
+    void FeedWebStream(std::span<const uint8_t> received, bool final);
 
     mutable std::mutex m_Mutex; ///< Guards the received data.
     std::atomic<int32_t> m_ThreadPriority = kDefaultThreadPriority;
+
+private:
+    std::atomic<VornaWebStream*> m_Stream = nullptr;
+    bool m_ArchiveDecided = false;
+    size_t m_FedCount = 0;
 };
 
 } // namespace Vorna

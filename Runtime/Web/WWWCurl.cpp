@@ -5,6 +5,7 @@
 #include "Runtime/Settings/Version.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Strings.h"
+#include "Runtime/Web/VornaWebStream.h"
 
 #include <curl/curl.h>
 
@@ -247,6 +248,11 @@ void WWWCurl::RunRequest()
     else if (result != CURLE_OK && m_Error[0] == '\0')
         std::snprintf(m_Error, sizeof m_Error, "%s", curl_easy_strerror(result));
     m_Result = result;
+    {
+        // Also after a failure, so that the stream ends.
+        const std::scoped_lock lock(m_Mutex);
+        FeedWebStream({m_Buffer.get(), m_Size}, true);
+    }
     EndThread();
 }
 
@@ -288,6 +294,7 @@ size_t WWWCurl::OnWrite(char* bytes, size_t size, size_t count, void* self)
     }
     std::memcpy(download.m_Buffer.get() + download.m_Size, bytes, length);
     download.m_Size += length;
+    download.FeedWebStream({download.m_Buffer.get(), download.m_Size}, false);
     return length;
 }
 
@@ -340,7 +347,10 @@ int WWWCurl::OnProgress(void* self, int64_t totalDown, int64_t doneDown, int64_t
 
 bool WWWCurl::IsDone() const
 {
-    return m_Done;
+    const VornaWebStream* stream = GetWebStream();
+    if (!stream || (m_Done && m_Result != 0))
+        return m_Done;
+    return stream->IsComplete() || stream->GetError();
 }
 
 float WWWCurl::GetETA() const
@@ -350,8 +360,12 @@ float WWWCurl::GetETA() const
 
 void WWWCurl::BlockUntilDone()
 {
-    std::unique_lock lock(m_DoneMutex);
-    m_DoneSignal.wait(lock, [this] { return m_Done.load(); });
+    {
+        std::unique_lock lock(m_DoneMutex);
+        m_DoneSignal.wait(lock, [this] { return m_Done.load(); });
+    }
+    if (VornaWebStream* stream = GetWebStream())
+        stream->WaitUntilDone();
 }
 
 const uint8_t* WWWCurl::GetData()
@@ -368,9 +382,13 @@ size_t WWWCurl::GetSize()
 
 std::optional<std::string> WWWCurl::GetError() const
 {
-    if (!m_Done || m_Result == 0)
-        return {};
-    return std::string(m_Cancelled ? kCancelled : m_Error);
+    if (m_Done && m_Result != 0)
+        return std::string(m_Cancelled ? kCancelled : m_Error);
+    if (const VornaWebStream* stream = GetWebStream()) {
+        if (const std::optional<std::string> error = stream->GetError())
+            return (*error + " URL: " + m_Url).substr(0, 255);
+    }
+    return {};
 }
 
 bool WWWCurl::HasDownloadedOrMayBlock()
