@@ -334,10 +334,11 @@ int WWWCurl::OnProgress(void* self, int64_t totalDown, int64_t doneDown, int64_t
     if (download.m_Abort)
         return 1;
     if (totalDown > 0) {
-        download.m_Progress = static_cast<float>(static_cast<double>(doneDown) / static_cast<double>(totalDown));
+        // The estimate first, so that whoever sees the progress sees the estimate of it.
         const double elapsed = GetTimeSinceStartup() - download.m_StartTime;
         download.m_ETA = EstimateRemainingSeconds(std::round(static_cast<double>(totalDown)),
                                                   std::round(static_cast<double>(doneDown)), elapsed);
+        download.m_Progress = static_cast<float>(static_cast<double>(doneDown) / static_cast<double>(totalDown));
         download.m_UploadProgress = 1;
     } else if (totalUp > 0) {
         download.m_UploadProgress = static_cast<float>(static_cast<double>(doneUp) / static_cast<double>(totalUp));

@@ -193,15 +193,14 @@ TEST(WWWCurl, ShowsWhatHasArrivedWhileTheRestIsHeld)
     Download download(server.Url("/slow"));
     EXPECT_EQ(download->GetETA(), std::numeric_limits<float>::infinity());
     server.WaitUntilHeld("/slow");
-    // The bytes sent before the hold arrive in their own time.
+    // The bytes sent before the hold arrive in their own time, and libcurl reports the progress after them.
     for (;;) {
         const GrowingDownloadLock lock(*download);
-        if (download->GetPartialSize() == 40000u)
+        if (download->GetPartialSize() == 40000u && download->GetProgress() > 0.0f)
             break;
         std::this_thread::yield();
     }
     EXPECT_FALSE(download->IsDone());
-    EXPECT_GT(download->GetProgress(), 0.0f);
     EXPECT_LT(download->GetProgress(), 1.0f);
     EXPECT_TRUE(std::isfinite(download->GetETA()));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(download->GetPartialData()), 40000), body.substr(0, 40000));
