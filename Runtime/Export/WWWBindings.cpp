@@ -7,9 +7,12 @@
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoConversions.h"
 #include "Runtime/Movie/MovieTexture.h"
+#include "Runtime/Persistence/AssetBundle.h"
+#include "Runtime/Persistence/PersistentManager.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Paths.h"
 #include "Runtime/Utilities/Strings.h"
+#include "Runtime/Web/VornaWebStream.h"
 #include "Runtime/Web/WWWCurl.h"
 
 // Downloads. A script's WWW holds one reference on its native download until it is disposed or finalized.
@@ -189,6 +192,92 @@ void LoadVornaWeb(WWW* self)
                    LogMode::Log);
 }
 
+/// What a bundle made of a web data archive reads: the stream's memory, which it keeps alive.
+class StreamBundleDownload final : public BundleDownload {
+public:
+    explicit StreamBundleDownload(VornaWebStream& stream) : m_Stream(stream) { m_Stream.Retain(); }
+    ~StreamBundleDownload() override { m_Stream.Release(); }
+
+    std::optional<std::vector<std::string>> GetFileNames() const override
+    {
+        std::vector<std::string> names;
+        for (const auto& [name, range] : m_Stream.GetMemoryBuffer().GetFiles())
+            names.push_back(name);
+        return names;
+    }
+
+private:
+    VornaWebStream& m_Stream;
+};
+
+constexpr const char* kNotABundle = "The vorna3d file is not a valid asset bundle.";
+
+/// The file that the directory lists first, which holds the bundle.
+std::optional<std::pair<std::string, WebStreamConsumer::FileRange>> FindFirstFile(const WebStreamMemoryBuffer& buffer)
+{
+    const auto& files = buffer.GetFiles();
+    const auto first = std::ranges::min_element(files, {}, [](const auto& file) { return file.second.start; });
+    if (first == files.end())
+        return {};
+    return *first;
+}
+
+/// Opens every file of the archive as a stream over its memory; false, opening none, when one is open already.
+bool LoadArchiveFiles(const WebStreamMemoryBuffer& buffer)
+{
+    PersistentManager& manager = GetPersistentManager();
+    const ScopedLock lock(manager.GetMutex());
+    for (const auto& [name, range] : buffer.GetFiles()) {
+        if (manager.IsStreamLoaded(name))
+            return false;
+    }
+    for (const auto& [name, range] : buffer.GetFiles())
+        manager.LoadMemoryStream(name, buffer.GetBlocks(), static_cast<int32_t>(range.end),
+                                 static_cast<int32_t>(range.start));
+    return true;
+}
+
+AssetBundle* GetAssetBundle(WWW* self)
+{
+    WWW& download = Alive(self);
+    if (!download.HasDownloadedOrMayBlock())
+        return nullptr;
+    download.BlockUntilDone();
+    VornaWebStream* stream = download.GetWebStream();
+    if (!stream) {
+        LogError("Failed to load asset bundle");
+        return nullptr;
+    }
+    const WebStreamMemoryBuffer& buffer = stream->GetMemoryBuffer();
+    const auto first = FindFirstFile(buffer);
+    if (first) {
+        if (auto* earlier = PPtr<AssetBundle>(stream->GetAssetBundle()).GetIfLoaded())
+            return earlier;
+    }
+    if (!first || !(StartsWith(first->first, "BuildPlayer-") || StartsWith(first->first, "CustomAssetBundle"))) {
+        LogError(kNotABundle);
+        return nullptr;
+    }
+    if (!LoadArchiveFiles(buffer)) {
+        LogError(FormatString("The asset bundle '%s' can't be loaded because another asset bundle with the same files "
+                              "are already loaded",
+                              download.GetUrl().c_str()));
+        return nullptr;
+    }
+    const int32_t stored = GetPersistentManager().GetInstanceIDForPathID(first->first, 1);
+    AssetBundle* bundle = PPtr<AssetBundle>(stored).Get();
+    if (!bundle)
+        bundle = CreateObject<AssetBundle>();
+    if (!bundle) {
+        LogError("Failed to load asset bundle");
+        return nullptr;
+    }
+    bundle->SetDownload(std::make_shared<StreamBundleDownload>(*stream));
+    stream->SetAssetBundle(bundle->GetInstanceID());
+    KeepAssetAcrossLevelLoad(*bundle);
+    return bundle;
+}
+
 MonoString* GetURL(const std::string& url)
 {
     const std::unique_ptr<WWW, ReleaseDownload> download(WWWCurl::Create(url, nullptr, -1, {}));
@@ -220,6 +309,7 @@ void BindWWW(ScriptApi& api)
             Property<&GetAudioClip>("audioClip"),
             Property<&GetOggVorbis>("oggVorbis"),
             Property<&GetMovie>("movie"),
+            Property<&GetAssetBundle>("assetBundle"),
             Method<&LoadVornaWeb>("LoadVornaWeb()"),
             StaticMethod<&GetURL>("GetURL(url)"),
         });

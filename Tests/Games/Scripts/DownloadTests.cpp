@@ -4,6 +4,8 @@
 #include "Tests/Support/Movies/MovieFixtures.h"
 #include "Tests/Support/Sound/SoundFixtures.h"
 #include "Tests/Support/Web/HttpServer.h"
+#include "Tools/DataBuilder/GameData.h"
+#include "Tools/DataBuilder/WebArchiveWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +27,24 @@ std::string RedPicture()
     return AsText(file);
 }
 
+/// An archive of one bundle whose main asset is a text.
+std::string BundleArchive()
+{
+    GameData downloaded;
+    StoredBundle bundle = downloaded.AddBundle("CustomAssetBundle-1");
+    const StoredReference note = bundle.file.Add(ClassID::TextAsset).Set("m_Name", "Note").Set("m_Script", "inside");
+    bundle.SetMainAsset(note);
+    bundle.AddAsset("note", note);
+    return AsText(WriteWebArchive(std::vector<WebArchiveFile>{{"CustomAssetBundle-1", bundle.file.Serialize()}}));
+}
+
 void ServeTheDownloads(HttpServer& server)
 {
+    const std::string bundle = BundleArchive();
+    server.Serve("/bundle.vorna3d", {.body = bundle});
+    server.Serve("/same.vorna3d", {.body = bundle});
+    server.Serve("/level.vorna3d",
+                 {.body = AsText(WriteWebArchive(std::vector<WebArchiveFile>{{"level0", {1, 2, 3}}}))});
     server.Serve("/text", {.body = "hello"});
     server.Serve("/echo", {.echoRequest = true});
     server.Redirect("/moved", "/text");

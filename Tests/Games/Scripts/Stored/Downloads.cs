@@ -6,8 +6,9 @@ using VornaEngine;
 /// `server` is the address of a test server that serves the paths used below: "/text" ("hello"), "/echo" (the
 /// request itself), "/moved" (a redirect to "/text"), "/picture.png" (a red 4 x 2 PNG), "/cut" (cut after a few bytes),
 /// "/held" (held after a few bytes until the test lets it go, which it never does), "/tone.ogg" (ten seconds of
-/// Ogg Vorbis, held after three quarters), "/movie.ogv" (half a minute of 128 x 128 Theora, held likewise). Nothing is
-/// served at "/nothing".
+/// Ogg Vorbis, held after three quarters), "/movie.ogv" (half a minute of 128 x 128 Theora, held likewise),
+/// "/bundle.vorna3d" and "/same.vorna3d" (one archive of a bundle whose main asset is the text "inside"),
+/// "/level.vorna3d" (an archive of a level and no bundle). Nothing is served at "/nothing".
 public class Downloads : GameTest {
     public string server;
 
@@ -115,6 +116,30 @@ public class Downloads : GameTest {
         yield return null;
         movie.Stop();
         www.Dispose();
+    }
+
+    public IEnumerator LoadsABundleOnce()
+    {
+        var www = new WWW(server + "/bundle.vorna3d");
+        yield return www;
+        AssetBundle bundle = www.assetBundle;
+        Assert.That(bundle != null, "No bundle");
+        Assert.Equal("inside", ((TextAsset)bundle.mainAsset).text);
+        Assert.That(www.assetBundle == bundle, "A second bundle of the same download");
+
+        var same = new WWW(server + "/same.vorna3d");
+        yield return same;
+        ExpectLog("can't be loaded because another asset bundle with the same files are already loaded");
+        Assert.That(same.assetBundle == null, "Two bundles of the same files");
+        bundle.Unload(false);
+    }
+
+    public IEnumerator RefusesAnArchiveThatHoldsNoBundle()
+    {
+        var www = new WWW(server + "/level.vorna3d");
+        yield return www;
+        ExpectLog("The vorna3d file is not a valid asset bundle.");
+        Assert.That(www.assetBundle == null);
     }
 
     public IEnumerator CancelsWhenDisposed()
