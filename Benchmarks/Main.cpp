@@ -39,6 +39,8 @@ constexpr Workload kWorkloads[] = {
     {"audio", "us/frame", MeasureAudio},
     {"movie", "ms/frame", MeasureMovie},
     {"yuv", "ns/pixel", MeasureColorConversion},
+    {"unpack", "ratio", MeasureUnpacking},
+    {"download", "ratio", MeasureArchiveDownload},
     {"fetch", "ms", MeasureFetching},
 };
 
