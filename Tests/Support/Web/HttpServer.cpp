@@ -22,6 +22,7 @@ struct HttpServer::Connection {
     bool held = false;
     bool released = false;
     bool clientClosed = false;
+    bool finished = false;
     std::thread thread;
 };
 
@@ -193,6 +194,19 @@ std::optional<HttpServer::Reply> HttpServer::FindReply(const std::string& path) 
     return {};
 }
 
+// Those that asked for nothing that a test still waits on: a long run of requests would run out of descriptors.
+void HttpServer::ForgetFinishedConnections()
+{
+    std::erase_if(m_Connections, [](const std::unique_ptr<Connection>& connection) {
+        if (!connection->finished || connection->clientClosed)
+            return false;
+        connection->thread.join();
+        ::close(connection->wakePipe[0]);
+        ::close(connection->wakePipe[1]);
+        return true;
+    });
+}
+
 void HttpServer::Accept()
 {
     for (;;) {
@@ -207,10 +221,13 @@ void HttpServer::Accept()
         if (::pipe2(connection->wakePipe, O_CLOEXEC) != 0)
             std::abort();
         const std::scoped_lock lock(m_Mutex);
+        ForgetFinishedConnections();
         Connection& added = *m_Connections.emplace_back(std::move(connection));
         added.thread = std::thread([this, &added] {
             Answer(added);
             ::close(added.socket);
+            const std::scoped_lock finishing(m_Mutex);
+            added.finished = true;
         });
     }
 }

@@ -73,6 +73,8 @@ private:
     struct Connection;
 
     void Accept();
+    /// With the lock held.
+    void ForgetFinishedConnections();
     void Answer(Connection& connection);
     /// False when the reply is to end here: cut, closed by the client, or the server stops.
     bool WaitForRelease(Connection& connection, const Reply& reply);
