@@ -94,11 +94,16 @@ TEST(WWWCurl, NamesThePlayerAndEncodesBlanks)
 TEST(WWWCurl, PostsItsBytesWithTheirHeadersAndLength)
 {
     HttpServer server;
-    server.Serve("/form", {.body = "thanks"});
+    server.Serve("/form", {.body = "thanks", .holdAfter = 0});
     const std::string post = Body(5000);
     Download download(server.Url("/form"), &post, {{"X-Colour", "red"}, {"X-Size", "big"}});
+    // The whole body has gone up before the reply comes, which the server holds.
+    server.WaitUntilHeld("/form");
+    while (download->GetUploadProgress() < 1.0f)
+        std::this_thread::yield();
+    EXPECT_LT(download->GetProgress(), 1.0f);
+    server.Release("/form");
     EXPECT_EQ(download.Text(), "thanks");
-    EXPECT_EQ(download->GetUploadProgress(), 1.0f);
 
     const std::vector<HttpServer::Request> requests = server.GetRequests();
     ASSERT_EQ(requests.size(), 1u);
