@@ -14,7 +14,9 @@ struct WebStreamConsumer::Coder {
 namespace {
 
 constexpr size_t kLzmaHeaderBytes = 13;
-constexpr uint64_t kDecoderMemoryLimit = UINT64_MAX;
+/// The coder's properties name the size of its dictionary, which is untrusted: this covers the largest that an
+/// encoder's presets use.
+constexpr uint64_t kDecoderMemoryLimit = uint64_t{128} << 20;
 
 constexpr const char* kBadProperties = "Invalid Vorna Web File (Couldn't Decode Properties).";
 constexpr const char* kDecompressionFailure = "Invalid Vorna Web File (Decompression Failure).";
@@ -98,8 +100,9 @@ void WebStreamConsumer::Decode(std::span<const uint8_t> body)
         const lzma_ret result = lzma_code(&coder, LZMA_RUN);
         const size_t produced = wanted - coder.avail_out;
         if (result != LZMA_OK && result != LZMA_STREAM_END) {
-            SetError(result == LZMA_FORMAT_ERROR || result == LZMA_OPTIONS_ERROR ? kBadProperties
-                                                                                 : kDecompressionFailure);
+            const bool isProperties =
+                result == LZMA_FORMAT_ERROR || result == LZMA_OPTIONS_ERROR || result == LZMA_MEMLIMIT_ERROR;
+            SetError(isProperties ? kBadProperties : kDecompressionFailure);
             return;
         }
         if (produced > 0) {

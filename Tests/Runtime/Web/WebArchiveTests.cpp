@@ -132,6 +132,8 @@ TEST(VornaWebStream, EndsWithTheErrorOfABrokenArchive)
         scrambled[i] ^= 0x5A;
     std::vector<uint8_t> badProperties = archive;
     badProperties[body] = 0xFF;
+    std::vector<uint8_t> hugeDictionary = archive;
+    hugeDictionary[body + 4] = 0xFF; // 4 GB of dictionary
     std::vector<uint8_t> farHeader = archive;
     farHeader[body - 5 - 4 * 5] = 0x10; // a header size beyond the first chunk
 
@@ -142,6 +144,7 @@ TEST(VornaWebStream, EndsWithTheErrorOfABrokenArchive)
         {{archive.begin(), archive.end() - 1000}, "Bad file length."},
         {{archive.begin(), archive.begin() + body + 5}, "Invalid Vorna Web File (Couldn't Decode Properties)."},
         {badProperties, "Invalid Vorna Web File (Couldn't Decode Properties)."},
+        {hugeDictionary, "Invalid Vorna Web File (Couldn't Decode Properties)."},
         {scrambled, "Invalid Vorna Web File (Decompression Failure)."},
     };
     for (const auto& broken : cases) {
