@@ -47,7 +47,8 @@ void Stream(std::span<const uint8_t> archive, size_t piece)
     stream->Feed({}, true);
     stream->WaitUntilDone();
     const std::optional<std::string> error = stream->GetError();
-    Check(stream->IsComplete() != error.has_value(), "A stream that ended is neither complete nor failed");
+    // Both, when the required levels came before the failure.
+    Check(stream->IsComplete() || error, "A stream that ended is neither complete nor failed");
     Check(!error || !error->empty(), "An error without a text");
     const WebStreamMemoryBuffer& buffer = stream->GetMemoryBuffer();
     for (const auto& [name, range] : buffer.GetFiles()) {

@@ -69,6 +69,11 @@ public class Downloads : GameTest {
         Assert.That(!string.IsNullOrEmpty(www.error));
         ExpectLog("which had the following error when downloading");
         Assert.Equal("", www.data);
+        // The 8 x 8 picture of a failed load.
+        ExpectLog("which had the following error when downloading");
+        Texture2D broken = www.texture;
+        Assert.Equal(8, broken.width);
+        Assert.Equal(8, broken.height);
     }
 
     public IEnumerator LoadsAPicture()
