@@ -134,8 +134,11 @@ TEST(VornaWebStream, EndsWithTheErrorOfABrokenArchive)
     badProperties[body] = 0xFF;
     std::vector<uint8_t> hugeDictionary = archive;
     hugeDictionary[body + 4] = 0xFF; // 4 GB of dictionary
-    std::vector<uint8_t> farHeader = archive;
-    farHeader[body - 5 - 4 * 5] = 0x10; // a header size beyond the first chunk
+    // A header size that the header reader allows, but that puts the body beyond the first chunk, which is all of
+    // this small archive.
+    std::vector<uint8_t> farBody = WriteWebArchive(std::vector<WebArchiveFile>{{"level0", FileBytes(1000, 1)}});
+    const uint8_t farSize[] = {0x00, 0x01, 0xF0, 0x00};
+    std::memcpy(farBody.data() + body - 24, farSize, 4);
 
     const struct {
         std::vector<uint8_t> bytes;
@@ -146,6 +149,8 @@ TEST(VornaWebStream, EndsWithTheErrorOfABrokenArchive)
         {badProperties, "Invalid Vorna Web File (Couldn't Decode Properties)."},
         {hugeDictionary, "Invalid Vorna Web File (Couldn't Decode Properties)."},
         {scrambled, "Invalid Vorna Web File (Decompression Failure)."},
+        {farBody, "Invalid Vorna Web File (Can't parse header)."},
+        {{archive.begin(), archive.begin() + 20}, "Invalid Vorna Web File (Can't parse header)."},
     };
     for (const auto& broken : cases) {
         Stream stream;
