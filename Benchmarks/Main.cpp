@@ -42,6 +42,9 @@ constexpr Workload kWorkloads[] = {
     {"audio", "us/frame", MeasureAudio},
     {"movie", "ms/frame", MeasureMovie},
     {"yuv", "ns/pixel", MeasureColorConversion},
+    {"unpack", "ratio", MeasureUnpacking},
+    {"download", "ratio", MeasureArchiveDownload},
+    {"fetch", "ms", MeasureFetching},
 };
 
 bool Run(const Workload& workload)

@@ -85,7 +85,7 @@ bool InstallSample(const GameFolder& folder)
     if (!scripts)
         return false;
     Sample::AddGame(game, *scripts);
-    if (!game.Write(folder.GetData().string())) {
+    if (!Sample::WriteGame(game, folder.GetData())) {
         std::fprintf(stderr, "The sample's data could not be written to %s\n", folder.GetData().c_str());
         return false;
     }

@@ -80,4 +80,13 @@ Figure MeasureMovie();
 /// The colour conversion of one 1280 x 720 frame: the nanoseconds of a pixel.
 Figure MeasureColorConversion();
 
+/// A 50 MB web data archive of a level's files, from memory into memory until complete, over liblzma alone decoding
+/// its body.
+Figure MeasureUnpacking();
+/// The same archive over loopback HTTP, from the download's creation until it is done, over the same.
+Figure MeasureArchiveDownload();
+/// A 50 MB plain file over loopback HTTP into memory, from the download's creation to its end: the median
+/// milliseconds of several.
+Figure MeasureFetching();
+
 } // namespace Vorna

@@ -17,7 +17,7 @@ int main(int argumentCount, char** arguments)
     if (!scripts)
         return 1;
     Sample::AddGame(game, *scripts);
-    if (!game.Write(folder.GetData().string()))
+    if (!Sample::WriteGame(game, folder.GetData()))
         return 1;
     folder.InstallRuntime();
     folder.InstallPlayer();

@@ -59,6 +59,7 @@ constexpr ClassName kEngineClasses[] = {
     {&Common::waitForEndOfFrame, "WaitForEndOfFrame"},
     {&Common::waitForFixedUpdate, "WaitForFixedUpdate"},
     {&Common::waitForSeconds, "WaitForSeconds"},
+    {&Common::www, "WWW"},
 };
 
 constexpr ClassName kCoreClasses[] = {

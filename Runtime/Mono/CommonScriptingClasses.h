@@ -56,6 +56,7 @@ struct CommonScriptingClasses {
     MonoClass* waitForEndOfFrame = nullptr;
     MonoClass* waitForFixedUpdate = nullptr;
     MonoClass* waitForSeconds = nullptr;
+    MonoClass* www = nullptr;
 
     // Classes of the core library.
     MonoClass* enumerator = nullptr;

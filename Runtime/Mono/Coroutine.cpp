@@ -7,6 +7,7 @@
 #include "Runtime/Mono/MonoInvoke.h"
 #include "Runtime/Mono/MonoReflection.h"
 #include "Runtime/Mono/ScriptLog.h"
+#include "Runtime/Mono/YieldedDownload.h"
 #include "Runtime/Persistence/AsyncOperation.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -52,8 +53,11 @@ void Coroutine::StopByName(const MonoBehaviour& owner, const std::string& method
 
 void Coroutine::StopAll(const MonoBehaviour& owner, List<Coroutine>& running)
 {
-    if (auto* delayedCalls = FindManager<DelayedCallManager>())
+    if (auto* delayedCalls = FindManager<DelayedCallManager>()) {
         delayedCalls->CancelCallDelayed(owner.GetInstanceID(), Continue);
+        if (const DelayedCallback downloadPoll = GetYieldedDownloadHook().poll)
+            delayedCalls->CancelCallDelayed(owner.GetInstanceID(), downloadPoll);
+    }
     while (!running.empty()) {
         Coroutine& coroutine = running.front();
         coroutine.Stop();
@@ -122,6 +126,8 @@ void Coroutine::WaitFor(MonoObject* yielded)
         WaitForCoroutine(GetMonoObjectData<Coroutine*>(*yielded));
     else if (IsSubclassOf(yieldedClass, common.asyncOperation))
         WaitForOperation(GetMonoObjectData<AsyncOperation*>(*yielded));
+    else if (IsSubclassOf(yieldedClass, common.www))
+        WaitForDownload(GetMonoObjectData<void*>(*yielded));
     else
         WaitForNextFrame();
 }
@@ -156,6 +162,15 @@ void Coroutine::WaitForOperation(AsyncOperation* operation)
     operation->SetFinishCallback(Continue, m_Owner, this, ReleaseContinuation);
 }
 
+void Coroutine::WaitForDownload(void* download)
+{
+    const YieldedDownloadHook& hook = GetYieldedDownloadHook();
+    if (!download || !hook.callWhenDone)
+        return WaitForNextFrame();
+    ++m_ReferenceCount;
+    hook.callWhenDone(download, Continue, m_Owner, this, ReleaseContinuation);
+}
+
 void Coroutine::WaitForNextFrame(float delay)
 {
     Schedule(delay, DelayedCallMode::AfterUpdate | DelayedCallMode::WaitForNextFrame);
@@ -165,6 +180,20 @@ void Coroutine::Schedule(float delay, DelayedCallMode mode)
 {
     ++m_ReferenceCount;
     ScheduleDelayedCall(Continue, m_Owner->GetInstanceID(), delay, this, 0, ReleaseContinuation, mode);
+}
+
+namespace {
+constinit YieldedDownloadHook gYieldedDownloadHook;
+} // namespace
+
+void SetYieldedDownloadHook(const YieldedDownloadHook& hook)
+{
+    gYieldedDownloadHook = hook;
+}
+
+const YieldedDownloadHook& GetYieldedDownloadHook()
+{
+    return gYieldedDownloadHook;
 }
 
 void Coroutine::Continue(Object* behaviour, void* coroutine)

@@ -52,6 +52,8 @@ private:
     void WaitFor(MonoObject* yielded);
     void WaitForCoroutine(Coroutine* other);
     void WaitForOperation(AsyncOperation* operation);
+    /// A native download, held by a script's WWW.
+    void WaitForDownload(void* download);
     void WaitForNextFrame(float delay = 0);
     void Schedule(float delay, DelayedCallMode mode);
 

@@ -24,6 +24,7 @@
 #include "Runtime/Player/Screenshots.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Utilities/BlockArena.h"
+#include "Runtime/Web/VornaWebStream.h"
 
 namespace Vorna {
 namespace {
@@ -100,6 +101,7 @@ void PlayerLoop(PlayerScreen& screen)
     device.BeginFrame();
     GetTimeManager().Update();
 
+    PublishAllWebStreams();
     GetPreloadManager().UpdatePreloading();
     PerformPendingLevelLoad();
     ReleaseFinalizedRecords();

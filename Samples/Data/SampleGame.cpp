@@ -15,6 +15,7 @@
 #include "Samples/Data/Sky.h"
 #include "Samples/Data/Sounds.h"
 #include "Samples/Data/Wizard.h"
+#include "Tools/DataBuilder/WebArchiveWriter.h"
 
 namespace Vorna::Sample {
 namespace {
@@ -60,6 +61,17 @@ constexpr Level kLevels[] = {
 };
 
 const StoredReference kParticleMaterial = BuiltinReference(10301);
+
+/// The name under which a streamed level's scene is loaded; its shared assets add ".sharedAssets".
+std::string GetStreamedLevelFile(std::string_view level)
+{
+    return "BuildPlayer-" + std::string(level);
+}
+
+std::string GetArchiveName(std::string_view level)
+{
+    return std::string(level) + ".vorna3d";
+}
 
 constexpr ColorRGBA kWispColors[] = {Rgb(0xff3890), Rgb(0x30ff90), Rgb(0x4880ff)};
 
@@ -163,13 +175,18 @@ class LevelBuilder {
 public:
     LevelBuilder(GameData& game, const GameScripts& scripts) : m_Game(game), m_Scripts(scripts) {}
 
+    /// The first level is built into the data folder; the others are streamed from web data archives.
     DataFile& Add(int32_t index) const
     {
         const Level& level = kLevels[index];
-        DataFile& scene = m_Game.AddLevel(level.name);
-        DataFile& assets = m_Game.GetSharedAssets(index);
+        const bool isStreamed = index > 0;
+        DataFile& scene = isStreamed ? m_Game.AddFile(GetStreamedLevelFile(level.name), FileKind::Scene)
+                                     : m_Game.AddLevel(level.name);
+        DataFile& assets = isStreamed ? m_Game.AddFile(GetStreamedLevelFile(level.name) + ".sharedAssets")
+                                      : m_Game.GetSharedAssets(index);
         const StoredReference sky = AddCubemap(assets, 512, std::bind_front(&Sky::GetColor, level.sky));
-        m_Game.AddToPreload(index, sky);
+        if (!isStreamed)
+            m_Game.AddToPreload(index, sky);
 
         m_Island.AddTo(scene, sky, level.sky.toSun, index + 1);
         AddAtmosphere(scene, level, sky, m_SunFlare);
@@ -196,10 +213,13 @@ public:
             .Set("Loop", true)
             .Set("m_Volume", 0.35f);
         Field& rules = m_Scripts.AddBehaviour(rulesObject, "Level").fields;
-        rules.AddField({"chime", m_Chime})
+        rules.AddField({"levelName", level.name})
+            .AddField({"chime", m_Chime})
             .AddField({"crystalPrefab", AddCrystalPrefab(assets, level, sky)})
             .AddField({"crystalCount", level.crystalCount})
             .AddField({"nextLevel", kLevels[(index + 1) % std::size(kLevels)].name})
+            .AddField({"nextArchive", index + 1 < std::ssize(kLevels) ? GetArchiveName(kLevels[index + 1].name) : ""})
+            .AddField({"isLastLevel", index + 1 == std::ssize(kLevels)})
             .AddField({"wizard", wizardScript});
         AddDisplay(scene, rules);
         return scene;
@@ -436,6 +456,30 @@ std::vector<std::filesystem::path> ListScripts()
     std::erase_if(files, [](const std::filesystem::path& file) { return file.extension() != ".cs"; });
     std::ranges::sort(files);
     return files;
+}
+
+bool WriteGame(const GameData& game, const std::filesystem::path& dataFolder)
+{
+    if (!game.Write(dataFolder.string()))
+        return false;
+    // The streamed levels leave the data folder for archives beside the game.
+    for (const Level& level : std::span(kLevels).subspan(1)) {
+        std::vector<WebArchiveFile> files;
+        for (const std::string& name :
+             {GetStreamedLevelFile(level.name), GetStreamedLevelFile(level.name) + ".sharedAssets"}) {
+            const std::filesystem::path loose = dataFolder / name;
+            std::string bytes;
+            if (!ReadStringFromFile(bytes, loose.string()))
+                return false;
+            files.push_back({name, {bytes.begin(), bytes.end()}});
+            std::filesystem::remove(loose);
+        }
+        const std::vector<uint8_t> archive = WriteWebArchive(files, {.preset = 6});
+        const std::filesystem::path path = dataFolder.parent_path() / GetArchiveName(level.name);
+        if (!WriteStringToFile({reinterpret_cast<const char*>(archive.data()), archive.size()}, path.string()))
+            return false;
+    }
+    return true;
 }
 
 DataFile& AddGame(GameData& game, const GameScripts& scripts)

@@ -1,16 +1,22 @@
 using System.Collections;
+using System.Collections.Generic;
 using VornaEngine;
 
 /// The rules: gather every crystal to reach the next level. The clock runs from the first step to the last crystal.
 public class Level : MonoBehaviour {
     const string BestTimeKey = "BestTime";
 
+    /// A streamed level has no name in the build settings.
+    public string levelName;
     /// Rings over the sea, which is the clip of the level's own source.
     public AudioClip chime;
     public Crystal crystalPrefab;
     public int crystalCount;
     /// After the last level, the first.
     public string nextLevel;
+    /// The web data archive beside the game that brings the next level, if it is not built in.
+    public string nextArchive;
+    public bool isLastLevel;
     public Wizard wizard;
     public Label score, clock, headline, hint;
     public GUITexture curtain;
@@ -21,6 +27,8 @@ public class Level : MonoBehaviour {
 
     /// Static fields outlast a level.
     static float seconds;
+    /// Their files stay open for the next visit.
+    static readonly Dictionary<string, AssetBundle> islands = new Dictionary<string, AssetBundle>();
     int gathered;
     string winTitle, winText;
     bool isWinShown, isPlayAgainChosen;
@@ -28,8 +36,8 @@ public class Level : MonoBehaviour {
     IEnumerator Start()
     {
         ScatterCrystals();
-        Debug.Log("Playing " + Application.loadedLevelName);
-        Announce(Application.loadedLevelName, "Gather the crystals with the arrow keys");
+        Debug.Log("Playing " + levelName);
+        Announce(levelName, "Gather the crystals with the arrow keys");
         yield return StartCoroutine(FadeCurtain(1, 0));
 
         while (!wizard.hasMoved)
@@ -38,10 +46,25 @@ public class Level : MonoBehaviour {
         for (; gathered < crystalCount; seconds += Time.deltaTime)
             yield return null;
 
-        if (Application.loadedLevel == Application.levelCount - 1)
+        if (isLastLevel)
             yield return StartCoroutine(Win());
         yield return StartCoroutine(FadeCurtain(0, 1));
+        if (!string.IsNullOrEmpty(nextArchive) && !islands.ContainsKey(nextArchive))
+            yield return StartCoroutine(FetchIsland());
         yield return Application.LoadLevelAsync(nextLevel);
+    }
+
+    /// The next island, from its archive beside the game.
+    IEnumerator FetchIsland()
+    {
+        var download = new WWW("file://" + Application.dataPath + "/../" + nextArchive);
+        yield return download;
+        if (download.error != null) {
+            Debug.LogError("The next island cannot be fetched: " + download.error);
+            yield break;
+        }
+        islands[nextArchive] = download.assetBundle;
+        Debug.Log("Fetched " + nextArchive);
     }
 
     void Update()

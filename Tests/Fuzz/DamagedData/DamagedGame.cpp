@@ -62,7 +62,7 @@ void BuildSampleGame(const fs::path& folder)
     const std::optional<GameScripts> scripts = GameScripts::Compile(data, game.GetData(), Sample::ListScripts());
     ASSERT_TRUE(scripts) << "The sample's scripts do not compile";
     Sample::AddGame(data, *scripts);
-    ASSERT_TRUE(data.Write(game.GetData().string()));
+    ASSERT_TRUE(Sample::WriteGame(data, game.GetData()));
     game.InstallRuntime();
     game.InstallPlayer();
 }

@@ -25,7 +25,7 @@ void InstallGuidedSample(const GameFolder& folder)
     const GameScripts scripts = GameScripts::Compile(game, folder.GetData(), files).value();
     scripts.AddBehaviour(Sample::AddGame(game, scripts).AddGameObject("Guide"), "Guide");
     game.GetManager(ClassID::PlayerSettings).Set("defaultScreenWidth", 320).Set("defaultScreenHeight", 180);
-    ASSERT_TRUE(game.Write(folder.GetData().string()));
+    ASSERT_TRUE(Sample::WriteGame(game, folder.GetData()));
     folder.InstallRuntime();
     folder.InstallPlayer();
 }
