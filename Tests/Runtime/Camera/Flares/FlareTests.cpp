@@ -221,6 +221,25 @@ TEST_P(Flares, ShowOnlyWellInsideTheViewAndBeforeTheFarPlane)
     EXPECT_EQ(VisibilityOf(inside), 2 * kFadeIn - kFadeOut);
 }
 
+TEST_P(Flares, EachShowTheirOwnTextureFrameAfterFrame)
+{
+    Flare& fourColours = MakeFlare({MakeElement(0, 0, 2.5f)});
+    Flare& green = MakeFlare({MakeElement(0, 0, 2.5f)});
+    green.SetTexture(&MakeTexture(1, {kGreen}));
+    AddLensFlare(fourColours, {0.5f, 0.5f, 0});
+    AddLensFlare(green, {-0.5f, 0.5f, 0});
+    AddLensFlare(fourColours, {-0.5f, -0.5f, 0});
+    for (int i = 0; i < 3; ++i)
+        RenderFrame();
+
+    for (int i = 0; i < 2; ++i) {
+        const Picture picture = RenderFrame();
+        EXPECT_THAT(picture.At(48, 48), IsColor(kRed)) << i;
+        EXPECT_THAT(picture.At(16, 48), IsColor(kGreen)) << i;
+        EXPECT_THAT(picture.At(16, 16), IsColor(kRed)) << i;
+    }
+}
+
 TEST_P(Flares, OfADirectionalLightFollowItsColourAndTheSceneStrength)
 {
     // Shining at the camera, so that the sun is ahead.
