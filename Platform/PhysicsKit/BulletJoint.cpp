@@ -222,7 +222,9 @@ private:
             const float velocity = Velocity(row);
             const bool closing = upper ? velocity > 0 : velocity < 0;
             const float bounce = closing ? -restitution * velocity : 0;
-            const float correction = Correction() * hardness * (bound - value);
+            // Hardness softens how fast a limit pushes the bodies back, never whether: even the softest limit mends
+            // half as fast as a hard one, or a body that overshot it would stay past it.
+            const float correction = Correction() * (0.5f + 0.5f * hardness) * (bound - value);
             row.target = upper ? std::min(bounce, correction) : std::max(bounce, correction);
         }
         (upper ? row.low : row.high) = upper ? -kInfinity : kInfinity;

@@ -64,6 +64,25 @@ TEST_F(JointTests, AHingeKeepsItsAnchorAndStaysWithinItsLimits)
     EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(JointTests, AHingeLimitOfAnyHardnessComesToRestAtItsEnd)
+{
+    // Loaded hinges and the limits that scripts build carry hardness 0: their limit must still hold the rod.
+    for (const float hardness : {0.0f, 0.5f, 1.0f}) {
+        PhysicsActor& rod = AddBody({0.5f, 0, 0}, {.kind = ShapeKind::Box, .halfExtents = {0.5f, 0.05f, 0.05f}});
+        rod.SetAngularVelocity({0, 0, -8});
+        auto hinge = ToWorld<RevoluteJointDescription>(rod, Vector3f::kZero, {0, 0, 1}, {1, 0, 0});
+        hinge.flags = RevoluteJointFlags::LimitEnabled;
+        hinge.limit.low = {.value = -30 * kDegree, .hardness = hardness};
+        hinge.limit.high = {.value = 30 * kDegree, .hardness = hardness};
+        PhysicsJoint* joint = m_Scene->CreateJoint(hinge);
+        ASSERT_NE(joint, nullptr);
+        Step(150);
+        EXPECT_NEAR(joint->GetAngle(), -30 * kDegree, 1 * kDegree) << hardness;
+        m_Scene->ReleaseJoint(*joint);
+        m_Scene->ReleaseActor(rod);
+    }
+}
+
 TEST_F(JointTests, AHingeMotorReachesItsSpeedAndASpringItsAngle)
 {
     m_Scene->SetGravity(Vector3f::kZero);
