@@ -83,6 +83,30 @@ TEST_F(JointTests, AHingeLimitOfAnyHardnessComesToRestAtItsEnd)
     }
 }
 
+TEST_F(JointTests, AJointsExtraSweepsLeaveTheContactsOfOtherBodiesAlone)
+{
+    // A stack settles alike with and without a hinge elsewhere in the scene, which is solved in the same batch.
+    std::vector<Vector3f> settled[2];
+    for (int withJoint = 0; withJoint < 2; ++withJoint) {
+        m_Scene = m_Kit->CreateScene(true);
+        m_Scene->SetReports(this);
+        AddStaticBox({0, -0.5f, 0}, {20, 0.5f, 20});
+        std::vector<PhysicsActor*> boxes;
+        for (int i = 0; i < 6; ++i)
+            boxes.push_back(&AddBody({0.01f * i, 0.1f + 0.21f * i, 0}, kSmallBox));
+        if (withJoint) {
+            PhysicsActor& bob = AddBody({10, 5, 0}, kSmallBox);
+            auto hinge = ToWorld<RevoluteJointDescription>(bob, {10, 6, 0}, {0, 0, 1}, {1, 0, 0});
+            ASSERT_NE(m_Scene->CreateJoint(hinge), nullptr);
+        }
+        Step(60);
+        for (PhysicsActor* box : boxes)
+            settled[withJoint].push_back(box->GetGlobalPose().position);
+    }
+    for (size_t i = 0; i < settled[0].size(); ++i)
+        EXPECT_EQ(settled[0][i], settled[1][i]) << i;
+}
+
 TEST_F(JointTests, AHingeMotorReachesItsSpeedAndASpringItsAngle)
 {
     m_Scene->SetGravity(Vector3f::kZero);
