@@ -69,7 +69,7 @@ SwingTwist Decompose(btQuaternion q)
     return result;
 }
 
-constexpr int kSolverIterations = 20;
+constexpr uint32_t kSolverIterations = 20;
 
 } // namespace
 
@@ -618,7 +618,7 @@ void BulletJoint::Bind(const Description& description)
     m_Constraint->setJointFeedback(&m_Feedback);
     m_Constraint->enableFeedback(true);
     // Bodies hung far from their centre of mass couple the rows strongly; they need more sweeps than contacts do.
-    m_Constraint->setOverrideNumSolverIterations(kSolverIterations);
+    m_Constraint->setOverrideNumSolverIterations(static_cast<int>(kSolverIterations));
     m_State = JointState::Simulating;
     AddToWorld();
 }
@@ -753,8 +753,15 @@ void BulletJoint::SetDriveAngularVelocity(const Vector3f& velocity)
 void BulletJoint::PrepareStep(float timeStep)
 {
     m_Feedback = btJointFeedback();
-    if (m_Constraint)
-        m_Constraint->SetTimeStep(timeStep);
+    if (!m_Constraint)
+        return;
+    m_Constraint->SetTimeStep(timeStep);
+    // Sweeps that its bodies ask for beyond the joint's own reach the joint too.
+    uint32_t iterations = kSolverIterations;
+    for (PhysicsActor* actor : Common().actor)
+        if (actor)
+            iterations = std::max(iterations, actor->GetSolverIterationCount());
+    m_Constraint->setOverrideNumSolverIterations(static_cast<int>(iterations));
 }
 
 bool BulletJoint::CheckBreak(float timeStep, float& impulse)

@@ -107,6 +107,38 @@ TEST_F(JointTests, AJointsExtraSweepsLeaveTheContactsOfOtherBodiesAlone)
         EXPECT_EQ(settled[0][i], settled[1][i]) << i;
 }
 
+TEST_F(JointTests, BodiesAskingForMoreSolverIterationsHoldTheirChainTighter)
+{
+    // Light links above a heavy weight stretch under it; bodies that ask for more sweeps than joints take at least
+    // get them for their joints too.
+    float stretch[2] = {};
+    const uint32_t counts[2] = {20, 120};
+    for (int run = 0; run < 2; ++run) {
+        m_Scene = m_Kit->CreateScene(true);
+        m_Scene->SetReports(this);
+        PhysicsActor* above = nullptr;
+        std::vector<PhysicsActor*> links;
+        for (int i = 0; i < 8; ++i) {
+            PhysicsActor& link = AddBody({0, -0.5f * static_cast<float>(i + 1), 0}, kSmallBox);
+            link.SetMass(i == 7 ? 20.0f : 0.1f);
+            link.SetSolverIterationCount(counts[run]);
+            D6JointDescription joint;
+            joint.actor[0] = &link;
+            joint.actor[1] = above;
+            joint.localAnchor[0] = {0, 0.25f, 0};
+            joint.localAnchor[1] = {0, -0.25f, 0};
+            joint.xMotion = joint.yMotion = joint.zMotion = JointMotion::Locked;
+            ASSERT_NE(m_Scene->CreateJoint(joint), nullptr);
+            links.push_back(&link);
+            above = &link;
+        }
+        Step(30);
+        stretch[run] = -links.back()->GetGlobalPose().position.y - 4;
+    }
+    EXPECT_GT(stretch[0], 0.01f);
+    EXPECT_LT(stretch[1], stretch[0] * 0.8f);
+}
+
 TEST_F(JointTests, AHingeMotorReachesItsSpeedAndASpringItsAngle)
 {
     m_Scene->SetGravity(Vector3f::kZero);
