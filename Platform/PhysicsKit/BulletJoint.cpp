@@ -69,7 +69,7 @@ SwingTwist Decompose(btQuaternion q)
     return result;
 }
 
-constexpr int kSolverIterations = 20;
+constexpr uint32_t kSolverIterations = 20;
 
 } // namespace
 
@@ -222,7 +222,9 @@ private:
             const float velocity = Velocity(row);
             const bool closing = upper ? velocity > 0 : velocity < 0;
             const float bounce = closing ? -restitution * velocity : 0;
-            const float correction = Correction() * hardness * (bound - value);
+            // Hardness softens how fast a limit pushes the bodies back, never whether: even the softest limit mends
+            // half as fast as a hard one, or a body that overshot it would stay past it.
+            const float correction = Correction() * (0.5f + 0.5f * hardness) * (bound - value);
             row.target = upper ? std::min(bounce, correction) : std::max(bounce, correction);
         }
         (upper ? row.low : row.high) = upper ? -kInfinity : kInfinity;
@@ -616,7 +618,7 @@ void BulletJoint::Bind(const Description& description)
     m_Constraint->setJointFeedback(&m_Feedback);
     m_Constraint->enableFeedback(true);
     // Bodies hung far from their centre of mass couple the rows strongly; they need more sweeps than contacts do.
-    m_Constraint->setOverrideNumSolverIterations(kSolverIterations);
+    m_Constraint->setOverrideNumSolverIterations(static_cast<int>(kSolverIterations));
     m_State = JointState::Simulating;
     AddToWorld();
 }
@@ -751,8 +753,15 @@ void BulletJoint::SetDriveAngularVelocity(const Vector3f& velocity)
 void BulletJoint::PrepareStep(float timeStep)
 {
     m_Feedback = btJointFeedback();
-    if (m_Constraint)
-        m_Constraint->SetTimeStep(timeStep);
+    if (!m_Constraint)
+        return;
+    m_Constraint->SetTimeStep(timeStep);
+    // Sweeps that its bodies ask for beyond the joint's own reach the joint too.
+    uint32_t iterations = kSolverIterations;
+    for (PhysicsActor* actor : Common().actor)
+        if (actor)
+            iterations = std::max(iterations, actor->GetSolverIterationCount());
+    m_Constraint->setOverrideNumSolverIterations(static_cast<int>(iterations));
 }
 
 bool BulletJoint::CheckBreak(float timeStep, float& impulse)

@@ -45,7 +45,8 @@ template <> inline constexpr bool kIsFlagEnum<D6JointFlags> = true;
 /// The largest float: a break force or torque of it (or of infinity) never breaks the joint.
 inline constexpr float kUnbreakable = std::numeric_limits<float>::max();
 
-/// One end of a hinge's range. Restitution and hardness lie in [0, 1]; a hard limit stops the bodies at once.
+/// One end of a hinge's range. Restitution and hardness lie in [0, 1]; a hard limit pushes an overshooting body back
+/// twice as fast as one of hardness 0.
 struct JointLimit {
     float value = 0; ///< Radians.
     float restitution = 0;

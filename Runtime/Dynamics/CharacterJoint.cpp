@@ -147,7 +147,7 @@ void CharacterJoint::Create()
 void CharacterJoint::UpdateLive(void (CharacterJoint::*write)(D6JointDescription&) const)
 {
     SetDirty();
-    if (!m_Joint)
+    if (!IsSimulating())
         return;
     D6JointDescription description;
     m_Joint->SaveToDescription(description);
@@ -371,7 +371,7 @@ void ConfigurableJoint::Create()
 void ConfigurableJoint::UpdateJoint()
 {
     SetDirty();
-    if (!m_Joint || m_Joint->GetState() != JointState::Simulating)
+    if (!IsSimulating())
         return;
     D6JointDescription description;
     m_Joint->SaveToDescription(description);

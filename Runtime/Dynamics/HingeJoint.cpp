@@ -217,7 +217,7 @@ void SpringJoint::Create()
 
 void SpringJoint::UpdateLive(void (SpringJoint::*write)(DistanceJointDescription&) const)
 {
-    if (!m_Joint)
+    if (!IsSimulating())
         return;
     DistanceJointDescription description;
     m_Joint->SaveToDescription(description);

@@ -110,10 +110,13 @@ protected:
     template <class Visitor> void TransferAxis(Visitor& transfer);
     template <class Visitor> void TransferTail(Visitor& transfer);
 
+    /// A kit joint that acts. One whose connected body's actor went is unbound until it is made again, which takes
+    /// every value stored meanwhile; the kit would refuse its description, which has no actors.
+    bool IsSimulating() const { return m_Joint && m_Joint->GetState() == JointState::Simulating; }
     /// Reads the live joint back when it is simulating; false leaves the description as it was.
     template <class Description> bool ReadBack(Description& description) const
     {
-        return m_Joint && m_Joint->GetState() == JointState::Simulating && m_Joint->SaveToDescription(description);
+        return IsSimulating() && m_Joint->SaveToDescription(description);
     }
     /// The last steps of every `Create`: break limits, user data, actors, and the frames of a joint to be made. False,
     /// with no kit joint left, when the game object has no body to join.
@@ -200,7 +203,7 @@ template <class Description> void Joint::ApplyOrCreate(const Description& descri
 template <class Description, class Adjust> void Joint::Reanchor(int flags, Adjust adjust)
 {
     SetDirty();
-    if (!IsActive() || !m_Joint)
+    if (!IsActive() || !IsSimulating())
         return;
     Description description;
     m_Joint->SaveToDescription(description);

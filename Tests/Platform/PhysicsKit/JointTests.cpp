@@ -64,6 +64,81 @@ TEST_F(JointTests, AHingeKeepsItsAnchorAndStaysWithinItsLimits)
     EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(JointTests, AHingeLimitOfAnyHardnessComesToRestAtItsEnd)
+{
+    // Loaded hinges and the limits that scripts build carry hardness 0: their limit must still hold the rod.
+    for (const float hardness : {0.0f, 0.5f, 1.0f}) {
+        PhysicsActor& rod = AddBody({0.5f, 0, 0}, {.kind = ShapeKind::Box, .halfExtents = {0.5f, 0.05f, 0.05f}});
+        rod.SetAngularVelocity({0, 0, -8});
+        auto hinge = ToWorld<RevoluteJointDescription>(rod, Vector3f::kZero, {0, 0, 1}, {1, 0, 0});
+        hinge.flags = RevoluteJointFlags::LimitEnabled;
+        hinge.limit.low = {.value = -30 * kDegree, .hardness = hardness};
+        hinge.limit.high = {.value = 30 * kDegree, .hardness = hardness};
+        PhysicsJoint* joint = m_Scene->CreateJoint(hinge);
+        ASSERT_NE(joint, nullptr);
+        Step(150);
+        EXPECT_NEAR(joint->GetAngle(), -30 * kDegree, 1 * kDegree) << hardness;
+        m_Scene->ReleaseJoint(*joint);
+        m_Scene->ReleaseActor(rod);
+    }
+}
+
+TEST_F(JointTests, AJointsExtraSweepsLeaveTheContactsOfOtherBodiesAlone)
+{
+    // A stack settles alike with and without a hinge elsewhere in the scene, which is solved in the same batch.
+    std::vector<Vector3f> settled[2];
+    for (int withJoint = 0; withJoint < 2; ++withJoint) {
+        m_Scene = m_Kit->CreateScene(true);
+        m_Scene->SetReports(this);
+        AddStaticBox({0, -0.5f, 0}, {20, 0.5f, 20});
+        std::vector<PhysicsActor*> boxes;
+        for (int i = 0; i < 6; ++i)
+            boxes.push_back(&AddBody({0.01f * i, 0.1f + 0.21f * i, 0}, kSmallBox));
+        if (withJoint) {
+            PhysicsActor& bob = AddBody({10, 5, 0}, kSmallBox);
+            auto hinge = ToWorld<RevoluteJointDescription>(bob, {10, 6, 0}, {0, 0, 1}, {1, 0, 0});
+            ASSERT_NE(m_Scene->CreateJoint(hinge), nullptr);
+        }
+        Step(60);
+        for (PhysicsActor* box : boxes)
+            settled[withJoint].push_back(box->GetGlobalPose().position);
+    }
+    for (size_t i = 0; i < settled[0].size(); ++i)
+        EXPECT_EQ(settled[0][i], settled[1][i]) << i;
+}
+
+TEST_F(JointTests, BodiesAskingForMoreSolverIterationsHoldTheirChainTighter)
+{
+    // Light links above a heavy weight stretch under it; bodies that ask for more sweeps than joints take at least
+    // get them for their joints too.
+    float stretch[2] = {};
+    const uint32_t counts[2] = {20, 120};
+    for (int run = 0; run < 2; ++run) {
+        m_Scene = m_Kit->CreateScene(true);
+        m_Scene->SetReports(this);
+        PhysicsActor* above = nullptr;
+        std::vector<PhysicsActor*> links;
+        for (int i = 0; i < 8; ++i) {
+            PhysicsActor& link = AddBody({0, -0.5f * static_cast<float>(i + 1), 0}, kSmallBox);
+            link.SetMass(i == 7 ? 20.0f : 0.1f);
+            link.SetSolverIterationCount(counts[run]);
+            D6JointDescription joint;
+            joint.actor[0] = &link;
+            joint.actor[1] = above;
+            joint.localAnchor[0] = {0, 0.25f, 0};
+            joint.localAnchor[1] = {0, -0.25f, 0};
+            joint.xMotion = joint.yMotion = joint.zMotion = JointMotion::Locked;
+            ASSERT_NE(m_Scene->CreateJoint(joint), nullptr);
+            links.push_back(&link);
+            above = &link;
+        }
+        Step(30);
+        stretch[run] = -links.back()->GetGlobalPose().position.y - 4;
+    }
+    EXPECT_GT(stretch[0], 0.01f);
+    EXPECT_LT(stretch[1], stretch[0] * 0.8f);
+}
+
 TEST_F(JointTests, AHingeMotorReachesItsSpeedAndASpringItsAngle)
 {
     m_Scene->SetGravity(Vector3f::kZero);

@@ -98,6 +98,38 @@ TEST_F(JointTests, AJointToABodyOfAnInactiveGameObjectHangsFromTheWorld)
     EXPECT_EQ(joint.GetKitJoint()->GetState(), JointState::Simulating);
 }
 
+TEST_F(JointTests, AJointLeftWithoutItsConnectedBodyTakesNewValuesQuietly)
+{
+    // The connected body's actor goes with its game object; the joint acts no more until it is made again, and
+    // values set meanwhile wait for that without the kit refusing a joint that has no actors.
+    GameObject& body = MakeBody("Body", {0, 0, 0});
+    GameObject& other = MakeBody("Other", {0, 2, 0});
+    HingeJoint& hinge = *AddComponent<HingeJoint>(body);
+    SpringJoint& spring = *AddComponent<SpringJoint>(body);
+    CharacterJoint& limb = *AddComponent<CharacterJoint>(body);
+    for (Joint* joint : std::initializer_list<Joint*>{&hinge, &spring, &limb})
+        joint->SetConnectedBody(other.QueryComponent<Rigidbody>());
+    other.Deactivate();
+    LogCapture log;
+    for (Joint* joint : std::initializer_list<Joint*>{&hinge, &spring, &limb}) {
+        ASSERT_EQ(joint->GetKitJoint()->GetState(), JointState::Unbound);
+        joint->SetAnchor({0, 0.5f, 0});
+        joint->SetAxis({0, 1, 0});
+    }
+    spring.SetMaxDistance(1);
+    spring.SetDamper(0.5f);
+    limb.SetSwing1Limit({.limit = 60});
+    limb.SetSwingAxis({0, 0, 1});
+    EXPECT_EQ(log.GetMessages(), std::vector<std::string>());
+
+    // Made again, the joint takes every value stored meanwhile.
+    spring.SetConnectedBody(PPtr<Rigidbody>());
+    const auto distance = Saved<DistanceJointDescription>(spring);
+    EXPECT_EQ(distance.maxDistance, 1);
+    EXPECT_EQ(distance.spring.damper, 0.5f);
+    EXPECT_NEAR(distance.localAnchor[0].y, 0.5f, 1e-5f);
+}
+
 TEST_F(JointTests, ACharacterJointStartsLimitedAndTargetsTheBodysRotation)
 {
     GameObject& limb = MakeBody("Limb", {0, 0, 0});
