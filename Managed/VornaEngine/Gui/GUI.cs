@@ -35,8 +35,16 @@ public static partial class GUI {
             s_Skin.MakeCurrent();
         }
     }
-    /// Transforms the GUI as it is drawn.
-    public static Matrix4x4 matrix { get => s_Matrix; set => s_Matrix = value; }
+    /// Transforms the GUI as it is drawn, from the next control on.
+    public static Matrix4x4 matrix
+    {
+        get => s_Matrix;
+        set {
+            s_Matrix = value;
+            if (Event.current != null && Event.current.type == EventType.Repaint)
+                GUIClip.LoadPixelMatrix(0, Screen.width, Screen.height, 0, value);
+        }
+    }
 
     internal static void ResetForPass()
     {
