@@ -330,12 +330,14 @@ public static partial class GUI {
         Event.current = evt;
     }
 
-    /// The windows share one id list and are called in different orders, so each starts from its own place in it.
+    /// The windows share one id list and are called in different orders, so each starts from its own place in it,
+    /// which may lie before the window called last: the search for it starts from the top.
     static void SkipToWindowControls(WindowState window)
     {
         IDList ids = GUIUtility.currentIDList;
         if (ids == null)
             return;
+        ids.ResetIdx();
         if (window.firstControlID != 0)
             ids.Internal_SkipToControlID(window.firstControlID);
         window.firstControlID = ids.CalculateNextFromHintList(s_WindowHint ^ (window.id * 7919));

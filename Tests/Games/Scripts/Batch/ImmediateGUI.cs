@@ -139,6 +139,20 @@ public class ImmediateGUI : GameTest {
         Destroy(nesting.gameObject);
     }
 
+    public IEnumerator WindowsKeepTheirControlIdsThoughRepaintsCallThemBackToFront()
+    {
+        var windows = new GameObject("Windows").AddComponent<TwoWindows>();
+        for (int frame = 0; frame < 4; ++frame)
+            yield return null;
+        Assert.That(windows.repaints > 1, "It ran repaints");
+        foreach (var ids in new[] { windows.first, windows.second }) {
+            Assert.That(ids.Count > 0, "Each window ran");
+            Assert.That(ids.TrueForAll(id => id == ids[0]), "One id in every pass: " + string.Join(", ", ids));
+        }
+        Assert.That(windows.first[0] != windows.second[0], "Each window has its own");
+        Destroy(windows.gameObject);
+    }
+
     public void ControlIdsNeedAGUICall()
     {
         try {
@@ -207,5 +221,20 @@ public class NestedGroups : MonoBehaviour {
         mouseAfter = Event.current.mousePosition - new Vector2(10, 20);
         visibleAfter = GUIClip.visibleRect;
         seen = true;
+    }
+}
+
+/// Two windows, each with one control, that record its id in every pass.
+public class TwoWindows : MonoBehaviour {
+    public readonly System.Collections.Generic.List<int> first = new System.Collections.Generic.List<int>(),
+        second = new System.Collections.Generic.List<int>();
+    public int repaints;
+
+    void OnGUI()
+    {
+        if (Event.current.type == EventType.Repaint)
+            ++repaints;
+        GUI.Window(1, new Rect(10, 10, 100, 100), id => first.Add(GUIUtility.GetControlID(FocusType.Keyboard)), "First");
+        GUI.Window(2, new Rect(200, 10, 100, 100), id => second.Add(GUIUtility.GetControlID(FocusType.Keyboard)), "Second");
     }
 }
