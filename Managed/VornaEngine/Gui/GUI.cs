@@ -298,19 +298,27 @@ public static partial class GUI {
         }
         if (evt.type == EventType.Repaint || s_Windows.Count == 0)
             return;
-        foreach (WindowState window in s_Windows.ToArray()) {
-            bool pressedInside = evt.type == EventType.MouseDown && window.rect.Contains(evt.mousePosition);
-            CallWindow(window, evt.type == EventType.Layout);
-            if (pressedInside) {
-                BringWindowToFront(window.id);
-                evt.Use();
+        try {
+            foreach (WindowState window in s_Windows.ToArray()) {
+                bool pressedInside = evt.type == EventType.MouseDown && window.rect.Contains(evt.mousePosition);
+                CallWindow(window, evt.type == EventType.Layout);
+                if (pressedInside) {
+                    BringWindowToFront(window.id);
+                    evt.Use();
+                }
+                if (evt.type == EventType.Used) {
+                    GUIUtility.SetDidGUIWindowsEatLastEvent(true);
+                    // No script follows a used event, so the pass ends here.
+                    GUIUtility.EndPass();
+                    return;
+                }
             }
-            if (evt.type == EventType.Used) {
+        } catch (System.Exception exception) {
+            // A window that leaves the GUI ends the windows' pass; the scripts still get the event unless it was used.
+            if (evt.type == EventType.Used)
                 GUIUtility.SetDidGUIWindowsEatLastEvent(true);
-                // No script follows a used event, so the pass ends here.
-                GUIUtility.EndPass();
-                return;
-            }
+            if (!GUIUtility.EndGUIFromException(exception))
+                throw;
         }
     }
 

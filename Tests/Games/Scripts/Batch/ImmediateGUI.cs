@@ -153,6 +153,23 @@ public class ImmediateGUI : GameTest {
         Destroy(windows.gameObject);
     }
 
+    public IEnumerator AWindowMayLeaveTheGUIQuietly()
+    {
+        var leaving = new GameObject("Leaving").AddComponent<LeavingWindow>();
+        for (int frame = 0; frame < 3; ++frame)
+            yield return null;
+        Assert.That(leaving.layouts > 0 && leaving.repaints > 0, "Its window ran in layouts and repaints");
+        Assert.That(Event.current == null, "No event outlives the pass");
+
+        // Anything else it throws is still logged.
+        leaving.throws = true;
+        ExpectLog("Thrown from a window");
+        IgnoreLog(); // once from each pass
+        yield return null;
+        Assert.That(Event.current == null, "No event outlives the pass");
+        DestroyImmediate(leaving.gameObject); // so that it throws into no other case
+    }
+
     public void ControlIdsNeedAGUICall()
     {
         try {
@@ -236,5 +253,24 @@ public class TwoWindows : MonoBehaviour {
             ++repaints;
         GUI.Window(1, new Rect(10, 10, 100, 100), id => first.Add(GUIUtility.GetControlID(FocusType.Keyboard)), "First");
         GUI.Window(2, new Rect(200, 10, 100, 100), id => second.Add(GUIUtility.GetControlID(FocusType.Keyboard)), "Second");
+    }
+}
+
+/// A window that leaves the GUI from its function, or throws.
+public class LeavingWindow : MonoBehaviour {
+    public int layouts, repaints;
+    public bool throws;
+
+    void OnGUI()
+    {
+        GUI.Window(3, new Rect(10, 10, 100, 100), id => {
+            if (Event.current.type == EventType.Layout)
+                ++layouts;
+            else if (Event.current.type == EventType.Repaint)
+                ++repaints;
+            if (throws)
+                throw new InvalidOperationException("Thrown from a window");
+            GUIUtility.ExitGUI();
+        }, "Leaving");
     }
 }
