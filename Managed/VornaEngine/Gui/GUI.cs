@@ -188,6 +188,7 @@ public static partial class GUI {
         public GUIStyle style;
         public GUISkin skin;
         public Color color, backgroundColor, contentColor;
+        public Matrix4x4 matrix;
         public bool enabled;
         public bool called; // since the last layout pass
         public int firstControlID; // where its controls begin in the windows' id list
@@ -229,6 +230,7 @@ public static partial class GUI {
         window.backgroundColor = s_BackgroundColor;
         window.contentColor = s_ContentColor;
         window.enabled = s_Enabled;
+        window.matrix = s_Matrix;
         window.called = true;
         return window.returned = window.rect;
     }
@@ -356,12 +358,14 @@ public static partial class GUI {
         GUISkin outerSkin = s_Skin;
         Color outerColor = s_Color, outerBackground = s_BackgroundColor, outerContent = s_ContentColor;
         bool outerEnabled = s_Enabled;
+        Matrix4x4 outerMatrix = s_Matrix;
         s_Skin = window.skin != null ? window.skin : outerSkin;
         s_Color = window.color;
         s_BackgroundColor = window.backgroundColor;
         s_ContentColor = window.contentColor;
         UpdateColors();
         enabled = window.enabled;
+        matrix = window.matrix;
 
         if (IsRepaint)
             window.style.Draw(window.rect, window.title, false, false, window == s_Windows[0], false);
@@ -379,6 +383,7 @@ public static partial class GUI {
             s_ContentColor = outerContent;
             UpdateColors();
             enabled = outerEnabled;
+            matrix = outerMatrix;
         }
     }
 }

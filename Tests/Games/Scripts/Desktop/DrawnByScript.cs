@@ -238,12 +238,15 @@ public class DrawnByScript : GameTest {
         // The GUI counts rows downwards, ReadPixels upwards.
         Assert.Near(Color.green, ReadAt(110, Screen.height - 60), 0.02f);
         Assert.Near(Color.red, ReadAt(10, Screen.height - 10), 0.02f);
+        // A window draws through the matrix its script had set when it asked for it.
+        Assert.Near(Color.green, ReadAt(110, Screen.height - 160), 0.02f);
+        Assert.Near(Color.red, ReadAt(10, Screen.height - 110), 0.02f);
         DestroyImmediate(drawn.gameObject);
         DestroyImmediate(camera);
     }
 }
 
-/// A box at the top left of the GUI, moved by the GUI's matrix.
+/// A box at the top left of the GUI and a window below it, both moved by the GUI's matrix.
 public class DrawnWithAMatrix : MonoBehaviour {
     public Texture2D texture;
 
@@ -253,5 +256,7 @@ public class DrawnWithAMatrix : MonoBehaviour {
         style.normal.background = texture;
         GUI.matrix = Matrix4x4.TRS(new Vector3(100, 50, 0), Quaternion.identity, Vector3.one);
         GUI.Box(new Rect(0, 0, 20, 20), GUIContent.none, style);
+        GUI.Window(4, new Rect(0, 100, 20, 20), id => {}, GUIContent.none, style);
+        GUI.matrix = Matrix4x4.identity;
     }
 }
