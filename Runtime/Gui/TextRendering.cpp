@@ -163,11 +163,13 @@ void TextLayout::Run()
     if (4 * length + 4 > 65535)
         length = TextRendering::kMaxCharacters;
 
-    if (!entry.m_Mesh) {
-        entry.m_Mesh = CreateObject<Mesh>();
-        entry.m_Mesh->SetHideFlags(HideFlags::HideAndDontSave);
+    Mesh* mesh = entry.GetMesh();
+    if (!mesh) {
+        mesh = CreateObject<Mesh>();
+        mesh->SetHideFlags(HideFlags::HideAndDontSave);
+        entry.m_Mesh = mesh;
     } else
-        entry.m_Mesh->Clear();
+        mesh->Clear();
     m_Vertices.assign(4 * length + 4, Vector3f::kZero);
     m_UV.assign(4 * length + 4, Vector2f());
     entry.m_CursorPositions.assign(length + 1, Vector2f());
@@ -243,11 +245,10 @@ void TextLayout::Run()
     }
     entry.m_Bounds = {left, 0, widest, m_Y};
 
-    Mesh& mesh = *entry.m_Mesh;
-    mesh.SetVertices(m_Vertices);
-    mesh.SetUV(m_UV);
-    mesh.SetIndices(m_Indices.first(m_IndexCount), 0, IndexFlags::None);
-    mesh.SetChannelsDirty(true, false);
+    mesh->SetVertices(m_Vertices);
+    mesh->SetUV(m_UV);
+    mesh->SetIndices(m_Indices.first(m_IndexCount), 0, IndexFlags::None);
+    mesh->SetChannelsDirty(true, false);
     ++gLayoutCount;
 }
 
@@ -263,7 +264,12 @@ TextRenderingEntry::TextRenderingEntry(std::u16string_view text, int32_t fontID,
 
 TextRenderingEntry::~TextRenderingEntry()
 {
-    DestroyObject(m_Mesh);
+    DestroyObject(GetMesh());
+}
+
+Mesh* TextRenderingEntry::GetMesh() const
+{
+    return m_Mesh.GetIfLoaded();
 }
 
 Font* TextRenderingEntry::GetFont() const
@@ -354,8 +360,8 @@ int32_t TextRenderingEntry::GetCursorIndex(const Rectf& rect, Vector2f point) co
 
 void TextRenderingEntry::Render()
 {
-    if (m_Mesh)
-        DrawMeshSubsetWithCurrentPass(*m_Mesh, 0);
+    if (Mesh* mesh = GetMesh())
+        DrawMeshSubsetWithCurrentPass(*mesh, 0);
     m_LastUsedFrame = GetCurrentFrame();
 }
 
@@ -367,6 +373,11 @@ TextRenderingEntry* TextRendering::GetEntry(std::u16string_view text, Font* font
         if (entry->m_FontID == fontID && (alignment == kAnyAlignment || entry->m_Alignment == alignment) &&
             entry->m_WrapWidth == wrapWidth && entry->m_TabSize == tabSize && entry->m_Text == text) {
             entry->m_LastUsedFrame = GetCurrentFrame();
+            // A mesh deleted behind the cache's back is laid out again.
+            if (!entry->GetMesh()) {
+                if (const Font* layoutFont = entry->GetFont())
+                    TextLayout(*entry, *layoutFont).Run();
+            }
             return entry.get();
         }
     }

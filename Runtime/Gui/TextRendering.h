@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 
@@ -43,7 +44,8 @@ public:
     float GetWrapWidth() const { return m_WrapWidth; }
     float GetTabSize() const { return m_TabSize; }
     const std::vector<Vector2f>& GetCursorPositions() const { return m_CursorPositions; }
-    Mesh* GetMesh() const { return m_Mesh; }
+    /// Null while the mesh is gone: it is hidden, so anything may delete it before the cache does.
+    Mesh* GetMesh() const;
     int32_t GetLastUsedFrame() const { return m_LastUsedFrame; }
     void SetLastUsedFrame(int32_t frame) { m_LastUsedFrame = frame; }
 
@@ -57,7 +59,7 @@ private:
     int32_t m_FontID;
     Rectf m_Bounds;
     std::u16string m_Text;
-    Mesh* m_Mesh = nullptr;
+    PPtr<Mesh> m_Mesh;
     std::vector<Vector2f> m_CursorPositions;
     int32_t m_LastUsedFrame = 0;
 };

@@ -35,8 +35,16 @@ public static partial class GUI {
             s_Skin.MakeCurrent();
         }
     }
-    /// Transforms the GUI as it is drawn.
-    public static Matrix4x4 matrix { get => s_Matrix; set => s_Matrix = value; }
+    /// Transforms the GUI as it is drawn, from the next control on.
+    public static Matrix4x4 matrix
+    {
+        get => s_Matrix;
+        set {
+            s_Matrix = value;
+            if (Event.current != null && Event.current.type == EventType.Repaint)
+                GUIClip.LoadPixelMatrix(0, Screen.width, Screen.height, 0, value);
+        }
+    }
 
     internal static void ResetForPass()
     {
@@ -180,6 +188,7 @@ public static partial class GUI {
         public GUIStyle style;
         public GUISkin skin;
         public Color color, backgroundColor, contentColor;
+        public Matrix4x4 matrix;
         public bool enabled;
         public bool called; // since the last layout pass
         public int firstControlID; // where its controls begin in the windows' id list
@@ -221,6 +230,7 @@ public static partial class GUI {
         window.backgroundColor = s_BackgroundColor;
         window.contentColor = s_ContentColor;
         window.enabled = s_Enabled;
+        window.matrix = s_Matrix;
         window.called = true;
         return window.returned = window.rect;
     }
@@ -290,19 +300,27 @@ public static partial class GUI {
         }
         if (evt.type == EventType.Repaint || s_Windows.Count == 0)
             return;
-        foreach (WindowState window in s_Windows.ToArray()) {
-            bool pressedInside = evt.type == EventType.MouseDown && window.rect.Contains(evt.mousePosition);
-            CallWindow(window, evt.type == EventType.Layout);
-            if (pressedInside) {
-                BringWindowToFront(window.id);
-                evt.Use();
+        try {
+            foreach (WindowState window in s_Windows.ToArray()) {
+                bool pressedInside = evt.type == EventType.MouseDown && window.rect.Contains(evt.mousePosition);
+                CallWindow(window, evt.type == EventType.Layout);
+                if (pressedInside) {
+                    BringWindowToFront(window.id);
+                    evt.Use();
+                }
+                if (evt.type == EventType.Used) {
+                    GUIUtility.SetDidGUIWindowsEatLastEvent(true);
+                    // No script follows a used event, so the pass ends here.
+                    GUIUtility.EndPass();
+                    return;
+                }
             }
-            if (evt.type == EventType.Used) {
+        } catch (System.Exception exception) {
+            // A window that leaves the GUI ends the windows' pass; the scripts still get the event unless it was used.
+            if (evt.type == EventType.Used)
                 GUIUtility.SetDidGUIWindowsEatLastEvent(true);
-                // No script follows a used event, so the pass ends here.
-                GUIUtility.EndPass();
-                return;
-            }
+            if (!GUIUtility.EndGUIFromException(exception))
+                throw;
         }
     }
 
@@ -322,12 +340,14 @@ public static partial class GUI {
         Event.current = evt;
     }
 
-    /// The windows share one id list and are called in different orders, so each starts from its own place in it.
+    /// The windows share one id list and are called in different orders, so each starts from its own place in it,
+    /// which may lie before the window called last: the search for it starts from the top.
     static void SkipToWindowControls(WindowState window)
     {
         IDList ids = GUIUtility.currentIDList;
         if (ids == null)
             return;
+        ids.ResetIdx();
         if (window.firstControlID != 0)
             ids.Internal_SkipToControlID(window.firstControlID);
         window.firstControlID = ids.CalculateNextFromHintList(s_WindowHint ^ (window.id * 7919));
@@ -338,12 +358,14 @@ public static partial class GUI {
         GUISkin outerSkin = s_Skin;
         Color outerColor = s_Color, outerBackground = s_BackgroundColor, outerContent = s_ContentColor;
         bool outerEnabled = s_Enabled;
+        Matrix4x4 outerMatrix = s_Matrix;
         s_Skin = window.skin != null ? window.skin : outerSkin;
         s_Color = window.color;
         s_BackgroundColor = window.backgroundColor;
         s_ContentColor = window.contentColor;
         UpdateColors();
         enabled = window.enabled;
+        matrix = window.matrix;
 
         if (IsRepaint)
             window.style.Draw(window.rect, window.title, false, false, window == s_Windows[0], false);
@@ -361,6 +383,7 @@ public static partial class GUI {
             s_ContentColor = outerContent;
             UpdateColors();
             enabled = outerEnabled;
+            matrix = outerMatrix;
         }
     }
 }

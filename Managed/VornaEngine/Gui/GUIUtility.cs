@@ -95,8 +95,15 @@ public static partial class GUIUtility {
 
     internal static void EndGUI(int layoutType, bool windowsFlag, IDList ids)
     {
-        if (windowsFlag && Event.current != null && Event.current.type == EventType.Repaint)
-            GUI.DrawWindows();
+        try {
+            if (windowsFlag && Event.current != null && Event.current.type == EventType.Repaint)
+                GUI.DrawWindows();
+        } catch (Exception exception) {
+            // A window that leaves the GUI ends the pass as the script itself would.
+            if (!EndGUIFromException(exception))
+                throw;
+            return;
+        }
         EndPass();
     }
 

@@ -1,3 +1,4 @@
+#include "Runtime/BaseClasses/ObjectLookup.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Gui/TextRendering.h"
 #include "Runtime/Mesh/Mesh.h"
@@ -101,6 +102,25 @@ TEST_F(TextLayouts, LiveWhileUsedAndGoByTheSixthFrameAfter)
     Lay(u"Label");
     TextRendering::ClearCache();
     EXPECT_EQ(TextRendering::GetEntryCount(), 0u);
+}
+
+TEST_F(TextLayouts, LayOutAgainWhenTheirMeshWasDestroyedByAnother)
+{
+    // The mesh is hidden, and a script can find and destroy hidden objects.
+    TextRenderingEntry& entry = Lay(u"AB");
+    const int32_t first = entry.GetMesh()->GetInstanceID();
+    DestroyObject(entry.GetMesh());
+    EXPECT_EQ(&Lay(u"AB"), &entry);
+    const Mesh* mesh = entry.GetMesh();
+    ASSERT_NE(mesh, nullptr);
+    // Asked of the live objects alone, so that a freed mesh is never read.
+    const std::vector<int32_t> meshes = FindAllDerivedObjects(ClassID::Mesh);
+    const bool live = std::ranges::any_of(meshes, [&](int32_t id) { return id != first && FindObject(id) == mesh; });
+    ASSERT_TRUE(live);
+    EXPECT_EQ(mesh->GetVertexCount(), 12);
+    // Emptying the cache frees the new mesh, and none twice.
+    TextRendering::ClearCache();
+    EXPECT_EQ(FindAllDerivedObjects(ClassID::Mesh).size(), meshes.size() - 1);
 }
 
 } // namespace

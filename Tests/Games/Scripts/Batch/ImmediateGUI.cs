@@ -139,6 +139,37 @@ public class ImmediateGUI : GameTest {
         Destroy(nesting.gameObject);
     }
 
+    public IEnumerator WindowsKeepTheirControlIdsThoughRepaintsCallThemBackToFront()
+    {
+        var windows = new GameObject("Windows").AddComponent<TwoWindows>();
+        for (int frame = 0; frame < 4; ++frame)
+            yield return null;
+        Assert.That(windows.repaints > 1, "It ran repaints");
+        foreach (var ids in new[] { windows.first, windows.second }) {
+            Assert.That(ids.Count > 0, "Each window ran");
+            Assert.That(ids.TrueForAll(id => id == ids[0]), "One id in every pass: " + string.Join(", ", ids));
+        }
+        Assert.That(windows.first[0] != windows.second[0], "Each window has its own");
+        Destroy(windows.gameObject);
+    }
+
+    public IEnumerator AWindowMayLeaveTheGUIQuietly()
+    {
+        var leaving = new GameObject("Leaving").AddComponent<LeavingWindow>();
+        for (int frame = 0; frame < 3; ++frame)
+            yield return null;
+        Assert.That(leaving.layouts > 0 && leaving.repaints > 0, "Its window ran in layouts and repaints");
+        Assert.That(Event.current == null, "No event outlives the pass");
+
+        // Anything else it throws is still logged.
+        leaving.throws = true;
+        ExpectLog("Thrown from a window");
+        IgnoreLog(); // once from each pass
+        yield return null;
+        Assert.That(Event.current == null, "No event outlives the pass");
+        DestroyImmediate(leaving.gameObject); // so that it throws into no other case
+    }
+
     public void ControlIdsNeedAGUICall()
     {
         try {
@@ -207,5 +238,39 @@ public class NestedGroups : MonoBehaviour {
         mouseAfter = Event.current.mousePosition - new Vector2(10, 20);
         visibleAfter = GUIClip.visibleRect;
         seen = true;
+    }
+}
+
+/// Two windows, each with one control, that record its id in every pass.
+public class TwoWindows : MonoBehaviour {
+    public readonly System.Collections.Generic.List<int> first = new System.Collections.Generic.List<int>(),
+        second = new System.Collections.Generic.List<int>();
+    public int repaints;
+
+    void OnGUI()
+    {
+        if (Event.current.type == EventType.Repaint)
+            ++repaints;
+        GUI.Window(1, new Rect(10, 10, 100, 100), id => first.Add(GUIUtility.GetControlID(FocusType.Keyboard)), "First");
+        GUI.Window(2, new Rect(200, 10, 100, 100), id => second.Add(GUIUtility.GetControlID(FocusType.Keyboard)), "Second");
+    }
+}
+
+/// A window that leaves the GUI from its function, or throws.
+public class LeavingWindow : MonoBehaviour {
+    public int layouts, repaints;
+    public bool throws;
+
+    void OnGUI()
+    {
+        GUI.Window(3, new Rect(10, 10, 100, 100), id => {
+            if (Event.current.type == EventType.Layout)
+                ++layouts;
+            else if (Event.current.type == EventType.Repaint)
+                ++repaints;
+            if (throws)
+                throw new InvalidOperationException("Thrown from a window");
+            GUIUtility.ExitGUI();
+        }, "Leaving");
     }
 }

@@ -224,4 +224,39 @@ public class DrawnByScript : GameTest {
         DestroyImmediate(wall);
         DestroyImmediate(camera);
     }
+
+    public IEnumerator TheGUIMatrixMovesWhatTheGUIDrawsAfterIt()
+    {
+        GameObject camera = MakeCamera();
+        var texture = new Texture2D(2, 2, TextureFormat.ARGB32, false);
+        texture.SetPixels(new[] { Color.green, Color.green, Color.green, Color.green });
+        texture.Apply();
+        var drawn = new GameObject("GUI").AddComponent<DrawnWithAMatrix>();
+        drawn.texture = texture;
+        yield return null;
+        yield return new WaitForEndOfFrame();
+        // The GUI counts rows downwards, ReadPixels upwards.
+        Assert.Near(Color.green, ReadAt(110, Screen.height - 60), 0.02f);
+        Assert.Near(Color.red, ReadAt(10, Screen.height - 10), 0.02f);
+        // A window draws through the matrix its script had set when it asked for it.
+        Assert.Near(Color.green, ReadAt(110, Screen.height - 160), 0.02f);
+        Assert.Near(Color.red, ReadAt(10, Screen.height - 110), 0.02f);
+        DestroyImmediate(drawn.gameObject);
+        DestroyImmediate(camera);
+    }
+}
+
+/// A box at the top left of the GUI and a window below it, both moved by the GUI's matrix.
+public class DrawnWithAMatrix : MonoBehaviour {
+    public Texture2D texture;
+
+    void OnGUI()
+    {
+        var style = new GUIStyle();
+        style.normal.background = texture;
+        GUI.matrix = Matrix4x4.TRS(new Vector3(100, 50, 0), Quaternion.identity, Vector3.one);
+        GUI.Box(new Rect(0, 0, 20, 20), GUIContent.none, style);
+        GUI.Window(4, new Rect(0, 100, 20, 20), id => {}, GUIContent.none, style);
+        GUI.matrix = Matrix4x4.identity;
+    }
 }
