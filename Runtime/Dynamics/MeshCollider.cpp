@@ -123,6 +123,19 @@ void MeshCollider::Cleanup()
     m_PrivateMesh = {};
 }
 
+Vector2f MeshCollider::GetTextureCoord(int32_t triangleIndex, const Vector2f& barycentric, int32_t set) const
+{
+    const Mesh* mesh = m_Mesh.Get();
+    if (!mesh || triangleIndex < 0)
+        return Vector2f(0, 0);
+    const std::optional<std::array<uint32_t, 3>> triangle = mesh->ExtractTriangle(static_cast<uint32_t>(triangleIndex));
+    const std::span<const Vector2f> uv = set == 1 && !mesh->GetUV1().empty() ? mesh->GetUV1() : mesh->GetUV();
+    if (!triangle || uv.empty())
+        return Vector2f(0, 0);
+    const auto [i0, i1, i2] = *triangle;
+    return uv[i1] * barycentric.x + uv[i2] * barycentric.y + uv[i0] * (1 - barycentric.x - barycentric.y);
+}
+
 PhysicsPose MeshCollider::GetWorldShapePose(const Transform& transform) const
 {
     PhysicsPose pose;

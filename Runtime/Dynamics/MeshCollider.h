@@ -32,6 +32,11 @@ public:
     bool GetSmoothSphereCollisions() const { return m_SmoothSphereCollisions; }
     void SetSmoothSphereCollisions(bool smooth);
 
+    /// The mesh's texture coordinates of `set` (1: the second, when the mesh has one; else the first) at a place in
+    /// one of its triangles, `barycentric` weighing the triangle's second and third corners; (0, 0) without a mesh,
+    /// that triangle or texture coordinates.
+    Vector2f GetTextureCoord(int32_t triangleIndex, const Vector2f& barycentric, int32_t set) const;
+
     /// Whether the live shape uses the mesh's shared collision mesh rather than one of its own.
     bool UsesSharedMesh() const { return GetShape() && m_UsesSharedMesh; }
 

@@ -7,22 +7,12 @@
 namespace Vorna {
 namespace {
 
-/// The coordinates of `set` (1: the second, when the mesh has one) at the hit's place in its triangle; (0, 0) for
-/// anything but a mesh collider whose mesh has the triangle and texture coordinates.
+/// The texture coordinates of a hit on a mesh collider; (0, 0) on any other collider.
 void CalculateRaycastTexCoord(Vector2f& result, Collider* collider, const Vector2f& barycentric, const Vector3f&,
                               int32_t triangleIndex, int32_t set)
 {
-    result = Vector2f(0, 0);
     const auto* meshCollider = dynamic_cast<const MeshCollider*>(collider);
-    const Mesh* mesh = meshCollider ? meshCollider->GetSharedMesh().Get() : nullptr;
-    if (!mesh || triangleIndex < 0)
-        return;
-    const std::optional<std::array<uint32_t, 3>> triangle = mesh->ExtractTriangle(static_cast<uint32_t>(triangleIndex));
-    const std::span<const Vector2f> uv = set == 1 && !mesh->GetUV1().empty() ? mesh->GetUV1() : mesh->GetUV();
-    if (!triangle || uv.empty())
-        return;
-    const auto [i0, i1, i2] = *triangle;
-    result = uv[i1] * barycentric.x + uv[i2] * barycentric.y + uv[i0] * (1 - barycentric.x - barycentric.y);
+    result = meshCollider ? meshCollider->GetTextureCoord(triangleIndex, barycentric, set) : Vector2f(0, 0);
 }
 
 void BindMeshCollider(ScriptApi& api)

@@ -19,15 +19,13 @@ public partial struct RaycastHit {
     public Collider collider => m_Collider;
 
     /// The mesh's texture coordinates at the hit, for a mesh collider; zero for any other.
-    public Vector2 textureCoord => TextureCoordOfSet(0);
-    /// The second texture coordinates, or the first where the mesh has no second set.
-    public Vector2 textureCoord2 => TextureCoordOfSet(1);
-
-    Vector2 TextureCoordOfSet(int set)
+    public Vector2 textureCoord
     {
-        Vector2 result;
-        CalculateRaycastTexCoord(out result, m_Collider, m_UV, m_Point, m_FaceID, set);
-        return result;
+        get {
+            Vector2 result;
+            CalculateRaycastTexCoord(out result, m_Collider, m_UV, m_Point, m_FaceID, 0);
+            return result;
+        }
     }
 }
 

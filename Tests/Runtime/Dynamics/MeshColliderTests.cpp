@@ -102,6 +102,38 @@ TEST_F(MeshColliderTests, AHitNamesItsTriangleAndTheMeshsTextureCoordinatesThere
     EXPECT_NEAR(at.z, 0.25f, 1e-5f);
 }
 
+TEST_F(MeshColliderTests, TextureCoordinatesComeFromTheAskedSetWhereTheMeshHasIt)
+{
+    // The cube's triangle 6 is (2 6 7); its first set is the corners' x and z, the second their halves.
+    Mesh& both = MakeCubeMesh();
+    std::vector<Vector2f> halves(both.GetUV().begin(), both.GetUV().end());
+    for (Vector2f& uv : halves)
+        uv = uv * 0.5f;
+    ASSERT_TRUE(both.SetUV1(halves));
+    Mesh& bare = MakeCubeMesh();
+    ASSERT_TRUE(bare.SetUV({}));
+    const MeshCollider& withBoth = MakeMeshCollider(&both);
+    const MeshCollider& firstOnly = MakeMeshCollider(&MakeCubeMesh());
+    const MeshCollider& withNone = MakeMeshCollider(&bare);
+    const MeshCollider& withoutMesh = MakeMeshCollider(nullptr);
+    // Weights 0.25 and 0.5 on corners 6 (uv 0, 1) and 7 (uv 1, 1), the rest on corner 2 (uv 0, 0).
+    const Vector2f b(0.25f, 0.5f);
+    const struct {
+        const MeshCollider& collider;
+        int32_t triangle, set;
+        Vector2f expected;
+    } cases[] = {
+        {withBoth, 6, 0, {0.5f, 0.75f}}, {withBoth, 6, 1, {0.25f, 0.375f}}, {firstOnly, 6, 1, {0.5f, 0.75f}},
+        {firstOnly, 12, 0, {0, 0}},      {firstOnly, -1, 0, {0, 0}},        {withNone, 6, 0, {0, 0}},
+        {withoutMesh, 6, 0, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        const Vector2f uv = c.collider.GetTextureCoord(c.triangle, b, c.set);
+        EXPECT_NEAR(uv.x, c.expected.x, 1e-6f) << "triangle " << c.triangle << ", set " << c.set;
+        EXPECT_NEAR(uv.y, c.expected.y, 1e-6f) << "triangle " << c.triangle << ", set " << c.set;
+    }
+}
+
 TEST_F(MeshColliderTests, DestroyingTheMeshDropsTheShapeAndAnotherMeshMakesItAgain)
 {
     Mesh& mesh = MakeCubeMesh();

@@ -33,11 +33,10 @@ public class MeshColliders : GameTest {
         // The plane is ten units across and its texture once: eight units apart are 0.8 of it along one axis.
         Vector2 step = right.textureCoord - left.textureCoord;
         Assert.Near(0.8f, Mathf.Abs(step.x) + Mathf.Abs(step.y), 1e-4f);
-        Assert.Near(left.textureCoord, left.textureCoord2);
         Destroy(plane);
     }
 
-    public void TheSecondSetIsTheMeshsWhenItHasOne()
+    public void TheTextureCoordinatesAreTheFirstSetEvenWhenThereIsASecond()
     {
         // One triangle in the plane y = 300, its first coordinates its x and z, its second ones their halves.
         Mesh mesh = new Mesh();
@@ -51,7 +50,6 @@ public class MeshColliders : GameTest {
         RaycastHit hit;
         Assert.That(collider.Raycast(new Ray(new Vector3(0.25f, 310, 0.5f), Vector3.down), out hit, 20), "No hit");
         Assert.Near(new Vector2(0.25f, 0.5f), hit.textureCoord);
-        Assert.Near(new Vector2(0.125f, 0.25f), hit.textureCoord2);
         Destroy(holder);
     }
 
