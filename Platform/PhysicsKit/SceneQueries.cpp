@@ -152,8 +152,9 @@ bool BulletScene::RaycastFrom(const BulletShape& caster, const Vector3f& origin,
 {
     bool found = false;
     VisitShapesAlongRay(origin, direction, maxDistance, ~0u, [&](const PhysicsRaycastHit& candidate) {
-        if ((!found || candidate.distance < hit.distance) &&
-            ShapesMayTouch(caster, static_cast<const BulletShape&>(*candidate.shape))) {
+        // Scene rays find triggers too, but a trigger holds nothing up.
+        const auto& shape = static_cast<const BulletShape&>(*candidate.shape);
+        if ((!found || candidate.distance < hit.distance) && !shape.IsTrigger() && ShapesMayTouch(caster, shape)) {
             hit = candidate;
             found = true;
         }

@@ -137,6 +137,22 @@ TEST_F(WheelActionTests, AWheelInTheAirSpinsUnderItsMotorAndTouchesNothing)
     EXPECT_NEAR(car->GetMass(), 1000, 1e-3f);
 }
 
+TEST_F(WheelActionTests, ATriggerHoldsNoWheelUp)
+{
+    // A trigger slab under the car, nearer than the floor: the springs reach through it to the floor.
+    PhysicsActor& zone = *m_Scene->CreateActor({.globalPose = {{0, 0.35f, 0}}});
+    PhysicsShape& trigger =
+        *zone.CreateShape({.kind = ShapeKind::Box, .halfExtents = {5, 0.05f, 5}, .flags = ShapeFlags::Trigger});
+    Step(150);
+    ForEachWheel([&](PhysicsWheel& wheel) {
+        PhysicsWheelContact contact;
+        ASSERT_TRUE(wheel.GetContact(contact));
+        EXPECT_NE(contact.otherShape, &trigger);
+        EXPECT_NEAR(contact.point.y, 0, 1e-3f);
+    });
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(WheelActionTests, RefusesAWheelWithoutItsDescription)
 {
     EXPECT_EQ(car->CreateShape({.kind = ShapeKind::Wheel}), nullptr);
