@@ -150,10 +150,17 @@ bool BulletScene::RaycastClosest(const Vector3f& origin, const Vector3f& directi
 bool BulletScene::RaycastFrom(const BulletShape& caster, const Vector3f& origin, const Vector3f& direction,
                               float maxDistance, PhysicsRaycastHit& hit) const
 {
+    const auto touches = [](const BulletShape& shape) {
+        return (shape.GetOwner().GetActorFlags() & ActorFlags::DisableCollision) == ActorFlags::None;
+    };
+    if (!touches(caster))
+        return false;
     bool found = false;
     VisitShapesAlongRay(origin, direction, maxDistance, ~0u, [&](const PhysicsRaycastHit& candidate) {
-        if ((!found || candidate.distance < hit.distance) &&
-            ShapesMayTouch(caster, static_cast<const BulletShape&>(*candidate.shape))) {
+        // Scene rays find triggers and actors whose collisions are off too, but they hold nothing up.
+        const auto& shape = static_cast<const BulletShape&>(*candidate.shape);
+        if ((!found || candidate.distance < hit.distance) && !shape.IsTrigger() && touches(shape) &&
+            ShapesMayTouch(caster, shape)) {
             hit = candidate;
             found = true;
         }

@@ -137,6 +137,36 @@ TEST_F(WheelActionTests, AWheelInTheAirSpinsUnderItsMotorAndTouchesNothing)
     EXPECT_NEAR(car->GetMass(), 1000, 1e-3f);
 }
 
+TEST_F(WheelActionTests, NeitherATriggerNorAnActorWhoseCollisionsAreOffHoldsAWheelUp)
+{
+    // A slab under the car, nearer than the floor: the springs reach through it to the floor.
+    for (const bool trigger : {true, false}) {
+        SCOPED_TRACE(trigger);
+        PhysicsActor& slab = *m_Scene->CreateActor({.globalPose = {{0, 0.35f, 0}}});
+        PhysicsShape& shape = *slab.CreateShape({.kind = ShapeKind::Box,
+                                                 .halfExtents = {5, 0.05f, 5},
+                                                 .flags = trigger ? ShapeFlags::Trigger : ShapeFlags::None});
+        if (!trigger)
+            slab.SetActorFlags(ActorFlags::DisableCollision);
+        Step(150);
+        ForEachWheel([&](PhysicsWheel& wheel) {
+            PhysicsWheelContact contact;
+            ASSERT_TRUE(wheel.GetContact(contact));
+            EXPECT_NE(contact.otherShape, &shape);
+            EXPECT_NEAR(contact.point.y, 0, 1e-3f);
+        });
+        m_Scene->ReleaseActor(slab);
+    }
+    // Nor does a wheel hold up a body whose collisions are off: the car falls through the floor.
+    car->SetActorFlags(ActorFlags::DisableCollision);
+    car->WakeUp(0.4f);
+    Step(50);
+    PhysicsWheelContact contact;
+    EXPECT_FALSE(wheels[0]->GetContact(contact));
+    EXPECT_LT(car->GetGlobalPose().position.y, 0);
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(WheelActionTests, RefusesAWheelWithoutItsDescription)
 {
     EXPECT_EQ(car->CreateShape({.kind = ShapeKind::Wheel}), nullptr);
