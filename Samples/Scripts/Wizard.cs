@@ -7,6 +7,8 @@ public class Wizard : MonoBehaviour {
     /// The ground that one loop of the walk covers, so that the feet keep to it.
     public float strideLength = 2.85f;
     public AudioClip footstep;
+    /// How far out he may wade, measured across the island's oval shore: beyond it the sea floor drops away.
+    public float shoreRadius = 18;
 
     public bool hasMoved { get; private set; }
     public bool isCheering { get; set; }
@@ -42,11 +44,23 @@ public class Wizard : MonoBehaviour {
     void Walk(Vector3 direction, float walkingSpeed)
     {
         character.SimpleMove(direction * walkingSpeed);
+        KeepInTheShallows();
         if (walkingSpeed <= 0)
             return;
         float distance = walkingSpeed * Time.deltaTime;
         transform.rotation = Quaternion.Slerp(transform.rotation, Quaternion.LookRotation(direction), 2 * distance);
         hasMoved = true;
+    }
+
+    // The shore runs round an oval, narrower from east to west than from north to south.
+    void KeepInTheShallows()
+    {
+        Vector3 place = transform.position;
+        var across = new Vector2(place.x * 0.74f, place.z);
+        if (across.magnitude <= shoreRadius)
+            return;
+        across *= shoreRadius / across.magnitude;
+        transform.position = new Vector3(across.x / 0.74f, place.y, across.y);
     }
 
     void Animate()
