@@ -45,6 +45,11 @@ uint32_t GetKind(char letter)
 
 } // namespace
 
+std::string_view GetProductAddress()
+{
+    return VORNA_PRODUCT_ADDRESS;
+}
+
 int32_t ParseVersion(std::string_view text)
 {
     if (text.empty())

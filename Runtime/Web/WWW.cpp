@@ -13,11 +13,19 @@ struct Poll {
     DelayedCallback callback;
     void* userData;
     DelayedCleanup cleanup;
+    /// While its callback runs, which may stop the wait (stopping the coroutines, destroying the owner): the end
+    /// then waits for the callback to return.
+    bool isCalling = false;
+    bool isEnded = false;
 };
 
 void EndPoll(void* poll)
 {
     auto* self = static_cast<Poll*>(poll);
+    if (self->isCalling) {
+        self->isEnded = true;
+        return;
+    }
     self->download->Release();
     if (self->cleanup)
         self->cleanup(self->userData);
@@ -84,7 +92,11 @@ void WWW::PollUntilDone(Object* object, void* poll)
     if (!self->download->IsDone())
         return;
     // The call first, since the cancel below ends the poll and frees it.
+    self->isCalling = true;
     self->callback(object, self->userData);
+    self->isCalling = false;
+    if (self->isEnded)
+        return EndPoll(self);
     const DelayedCallMatcher isThisPoll = [](void* userData, const void* wanted) { return userData == wanted; };
     GetDelayedCallManager().CancelCallDelayed(self->object, PollUntilDone, isThisPoll, self);
 }

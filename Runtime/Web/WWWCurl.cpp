@@ -50,10 +50,13 @@ std::string EncodeBlanks(std::string_view url)
     return encoded;
 }
 
+/// The player and its version, and where its makers are found when the build says so.
 std::string UserAgent()
 {
-    return FormatString("VornaPlayer/%.*s (%.*s)", static_cast<int>(kEngineVersion.size()), kEngineVersion.data(),
-                        static_cast<int>(kProductAddress.size()), kProductAddress.data());
+    std::string agent = "VornaPlayer/" + std::string(kEngineVersion);
+    if (const std::string_view address = GetProductAddress(); !address.empty())
+        agent += " (" + std::string(address) + ")";
+    return agent;
 }
 
 /// The length a header line announces, if it is "Content-Length" (in any case).

@@ -86,9 +86,14 @@ TEST(WWWCurl, NamesThePlayerAndEncodesBlanks)
     HttpServer server;
     server.Serve("/a%20b", {.echoRequest = true});
     Download download(server.Url("/a b"));
+    EXPECT_THAT(download.Text(), testing::StartsWith("GET\n"));
+    // Where the makers are found only when the build names a place.
+    const std::string_view address = GetProductAddress();
     const std::string expected =
-        "User-Agent: VornaPlayer/" + std::string(kEngineVersion) + " (" + std::string(kProductAddress) + ")";
-    EXPECT_THAT(download.Text(), HasSubstr(expected));
+        "VornaPlayer/" + std::string(kEngineVersion) + (address.empty() ? "" : " (" + std::string(address) + ")");
+    const std::vector<HttpServer::Request> requests = server.GetRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Header("User-Agent"), expected);
 }
 
 TEST(WWWCurl, PostsItsBytesWithTheirHeadersAndLength)
