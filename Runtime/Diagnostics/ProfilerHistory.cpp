@@ -54,7 +54,7 @@ uint64_t SubtractAtMost(uint64_t value, uint64_t amount)
 
 bool HaveSameName(const ProfilerSample& a, const ProfilerSample& b)
 {
-    return std::strcmp(a.info->name, b.info->name) == 0;
+    return a.info == b.info || std::strcmp(a.info->name, b.info->name) == 0;
 }
 
 bool IsHooked(const ProfilerSample& sample)
