@@ -22,6 +22,7 @@ constexpr Workload kWorkloads[] = {
     {"text-layout", "ms", MeasureTextLayout},
     {"scale", "ratio", MeasureScaling},
     {"scripts", "ms/frame", MeasureScripts},
+    {"profiler", "ratio", MeasureProfiledScripts},
     {"gui", "ms/frame", MeasureGUI},
     {"gui-draw", "ms/frame", MeasureGUIDrawing},
     {"load", "ms", MeasureLoading},

@@ -13,6 +13,19 @@ Figure MeasureScripts()
     return PlayForFigure(game, {"-batchmode"});
 }
 
+Figure MeasureProfiledScripts()
+{
+    const Figure plain = MeasureScripts();
+    const PrivateHome home;
+    TestGame game(home);
+    if (!plain || !AddScriptedObject(game, "ProfiledSpinners", "Spinners"))
+        return std::nullopt;
+    const Figure profiled = PlayForFigure(game, {"-batchmode"});
+    if (!profiled)
+        return std::nullopt;
+    return *profiled / *plain;
+}
+
 Figure MeasureGUI()
 {
     const PrivateHome home;

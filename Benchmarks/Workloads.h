@@ -26,6 +26,8 @@ Figure MeasureScaling();
 
 /// 10,000 objects whose scripts each turn their own transform every frame, in batch mode: the time of a frame.
 Figure MeasureScripts();
+/// The same with the profiler recording every frame into a log file: its time of a frame over that of the plain one.
+Figure MeasureProfiledScripts();
 /// Ten scripts, each an OnGUI of 30 labels, buttons and toggles, one text changing every frame: layout and repaint
 /// of a frame, in batch mode; and drawn through OpenGL and presented, at 640 x 480.
 Figure MeasureGUI();

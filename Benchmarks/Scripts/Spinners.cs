@@ -19,3 +19,20 @@ public class Spinners : MonoBehaviour {
 
     void Update() => m_Timer.Tick();
 }
+
+/// The same crowd, with the profiler recording every frame into a log file.
+public class ProfiledSpinners : MonoBehaviour {
+    const int kSpinnerCount = 10000;
+
+    readonly FrameTimer m_Timer = new FrameTimer();
+
+    void Start()
+    {
+        for (int i = 0; i < kSpinnerCount; ++i)
+            new GameObject("Spinner").AddComponent<Spinner>();
+        Profiler.logFile = Application.dataPath + "/profile.log";
+        Profiler.enabled = true;
+    }
+
+    void Update() => m_Timer.Tick();
+}

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/utsname.h>
@@ -93,6 +94,16 @@ int32_t GetPhysicalMemoryMB()
 {
     const int64_t bytes = std::max(sysconf(_SC_PHYS_PAGES), 0L) * sysconf(_SC_PAGESIZE);
     return static_cast<int32_t>((bytes + kMegabyte - 1) / kMegabyte);
+}
+
+int64_t GetResidentMemoryBytes()
+{
+    // The second number is the resident pages.
+    const std::string pages = ReadKernelFile("/proc/self/statm");
+    const char* const afterSize = std::strchr(pages.c_str(), ' ');
+    if (!afterSize)
+        return 0;
+    return std::max(std::strtoll(afterSize, nullptr, 10), 0LL) * sysconf(_SC_PAGESIZE);
 }
 
 int32_t GetVideoMemoryMB()

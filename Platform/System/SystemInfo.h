@@ -17,6 +17,8 @@ std::string ParseProcessorDescription(std::string_view cpuInfo);
 
 /// Rounded up.
 int32_t GetPhysicalMemoryMB();
+/// The memory of this process that is resident, in bytes; 0 when it cannot be read.
+int64_t GetResidentMemoryBytes();
 /// What the kernel's driver reports for the first graphics card that tells; 64 when none does.
 int32_t GetVideoMemoryMB();
 

@@ -1,3 +1,4 @@
+#include "Runtime/Diagnostics/ProfilerHistory.h"
 #include "Runtime/Export/Frame/Members.h"
 #include "Runtime/Profiler/Profiler.h"
 
@@ -6,13 +7,22 @@ namespace {
 
 bool IsEnabled()
 {
-    return GetProfiler()->GetFlags() != ProfilerFlags::None;
+    return GetProfilerHistory()->IsEnabled();
 }
 
 void SetEnabled(bool enabled)
 {
-    using enum ProfilerFlags;
-    GetProfiler()->SetFlags(enabled ? RecordFrames | CompensateOverhead : None);
+    GetProfilerHistory()->SetEnabled(enabled);
+}
+
+std::string GetLogFile()
+{
+    return GetProfilerHistory()->GetLogFile();
+}
+
+void SetLogFile(std::string path)
+{
+    GetProfilerHistory()->SetLogFile(path);
 }
 
 /// The name is converted only while samples are recorded.
@@ -33,6 +43,7 @@ void BindProfiler(ScriptApi& api)
     api.Class("static class Profiler")
         .Members({
             StaticProperty<&IsEnabled, &SetEnabled>("enabled"),
+            StaticProperty<&GetLogFile, &SetLogFile>("logFile"),
             StaticMethod<&BeginSample>("BeginSample(name)"),
             StaticMethod<&EndSample>("EndSample()"),
         });

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectCleanup.h"
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Diagnostics/ProfilerHistory.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Gui/GUIManager.h"
 #include "Runtime/Gui/TextRendering.h"
@@ -38,6 +39,7 @@ void CleanupAllObjects()
 void InitializeEngineNoGraphics()
 {
     CreateProfiler();
+    CreateProfilerHistory();
     InitializeClassRegistry();
     RegisterDefaultTagsAndLayers();
     InitializeRenderBufferManager();

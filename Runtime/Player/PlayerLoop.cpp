@@ -8,6 +8,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/Scene.h"
+#include "Runtime/Diagnostics/ProfilerHistory.h"
 #include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -92,11 +93,24 @@ bool DrawFrame()
     return isDrawn;
 }
 
+/// Read once a frame, so that a frame that began profiled also ends so.
+bool RecordsProfilerFrames()
+{
+    const Profiler* profiler = GetProfiler();
+    return profiler && HasAny(profiler->GetFlags(), ProfilerFlags::RecordFrames);
+}
+
 } // namespace
 
 void PlayerLoop(PlayerScreen& screen)
 {
     GfxDevice& device = GetGfxDevice();
+    ProfilerHistory* const profiled = RecordsProfilerFrames() ? GetProfilerHistory() : nullptr;
+    device.GetStats().statisticsEnabled = profiled != nullptr;
+    if (profiled) {
+        profiled->MarkFrameStart();
+        profiled->BeginFrame();
+    }
     screen.UpdateCursorVisibility();
     device.BeginFrame();
     GetTimeManager().Update();
@@ -123,6 +137,10 @@ void PlayerLoop(PlayerScreen& screen)
 
     screen.CarryOutRequests();
     GetInputManager().InputEndFrame();
+    if (profiled) {
+        profiled->MarkFrameEnd();
+        profiled->CollectFrameStatistics();
+    }
     device.GetStats().ResetFrameStats();
     GetFrameArena().Reset();
 }

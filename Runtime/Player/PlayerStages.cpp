@@ -2,6 +2,7 @@
 
 #include "Platform/Desktop/ErrorDetails.h"
 #include "Platform/System/FileSystem.h"
+#include "Runtime/Diagnostics/ProfilerHistory.h"
 #include "Runtime/Input/InputDevices.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Persistence/PlayerPersistentManager.h"
@@ -58,6 +59,7 @@ void PlayerCleanup()
     GetInputDevices().Close();
     gPersistentManager.reset();
     PlayerPrefs::Close();
+    DestroyProfilerHistory();
     DestroyProfiler();
 }
 

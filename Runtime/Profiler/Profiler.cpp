@@ -49,6 +49,16 @@ ProfilerSample* Profiler::CloseFrame()
     return std::exchange(m_Root, nullptr);
 }
 
+void Profiler::ReleaseStores(const ProfilerStores& stores)
+{
+    if (m_Stores != &stores)
+        return;
+    if (m_Root)
+        CloseFrame();
+    m_Stores = nullptr;
+    m_Current = nullptr;
+}
+
 ProfilerSample* Profiler::NewSample(const ProfilerSampleInfo& info)
 {
     void* memory = m_Stores->samplePool.AllocateElement();

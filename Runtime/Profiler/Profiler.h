@@ -100,6 +100,10 @@ public:
     void OpenFrame(ProfilerStores& stores, const ProfilerSampleInfo& rootInfo);
     /// Ends the samples that are still open and hands over the root, which is null when there was no memory for it.
     ProfilerSample* CloseFrame();
+    /// The open frame's root, or null.
+    ProfilerSample* GetFrameRoot() const { return m_Root; }
+    /// For stores that are about to go: ends an open frame in them, and forgets them.
+    void ReleaseStores(const ProfilerStores& stores);
 
     /// False when no sample was opened.
     bool BeginSample(const ProfilerSampleInfo& info);

@@ -5,6 +5,7 @@
 #include "Tests/Support/ScopedEnvironment.h"
 
 #include <gmock/gmock.h>
+#include <vector>
 
 namespace Vorna {
 namespace {
@@ -27,6 +28,16 @@ TEST(SystemInfo, TakesTheLanguageFromTheLocale)
         const ScopedEnvironment messages("LC_MESSAGES", locale);
         EXPECT_EQ(static_cast<int32_t>(GetSystemLanguage()), language) << locale;
     }
+}
+
+TEST(SystemInfo, CountsTheResidentMemoryThatThisProcessTouches)
+{
+    constexpr size_t kTouched = 64 << 20;
+    const int64_t before = GetResidentMemoryBytes();
+    std::vector<char> touched(kTouched, 1);
+    asm volatile("" : : "r"(touched.data()) : "memory"); // keeps the pages written
+    EXPECT_GE(GetResidentMemoryBytes(), before + int64_t{kTouched} / 2);
+    EXPECT_GT(before, 0);
 }
 
 TEST(Environment, FallsBackToTheHomeFolder)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/System/FileSystem.h"
+#include "Runtime/Diagnostics/ProfilerHistory.h"
 #include "Runtime/Persistence/PlayerPersistentManager.h"
 #include "Runtime/Persistence/PreloadManager.h"
 #include "Runtime/Persistence/SceneLoading.h"
@@ -38,6 +39,7 @@ protected:
         GetPreloadManager().Stop();
         CleanupEngine();
         PlayerPrefs::Close();
+        DestroyProfilerHistory();
         DestroyProfiler();
         EXPECT_EQ(GetLoadedObjectCount(), 0u);
         EXPECT_THAT(log.GetMessages(), testing::IsEmpty());

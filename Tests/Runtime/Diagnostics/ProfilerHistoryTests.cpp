@@ -1,0 +1,221 @@
+#include "Runtime/Diagnostics/ProfilerHistory.h"
+
+#include "Tests/Runtime/Diagnostics/ProfilerFrameBuilder.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+#include <gmock/gmock.h>
+
+namespace Vorna {
+namespace {
+
+using testing::ElementsAre;
+
+constexpr ProfilerSampleInfo kSubmit{"Mesh.SubmitVBO", ProfilerGroup::Render};
+constexpr ProfilerSampleInfo kInvoked{"Enemy.Update()", ProfilerGroup::Scripts, ProfilerSampleKind::InvokedMethod};
+constexpr ProfilerSampleInfo kNamed{"Pathing", ProfilerGroup::Scripts};
+constexpr ProfilerSampleInfo kHooked{"Enemy.Think()", ProfilerGroup::Scripts, ProfilerSampleKind::HookedMethod};
+constexpr ProfilerSampleInfo kHookedChild{"Enemy.Look()", ProfilerGroup::Scripts, ProfilerSampleKind::HookedMethod};
+constexpr ProfilerSampleInfo kListen{"Enemy.Listen()", ProfilerGroup::Scripts, ProfilerSampleKind::HookedMethod};
+constexpr ProfilerSampleInfo kSmell{"Enemy.Smell()", ProfilerGroup::Scripts, ProfilerSampleKind::HookedMethod};
+
+/// "Mesh.SubmitVBO*2(Shader.SetPass)": names with their calls and children, in list order.
+std::string Describe(const ProfilerSample& sample)
+{
+    std::string text = sample.info->name;
+    if (sample.calls != 1)
+        text += "*" + std::to_string(sample.calls);
+    std::string children;
+    for (const ProfilerSample* child = sample.firstChild; child; child = child->nextSibling)
+        children += (children.empty() ? "" : " ") + Describe(*child);
+    return children.empty() ? text : text + "(" + children + ")";
+}
+
+std::vector<int> GetFrameIndices(const ProfilerHistory& history)
+{
+    std::vector<int> indices;
+    for (const ProfilerFrame* frame : history.GetFrames())
+        indices.push_back(frame->frameIndex);
+    return indices;
+}
+
+class ProfilerHistoryTest : public testing::Test {
+protected:
+    ProfilerHistoryTest() { CreateProfiler(); }
+    ~ProfilerHistoryTest() override
+    {
+        history.reset();
+        DestroyProfiler();
+    }
+
+    /// One turn of the player loop, which profiles when the flags say so at its start.
+    void RunFrame(const std::function<void()>& work = [] {})
+    {
+        const bool isProfiled = HasAny(GetProfiler()->GetFlags(), ProfilerFlags::RecordFrames);
+        if (isProfiled) {
+            history->MarkFrameStart();
+            history->BeginFrame();
+        }
+        work();
+        if (isProfiled) {
+            history->MarkFrameEnd();
+            history->CollectFrameStatistics();
+        }
+    }
+
+    std::unique_ptr<ProfilerHistory> history = std::make_unique<ProfilerHistory>();
+};
+
+TEST_F(ProfilerHistoryTest, RecordsFromTheFrameAfterEnablingAndProcessesEachFrameWhenTheNextOpens)
+{
+    const auto submitTwice = [] {
+        for (int i = 0; i < 2; ++i) {
+            ProfilerBeginSample(kSubmit);
+            ProfilerEndSample();
+        }
+    };
+    RunFrame([&] { history->SetEnabled(true); });
+    EXPECT_EQ(ToUnderlying(GetProfiler()->GetFlags()), 9);
+    EXPECT_TRUE(history->IsEnabled());
+
+    RunFrame(submitTwice);
+    EXPECT_THAT(history->GetFrames(), testing::IsEmpty());
+    RunFrame();
+    ASSERT_THAT(GetFrameIndices(*history), ElementsAre(0));
+    const ProfilerFrame& frame = *history->FindFrame(-1);
+    EXPECT_EQ(Describe(*frame.root), "Frame(Overhead Mesh.SubmitVBO*2)");
+    EXPECT_GT(frame.workingSet, 0);
+    EXPECT_GE(frame.root->time, frame.root->firstChild->nextSibling->time);
+
+    RunFrame([&] { history->SetEnabled(false); });
+    EXPECT_EQ(ToUnderlying(GetProfiler()->GetFlags()), 0);
+    EXPECT_FALSE(history->IsEnabled());
+    RunFrame();
+    EXPECT_THAT(GetFrameIndices(*history), ElementsAre(0, 1)) << "the last frame waits for one to open";
+}
+
+TEST_F(ProfilerHistoryTest, DiscardsAFrameWhoseSamplesWereUnbalanced)
+{
+    const LogCapture log;
+    history->SetEnabled(true);
+    RunFrame([] { ProfilerEndSample(); });
+    RunFrame();
+    RunFrame();
+    EXPECT_THAT(GetFrameIndices(*history), ElementsAre(1));
+    EXPECT_THAT(log.GetMessages(), ElementsAre(testing::HasSubstr("Profile Begin / End block is not balanced.")));
+}
+
+TEST_F(ProfilerHistoryTest, KeepsTheLatestFramesButNeverTheSelectedOneAway)
+{
+    history->SetEnabled(true);
+    history->SetSelectedFrame(0);
+    for (int i = 0; i < ProfilerHistory::kMaximumFrames + 3; ++i)
+        RunFrame();
+    const std::vector<int> indices = GetFrameIndices(*history);
+    ASSERT_EQ(indices.size(), size_t(ProfilerHistory::kMaximumFrames));
+    EXPECT_EQ(indices[0], 0);
+    EXPECT_EQ(indices[1], 3);
+    EXPECT_EQ(indices.back(), ProfilerHistory::kMaximumFrames + 1);
+}
+
+TEST_F(ProfilerHistoryTest, FindsFramesOnceOthersWereDropped)
+{
+    for (const int frameIndex : {0, 5, 6}) {
+        ProfilerFrameBuilder builder(*history, frameIndex);
+        builder.GetRoot().time = 1000;
+        history->RecordFrame(builder.Take());
+    }
+    const std::pair<int, int> cases[] = {{-1, 6}, {6, 6}, {5, 5}, {0, 0}, {4, -1}, {7, -1}, {-5, -1}};
+    for (const auto& [asked, found] : cases) {
+        const ProfilerFrame* frame = history->FindFrame(asked);
+        EXPECT_EQ(frame ? frame->frameIndex : -1, found) << asked;
+    }
+}
+
+TEST_F(ProfilerHistoryTest, PrunesShortHookedCallsUnderHookedOnes)
+{
+    ProfilerFrameBuilder builder(*history);
+    ProfilerSample& root = builder.GetRoot();
+    ProfilerSample& hooked = builder.Add(root, kHooked, 10'000);
+    builder.Add(hooked, kHookedChild, 299);
+    builder.Add(hooked, kListen, 300);
+    builder.Add(hooked, kSmell, 5).memory = 16;
+    builder.Add(root, kHookedChild, 100);
+    builder.Add(builder.Add(root, kInvoked, 400), kHookedChild, 5);
+
+    MergeProfilerSamples(history->GetStores(), root);
+    EXPECT_EQ(Describe(root),
+              "Frame(Enemy.Update()(Enemy.Look()) Enemy.Look() Enemy.Think()(Enemy.Smell() Enemy.Listen()))");
+    history->GetStores().FreeSampleTree(builder.Take()->root);
+}
+
+TEST_F(ProfilerHistoryTest, CompensationTakesEachKindsOverheadOutOfItsAncestors)
+{
+    ProfilerFrameBuilder builder(*history);
+    ProfilerSample& root = builder.GetRoot();
+    root.time = 2000;
+    ProfilerSample& invoked = builder.Add(root, kInvoked, 1000);
+    ProfilerSample& named = builder.Add(invoked, kNamed, 300);
+    ProfilerSample& hooked = builder.Add(root, kHooked, 100);
+    ProfilerSample& hookedChild = builder.Add(hooked, kHookedChild, 50);
+
+    ProfilerOverhead overhead;
+    overhead.hookOverhead = 40;
+    overhead.methodSampleOverhead = 50;
+    overhead.samplePairOverhead = 20;
+    overhead.timerReadOverhead = 10;
+    overhead.emptyCallOverhead = 5;
+    CompensateProfilerOverhead(root, overhead);
+    EXPECT_EQ(named.time, 290u);
+    EXPECT_EQ(invoked.time, 970u);
+    EXPECT_EQ(hookedChild.time, 35u);
+    EXPECT_EQ(hooked.time, 45u);
+    EXPECT_EQ(root.time, 2000u - 70 - 80);
+    history->GetStores().FreeSampleTree(builder.Take()->root);
+}
+
+TEST_F(ProfilerHistoryTest, ChoosesTheSelectedSampleByItsPath)
+{
+    history->SetSelectedPath("Enemy/Path");
+    ProfilerFrameBuilder builder(*history);
+    builder.GetRoot().time = 1000;
+    builder.Add(builder.Add(builder.GetRoot(), kInvoked, 600), kNamed, 250);
+    history->RecordFrame(builder.Take());
+    const ProfilerFrame& frame = *history->FindFrame(-1);
+    EXPECT_EQ(frame.selectedTime, 250);
+    EXPECT_THAT(frame.selectedGroupTimes, ElementsAre(0, 250, 0, 0, 0));
+    EXPECT_EQ(GetProfilerChartValue(frame, 9), 250) << ProfilerHistory::GetChartSeries()[9].name;
+}
+
+TEST_F(ProfilerHistoryTest, OpensTheLogFileOnlyWhenItsPathChanges)
+{
+    const TemporaryFolder folder;
+    const std::string path = folder / "profile.log";
+    const auto recordFrame = [&] {
+        ProfilerFrameBuilder builder(*history);
+        builder.GetRoot().time = 1000;
+        builder.GetFrame().totalTicks = 1000;
+        history->RecordFrame(builder.Take());
+    };
+    history->SetLogFile(path);
+    recordFrame();
+    const std::string firstFrame = ReadWholeFile(path);
+    EXPECT_THAT(firstFrame, testing::StartsWith("\n -- Frame 0 Framerate: "));
+
+    history->SetLogFile(path);
+    recordFrame();
+    EXPECT_EQ(ReadWholeFile(path).size(), 2 * firstFrame.size());
+
+    history->SetLogFile("");
+    EXPECT_EQ(history->GetLogFile(), "");
+    recordFrame();
+    EXPECT_EQ(ReadWholeFile(path).size(), 2 * firstFrame.size());
+
+    history->SetLogFile(folder / "missing/profile.log");
+    recordFrame(); // writes nothing, and does not fail
+    history->SetLogFile(path);
+    EXPECT_EQ(ReadWholeFile(path), "") << "opening truncates";
+}
+
+} // namespace
+} // namespace Vorna
