@@ -1,4 +1,5 @@
 #include "Platform/PhysicsKit/KitMeshData.h"
+#include "Platform/PhysicsKit/ShapeGeometry.h"
 
 #include <LinearMath/btConvexHullComputer.h>
 
@@ -475,36 +476,6 @@ Vector3f ClosestPointOnTriangle(const Vector3f& p, const Vector3f& a, const Vect
         return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
     const float denominator = 1 / (va + vb + vc);
     return a + ab * (vb * denominator) + ac * (vc * denominator);
-}
-
-float SqrDistanceBetweenSegments(const Vector3f& p1, const Vector3f& q1, const Vector3f& p2, const Vector3f& q2)
-{
-    const Vector3f d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
-    const float a = Dot(d1, d1), e = Dot(d2, d2), f = Dot(d2, r);
-    float s = 0, t = 0;
-    if (a <= 1e-12f && e <= 1e-12f)
-        return SqrMagnitude(p1 - p2);
-    if (a <= 1e-12f) {
-        t = std::clamp(f / e, 0.0f, 1.0f);
-    } else {
-        const float c = Dot(d1, r);
-        if (e <= 1e-12f) {
-            s = std::clamp(-c / a, 0.0f, 1.0f);
-        } else {
-            const float b = Dot(d1, d2);
-            const float denominator = a * e - b * b;
-            s = denominator != 0 ? std::clamp((b * f - c * e) / denominator, 0.0f, 1.0f) : 0;
-            t = (b * s + f) / e;
-            if (t < 0) {
-                t = 0;
-                s = std::clamp(-c / a, 0.0f, 1.0f);
-            } else if (t > 1) {
-                t = 1;
-                s = std::clamp((b - c) / a, 0.0f, 1.0f);
-            }
-        }
-    }
-    return SqrMagnitude((p1 + d1 * s) - (p2 + d2 * t));
 }
 
 bool SegmentCrossesTriangle(const Vector3f& p, const Vector3f& q, const Vector3f& a, const Vector3f& b,

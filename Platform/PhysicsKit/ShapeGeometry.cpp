@@ -117,6 +117,14 @@ Vector3f ClosestPointOnSegment(const Vector3f& start, const Vector3f& end, const
     return start + segment * t;
 }
 
+float SqrDistanceToBox(const Vector3f& halfExtents, const Vector3f& point)
+{
+    const Vector3f outside = Max(Abs(point) - halfExtents, Vector3f::kZero);
+    return SqrMagnitude(outside);
+}
+
+} // namespace
+
 float SqrDistanceBetweenSegments(const Vector3f& p0, const Vector3f& p1, const Vector3f& q0, const Vector3f& q1)
 {
     const Vector3f d1 = p1 - p0, d2 = q1 - q0, r = p0 - q0;
@@ -146,14 +154,6 @@ float SqrDistanceBetweenSegments(const Vector3f& p0, const Vector3f& p1, const V
     }
     return SqrMagnitude((p0 + d1 * s) - (q0 + d2 * t));
 }
-
-float SqrDistanceToBox(const Vector3f& halfExtents, const Vector3f& point)
-{
-    const Vector3f outside = Max(Abs(point) - halfExtents, Vector3f::kZero);
-    return SqrMagnitude(outside);
-}
-
-} // namespace
 
 bool RaycastPrimitive(const PrimitiveGeometry& shape, const Vector3f& origin, const Vector3f& direction,
                       float maxDistance, LocalRayHit& hit)

@@ -29,6 +29,8 @@ bool RaycastPrimitive(const PrimitiveGeometry& shape, const Vector3f& origin, co
 float SqrDistanceToPrimitive(const PrimitiveGeometry& shape, const Vector3f& point);
 /// The squared distance from the segment to the shape; 0 where they meet.
 float SqrDistanceFromSegmentToPrimitive(const PrimitiveGeometry& shape, const Vector3f& start, const Vector3f& end);
+/// The squared distance between the segments from p0 to p1 and from q0 to q1.
+float SqrDistanceBetweenSegments(const Vector3f& p0, const Vector3f& p1, const Vector3f& q0, const Vector3f& q1);
 
 /// The mass, the centre and the inertia about the centre, in the shape's space, for a density of 1.
 struct PrimitiveMass {
