@@ -107,7 +107,7 @@ Figure TimeUnpacking()
     stream->Feed(archive, true);
     stream->WaitUntilDone();
     const auto end = Clock::now();
-    const bool whole = stream->IsComplete() && stream->GetMemoryBuffer().GetFiles().size() == 4;
+    const bool whole = stream->IsComplete() && stream->GetMemoryBuffer()->GetFiles().size() == 4;
     stream->Release();
     if (!whole) {
         std::fprintf(stderr, "The archive did not unpack.\n");

@@ -50,7 +50,7 @@ void Stream(std::span<const uint8_t> archive, size_t piece)
     // Both, when the required levels came before the failure.
     Check(stream->IsComplete() || error, "A stream that ended is neither complete nor failed");
     Check(!error || !error->empty(), "An error without a text");
-    const WebStreamMemoryBuffer& buffer = stream->GetMemoryBuffer();
+    const WebStreamMemoryBuffer& buffer = *stream->GetMemoryBuffer();
     for (const auto& [name, range] : buffer.GetFiles()) {
         Check(IsSafeEntryName(name), "A file name that leads elsewhere");
         Check(range.start <= range.end && range.end <= buffer.GetDecompressedCount(), "A file beyond the data");
