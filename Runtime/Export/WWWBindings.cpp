@@ -332,8 +332,32 @@ void BindWWW(ScriptApi& api)
         });
 }
 
+/// CacheIndex.
+struct ScriptCacheIndex {
+    MonoString* name = nullptr;
+    int32_t bytesUsed = 0;
+    int32_t expires = 0;
+};
+
+std::vector<ScriptCacheIndex> GetCacheIndex(CachingManager& cache)
+{
+    std::vector<CacheIndexRecord> records;
+    cache.GetCacheIndex(records, true);
+    std::vector<ScriptCacheIndex> index;
+    for (const CacheIndexRecord& record : records)
+        index.push_back({CStringToMonoString(record.name.c_str()), record.bytesUsed,
+                         static_cast<int32_t>(record.expires & 0xffffffff)});
+    return index;
+}
+
 void BindCaching(ScriptApi& api)
 {
+    api.Record<ScriptCacheIndex>("CacheIndex")
+        .Fields({
+            {"name", &ScriptCacheIndex::name},
+            {"bytesUsed", &ScriptCacheIndex::bytesUsed},
+            {"expires", &ScriptCacheIndex::expires},
+        });
     using Cache = Through<&GetCachingManager>;
     api.Class("static class Caching")
         .Members({
@@ -342,6 +366,7 @@ void BindCaching(ScriptApi& api)
                 "CleanNamedCache(name)"),
             Cache::Method<[](CachingManager& cache, const std::string& url) { return cache.DeleteFromCache(url); }>(
                 "DeleteFromCache(url)"),
+            Cache::Property<&GetCacheIndex>("index"),
             Cache::Property<&CachingManager::GetSpaceAvailable>("spaceAvailable"),
             Cache::Property<&CachingManager::GetSpaceUsed>("spaceUsed"),
             Cache::Property<&CachingManager::GetExpirationDelay, &CachingManager::SetExpirationDelay>(

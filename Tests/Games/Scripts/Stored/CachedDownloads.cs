@@ -27,6 +27,11 @@ public class CachedDownloads : GameTest {
         bundle.Unload(false);
         www.Dispose();
         Assert.That(Caching.spaceUsed > 0, "Nothing counted");
+        CacheIndex[] index = Caching.index;
+        Assert.Equal(1, index.Length);
+        Assert.That(index[0].bytesUsed >= Caching.spaceUsed, "The index counts less than the cache");
+        Assert.That(index[0].expires > 0, "An index that has expired");
+        Assert.Equal(Caching.expirationDelay, 12960000);
     }
 
     public IEnumerator DownloadsANewVersionAgain()
