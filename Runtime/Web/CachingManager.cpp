@@ -88,8 +88,8 @@ std::optional<std::string> GetCacheEntryName(std::string_view url)
 std::string MakeCacheName(std::string_view company, std::string_view product)
 {
     std::string name;
-    for (const std::string_view part : {company, std::string_view("_"), product}) {
-        for (const char c : part) {
+    for (const std::string_view words : {company, std::string_view("_"), product}) {
+        for (const char c : words) {
             const auto byte = static_cast<unsigned char>(c);
             name += std::isalnum(byte) != 0 || c == ' ' || c == '-' || c == '_' ? c : '_';
         }
