@@ -98,7 +98,7 @@ TEST(Downloads, StayInTheCacheForTheNextRun)
         game.testBehaviour.fields.AddField({"run", std::string(run)});
         game.Play({"-batchmode"});
         if (std::string_view(run) == "first")
-            EXPECT_EQ(server.GetRequests().size(), 3u);
+            EXPECT_EQ(server.GetRequests().size(), 5u);
     }
     EXPECT_TRUE(IsDirectoryCreated(held));
     EXPECT_FALSE(IsDirectoryCreated(temporary + "/left"));

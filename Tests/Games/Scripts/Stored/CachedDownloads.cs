@@ -66,4 +66,20 @@ public class CachedDownloads : GameTest {
         Assert.That(!Caching.CleanNamedCache(".."), "Beyond the root was cleaned");
         Assert.That(!Caching.DeleteFromCache(server + "/dir/"));
     }
+
+    /// Without a yield: the bundle is there once the download, if any, and the load from the cache are through.
+    public void BlocksUntilTheBundleIsThere()
+    {
+        var www = new WWW(Url, run == "first" ? 3 : 1);
+        AssetBundle bundle = www.assetBundle;
+        Assert.That(bundle != null, "No bundle in run " + run);
+        Assert.Equal("inside", ((TextAsset)bundle.mainAsset).text);
+        bundle.Unload(false);
+        www.Dispose();
+        if (run == "first") {
+            var back = new WWW(Url, 1);
+            back.assetBundle.Unload(false);
+            back.Dispose();
+        }
+    }
 }
