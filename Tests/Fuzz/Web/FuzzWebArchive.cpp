@@ -50,6 +50,7 @@ CachingManager& GetFuzzCache()
     static CachingManager& cache = []() -> CachingManager& {
         static std::string root = "/tmp/web-archive-fuzz-XXXXXX";
         Check(mkdtemp(root.data()) != nullptr, "No folder for the cache");
+        std::atexit([] { DeleteDirectoryRecursive(root); });
         setenv("XDG_CACHE_HOME", root.c_str(), 1);
         CachingManager& manager = GetCachingManager();
         manager.SelectCache("fuzz", 1 << 30);

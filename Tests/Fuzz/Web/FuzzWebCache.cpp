@@ -44,8 +44,9 @@ const Setting& GetSetting()
 {
     static const Setting setting = [] {
         static PlayerPersistentManager files;
-        std::string folder = "/tmp/web-cache-fuzz-XXXXXX";
+        static std::string folder = "/tmp/web-cache-fuzz-XXXXXX";
         Check(mkdtemp(folder.data()) != nullptr, "No folder for the cache");
+        std::atexit([] { DeleteDirectoryRecursive(folder); });
         Setting made{.userCache = JoinPath(folder, "cache"), .outside = JoinPath(folder, "outside")};
         Check(WriteStringToFile("keep", made.outside), "No file outside the cache");
         setenv("XDG_CACHE_HOME", made.userCache.c_str(), 1);
