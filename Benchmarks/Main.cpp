@@ -45,6 +45,7 @@ constexpr Workload kWorkloads[] = {
     {"yuv", "ns/pixel", MeasureColorConversion},
     {"unpack", "ratio", MeasureUnpacking},
     {"download", "ratio", MeasureArchiveDownload},
+    {"download-cache", "ratio", MeasureCachedArchiveDownload},
     {"fetch", "ms", MeasureFetching},
 };
 

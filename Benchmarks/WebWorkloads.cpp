@@ -1,6 +1,8 @@
 #include "Benchmarks/Workloads.h"
+#include "Runtime/Web/CachingManager.h"
 #include "Runtime/Web/VornaWebStream.h"
 #include "Runtime/Web/WWWCurl.h"
+#include "Tests/Support/TemporaryFolder.h"
 #include "Tests/Support/Web/HttpServer.h"
 #include "Tools/DataBuilder/WebArchiveWriter.h"
 
@@ -9,7 +11,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -107,7 +111,7 @@ Figure TimeUnpacking()
     stream->Feed(archive, true);
     stream->WaitUntilDone();
     const auto end = Clock::now();
-    const bool whole = stream->IsComplete() && stream->GetMemoryBuffer().GetFiles().size() == 4;
+    const bool whole = stream->IsComplete() && stream->GetMemoryBuffer()->GetFiles().size() == 4;
     stream->Release();
     if (!whole) {
         std::fprintf(stderr, "The archive did not unpack.\n");
@@ -116,10 +120,10 @@ Figure TimeUnpacking()
     return Milliseconds(start, end);
 }
 
-Figure TimeArchiveDownload(const HttpServer& server)
+Figure TimeArchiveDownload(const HttpServer& server, bool cached)
 {
     const auto start = Clock::now();
-    WWW* download = WWWCurl::Create(server.Url("/level.vorna3d"), nullptr, -1, {});
+    WWW* download = WWWCurl::Create(server.Url("/level.vorna3d"), nullptr, -1, {}, cached, 1);
     download->Retain();
     // As a frame would: publish until done.
     while (!download->IsDone()) {
@@ -148,7 +152,22 @@ Figure MeasureArchiveDownload()
     HttpServer server;
     const std::vector<uint8_t>& archive = GetLevelArchive();
     server.Serve("/level.vorna3d", {.body = std::string(archive.begin(), archive.end())});
-    return OverBareDecode([&] { return TimeArchiveDownload(server); });
+    return OverBareDecode([&] { return TimeArchiveDownload(server, false); });
+}
+
+Figure MeasureCachedArchiveDownload()
+{
+    const TemporaryFolder userCache;
+    setenv("XDG_CACHE_HOME", userCache.GetPath().c_str(), 1);
+    CachingManager& cache = GetCachingManager();
+    cache.SelectCache("Benchmark", std::numeric_limits<int32_t>::max());
+    HttpServer server;
+    const std::vector<uint8_t>& archive = GetLevelArchive();
+    server.Serve("/level.vorna3d", {.body = std::string(archive.begin(), archive.end())});
+    // Each download replaces the entry of the one before.
+    const Figure ratio = OverBareDecode([&] { return TimeArchiveDownload(server, true); });
+    cache.CleanCache();
+    return ratio;
 }
 
 Figure MeasureFetching()

@@ -87,6 +87,8 @@ Figure MeasureColorConversion();
 Figure MeasureUnpacking();
 /// The same archive over loopback HTTP, from the download's creation until it is done, over the same.
 Figure MeasureArchiveDownload();
+/// The same download written into the content cache, until its entry is in place, over the same.
+Figure MeasureCachedArchiveDownload();
 /// A 50 MB plain file over loopback HTTP into memory, from the download's creation to its end: the median
 /// milliseconds of several.
 Figure MeasureFetching();

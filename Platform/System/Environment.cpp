@@ -45,4 +45,12 @@ std::string GetUserConfigFolder()
     return home.empty() ? "" : JoinPath(home, ".config");
 }
 
+std::string GetUserCacheFolder()
+{
+    if (const auto chosen = GetFolderFromEnvironment("XDG_CACHE_HOME"))
+        return *chosen;
+    const std::string home = GetHomeFolder();
+    return home.empty() ? "" : JoinPath(home, ".cache");
+}
+
 } // namespace Vorna

@@ -4,6 +4,10 @@
 #include "Runtime/Utilities/Paths.h"
 #include "Runtime/Utilities/Strings.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -168,6 +172,42 @@ bool DeleteDirectoryRecursive(std::string_view path)
 {
     const std::string folder = ResolveForDeletion(path);
     return GetEntryType(folder) == fs::file_type::directory && DeleteEntry(folder);
+}
+
+bool MoveFolderDurably(std::string_view from, std::string_view to)
+{
+    const std::string source = ResolveForDeletion(from);
+    const std::string target = ResolveForDeletion(to);
+    if (source.empty() || target.empty() || GetEntryType(source) != fs::file_type::directory ||
+        std::rename(source.c_str(), target.c_str()) != 0)
+        return false;
+    const auto syncFolder = [](const std::string& folder) {
+        const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (descriptor < 0)
+            return false;
+        const bool synced = fsync(descriptor) == 0;
+        close(descriptor);
+        return synced;
+    };
+    const std::string parent = fs::path(target).parent_path().string();
+    return syncFolder(target) && syncFolder(parent.empty() ? "." : parent);
+}
+
+uint64_t GetFolderSize(std::string_view folder)
+{
+    const std::string root = ResolveForDeletion(folder);
+    if (GetEntryType(root) != fs::file_type::directory)
+        return 0;
+    uint64_t size = 0;
+    std::error_code error;
+    // The iterator does not enter linked folders unless told to.
+    for (fs::recursive_directory_iterator entry(root, fs::directory_options::skip_permission_denied, error), end;
+         !error && entry != end; entry.increment(error)) {
+        std::error_code statusError;
+        if (entry->is_regular_file(statusError) && !entry->is_symlink(statusError))
+            size += entry->file_size(statusError);
+    }
+    return size;
 }
 
 bool GetFolderContentsAtPath(std::string_view folder, std::set<std::string>& paths)

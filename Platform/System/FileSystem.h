@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
@@ -44,6 +45,12 @@ bool CreateDirectoryRecursive(std::string_view path);
 bool DeleteFileOrDirectory(std::string_view path);
 /// The same, but fails on anything except a folder.
 bool DeleteDirectoryRecursive(std::string_view path);
+
+/// Renames a folder within one file system, then syncs it and the folder that now holds it, so that the move
+/// outlasts a crash. Fails when the target exists and is not an empty folder.
+bool MoveFolderDurably(std::string_view from, std::string_view to);
+/// The sum of the lengths of the files inside, at any depth. A link counts as nothing and is never followed.
+uint64_t GetFolderSize(std::string_view folder);
 
 /// Adds the paths of the folder's own entries, less hidden, backup, temporary and version-control ones.
 bool GetFolderContentsAtPath(std::string_view folder, std::set<std::string>& paths);

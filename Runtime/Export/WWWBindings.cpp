@@ -12,7 +12,9 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Paths.h"
 #include "Runtime/Utilities/Strings.h"
+#include "Runtime/Web/CachingManager.h"
 #include "Runtime/Web/VornaWebStream.h"
+#include "Runtime/Web/WWWCached.h"
 #include "Runtime/Web/WWWCurl.h"
 
 // Downloads. A script's WWW holds one reference on its native download until it is disposed or finalized.
@@ -68,6 +70,14 @@ void InitWWW(WWW*& self, const std::string& url, MonoArray* postData, MonoArray*
     const std::span<const uint8_t> post = GetMonoArrayElements<const uint8_t>(postData);
     WWW* download = WWWCurl::Create(url, postData ? post.data() : nullptr,
                                     postData ? static_cast<int64_t>(post.size()) : -1, ReadHeaders(headers));
+    download->Retain();
+    if (WWW* previous = std::exchange(self, download))
+        previous->Release();
+}
+
+void InitCachedWWW(WWW*& self, const std::string& url, int32_t version)
+{
+    WWW* download = new WWWCached(url, version);
     download->Retain();
     if (WWW* previous = std::exchange(self, download))
         previous->Release();
@@ -201,7 +211,7 @@ public:
     std::optional<std::vector<std::string>> GetFileNames() const override
     {
         std::vector<std::string> names;
-        for (const auto& [name, range] : m_Stream.GetMemoryBuffer().GetFiles())
+        for (const auto& [name, range] : m_Stream.GetMemoryBuffer()->GetFiles())
             names.push_back(name);
         return names;
     }
@@ -243,12 +253,18 @@ AssetBundle* GetAssetBundle(WWW* self)
     if (!download.HasDownloadedOrMayBlock())
         return nullptr;
     download.BlockUntilDone();
+    if (download.GetType() == WWW::Type::Cached) {
+        AssetBundle* cached = static_cast<WWWCached&>(download).GetAssetBundle();
+        if (cached)
+            KeepAssetAcrossLevelLoad(*cached);
+        return cached;
+    }
     VornaWebStream* stream = download.GetWebStream();
-    if (!stream) {
+    if (!stream || !stream->GetMemoryBuffer()) {
         LogError("Failed to load asset bundle");
         return nullptr;
     }
-    const WebStreamMemoryBuffer& buffer = stream->GetMemoryBuffer();
+    const WebStreamMemoryBuffer& buffer = *stream->GetMemoryBuffer();
     const auto first = FindFirstFile(buffer);
     if (first) {
         if (auto* earlier = PPtr<AssetBundle>(stream->GetAssetBundle()).GetIfLoaded())
@@ -293,6 +309,7 @@ void BindWWW(ScriptApi& api)
     api.Handle<WWW>("sealed class WWW")
         .Members({
             Method<&InitWWW>("internal InitWWW(url, byte[] postData, string[] headers)"),
+            Method<&InitCachedWWW>("internal InitCachedWWW(url, version)"),
             Method<&DestroyWWW>("internal DestroyWWW(cancel)"),
             Method<&DeleteHandled<WWW, ReleaseDownload>>("internal Cleanup()"),
             Property<[](WWW* self) { return Alive(self).IsDone(); }>("isDone"),
@@ -315,7 +332,51 @@ void BindWWW(ScriptApi& api)
         });
 }
 
+/// CacheIndex.
+struct ScriptCacheIndex {
+    MonoString* name = nullptr;
+    int32_t bytesUsed = 0;
+    int32_t expires = 0;
+};
+
+std::vector<ScriptCacheIndex> GetCacheIndex(CachingManager& cache)
+{
+    std::vector<CacheIndexRecord> records;
+    cache.GetCacheIndex(records, true);
+    std::vector<ScriptCacheIndex> index;
+    for (const CacheIndexRecord& record : records)
+        index.push_back({CStringToMonoString(record.name.c_str()), record.bytesUsed,
+                         static_cast<int32_t>(record.expires & 0xffffffff)});
+    return index;
+}
+
+void BindCaching(ScriptApi& api)
+{
+    api.Record<ScriptCacheIndex>("CacheIndex")
+        .Fields({
+            {"name", &ScriptCacheIndex::name},
+            {"bytesUsed", &ScriptCacheIndex::bytesUsed},
+            {"expires", &ScriptCacheIndex::expires},
+        });
+    using Cache = Through<&GetCachingManager>;
+    api.Class("static class Caching")
+        .Members({
+            Cache::Method<&CachingManager::CleanCache>("CleanCache()"),
+            Cache::Method<[](CachingManager& cache, const std::string& name) { return cache.DeleteCacheFolder(name); }>(
+                "CleanNamedCache(name)"),
+            Cache::Method<[](CachingManager& cache, const std::string& url) { return cache.DeleteFromCache(url); }>(
+                "DeleteFromCache(url)"),
+            Cache::Property<&GetCacheIndex>("index"),
+            Cache::Property<&CachingManager::GetSpaceAvailable>("spaceAvailable"),
+            Cache::Property<&CachingManager::GetSpaceUsed>("spaceUsed"),
+            Cache::Property<&CachingManager::GetExpirationDelay, &CachingManager::SetExpirationDelay>(
+                "expirationDelay"),
+            Cache::Property<&CachingManager::IsEnabled, &CachingManager::SetEnabled>("enabled"),
+        });
+}
+
 const BindingGroup kGroup(BindWWW);
+const BindingGroup kCachingGroup(BindCaching);
 
 } // namespace
 } // namespace Vorna

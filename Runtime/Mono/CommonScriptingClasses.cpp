@@ -30,6 +30,7 @@ constexpr ClassName kEngineClasses[] = {
     {&Common::assetBundleRequest, "AssetBundleRequest"},
     {&Common::asyncOperation, "AsyncOperation"},
     {&Common::boneWeight, "BoneWeight"},
+    {&Common::cacheIndex, "CacheIndex"},
     {&Common::camera, "Camera"},
     {&Common::color, "Color"},
     {&Common::component, "Component"},

@@ -27,6 +27,7 @@ struct CommonScriptingClasses {
     MonoClass* assetBundleRequest = nullptr;
     MonoClass* asyncOperation = nullptr;
     MonoClass* boneWeight = nullptr;
+    MonoClass* cacheIndex = nullptr;
     MonoClass* camera = nullptr;
     MonoClass* color = nullptr;
     MonoClass* component = nullptr;

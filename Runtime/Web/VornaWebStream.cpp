@@ -2,6 +2,7 @@
 
 #include "Platform/System/SignalStack.h"
 #include "Platform/System/SystemThreads.h"
+#include "Runtime/Web/WebStreamCacheWriter.h"
 
 #include <algorithm>
 #include <cstring>
@@ -47,9 +48,25 @@ void LeaveActiveStreams(VornaWebStream* stream)
 
 } // namespace
 
+VornaWebStream::VornaWebStream(std::unique_ptr<WebStreamConsumer> consumer) : m_Consumer(std::move(consumer))
+{
+    if (!m_Consumer->IsCache())
+        m_MemoryBuffer = static_cast<WebStreamMemoryBuffer*>(m_Consumer.get());
+}
+
 VornaWebStream* VornaWebStream::Create()
 {
-    auto* stream = new VornaWebStream;
+    return Start(std::make_unique<WebStreamMemoryBuffer>());
+}
+
+VornaWebStream* VornaWebStream::CreateCacheWriting(std::string url, int32_t version)
+{
+    return Start(std::make_unique<WebStreamCacheWriter>(std::move(url), version));
+}
+
+VornaWebStream* VornaWebStream::Start(std::unique_ptr<WebStreamConsumer> consumer)
+{
+    auto* stream = new VornaWebStream(std::move(consumer));
     {
         const std::scoped_lock lock(gStreamsMutex);
         gActiveStreams.push_back(stream);
@@ -153,19 +170,19 @@ bool VornaWebStream::DecodeChunk(const Chunk& chunk)
         }
         bytes = bytes.subspan(m_Header.headerSize);
     }
-    m_Consumer.Decode(bytes);
-    if (m_Consumer.HasError())
-        SetError(m_Consumer.GetError());
+    m_Consumer->Decode(bytes);
+    if (m_Consumer->HasError())
+        SetError(m_Consumer->GetError());
     return true;
 }
 
 void VornaWebStream::EndWork()
 {
     if (!GetError()) {
-        if (m_Consumer.HasSize() && m_Consumer.GetDecompressedCount() == m_Consumer.GetDecompressedSize()) {
-            m_Consumer.Finish();
-            if (m_Consumer.HasError())
-                SetError(m_Consumer.GetError());
+        if (m_Consumer->HasSize() && m_Consumer->GetDecompressedCount() == m_Consumer->GetDecompressedSize()) {
+            m_Consumer->Finish();
+            if (m_Consumer->HasError())
+                SetError(m_Consumer->GetError());
         } else {
             SetError(kBadFileLength);
         }
@@ -201,8 +218,8 @@ void VornaWebStream::WaitUntilDone()
     if (m_Worker.joinable())
         m_Worker.join();
     Publish();
-    if (!GetError() && !m_Consumer.RefreshDirectory())
-        SetError(m_Consumer.GetError());
+    if (!GetError() && m_MemoryBuffer && !m_MemoryBuffer->RefreshDirectory())
+        SetError(m_MemoryBuffer->GetError());
 }
 
 bool VornaWebStream::PublishLevels()
@@ -216,7 +233,7 @@ bool VornaWebStream::PublishLevels()
         const std::scoped_lock lock(m_Mutex);
         if (!m_HeaderParsed)
             return false;
-        const uint32_t decompressed = m_Consumer.GetDecompressedCount();
+        const uint32_t decompressed = m_Consumer->GetDecompressedCount();
         levelCount = m_Header.levels.size();
         requiredLevels = m_Header.requiredLevels;
         while (size_t(published) < levelCount &&
@@ -226,11 +243,12 @@ bool VornaWebStream::PublishLevels()
     if (published == m_PublishedLevels)
         return size_t(published) == levelCount;
     m_PublishedLevels = published;
-    if (!m_Consumer.RefreshDirectory()) {
-        SetError(m_Consumer.GetError());
+    if (m_MemoryBuffer && !m_MemoryBuffer->RefreshDirectory()) {
+        SetError(m_MemoryBuffer->GetError());
         return false;
     }
-    if (m_PublishedLevels >= requiredLevels)
+    // A cache entry can be loaded only once it has been moved into place, when the worker ends.
+    if (m_PublishedLevels >= requiredLevels && m_MemoryBuffer)
         m_Complete = true;
     return size_t(m_PublishedLevels) == levelCount;
 }

@@ -18,8 +18,11 @@ class VornaWebStream {
 public:
     static constexpr size_t kChunkBytes = 0x20000;
 
-    /// Starts the worker, and joins the streams that `PublishAllWebStreams` publishes.
+    /// Starts the worker, and joins the streams that `PublishAllWebStreams` publishes. Keeps the data in memory.
     static VornaWebStream* Create();
+    /// The same, writing the archive's files into the content cache as the URL's entry of that version. Such a stream
+    /// is complete only once its entry is in place.
+    static VornaWebStream* CreateCacheWriting(std::string url, int32_t version);
 
     void Retain();
     void Release();
@@ -34,8 +37,8 @@ public:
     bool IsComplete() const { return m_Complete; }
     std::optional<std::string> GetError() const;
     int32_t GetPublishedLevels() const { return m_PublishedLevels; }
-    /// Main thread.
-    const WebStreamMemoryBuffer& GetMemoryBuffer() const { return m_Consumer; }
+    /// Main thread. Null for a stream that writes into the cache.
+    const WebStreamMemoryBuffer* GetMemoryBuffer() const { return m_MemoryBuffer; }
     /// The asset bundle made of this stream, by instance id; 0 when none.
     int32_t GetAssetBundle() const { return m_AssetBundle; }
     void SetAssetBundle(int32_t instanceID) { m_AssetBundle = instanceID; }
@@ -46,7 +49,8 @@ public:
     bool PublishLevels();
 
 private:
-    VornaWebStream() = default;
+    explicit VornaWebStream(std::unique_ptr<WebStreamConsumer> consumer);
+    static VornaWebStream* Start(std::unique_ptr<WebStreamConsumer> consumer);
     ~VornaWebStream();
 
     struct Chunk {
@@ -60,7 +64,8 @@ private:
     void EndWork();
     void SetError(std::string error);
 
-    WebStreamMemoryBuffer m_Consumer;
+    std::unique_ptr<WebStreamConsumer> m_Consumer;
+    WebStreamMemoryBuffer* m_MemoryBuffer = nullptr;
     VornaWebStreamHeader m_Header;
     bool m_HeaderParsed = false;  ///< Under the lock, with the header.
     int32_t m_ReferenceCount = 0; ///< Under the streams' lock.

@@ -64,7 +64,8 @@ void WWW::FeedWebStream(std::span<const uint8_t> received, bool final)
         VornaWebStreamHeader header;
         const VornaWebStreamHeader::Reading reading = header.Read(received);
         if (reading == VornaWebStreamHeader::Reading::Valid) {
-            VornaWebStream* stream = VornaWebStream::Create();
+            VornaWebStream* stream =
+                m_Cached ? VornaWebStream::CreateCacheWriting(GetUrl(), m_CacheVersion) : VornaWebStream::Create();
             stream->Retain();
             stream->SetThreadPriority(m_ThreadPriority);
             m_Stream = stream;

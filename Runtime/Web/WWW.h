@@ -64,6 +64,9 @@ protected:
     void FeedWebStream(std::span<const uint8_t> received, bool final);
 
     mutable std::mutex m_Mutex; ///< Guards the received data.
+    /// An archive goes into the content cache under this version, instead of into memory.
+    bool m_Cached = false;
+    int32_t m_CacheVersion = 0;
     std::atomic<int32_t> m_ThreadPriority = kDefaultThreadPriority;
 
 private:

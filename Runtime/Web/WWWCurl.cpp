@@ -100,9 +100,12 @@ WWWCurl::~WWWCurl()
     }
 }
 
-WWWCurl* WWWCurl::Create(std::string url, const uint8_t* postData, int64_t postLength, Headers headers)
+WWWCurl* WWWCurl::Create(std::string url, const uint8_t* postData, int64_t postLength, Headers headers, bool cached,
+                         int32_t version)
 {
     auto* download = new WWWCurl(std::move(url));
+    download->m_Cached = cached;
+    download->m_CacheVersion = version;
     if (postLength < 0 && !headers.empty())
         download->Refuse("Error when creating request. GET request with custom headers is not supported.");
     else if (postData && postLength == 0)

@@ -25,8 +25,9 @@ public:
     static constexpr size_t kMaxAnnouncedCapacity = size_t{64} << 20;
 
     /// A new download with no reference yet: the creator retains it once. No post data and a length of -1 make a
-    /// GET; post data of any length other than 0 a POST.
-    static WWWCurl* Create(std::string url, const uint8_t* postData, int64_t postLength, Headers headers);
+    /// GET; post data of any length other than 0 a POST. A cached download writes an archive into the content cache.
+    static WWWCurl* Create(std::string url, const uint8_t* postData, int64_t postLength, Headers headers,
+                           bool cached = false, int32_t version = 0);
 
     void Retain() override;
     void Release() override;

@@ -16,6 +16,10 @@ public sealed partial class WWW : IDisposable {
     /// A POST of the bytes with headers of the names and values in the table.
     public WWW(string url, byte[] postData, Hashtable headers) { InitWWW(url, postData, FlattenHeaders(headers)); }
 
+    /// An asset bundle kept in the content cache: loaded from there when its entry has this version, else downloaded
+    /// into the cache first. Only its assetBundle may be read.
+    public WWW(string url, int version) { InitCachedWWW(url, version); }
+
     ~WWW() { Cleanup(); }
 
     public void Dispose() { DestroyWWW(true); }

@@ -1,12 +1,18 @@
-// Takes the input as a web data archive: the header reader reads every prefix of it, and a stream is fed it in the
-// pieces that its last two bytes give, publishing its levels between pieces. Whatever the bytes, the stream ends with
-// its files, which lie within the data, or with an error text.
+// Takes the input as a web data archive: the header reader reads every prefix of it, and two streams are fed it in the
+// pieces that its last two bytes give, publishing their levels between pieces: one into memory, one into a content
+// cache of its own. Whatever the bytes, each stream ends with its files, which lie within the data and within the
+// cache entry, or with an error text, leaving no temporary folder behind.
 
+#include "Platform/System/FileSystem.h"
+#include "Runtime/Utilities/Paths.h"
+#include "Runtime/Web/CachingManager.h"
 #include "Runtime/Web/VornaWebStream.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
+#include <string>
 
 namespace Vorna {
 namespace {
@@ -36,21 +42,68 @@ void ReadEveryPrefix(std::span<const uint8_t> archive)
     }
 }
 
-void Stream(std::span<const uint8_t> archive, size_t piece)
+constexpr const char* kCachedUrl = "http://127.0.0.1/fuzz/Entry.vorna3d";
+
+/// A cache root of this run's own, that nothing else uses.
+CachingManager& GetFuzzCache()
 {
-    VornaWebStream* stream = VornaWebStream::Create();
-    stream->Retain();
+    static CachingManager& cache = []() -> CachingManager& {
+        static std::string root = "/tmp/web-archive-fuzz-XXXXXX";
+        Check(mkdtemp(root.data()) != nullptr, "No folder for the cache");
+        std::atexit([] { DeleteDirectoryRecursive(root); });
+        setenv("XDG_CACHE_HOME", root.c_str(), 1);
+        CachingManager& manager = GetCachingManager();
+        manager.SelectCache("fuzz", 1 << 30);
+        return manager;
+    }();
+    return cache;
+}
+
+void Feed(VornaWebStream& stream, std::span<const uint8_t> archive, size_t piece)
+{
     for (size_t at = 0; at < archive.size(); at += piece) {
-        stream->Feed(archive.subspan(at, std::min(piece, archive.size() - at)), false);
+        stream.Feed(archive.subspan(at, std::min(piece, archive.size() - at)), false);
         PublishAllWebStreams();
     }
-    stream->Feed({}, true);
-    stream->WaitUntilDone();
+    stream.Feed({}, true);
+    stream.WaitUntilDone();
+}
+
+void StreamIntoCache(std::span<const uint8_t> archive, size_t piece)
+{
+    CachingManager& cache = GetFuzzCache();
+    const std::string root = cache.GetCacheRootPath(std::nullopt, std::nullopt, false);
+    VornaWebStream* stream = VornaWebStream::CreateCacheWriting(kCachedUrl, 1);
+    stream->Retain();
+    Feed(*stream, archive, piece);
+    const std::optional<std::string> error = stream->GetError();
+    Check(stream->IsComplete() != error.has_value(), "A cache entry both complete and failed, or neither");
+    stream->Release();
+
+    const std::string entry = cache.GetEntryPath(kCachedUrl);
+    Check(IsDirectoryCreated(entry) != error.has_value(), "An entry in place after a failure, or none after success");
+    std::set<std::string> everything;
+    GetFolderContentsAtPath(root, everything);
+    for (const std::string& path : everything)
+        Check(path == JoinPath(root, "fuzz") || path == JoinPath(root, "Temp"), "Something outside the cache");
+    std::set<std::string> temporary;
+    GetFolderContentsAtPath(JoinPath(root, "Temp"), temporary);
+    Check(temporary.empty(), "A temporary folder left behind");
+    if (!error)
+        Check(cache.DeleteFromCache(kCachedUrl), "An entry that cannot be deleted");
+}
+
+void Stream(std::span<const uint8_t> archive, size_t piece)
+{
+    StreamIntoCache(archive, piece);
+    VornaWebStream* stream = VornaWebStream::Create();
+    stream->Retain();
+    Feed(*stream, archive, piece);
     const std::optional<std::string> error = stream->GetError();
     // Both, when the required levels came before the failure.
     Check(stream->IsComplete() || error, "A stream that ended is neither complete nor failed");
     Check(!error || !error->empty(), "An error without a text");
-    const WebStreamMemoryBuffer& buffer = stream->GetMemoryBuffer();
+    const WebStreamMemoryBuffer& buffer = *stream->GetMemoryBuffer();
     for (const auto& [name, range] : buffer.GetFiles()) {
         Check(IsSafeEntryName(name), "A file name that leads elsewhere");
         Check(range.start <= range.end && range.end <= buffer.GetDecompressedCount(), "A file beyond the data");

@@ -1,3 +1,5 @@
+#include "Platform/System/File.h"
+#include "Platform/System/FileSystem.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/PNGEncoding.h"
 #include "Tests/Games/Runner/ScriptGame.h"
@@ -71,6 +73,35 @@ TEST(Downloads, ReachScriptsAsTheyArrive)
     ScriptGame game(home, "Scripts/Stored/Downloads.cs");
     game.testBehaviour.fields.AddField({"server", server.Url("")});
     game.Play({"-batchmode"});
+}
+
+TEST(Downloads, StayInTheCacheForTheNextRun)
+{
+    const PrivateHome home;
+    // A writer that still holds its temporary folder keeps it through the player's cleaning.
+    const std::string temporary = home.GetFolder() / "cache/Vorna/Web Player/Cache/Temp";
+    const std::string held = temporary + "/held";
+    ASSERT_TRUE(CreateDirectoryRecursive(held) && CreateDirectoryRecursive(temporary + "/left"));
+    File lock;
+    ASSERT_TRUE(lock.Open(held + "/__lock", FileMode::Write));
+
+    for (const char* run : {"first", "second"}) {
+        HttpServer server;
+        server.Serve("/dir/Bundle.vorna3d", {.body = BundleArchive()});
+        const std::string url = server.Url("");
+        if (std::string_view(run) == "second")
+            server.Stop();
+        // Each run is a game of its own, played from the same home.
+        DeleteFileOrDirectory(home.GetFolder() / "game");
+        ScriptGame game(home, "Scripts/Stored/CachedDownloads.cs");
+        game.testBehaviour.fields.AddField({"server", url});
+        game.testBehaviour.fields.AddField({"run", std::string(run)});
+        game.Play({"-batchmode"});
+        if (std::string_view(run) == "first")
+            EXPECT_EQ(server.GetRequests().size(), 5u);
+    }
+    EXPECT_TRUE(IsDirectoryCreated(held));
+    EXPECT_FALSE(IsDirectoryCreated(temporary + "/left"));
 }
 
 } // namespace

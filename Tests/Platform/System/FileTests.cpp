@@ -173,5 +173,24 @@ TEST_F(Files, AreDeletedBelowTheBasePathWithoutFollowingLinks)
     EXPECT_TRUE(fs::exists(m_MainData));
 }
 
+TEST_F(Files, FoldersAreMovedWholeAndMeasuredWithoutFollowingLinks)
+{
+    m_Root.Write("Outside/huge", std::string(1000, 'x'));
+    m_Root.Write("Data/From/a", "12345");
+    m_Root.Write("Data/From/Deep/b", "678");
+    fs::create_directory_symlink(m_Root / "Outside", m_Root / "Data/From/folderLink");
+    fs::create_symlink(m_Root / "Outside/huge", m_Root / "Data/From/fileLink");
+    EXPECT_EQ(GetFolderSize("From"), 8u);
+    EXPECT_EQ(GetFolderSize("missing"), 0u);
+
+    EXPECT_TRUE(MoveFolderDurably("From", "To"));
+    EXPECT_FALSE(fs::exists(m_Root / "Data/From"));
+    EXPECT_EQ(ReadWholeFile(m_Root / "Data/To/Deep/b"), "678");
+    m_Root.Write("Data/Full/c", "");
+    EXPECT_FALSE(MoveFolderDurably("To", "Full"));
+    EXPECT_FALSE(MoveFolderDurably("mainData", "Moved"));
+    EXPECT_TRUE(fs::exists(m_Root / "Data/To/a"));
+}
+
 } // namespace
 } // namespace Vorna

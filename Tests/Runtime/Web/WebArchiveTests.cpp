@@ -54,7 +54,7 @@ private:
 
 std::vector<uint8_t> ReadFile(const VornaWebStream& stream, const std::string& name)
 {
-    const WebStreamMemoryBuffer& buffer = stream.GetMemoryBuffer();
+    const WebStreamMemoryBuffer& buffer = *stream.GetMemoryBuffer();
     const auto found = buffer.GetFiles().find(name);
     if (found == buffer.GetFiles().end())
         return {};
@@ -113,7 +113,7 @@ TEST(VornaWebStream, ListsTheFilesOfAnArchiveFedInPiecesOfAnySize)
             EXPECT_EQ(stream->GetError(), std::nullopt) << piece;
             EXPECT_TRUE(stream->IsComplete());
             EXPECT_EQ(stream->GetPublishedLevels(), 1);
-            ASSERT_EQ(stream->GetMemoryBuffer().GetFiles().size(), 3u);
+            ASSERT_EQ(stream->GetMemoryBuffer()->GetFiles().size(), 3u);
             for (const WebArchiveFile& file : files)
                 EXPECT_EQ(ReadFile(stream.Get(), file.name), file.bytes) << file.name << " " << piece;
         }
@@ -166,7 +166,7 @@ TEST(VornaWebStream, RefusesADirectoryWhoseNamesOrRangesLeadOutside)
         Stream stream;
         stream.FeedInPieces(WriteWebArchive(std::vector<WebArchiveFile>{{name, FileBytes(10, 1)}}), 4096);
         EXPECT_EQ(stream->GetError(), "Invalid Vorna Web File (Can't read Directory).") << name;
-        EXPECT_TRUE(stream->GetMemoryBuffer().GetFiles().empty());
+        EXPECT_TRUE(stream->GetMemoryBuffer()->GetFiles().empty());
     }
 }
 
@@ -185,7 +185,7 @@ TEST(VornaWebStream, IsCompleteOnceItsWorkerEndsWellWhateverItsLevelsSay)
         stream.FeedInPieces(*archive, 50000);
         EXPECT_EQ(stream->GetError(), std::nullopt);
         EXPECT_TRUE(stream->IsComplete());
-        EXPECT_EQ(stream->GetMemoryBuffer().GetFiles().size(), 3u);
+        EXPECT_EQ(stream->GetMemoryBuffer()->GetFiles().size(), 3u);
     }
 }
 
@@ -204,14 +204,14 @@ TEST(VornaWebStream, PublishesEachLevelAsItsBytesArrive)
     }
     EXPECT_TRUE(stream->IsComplete());
     EXPECT_LT(stream->GetPublishedLevels(), 3);
-    EXPECT_EQ(stream->GetMemoryBuffer().GetFiles().count("mainData"), 1u);
-    EXPECT_EQ(stream->GetMemoryBuffer().GetFiles().count("sharedassets0.assets"), 0u);
+    EXPECT_EQ(stream->GetMemoryBuffer()->GetFiles().count("mainData"), 1u);
+    EXPECT_EQ(stream->GetMemoryBuffer()->GetFiles().count("sharedassets0.assets"), 0u);
     EXPECT_EQ(ReadFile(stream.Get(), "mainData"), files[0].bytes);
 
     stream->Feed(std::span(archive).subspan(archive.size() * 3 / 5), true);
     stream->WaitUntilDone();
     EXPECT_EQ(stream->GetPublishedLevels(), 3);
-    EXPECT_EQ(stream->GetMemoryBuffer().GetFiles().size(), 3u);
+    EXPECT_EQ(stream->GetMemoryBuffer()->GetFiles().size(), 3u);
 }
 
 std::string AsText(const std::vector<uint8_t>& bytes)
@@ -243,8 +243,8 @@ TEST(WWWArchive, IsDoneOnceItsRequiredLevelsArriveWhileTheRestIsHeld)
     ASSERT_NE(download->GetWebStream(), nullptr);
     EXPECT_EQ(download->GetError(), std::nullopt);
     const VornaWebStream& stream = *download->GetWebStream();
-    EXPECT_EQ(stream.GetMemoryBuffer().GetFiles().count("mainData"), 1u);
-    EXPECT_EQ(stream.GetMemoryBuffer().GetFiles().count("sharedassets0.assets"), 0u);
+    EXPECT_EQ(stream.GetMemoryBuffer()->GetFiles().count("mainData"), 1u);
+    EXPECT_EQ(stream.GetMemoryBuffer()->GetFiles().count("sharedassets0.assets"), 0u);
 
     server.Release("/game.vorna3d");
     download->BlockUntilDone();
