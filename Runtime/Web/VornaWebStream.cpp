@@ -2,6 +2,7 @@
 
 #include "Platform/System/SignalStack.h"
 #include "Platform/System/SystemThreads.h"
+#include "Runtime/Reproduction/ReproductionLog.h"
 
 #include <algorithm>
 #include <cstring>
@@ -230,7 +231,9 @@ bool VornaWebStream::PublishLevels()
         SetError(m_Consumer.GetError());
         return false;
     }
-    if (m_PublishedLevels >= requiredLevels)
+    // A reproduction waits for every level, so that its frames do not hang on the network's pace.
+    const bool isAllPublished = size_t(m_PublishedLevels) == levelCount;
+    if (IsReproductionActive() ? isAllPublished : m_PublishedLevels >= requiredLevels)
         m_Complete = true;
     return size_t(m_PublishedLevels) == levelCount;
 }
