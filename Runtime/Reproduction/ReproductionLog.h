@@ -10,7 +10,7 @@
 
 // The reproduction log: a run's outside state (frame times, real-time queries, input, GUI events) written frame by
 // frame into a text file, and played back from it so that the same run happens again. An instructions file in the
-// temporary folder switches it on at start-up. Each part of the engine that reads outside state writes and reads its
+// temporary folder switches it on at start-up. Every subsystem that reads outside state writes and reads its
 // own block through the routines below. Main thread only, but for the player log, which any thread's messages reach.
 
 namespace Vorna {
