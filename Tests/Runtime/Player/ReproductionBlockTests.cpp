@@ -227,5 +227,19 @@ TEST_F(ReproductionBlocks, TheHeartbeatKeyIsDownForOneFrameInHalfASecondWhileRec
     EXPECT_EQ(GetPacingFrameRate(), 20);
 }
 
+TEST_F(ReproductionBlocks, WithTheReferenceDeviceOnlyHeartbeatFramesAreShown)
+{
+    EXPECT_TRUE(ShouldPresentReproductionFrame());
+    temporary.Write(kReproductionInstructionsName, output.GetPath() + "\n-recordInput\n-force-d3d9-ref\n");
+    InitReproductionLog();
+    EXPECT_TRUE(IsReferenceDeviceForced());
+    EXPECT_FALSE(ShouldPresentReproductionFrame());
+    input.SetKeyState(KeyCode{286}, true);
+    EXPECT_TRUE(ShouldPresentReproductionFrame());
+    input.SetKeyState(KeyCode{286}, false);
+    input.InputEndFrame();
+    EXPECT_FALSE(ShouldPresentReproductionFrame());
+}
+
 } // namespace
 } // namespace Vorna
