@@ -2,6 +2,7 @@
 
 #include "Platform/System/FileSystem.h"
 #include "Runtime/Persistence/SceneLoading.h"
+#include "Runtime/Reproduction/ReproductionLog.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Utilities/Paths.h"
 
@@ -44,7 +45,7 @@ void SetTargetFrameRate(int32_t rate)
 
 bool ShouldRunInBackground()
 {
-    return GetPlayerSettings().runInBackground;
+    return GetPlayerSettings().runInBackground || IsReproductionActive();
 }
 
 bool IsPlayerPaused()

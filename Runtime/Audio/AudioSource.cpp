@@ -9,9 +9,13 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Profiler/ProfilerSample.h"
+#include "Runtime/Reproduction/ReproductionLog.h"
 #include "Runtime/Serialize/Transfer.h"
+#include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
+#include <istream>
+#include <ostream>
 
 namespace Vorna {
 namespace {
@@ -186,7 +190,16 @@ bool AudioSource::IsPlayingNotPaused() const
 
 bool AudioSource::IsPlaying() const
 {
-    return IsPlayingNotPaused();
+    const bool playing = IsPlayingNotPaused();
+    if (std::ostream* const out = GetReproductionOutStream()) {
+        *out << "Audio_IsPlaying " << (playing ? 1 : 0) << '\n';
+        out->flush();
+    } else if (std::istream* const in = GetReproductionInStream(); in && GetReproductionVersion() > 3) {
+        if (ReadReproductionTag(*in, "Audio_IsPlaying"))
+            return ReadReproductionInt(*in) != 0;
+        LogError("Reading an audio source's play state, the reproduction log holds another entry");
+    }
+    return playing;
 }
 
 void AudioSource::SetAudioClip(AudioClip* clip)
@@ -258,7 +271,18 @@ float AudioSource::GetTime() const
     uint32_t milliseconds = 0;
     if (m_Channel)
         m_Channel.GetPosition(milliseconds, AudioKit::TimeUnit::Milliseconds);
-    return static_cast<float>(milliseconds) / 1000.0f;
+    float seconds = static_cast<float>(milliseconds) / 1000.0f;
+    if (std::ostream* const out = GetReproductionOutStream()) {
+        *out << "Audio_Position ";
+        WriteReproductionFloat(*out, seconds);
+        *out << '\n';
+        out->flush();
+    } else if (std::istream* const in = GetReproductionInStream(); in && GetReproductionVersion() > 3) {
+        if (ReadReproductionTag(*in, "Audio_Position"))
+            return ReadReproductionFloat(*in);
+        LogError("Reading an audio source's position, the reproduction log holds another entry");
+    }
+    return seconds;
 }
 
 void AudioSource::SetTime(float seconds)

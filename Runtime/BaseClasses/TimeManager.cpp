@@ -2,10 +2,13 @@
 
 #include "Platform/System/Clock.h"
 #include "Runtime/BaseClasses/RegisterClass.h"
+#include "Runtime/Reproduction/ReproductionLog.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
 #include <cmath>
+#include <istream>
+#include <ostream>
 
 namespace Vorna {
 namespace {
@@ -64,6 +67,7 @@ void TimeManager::ResetTime()
     m_FrameCount = m_RenderedFrameCount = m_CaptureFramerate = 0;
     m_ZeroTime = m_StartupTime = m_RealClock();
     m_LevelLoadOffset = 0;
+    m_LastRealtime = 0;
 }
 
 void TimeManager::Update()
@@ -85,6 +89,7 @@ void TimeManager::AdvanceByRealTime()
 {
     const double current = m_DynamicTime.curFrameTime;
     const double real = m_RealClock() - m_ZeroTime;
+    m_LastRealtime = real;
     const double delta = real - current;
     if (delta > kMaxDeltaTime)
         SetTime(current + double{kMaxDeltaTime} * m_TimeScaleActive);
@@ -140,6 +145,57 @@ void TimeManager::SetTimeScale(float scale)
     }
     m_TimeScaleActive = scale;
     SetDirty();
+}
+
+double TimeManager::GetRealtime() const
+{
+    const int32_t version = GetReproductionVersion();
+    if (IsReproductionActive() && (version == 1 || version == 2))
+        return m_LastRealtime;
+    if (std::istream* const in = GetReproductionInStream()) {
+        if (!ReadReproductionTag(*in, "RealTime")) {
+            LogError("Grabbing realtime but there are no realtime calls recorded");
+            return m_LastRealtime;
+        }
+        return ReadReproductionRealtime(*in);
+    }
+    double realtime = m_RealClock() - m_StartupTime;
+    if (std::ostream* const out = GetReproductionOutStream()) {
+        *out << "RealTime ";
+        WriteReproductionRealtime(*out, realtime);
+        *out << '\n';
+        out->flush();
+    }
+    return realtime;
+}
+
+void TimeManager::WriteReproduction(std::ostream& out)
+{
+    TimeHolder& clock = m_DynamicTime;
+    out << "Time\n";
+    WriteReproductionDouble(out, clock.curFrameTime);
+    WriteReproductionDouble(out, clock.lastFrameTime);
+    WriteReproductionFloat(out, clock.deltaTime);
+    WriteReproductionFloat(out, clock.smoothDeltaTime);
+    WriteReproductionFloat(out, clock.invDeltaTime);
+    WriteReproductionRealtime(out, m_LastRealtime);
+    out << '\n';
+    out.flush();
+    m_ActiveTime = clock;
+}
+
+void TimeManager::ReadReproduction(std::istream& in)
+{
+    if (!ReadReproductionTag(in, "Time"))
+        ReproductionFatalError("Error reading reproduce log");
+    TimeHolder& clock = m_DynamicTime;
+    clock.curFrameTime = ReadReproductionDouble(in);
+    clock.lastFrameTime = ReadReproductionDouble(in);
+    clock.deltaTime = ReadReproductionFloat(in);
+    clock.smoothDeltaTime = ReadReproductionFloat(in);
+    clock.invDeltaTime = ReadReproductionFloat(in);
+    m_LastRealtime = ReadReproductionRealtime(in);
+    m_ActiveTime = clock;
 }
 
 } // namespace Vorna

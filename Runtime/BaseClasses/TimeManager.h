@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 
+#include <iosfwd>
+
 namespace Vorna {
 
 /// The game's clocks, in seconds: the frame clock, and the fixed-step clock that trails it by less than one step.
@@ -50,8 +52,13 @@ public:
     /// While the rate is positive, every frame lasts its reciprocal whatever the real time.
     void SetCaptureFramerate(int32_t rate) { m_CaptureFramerate = rate; }
 
-    /// Unscaled seconds since the last reset.
-    double GetRealtime() const { return m_RealClock() - m_StartupTime; }
+    /// Unscaled seconds since the last reset. While the reproduction log records, every query is written to it; while
+    /// it plays back, the recorded answers are read in their place.
+    double GetRealtime() const;
+
+    /// The frame's "Time" block of the reproduction log. Writing stores back the values that playback will read.
+    void WriteReproduction(std::ostream& out);
+    void ReadReproduction(std::istream& in);
 
     using RealClock = double (*)();
     /// Replaces the source of real time, and resets.
@@ -83,6 +90,7 @@ private:
     double m_ZeroTime = 0; ///< The real time at which the frame clock would have read zero.
     double m_StartupTime = 0;
     double m_LevelLoadOffset = 0;
+    double m_LastRealtime = 0; ///< The real time measured by the last frame that advanced by it.
     float m_TimeScaleActive = 1;
     float m_TimeScale = 1;
     float m_FixedTimestep = 0.02f;

@@ -1,3 +1,5 @@
+#include "Runtime/Export/RandomBindings.h"
+
 #include "Runtime/Export/Frame/Members.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Random.h"
@@ -40,4 +42,9 @@ void BindRandom(ScriptApi& api)
 const BindingGroup kGroup(BindRandom);
 
 } // namespace
+
+void SetScriptRandomSeed(uint32_t seed)
+{
+    gScriptRandom.seed = seed;
+}
 } // namespace Vorna

@@ -1,5 +1,7 @@
 #include "Runtime/Gui/GUIManager.h"
 
+#include "Runtime/Reproduction/ReproductionLog.h"
+
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/GuiState/GUIState.h"
@@ -95,10 +97,73 @@ void GUIManager::QueueEvent(const InputEvent& event)
     }
     if (event.type == InputEventType::Ignore)
         return;
-    if (IsButtonOrKeyPress(event.type))
+    if (IsButtonOrKeyPress(event.type) && !IsReproductionActive())
         m_LastInputTime = static_cast<float>(GetTimeManager().GetRealtime());
     m_LastEvent = event;
     m_EventQueue.push_back(event);
+}
+
+namespace {
+
+/// Type, mouse position and delta, button, modifiers, pressure, click count, character, key code: each a value and a
+/// blank. Neither the reserved values nor the command name are kept.
+void WriteEvent(std::ostream& out, InputEvent& event)
+{
+    WriteReproductionInt(out, static_cast<int32_t>(event.type));
+    WriteReproductionFloat(out, event.mousePosition.x);
+    WriteReproductionFloat(out, event.mousePosition.y);
+    WriteReproductionFloat(out, event.delta.x);
+    WriteReproductionFloat(out, event.delta.y);
+    WriteReproductionInt(out, event.button);
+    WriteReproductionInt(out, event.modifiers);
+    WriteReproductionFloat(out, event.pressure);
+    WriteReproductionInt(out, event.clickCount);
+    WriteReproductionInt(out, event.character);
+    WriteReproductionInt(out, static_cast<uint16_t>(event.keyCode));
+}
+
+void ReadEvent(std::istream& in, InputEvent& event)
+{
+    event.type = static_cast<InputEventType>(static_cast<int32_t>(ReadReproductionInt(in)));
+    event.mousePosition.x = ReadReproductionFloat(in);
+    event.mousePosition.y = ReadReproductionFloat(in);
+    event.delta.x = ReadReproductionFloat(in);
+    event.delta.y = ReadReproductionFloat(in);
+    event.button = static_cast<int32_t>(ReadReproductionInt(in));
+    event.modifiers = static_cast<int32_t>(ReadReproductionInt(in));
+    event.pressure = ReadReproductionFloat(in);
+    event.clickCount = static_cast<int32_t>(ReadReproductionInt(in));
+    event.character = static_cast<uint16_t>(ReadReproductionInt(in));
+    event.keyCode = static_cast<int16_t>(static_cast<uint16_t>(ReadReproductionInt(in)));
+}
+
+/// The shortest an event can be in the log: eleven one-digit values with their blanks.
+constexpr size_t kShortestLoggedEvent = 22;
+
+} // namespace
+
+void GUIManager::WriteEventsToLog(std::ostream& out)
+{
+    out << "Events\n" << m_EventQueue.size() << '\n';
+    for (InputEvent& event : m_EventQueue)
+        WriteEvent(out, event);
+    WriteEvent(out, m_LastEvent);
+    out << '\n';
+}
+
+void GUIManager::ReadEventsFromLog(std::istream& in)
+{
+    ExpectReproductionTag(in, "Events");
+    const size_t count = ReadReproductionCount(in, kShortestLoggedEvent);
+    m_EventQueue.clear();
+    for (size_t i = 0; i < count; ++i) {
+        InputEvent event;
+        ReadEvent(in, event);
+        m_EventQueue.push_back(event);
+    }
+    InputEvent last;
+    ReadEvent(in, last);
+    m_LastEvent = last;
 }
 
 void GUIManager::ProcessInputEvents()

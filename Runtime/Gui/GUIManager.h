@@ -5,6 +5,7 @@
 #include "Runtime/Mono/ScriptGUI.h"
 
 #include <deque>
+#include <iosfwd>
 #include <vector>
 
 namespace Vorna {
@@ -47,6 +48,11 @@ public:
     /// False outside a script's GUI call.
     bool CurrentScriptHasKeyboardFocus() const;
     size_t GetQueuedEventCount() const { return m_EventQueue.size(); }
+
+    /// The frame's "Events" block of the reproduction log: the queued events and the last one. Reading replaces the
+    /// queue, so that events from the window do not reach a played-back run.
+    void WriteEventsToLog(std::ostream& out);
+    void ReadEventsFromLog(std::istream& in);
 
 private:
     struct SortedScript {

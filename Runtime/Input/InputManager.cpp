@@ -1,10 +1,14 @@
 #include "Runtime/Input/InputManager.h"
 
+#include "Runtime/Application/ScreenManager.h"
 #include "Runtime/BaseClasses/RegisterClass.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Input/KeyNames.h"
+#include "Runtime/Reproduction/ReproductionLog.h"
 
 #include <algorithm>
+#include <istream>
+#include <ostream>
 
 namespace Vorna {
 namespace {
@@ -26,7 +30,87 @@ void TransferKey(Visitor& transfer, KeyCode& key, const char* name, MetaFlags fl
         key = StringToKey(keyName);
 }
 
+void WriteKeySet(std::ostream& out, const InputState::KeySet& keys)
+{
+    WriteReproductionInt(out, static_cast<int64_t>(keys.count()));
+    for (size_t key = 0; key < keys.size(); ++key) {
+        if (keys.test(key))
+            WriteReproductionInt(out, static_cast<int64_t>(key));
+    }
+    out << '\n';
+}
+
+void ReadKeySet(std::istream& in, InputState::KeySet& keys)
+{
+    keys.reset();
+    for (size_t i = ReadReproductionCount(in); i > 0; --i) {
+        const int64_t key = ReadReproductionInt(in);
+        if (key >= 0 && key < static_cast<int64_t>(keys.size()))
+            keys.set(static_cast<size_t>(key));
+    }
+}
+
+/// The oldest logs hold the typed text as a line of its own.
+std::string ReadTextLine(std::istream& in)
+{
+    in.get();
+    std::string line;
+    std::getline(in, line, '\n');
+    if (in.fail())
+        ReproductionFatalError("Failed to read: Input");
+    if (in.peek() != 'E')
+        in.get();
+    return line;
+}
+
 } // namespace
+
+void InputManager::WriteReproduction(std::ostream& out)
+{
+    out << "Input\n";
+    for (InputAxis& axis : m_Axes) {
+        WriteReproductionFloat(out, axis.value);
+        WriteReproductionFloat(out, axis.rawValue);
+    }
+    out << '\n';
+    WriteKeySet(out, m_CurrentKeyState);
+    WriteKeySet(out, m_ThisFrameKeyDown);
+    WriteKeySet(out, m_ThisFrameKeyUp);
+    // The wheel is left out.
+    WriteReproductionFloat(out, m_MouseDelta.x);
+    WriteReproductionFloat(out, m_MouseDelta.y);
+    WriteReproductionFloat(out, m_MousePos.x);
+    WriteReproductionFloat(out, m_MousePos.y);
+    WriteReproductionFloat(out, m_WindowShakeDelta.x);
+    WriteReproductionFloat(out, m_WindowShakeDelta.y);
+    out << '\n';
+    WriteReproductionString(out, m_InputString);
+    WriteReproductionInt(out, GetScreenManager().IsCursorLocked() ? 1 : 0);
+}
+
+void InputManager::ReadReproduction(std::istream& in)
+{
+    ExpectReproductionTag(in, "Input");
+    for (InputAxis& axis : m_Axes) {
+        axis.value = ReadReproductionFloat(in);
+        axis.rawValue = ReadReproductionFloat(in);
+    }
+    ReadKeySet(in, m_CurrentKeyState);
+    ReadKeySet(in, m_ThisFrameKeyDown);
+    ReadKeySet(in, m_ThisFrameKeyUp);
+    m_MouseDelta.x = ReadReproductionFloat(in);
+    m_MouseDelta.y = ReadReproductionFloat(in);
+    m_MousePos.x = ReadReproductionFloat(in);
+    m_MousePos.y = ReadReproductionFloat(in);
+    m_WindowShakeDelta.x = ReadReproductionFloat(in);
+    m_WindowShakeDelta.y = ReadReproductionFloat(in);
+    const int32_t version = GetReproductionVersion();
+    m_InputString = version <= 2 ? ReadTextLine(in) : ReadReproductionString(in);
+    if (version >= 5) {
+        const bool locked = ReadReproductionInt(in) != 0;
+        GetScreenManager().SetCursorLock(locked);
+    }
+}
 
 template <class Visitor> void InputAxis::Transfer(Visitor& transfer)
 {

@@ -4,6 +4,7 @@
 #include "Runtime/Input/InputAxis.h"
 #include "Runtime/Input/InputState.h"
 
+#include <iosfwd>
 #include <span>
 
 namespace Vorna {
@@ -38,6 +39,11 @@ public:
     /// Whether the application has been asked to quit.
     bool GetShouldQuit() const { return m_ShouldQuit; }
     void SetShouldQuit(bool quit) { m_ShouldQuit = quit; }
+
+    /// The frame's "Input" block of the reproduction log, with the cursor lock. Writing stores back the values that
+    /// playback will read.
+    void WriteReproduction(std::ostream& out);
+    void ReadReproduction(std::istream& in);
 
 private:
     template <class Reading> float GetLargest(std::string_view name, Reading reading) const;

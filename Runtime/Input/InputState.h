@@ -17,6 +17,8 @@ inline constexpr int32_t kJoystickAxisCount = 20;
 /// starts. `KeyCode::None` and numbers that are no key code are never held. Main thread only.
 class InputState {
 public:
+    using KeySet = std::bitset<kKeyCodeCount>;
+
     /// Reporting the state that a key already has marks nothing.
     void SetKeyState(KeyCode key, bool down);
     /// A key pressed and released within one frame counts as held for that frame.
@@ -54,12 +56,6 @@ protected:
     /// Releases every key without marking it, and centres the joysticks. The mouse position and the typed text stay.
     void ResetDevices();
 
-private:
-    using KeySet = std::bitset<kKeyCodeCount>;
-
-    void ClearTransitions();
-    bool DidHeartbeatKeyGoDown() const;
-
     KeySet m_CurrentKeyState;
     KeySet m_ThisFrameKeyDown;
     KeySet m_ThisFrameKeyUp;
@@ -68,6 +64,10 @@ private:
     Vector2f m_WindowShakeDelta{};
     std::array<std::array<float, kJoystickAxisCount>, kMaxJoysticks + 1> m_JoystickPos{};
     std::string m_InputString;
+
+private:
+    void ClearTransitions();
+    bool DidHeartbeatKeyGoDown() const;
 };
 
 } // namespace Vorna

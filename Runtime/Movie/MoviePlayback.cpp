@@ -7,6 +7,7 @@
 #include "Runtime/Math/Scalar.h"
 #include "Runtime/Movie/VideoTexture.h"
 #include "Runtime/Movie/YUVConversion.h"
+#include "Runtime/Reproduction/ReproductionLog.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <theora/theora.h>
@@ -554,7 +555,8 @@ bool MoviePlayback::DecodeStep()
     if (!m_Data)
         return false;
     bool frameShown = false;
-    m_AudioPlaying = IsChannelPlaying();
+    // A reproduction keeps to the video clock, which its logged time drives, whatever the sound does.
+    m_AudioPlaying = IsChannelPlaying() && !IsReproductionActive();
 
     for (;;) {
         bool progressed = DecodeSound();

@@ -13,6 +13,7 @@
 #include "Runtime/Player/PlayerSceneHost.h"
 #include "Runtime/Player/Screenshots.h"
 #include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Reproduction/ReproductionLog.h"
 #include "Runtime/ShadeLang/ShadeLang.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Threads/JobScheduler.h"
@@ -32,6 +33,7 @@ void CleanupAllObjects()
     DeleteAllButManagers(ClassID::Object);
     DeleteManagersAndRemains();
     WaitForPendingScreenshot();
+    FlushReproductionLog();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/opengl/OpenGLDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Player/CommandLine.h"
+#include "Runtime/Player/PlayerReproduction.h"
 #include "Runtime/Player/Screen/Direct3DScreen.h"
 #include "Runtime/Player/Screen/OpenGLScreen.h"
 #include "Runtime/Utilities/Paths.h"
@@ -56,7 +57,8 @@ bool CreateGraphicsDevice(const CommandLine& options)
         if (options.batchMode || !ShowErrorDialog("Error", message, std::nullopt))
             WriteToOriginalStderr(ConcatStrings(message, "\n"));
     };
-    return InitializeGfxDevice({GetDeviceMode(options), options.forceD3D9Ref}, backEnds, showError) &&
+    SetReferenceDeviceForced(options.forceD3D9Ref);
+    return InitializeGfxDevice({GetDeviceMode(options), IsReferenceDeviceForced()}, backEnds, showError) &&
            (!options.batchMode || PrepareToDrawUnseen());
 }
 

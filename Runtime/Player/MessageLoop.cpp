@@ -11,6 +11,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Player/PauseAndQuit.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerReproduction.h"
 #include "Runtime/Player/Screen/PlayerScreen.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -39,7 +40,7 @@ public:
 private:
     void RunPacedTick()
     {
-        const int32_t frameRate = GetTargetFrameRate();
+        const int32_t frameRate = GetPacingFrameRate();
         const double start = GetTimeSinceStartup();
         Tick();
         if (const auto delay = GetPacingDelay(frameRate, GetTimeSinceStartup() - start); delay && !m_IsQuitting)

@@ -21,9 +21,11 @@
 #include "Runtime/Particles/ParticleEmitter.h"
 #include "Runtime/Persistence/PreloadManager.h"
 #include "Runtime/Player/LevelLoading.h"
+#include "Runtime/Player/PlayerReproduction.h"
 #include "Runtime/Player/Screen/PlayerScreen.h"
 #include "Runtime/Player/Screenshots.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Reproduction/ReproductionLog.h"
 #include "Runtime/Utilities/BlockArena.h"
 #include "Runtime/Web/VornaWebStream.h"
 
@@ -80,13 +82,15 @@ void RenderAllCamerasAndGUI()
         gui->Repaint();
 }
 
-/// False when the device could not draw.
-bool DrawFrame()
+/// False when the device could not draw, or the frame is not to be shown.
+bool DrawFrame(bool isPresented)
 {
-    const bool isDrawn = GetGfxDevice().IsValidState();
+    const bool isDrawn = isPresented && GetGfxDevice().IsValidState();
     if (isDrawn) {
         RenderAllCamerasAndGUI();
         GetDelayedCallManager().Update(DelayedCallMode::EndOfFrame);
+        // The reproduction's frame image is taken with the frame.
+        ReproductionScreenshot();
     }
     GetScene().ClearIntermediateRenderers();
     CaptureScreenshot();
@@ -111,17 +115,27 @@ void PlayerLoop(PlayerScreen& screen)
         profiled->MarkFrameStart();
         profiled->BeginFrame();
     }
+    ReproductionReportScreenSize();
     screen.UpdateCursorVisibility();
     device.BeginFrame();
     GetTimeManager().Update();
+    ReproductionHeartbeat();
+    ReproductionLogTime();
 
     PublishAllWebStreams();
     GetPreloadManager().UpdatePreloading();
+    // A reproduction records the input as the axes saw it, before any script runs.
+    const bool isReproducing = IsReproductionActive();
+    if (isReproducing) {
+        GetInputManager().ProcessInput();
+        ReproductionLogInput();
+    }
     PerformPendingLevelLoad();
     ReleaseFinalizedRecords();
     GetRenderBufferManager().GarbageCollectTemporary();
     TextRendering::Cleanup();
-    GetInputManager().ProcessInput();
+    if (!isReproducing)
+        GetInputManager().ProcessInput();
 
     RunFixedSteps();
     if (GUIManager* gui = GetGUIManager())
@@ -129,9 +143,12 @@ void PlayerLoop(PlayerScreen& screen)
     UpdateBehaviours();
     ParticleEmitter::UpdateAllParticleSystems();
     PrepareForDrawing();
-    const bool isDrawn = DrawFrame();
+    const bool isPresented = ShouldPresentReproductionFrame();
+    const bool isDrawn = DrawFrame(isPresented);
+    CheckReproductionEndOfFrame();
     device.EndFrame();
-    device.PresentFrame();
+    if (isPresented)
+        device.PresentFrame();
     if (isDrawn)
         NoteFramePresented();
 

@@ -23,6 +23,7 @@
 #include "Runtime/Player/PlayerStages.h"
 #include "Runtime/Player/Screen/PlayerScreen.h"
 #include "Runtime/Player/Screen/ScreenPreferences.h"
+#include "Runtime/Reproduction/ReproductionLog.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Settings/Version.h"
 #include "Runtime/Utilities/Paths.h"
@@ -97,7 +98,8 @@ void PlayInBatchMode(PlayerScreen& screen)
 void PlayInWindow(PlayerScreen& screen, std::optional<SingleInstanceGuard>& guard)
 {
     screen.ReadDisplayModes();
-    if (!ShowResolutionDialog())
+    // A reproduction runs unattended.
+    if (!IsReproductionActive() && !ShowResolutionDialog())
         return;
     const ScreenMode mode = LoadScreenPreferences();
     Require(screen.CreateMainWindow(GetPlayerSettings().productName, mode.size), "Failed to create window");

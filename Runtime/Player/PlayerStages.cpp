@@ -10,6 +10,7 @@
 #include "Runtime/Persistence/SceneLoading.h"
 #include "Runtime/Player/EngineLifetime.h"
 #include "Runtime/Player/GlobalManagers.h"
+#include "Runtime/Player/PlayerReproduction.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Settings/PlayerPrefs.h"
 #include "Runtime/Utilities/Log.h"
@@ -25,6 +26,7 @@ std::optional<PlayerPersistentManager> gPersistentManager;
 bool PlayerInitEngineNoGraphics(const std::string& dataFolder)
 {
     PrintToConsole("Player: init engine\n");
+    StartReproduction();
     if (!IsFileCreated(JoinPath(dataFolder, kMainDataName))) {
         PrintToConsole("No mainData file was found, quitting player!\n");
         return false;

@@ -8,6 +8,7 @@ namespace {
 
 std::atomic<LogCallback> gLogCallback = nullptr;
 std::atomic<LogPreprocessCallback> gPreprocessCallback = nullptr;
+std::atomic<std::FILE*> gCopyFile = nullptr;
 
 /// Keeps a callback that logs from recursing, without costing other threads their messages.
 class ScopedWriting {
@@ -34,9 +35,26 @@ void Print(const LogEntry& entry)
                    entry.line, lineFeed);
 }
 
+void CopyToFile(const LogEntry& entry)
+{
+    std::FILE* const file = gCopyFile;
+    if (!file)
+        return;
+    std::string text(entry.message);
+    if (entry.extraText)
+        text += '\n' + *entry.extraText;
+    if (entry.errorNumber != 0)
+        std::fprintf(file, "%s (Error: %d)\n\n", text.c_str(), entry.errorNumber);
+    else
+        std::fprintf(file, "%s\n\n", text.c_str());
+    std::fflush(file);
+}
+
 void Preprocess(LogEntry& entry)
 {
     if (const LogPreprocessCallback callback = gPreprocessCallback) {
+        if (gCopyFile.load())
+            entry.mode |= LogMode::NoNativeLocation;
         const ScopedWriting writing;
         callback(entry, *entry.extraText, entry.file, entry.line);
     }
@@ -83,6 +101,7 @@ void WriteLogMessage(const LogEntry& entry)
     const ScopedWriting writing;
     if (const LogCallback callback = gLogCallback)
         callback(entry.message, entry.extraText.value_or(""), GetLogType(entry.mode));
+    CopyToFile(entry);
     Print(entry);
 }
 
@@ -94,6 +113,11 @@ void SetLogCallback(LogCallback callback)
 void SetLogPreprocessCallback(LogPreprocessCallback callback)
 {
     gPreprocessCallback = callback;
+}
+
+void SetLogCopyFile(std::FILE* file)
+{
+    gCopyFile = file;
 }
 
 void PrintToConsole(const char* format, ...)

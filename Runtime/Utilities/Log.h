@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <source_location>
 #include <string>
@@ -86,6 +87,10 @@ void SetLogCallback(LogCallback callback);
 /// May fill in the extra text and point at a better source line. Called on the thread that raised the message.
 using LogPreprocessCallback = void (*)(const LogEntry& entry, std::string& extraText, std::string& file, int32_t& line);
 void SetLogPreprocessCallback(LogPreprocessCallback callback);
+
+/// Every entry is copied into this file as well, from any thread, while it is set; null stops the copies. While it is
+/// set, entries that the preprocess callback sees carry `LogMode::NoNativeLocation`.
+void SetLogCopyFile(std::FILE* file);
 
 /// Plain progress text for the standard output, flushed at once.
 [[gnu::format(printf, 1, 2)]] void PrintToConsole(const char* format, ...);

@@ -3,6 +3,7 @@
 #include "Platform/System/SignalStack.h"
 #include "Platform/System/SystemThreads.h"
 #include "Runtime/Web/WebStreamCacheWriter.h"
+#include "Runtime/Reproduction/ReproductionLog.h"
 
 #include <algorithm>
 #include <cstring>
@@ -247,8 +248,10 @@ bool VornaWebStream::PublishLevels()
         SetError(m_MemoryBuffer->GetError());
         return false;
     }
-    // A cache entry can be loaded only once it has been moved into place, when the worker ends.
-    if (m_PublishedLevels >= requiredLevels && m_MemoryBuffer)
+    // A cache entry can be loaded only once it has been moved into place, when the worker ends. A reproduction waits
+    // for every level, so that its frames do not hang on the network's pace.
+    const bool isAllPublished = size_t(m_PublishedLevels) == levelCount;
+    if (m_MemoryBuffer && (IsReproductionActive() ? isAllPublished : m_PublishedLevels >= requiredLevels))
         m_Complete = true;
     return size_t(m_PublishedLevels) == levelCount;
 }

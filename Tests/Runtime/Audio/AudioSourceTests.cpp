@@ -1,6 +1,10 @@
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Reproduction/ReproductionLog.h"
 #include "Tests/Runtime/Audio/AudioFixture.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ScopedEnvironment.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 #include <gmock/gmock.h>
 
@@ -24,6 +28,39 @@ TEST_F(AudioSourceTest, PlayResumesAPausedSourceAndRestartsAPlayingOne)
     source.Play();
     EXPECT_LT(source.GetTime(), 0.05f);
     EXPECT_TRUE(source.IsPlaying());
+}
+
+TEST_F(AudioSourceTest, APlayStateAndAPositionAreRecordedAndPlayedBack)
+{
+    const TemporaryFolder temporary, output;
+    const ScopedEnvironment temporaryVariable("TEMP", temporary.GetPath());
+    const auto start = [&](std::string_view mode) {
+        temporary.Write(kReproductionInstructionsName, output.GetPath() + "\n" + std::string(mode) + "\n");
+        InitReproductionLog();
+    };
+    AudioSource& source = MakeSource(&MakeToneClip(440, 3));
+    source.Play();
+    Frame(0.5f);
+    source.Pause();
+
+    start("-recordInput");
+    EXPECT_FALSE(source.IsPlaying());
+    const float position = source.GetTime();
+    FlushReproductionLog();
+    EXPECT_EQ(output.Read("Reproduction.log"), "Version 5Audio_IsPlaying 0\nAudio_Position " +
+                                                   std::to_string(QuantizeReproductionValue(position)) + " \n");
+    CloseReproductionLog();
+
+    output.Write("Reproduction.log", "Version 5Audio_IsPlaying 1\nAudio_Position 2500 \n");
+    start("-reproduceInput");
+    EXPECT_TRUE(source.IsPlaying());
+    EXPECT_FLOAT_EQ(source.GetTime(), 2.5f);
+    {
+        const LogCapture log;
+        EXPECT_FALSE(source.IsPlaying()); // Nothing more is recorded: the live state.
+        EXPECT_EQ(log.GetMessages().size(), 1u);
+    }
+    CloseReproductionLog();
 }
 
 TEST_F(AudioSourceTest, PlayAfterAPauseResumesTheOneShotsToo)

@@ -61,6 +61,30 @@ TEST(Log, LetsThePreprocessorAddATraceAndMoveTheLocation)
     SetLogPreprocessCallback(nullptr);
 }
 
+TEST(Log, CopiesEveryEntryIntoTheCopyFileAndMarksItForThePreprocessor)
+{
+    std::FILE* const file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    SetLogCopyFile(file);
+    static LogMode seen = LogMode::None;
+    SetLogPreprocessCallback([](const LogEntry& entry, std::string&, std::string&, int32_t&) { seen = entry.mode; });
+    OutputOf([] {
+        LogInfo("Foo");
+        LogMessage("Bar", LogMode::Error, nullptr, 3);
+        std::jthread([] { WriteLogMessage({"Baz", std::nullopt, 0, "a.cpp", 1}); });
+    });
+    SetLogPreprocessCallback(nullptr);
+    SetLogCopyFile(nullptr);
+    LogInfo("not copied");
+
+    EXPECT_EQ(seen, LogMode::Error | LogMode::NoNativeLocation);
+    std::rewind(file);
+    char text[256] = {};
+    text[std::fread(text, 1, sizeof text - 1, file)] = 0;
+    std::fclose(file);
+    EXPECT_STREQ(text, "Foo\n\n\nBar\n (Error: 3)\n\nBaz\n\n");
+}
+
 TEST(Log, DropsOnlyWhatTheWritingThreadRaises)
 {
     SetLogCallback([](std::string_view message, std::string_view, LogType) {
