@@ -2,8 +2,8 @@
 
 #include "Platform/System/SignalStack.h"
 #include "Platform/System/SystemThreads.h"
-#include "Runtime/Web/WebStreamCacheWriter.h"
 #include "Runtime/Reproduction/ReproductionLog.h"
+#include "Runtime/Web/WebStreamCacheWriter.h"
 
 #include <algorithm>
 #include <cstring>
