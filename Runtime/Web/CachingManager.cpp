@@ -20,6 +20,9 @@
 namespace Vorna {
 namespace {
 
+/// Bytes that a game's cache may fill: a setting of the build.
+constexpr int32_t kCacheSpaceLimit = VORNA_CACHE_SPACE_LIMIT;
+
 constexpr const char* kTemporaryFolder = "Temp";
 constexpr const char* kInfoFile = "__info";
 constexpr const char* kLockFile = "__lock";
@@ -193,7 +196,11 @@ bool CachingManager::DeleteCacheFolder(std::string_view name)
     if (!IsSafeEntryName(name))
         return false;
     const std::string folder = GetCacheRootPath(name, std::nullopt, false);
-    return !folder.empty() && IsDirectoryCreated(folder) && DeleteDirectoryRecursive(folder);
+    if (folder.empty() || !IsDirectoryCreated(folder) || !DeleteDirectoryRecursive(folder))
+        return false;
+    if (name == GetCacheName())
+        m_BytesUsed = 0;
+    return true;
 }
 
 bool CachingManager::DeleteFromCache(std::string_view url)
@@ -284,7 +291,7 @@ CachingManager& GetCachingManager()
         const PlayerSettings* settings = FindManager<PlayerSettings>();
         created->SelectCache(settings ? MakeCacheName(settings->companyName, settings->productName)
                                       : MakeCacheName(PlayerSettings::kDefaultCompanyName, "Player"),
-                             kDefaultCacheSpaceLimit);
+                             kCacheSpaceLimit);
         return created;
     }();
     return *manager;

@@ -12,9 +12,6 @@ namespace Vorna {
 
 class AsyncCachedVornaWebStream;
 
-/// Bytes that a game's cache may fill, unless the game chooses otherwise.
-inline constexpr int32_t kDefaultCacheSpaceLimit = 50 << 20;
-
 /// One named cache: a folder of the cache root.
 struct CacheIndexRecord {
     std::string name;

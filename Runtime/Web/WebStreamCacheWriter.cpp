@@ -106,8 +106,12 @@ void WebStreamCacheWriter::Finish()
         SetError(kCannotMove);
         return;
     }
-    if (IsDirectoryCreated(entry))
-        DeleteDirectoryRecursive(entry);
+    // The entry replaced here may have been in use when the download began, so it was kept until now.
+    if (IsDirectoryCreated(entry)) {
+        const uint64_t replaced = GetFolderSize(entry);
+        if (DeleteDirectoryRecursive(entry))
+            cache.AddBytesUsed(-static_cast<int64_t>(replaced));
+    }
     // The lock stays held through the move, so that no cleaning takes the folder meanwhile.
     if (!MoveFolderDurably(m_TemporaryFolder, entry)) {
         SetError(kCannotMove);

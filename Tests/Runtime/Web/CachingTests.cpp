@@ -170,6 +170,24 @@ TEST_F(Caching, AnEntryInUseIsNotDeleted)
     EXPECT_FALSE(Cache().DeleteFromCache("http://127.0.0.1/dir/"));
 }
 
+TEST_F(Caching, SpaceUsedFollowsTheFolderWhenAnEntryInUseIsReplacedOrItsCacheDeleted)
+{
+    const std::vector<uint8_t> archive = WriteWebArchive(TwoFiles());
+    ASSERT_EQ(WriteEntry(archive, 1), std::nullopt);
+    {
+        // Held open, the old entry outlives the new download's start and goes only when the new one moves in.
+        File reader;
+        ASSERT_TRUE(reader.Open(JoinPath(Cache().GetEntryPath(kUrl), "small"), FileMode::Read));
+        const LogCapture log;
+        ASSERT_EQ(WriteEntry(archive, 2), std::nullopt);
+    }
+    EXPECT_EQ(ReadWholeFile(JoinPath(Cache().GetEntryPath(kUrl), "__info")).substr(0, 2), "2\n");
+    EXPECT_EQ(Cache().GetSpaceUsed(), static_cast<int32_t>(GetFolderSize(Folder())));
+
+    EXPECT_TRUE(Cache().DeleteCacheFolder(m_Name));
+    EXPECT_EQ(Cache().GetSpaceUsed(), 0);
+}
+
 TEST_F(Caching, CleaningKeepsTheTemporaryFoldersThatAWriterHolds)
 {
     const std::string temporary = JoinPath(Root(), "Temp");
