@@ -259,6 +259,8 @@ TEST(WWWCurl, SaysWhyItsDataCannotBeReadYet)
     failed->BlockUntilDone();
     EXPECT_FALSE(failed->HasDownloadedOrMayBlock());
     EXPECT_TRUE(log.Contains("which had the following error when downloading.\n"));
+    // Its request may reach the server only now: a release before that would find nothing to let go.
+    server.WaitUntilHeld("/held");
     server.Release("/held");
     running->BlockUntilDone();
     EXPECT_TRUE(running->HasDownloadedOrMayBlock());
