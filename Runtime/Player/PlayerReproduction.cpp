@@ -126,10 +126,11 @@ void CheckReproductionEndOfFrame()
     if (!in)
         return;
     std::string word;
-    if (!(*in >> word) || word != "EndOfFrame") {
-        if (!word.empty())
-            LogError("Error reading reproduce EndOfFrame tag in Reproduction log. Forwarding to next EndOfFrame.");
-        while (word != "EndOfFrame" && *in >> word) {
+    *in >> word;
+    // A log that stops where the frame should end is misplaced too, not a clean end.
+    if (word != "EndOfFrame") {
+        LogError("Error reading reproduce EndOfFrame tag in Reproduction log. Forwarding to next EndOfFrame.");
+        while (*in >> word && word != "EndOfFrame") {
         }
     }
     // The log ends right after a frame: what follows the last frame is white space at most.

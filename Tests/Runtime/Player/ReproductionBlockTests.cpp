@@ -180,6 +180,7 @@ TEST_F(ReproductionBlocks, PlaybackEndsRightAfterTheLastFrame)
         {"Version 5EndOfFrame\nTime\n", -1, nullptr},
         {"Version 5Input EndOfFrame\n", 0, "Forwarding to next EndOfFrame."},
         {"Version 5Input 1 2\n", 0, "Forwarding to next EndOfFrame."},
+        {"Version 5", 0, "Forwarding to next EndOfFrame."},
     };
     for (const Case& test : cases) {
         Start("-reproduceInput", test.log);
@@ -187,6 +188,8 @@ TEST_F(ReproductionBlocks, PlaybackEndsRightAfterTheLastFrame)
         EXPECT_EQ(ExitCodeOf(CheckReproductionEndOfFrame), test.exitCode) << test.log;
         if (test.message)
             EXPECT_TRUE(log.Contains(test.message)) << test.log;
+        else
+            EXPECT_FALSE(log.Contains("Forwarding to next EndOfFrame.")) << test.log;
         CloseReproductionLog();
     }
 }
