@@ -96,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const bool isFolderName = IsSafeEntryName(name);
         switch (kind % 6) {
         case 0:
-            if (isFolderName && CreateDirectoryRecursive(JoinPath(root, name)))
+            // The temporary folder is no cache: kinds 3 and 4 lay it out.
+            if (isFolderName && name != "Temp" && CreateDirectoryRecursive(JoinPath(root, name)))
                 WriteStringToFile(contents, JoinPath(JoinPath(root, name), "__info"));
             break;
         case 1:
