@@ -38,18 +38,17 @@ void AsyncCachedVornaWebStream::Run()
     if (error != std::errc() || end != lines[0].data() + lines[0].size() || version != m_Version)
         return Fail("Cached version outdated.");
 
-    PersistentManager& manager = GetPersistentManager();
     for (size_t i = 1; i < lines.size(); ++i) {
         const std::string& name = lines[i];
         // The index is a file on disk like any other: its names must stay inside the entry.
         if (!IsSafeEntryName(name))
             return Fail("Cannot load cached AssetBundle.");
-        if (manager.IsStreamLoaded(name)) {
+        if (GetPersistentManager().IsStreamLoaded(name)) {
             m_AlreadyLoaded = true;
             return Fail(
                 "Cannot load cached AssetBundle. A file of the same name is already loaded from another AssetBundle.");
         }
-        if (!manager.LoadFileStream(name, JoinPath(entry, name)))
+        if (!GetPersistentManager().LoadFileStream(name, JoinPath(entry, name)))
             return Fail("Cannot load cached AssetBundle.");
         m_Files.push_back(name);
     }
