@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
@@ -237,12 +238,8 @@ TEST_F(AudioKitTest, AStreamCountsThePositionItHasPlayed)
     EXPECT_NEAR(double(position), 0.25 * kRate, 1100);
 }
 
-Result AnswerNotReady(Sound, void*, uint32_t)
-{
-    return Result::NotReady;
-}
-
-TEST_F(AudioKitTest, AStreamWaitingForDataKeepsPlaying)
+/// An endless stereo 16-bit stream whose pieces the callback writes.
+CreateSoundInfo UserStream(PcmReadCallback pcmRead)
 {
     CreateSoundInfo info;
     info.length = ~0u;
@@ -250,7 +247,18 @@ TEST_F(AudioKitTest, AStreamWaitingForDataKeepsPlaying)
     info.defaultFrequency = kRate;
     info.format = SoundFormat::Pcm16;
     info.decodeBufferSize = 4096;
-    info.pcmRead = AnswerNotReady;
+    info.pcmRead = pcmRead;
+    return info;
+}
+
+Result AnswerNotReady(Sound, void*, uint32_t)
+{
+    return Result::NotReady;
+}
+
+TEST_F(AudioKitTest, AStreamWaitingForDataKeepsPlaying)
+{
+    const CreateSoundInfo info = UserStream(AnswerNotReady);
     Sound sound;
     ASSERT_EQ(system->CreateSound(nullptr, kOpenUser | kCreateStream | k2D, &info, sound), Result::Ok);
     const Channel channel = Play(sound);
@@ -279,13 +287,7 @@ Result ServeTone(Sound, void* data, uint32_t length)
 
 TEST_F(AudioKitTest, AStreamThatRanDryPlaysWhatArrivesAfter)
 {
-    CreateSoundInfo info;
-    info.length = ~0u;
-    info.channelCount = 2;
-    info.defaultFrequency = kRate;
-    info.format = SoundFormat::Pcm16;
-    info.decodeBufferSize = 4096;
-    info.pcmRead = ServeTone;
+    const CreateSoundInfo info = UserStream(ServeTone);
     Sound sound;
     ASSERT_EQ(system->CreateSound(nullptr, kOpenUser | kCreateStream | k2D, &info, sound), Result::Ok);
     gIsToneReady = true;
@@ -327,38 +329,51 @@ Result MoveToTheDefaultDevice(System* system, int32_t, void*, void*)
     return system->SetDriver(0);
 }
 
-TEST(AudioKitDevice, ChannelsOfALostDeviceMoveToTheNextOne)
+/// Plays a looping sound on a device that is lost at once, and ends the process with 0 when the channel still plays,
+/// unpaused, once the device callback has moved the kit to the next device; otherwise says why and ends with 1.
+[[noreturn]] void PlayOnALostDevice()
 {
+    auto fail = [](const char* why) {
+        std::fprintf(stderr, "%s\n", why);
+        std::_Exit(1);
+    };
     // A wave writer into a full disk loses its device at its first write, as an unplugged headset does. The sound
-    // library reads its configuration at its first use in the program, which this test is.
+    // library reads its configuration at its first use in the process, which this is.
     WriteSoundConfig(std::getenv("XDG_CONFIG_HOME"), "/dev/full");
     std::unique_ptr<System> system;
-    ASSERT_EQ(System::Create(system), Result::Ok);
-    int32_t drivers = 0;
-    system->GetDriverCount(drivers);
-    if (drivers == 0)
-        GTEST_SKIP() << "The sound library was configured before this test, without a device";
-    ASSERT_EQ(system->Init(100, 0), Result::Ok);
-    ASSERT_EQ(system->SetCallback(MoveToTheDefaultDevice), Result::Ok);
+    if (System::Create(system) != Result::Ok || system->Init(100, 0) != Result::Ok ||
+        system->SetCallback(MoveToTheDefaultDevice) != Result::Ok)
+        fail("The kit did not start on the wave writer");
     const std::vector<uint8_t> file = MakeWaveFile(Vorna::MakeTone(440, kRate, 1, 1), kRate, 1);
     CreateSoundInfo info;
     info.length = static_cast<uint32_t>(file.size());
     Sound sound;
-    ASSERT_EQ(system->CreateSound(file.data(), kOpenMemory | k2D | kLoopNormal, &info, sound), Result::Ok);
     Channel channel;
-    ASSERT_EQ(system->PlaySound(kFreeChannel, sound, false, channel), Result::Ok);
+    if (system->CreateSound(file.data(), kOpenMemory | k2D | kLoopNormal, &info, sound) != Result::Ok ||
+        system->PlaySound(kFreeChannel, sound, false, channel) != Result::Ok)
+        fail("The sound did not play");
 
     // The frame's update finds the device gone and calls the device callback.
     for (int32_t frame = 0; gDeviceChanges == 0 && frame < 10000; ++frame) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_EQ(system->Update(), Result::Ok);
+        if (system->Update() != Result::Ok)
+            fail("An update failed");
     }
-    ASSERT_GT(gDeviceChanges, 0);
+    if (gDeviceChanges == 0)
+        fail("The device was never lost");
     bool playing = false, paused = true;
-    EXPECT_EQ(channel.IsPlaying(playing), Result::Ok);
-    EXPECT_TRUE(playing);
-    EXPECT_EQ(channel.GetPaused(paused), Result::Ok);
-    EXPECT_FALSE(paused);
+    if (channel.IsPlaying(playing) != Result::Ok || !playing)
+        fail("The channel no longer plays");
+    if (channel.GetPaused(paused) != Result::Ok || paused)
+        fail("The channel is paused");
+    std::_Exit(0);
+}
+
+TEST(AudioKitDeathTest, ChannelsOfALostDeviceMoveToTheNextOne)
+{
+    // A process of its own, so that the sound library reads the configuration written for this case.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(PlayOnALostDevice(), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(AudioKitTest, RefusesEmptyOrCutOggData)
