@@ -1,7 +1,6 @@
 #pragma once
 
-#include "Platform/NetworkKit/NetworkPeer.h"
-#include "Platform/NetworkKit/SystemAddress.h"
+#include "Platform/NetworkKit/NetworkKit.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -9,6 +8,7 @@
 #include "Runtime/Network/NetworkViewIDAllocator.h"
 #include "Runtime/Utilities/GUID.h"
 #include "Runtime/Utilities/List.h"
+#include "Runtime/Utilities/Log.h"
 
 #include <cstdarg>
 #include <map>
@@ -24,7 +24,6 @@ class GameObject;
 class NetworkView;
 class Transform;
 struct Quaternionf;
-struct RPCParameters;
 struct Vector3f;
 
 /// The first byte of every packet. The kit's own ids carry the kit's numbering; the rest are the engine's wire format.
@@ -83,7 +82,7 @@ struct PlayerRecord {
     int32_t playerID = -1;
     /// The player's bit in every view's scope and initial-state sets.
     int32_t scopeIndex = -1;
-    SystemAddress address;
+    NetworkKit::SystemAddress address;
     /// Bit g clear: messages of group g from this player are ignored.
     uint32_t receivingMask = ~0u;
     /// Bit g clear: nothing of group g is sent to this player.
@@ -163,11 +162,11 @@ public:
     std::vector<int32_t> GetPlayerIDs() const;
     std::vector<PlayerRecord> GetPlayerRecords() const { return m_Players; }
     /// The pointers last until the table changes: a message to scripts may change it.
-    PlayerRecord* FindPlayerByAddress(const SystemAddress& address);
+    PlayerRecord* FindPlayerByAddress(const NetworkKit::SystemAddress& address);
     PlayerRecord* FindPlayerByID(int32_t playerID);
-    int32_t GetPlayerIDForAddress(const SystemAddress& address) const;
+    int32_t GetPlayerIDForAddress(const NetworkKit::SystemAddress& address) const;
     /// Unassigned when the player is unknown.
-    SystemAddress GetPlayerAddress(int32_t playerID) const;
+    NetworkKit::SystemAddress GetPlayerAddress(int32_t playerID) const;
     /// Dotted text without the port; empty when the player is unknown.
     std::string GetPlayerIPAddress(int32_t playerID) const;
     /// 0 when the player is unknown.
@@ -183,19 +182,19 @@ public:
     bool IsSendingGroupEnabled(int32_t group) const;
     void SetSendingSpecific(int32_t playerID, int32_t group, bool enabled);
     void SetReceivingEnabled(int32_t playerID, int32_t group, bool enabled);
-    bool MayReceiveFrom(const SystemAddress& address, int32_t group);
-    bool MaySendTo(const SystemAddress& address, int32_t group);
+    bool MayReceiveFrom(const NetworkKit::SystemAddress& address, int32_t group);
+    bool MaySendTo(const NetworkKit::SystemAddress& address, int32_t group);
 
     /// The kit's millisecond clock.
     uint32_t GetTimestamp() const;
     /// The same in seconds.
     double GetTime() const;
 
-    NetworkPeer& GetPeer() { return *m_Peer; }
+    NetworkKit::Peer& GetPeer() { return *m_Peer; }
     /// The address this peer's own views are owned by.
-    SystemAddress GetOwnAddress() const;
+    NetworkKit::SystemAddress GetOwnAddress() const;
     /// The server's address on a client; unassigned otherwise.
-    const SystemAddress& GetServerAddress() const { return m_ServerAddress; }
+    const NetworkKit::SystemAddress& GetServerAddress() const { return m_ServerAddress; }
     NetworkViewIDAllocator& GetViewIDAllocator() { return m_ViewIDAllocator; }
 
     // Views. Each call moves the view's node to the end of the list.
@@ -221,20 +220,23 @@ public:
     void NetworkLog(const Object* context, LogFormat format, ...) const;
 
     // RPC routing, the RPC buffer, instantiation and view-id batches (NetworkRPC.cpp).
-    void RegisterRPC(const char* name, void (*handler)(const RPCParameters&));
-    void PerformRPC(const std::string& name, int32_t mode, BitStream& stream, const NetworkViewID& viewID,
+    void RegisterRPC(const char* name, NetworkKit::RpcHandler handler);
+    void PerformRPC(const std::string& name, int32_t mode, NetworkKit::BitStream& stream, const NetworkViewID& viewID,
                     int32_t group);
     void RelayReceivedRPC(const std::string& name, int32_t mode, const NetworkViewID& viewID, int32_t group,
-                          uint32_t timestamp, const SystemAddress& sender, BitStream& stream);
-    void BroadcastRPC(const std::string& name, const BitStream& stream, int32_t priority, const SystemAddress& except,
-                      std::optional<uint32_t> timestamp, int32_t group);
-    void SendRPCToTarget(const std::string& name, const PlayerRecord& player, const BitStream& stream, int32_t group);
-    void RelayRPCToPlayer(const std::string& name, const BitStream& stream, int32_t targetPlayerID);
+                          uint32_t timestamp, const NetworkKit::SystemAddress& sender, NetworkKit::BitStream& stream);
+    void BroadcastRPC(const std::string& name, const NetworkKit::BitStream& stream, int32_t priority,
+                      const NetworkKit::SystemAddress& except, std::optional<uint32_t> timestamp, int32_t group);
+    void SendRPCToTarget(const std::string& name, const PlayerRecord& player, const NetworkKit::BitStream& stream,
+                         int32_t group);
+    void RelayRPCToPlayer(const std::string& name, const NetworkKit::BitStream& stream, int32_t targetPlayerID);
     void BufferRPC(const std::string& name, int32_t playerID, const NetworkViewID& viewID, int32_t group,
-                   const BitStream& stream);
+                   const NetworkKit::BitStream& stream);
     void SendBufferedRPCs(const PlayerRecord& player);
     /// A client asks the server; the server removes the matching entries of its buffer.
     void RemoveRPCs(int32_t playerID, const NetworkViewID& viewID, uint32_t groupMask);
+    /// Registers the engine's own RPCs with the kit: instantiation, destruction and view-id batches.
+    void RegisterEngineRPCs();
     NetworkViewID AllocateViewID();
     /// The first view with the id, or null after an error.
     NetworkView* ViewIDToNetworkView(const NetworkViewID& viewID);
@@ -245,7 +247,8 @@ public:
     /// The scope index for a joining player: the first free one, or a new one.
     int32_t AllocateScopeIndex();
     Object* Instantiate(Object& prefab, const Vector3f& position, const Quaternionf& rotation, int32_t group);
-    Object* InstantiateFromStream(BitStream& stream, const SystemAddress& sender, uint32_t timestamp);
+    Object* InstantiateFromStream(NetworkKit::BitStream& stream, const NetworkKit::SystemAddress& sender,
+                                  uint32_t timestamp);
     void Destroy(const NetworkViewID& viewID);
     void DestroyPlayerObjects(int32_t playerID);
 
@@ -254,24 +257,23 @@ private:
              va_list arguments) const;
 
     bool StartPeer(int32_t maxPeers, int32_t listenPort);
-    void ResetDisconnected(bool resetSecurity);
-    void RegisterEngineRPCs();
+    void ResetDisconnected();
 
     // Dispatch of received packets, one at a time.
+    /// Copies the next packet out of the kit, so that a handler may shut the peer down under it.
     bool TakeNextPacket();
-    void ReleaseCurrentPacket();
     /// False when packet handling is to end for this frame.
-    bool DispatchPacket(NetworkPacket& packet);
-    bool OnConnectionAccepted(const SystemAddress& sender);
-    void OnNewIncomingConnection(const SystemAddress& sender);
-    void OnConnectionEnded(NetworkMessageID reason, const SystemAddress& sender);
-    void OnFailedToConnect(NetworkMessageID reason, const char* message);
-    void HandleStateUpdate(BitStream& stream, const SystemAddress& sender);
-    void HandleClientInit(uint32_t version, const SystemAddress& sender);
-    void HandleSetPlayerID(BitStream& stream, const SystemAddress& sender);
-    void HandleRemoveRPCs(BitStream& stream, const SystemAddress& sender);
-    void ClientDisconnected(const SystemAddress& address);
-    void ServerDisconnected(NetworkMessageID reason);
+    bool DispatchPacket();
+    bool OnConnectionAccepted(const NetworkKit::SystemAddress& sender);
+    bool OnNewIncomingConnection(const NetworkKit::SystemAddress& sender);
+    void OnConnectionEnded(NetworkKit::MessageId reason, const NetworkKit::SystemAddress& sender);
+    void OnFailedToConnect(NetworkKit::MessageId reason, const char* message);
+    void HandleStateUpdate(NetworkKit::BitStream& stream, const NetworkKit::SystemAddress& sender);
+    void HandleClientInit(uint32_t version, const NetworkKit::SystemAddress& sender);
+    void HandleSetPlayerID(NetworkKit::BitStream& stream, const NetworkKit::SystemAddress& sender);
+    void HandleRemoveRPCs(NetworkKit::BitStream& stream, const NetworkKit::SystemAddress& sender);
+    void ClientDisconnected(const NetworkKit::SystemAddress& address);
+    void ServerDisconnected(NetworkKit::MessageId reason);
     void SendStatePass();
 
     bool m_MessageQueueRunning = true;
@@ -283,11 +285,14 @@ private:
     /// The last id a server handed out; ids go 1, 2, 3, ... in order of connection.
     int32_t m_HighestPlayerID = 0;
     int32_t m_MinimumAllocatableViewIDs = 100;
-    std::unique_ptr<NetworkPeer> m_Peer;
-    NetworkPacket* m_Packet = nullptr;
+    std::unique_ptr<NetworkKit::Peer> m_Peer;
+    /// The packet being handled, copied out of the kit, and its sender.
+    std::vector<uint8_t> m_PacketBytes;
+    NetworkKit::SystemAddress m_PacketSender;
+    bool m_HasPacket = false;
     int32_t m_LevelPrefix = 0;
     /// On a client the server's address, once the server accepted the connection.
-    SystemAddress m_ServerAddress;
+    NetworkKit::SystemAddress m_ServerAddress;
     std::string m_ConnectPassword;
     std::vector<BufferedRPC> m_RPCBuffer;
     List<NetworkView> m_SynchronizedViews;
@@ -307,6 +312,8 @@ private:
 
     /// Grows each time the peer is shut down or started, so that a handler which outlives its link can tell.
     uint32_t m_LinkGeneration = 0;
+    /// The views of the state pass under way, by instance id, kept for its capacity.
+    std::vector<int32_t> m_ViewsInPass;
     /// Set while `Disconnect` tells the scripts, so that one of them disconnecting again sends no second message.
     bool m_IsNotifyingDisconnect = false;
 };

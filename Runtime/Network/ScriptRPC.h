@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Runtime/Mono/MonoTypes.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Script RPCs: checking a call against the declaration of the method it names, packing its arguments, and on arrival
+// unpacking them by the receiving method's signature and invoking it. A method takes part only when its class marks it
+// with the RPC attribute.
+//
+// Every failure is logged as an error with the context object (the network view) and stops the call; nothing is sent
+// for a call that fails its checks. Main thread only.
+
+namespace Vorna {
+
+class BitStream;
+class GameObject;
+class MonoBehaviour;
+class NetworkViewID;
+class Object;
+struct SystemAddress;
+
+/// Strings travel through the kit's string compressor with this limit, which keeps at most one byte less.
+inline constexpr uint32_t kMaxRPCStringLength = 4096;
+
+enum class RPCMethodLookup { Failed = -1, NotDeclared = 0, Found = 1 };
+
+/// Whether the script declares the method, and may receive it.
+RPCMethodLookup FindRPCMethod(const Object& script, std::string_view name, MonoMethod*& method, const Object* context);
+
+/// Checks the arguments against every script of the object that declares the method, and writes them once.
+bool PackRPC(GameObject& gameObject, std::string_view name, BitStream& stream, MonoArray* arguments,
+             const Object* context);
+
+/// With `write` false only the checks run.
+bool PackRPCArguments(MonoMethod* method, BitStream& stream, MonoArray* arguments, const Object* context, bool write);
+
+/// A string of 4096 bytes or more is reported, and sent cut to its first 4095 bytes.
+bool WriteRPCString(BitStream& stream, MonoString* text);
+/// False, with null, when the string does not decode.
+bool ReadRPCString(BitStream& stream, MonoString*& text);
+
+/// Runs the method on every script of the object that declares it, each reading the same arguments from the stream's
+/// present position. The timestamp is in the local clock's milliseconds.
+bool ReceiveRPC(GameObject& gameObject, std::string_view name, BitStream& stream, const SystemAddress& sender,
+                const NetworkViewID& viewID, uint32_t timestamp, const Object* context);
+
+bool UnpackAndInvokeRPC(MonoBehaviour& script, MonoMethod* method, BitStream& stream, const SystemAddress& sender,
+                        const NetworkViewID& viewID, uint32_t timestamp, const Object* context);
+
+} // namespace Vorna
