@@ -53,7 +53,7 @@ RPCType Classify(MonoType* type)
 {
     if (mono_type_is_byref(type))
         return RPCType::Unsupported;
-    switch (static_cast<MonoTypeCode>(mono_type_get_type(type))) {
+    switch (mono_type_get_type(type)) {
     case MonoTypeCode::Boolean: return RPCType::Bool;
     case MonoTypeCode::Int32: return RPCType::Int;
     case MonoTypeCode::Single: return RPCType::Float;
@@ -109,7 +109,7 @@ private:
     std::span<ArgumentSlot> m_Slots;
 };
 
-void WriteArgument(BitStreamPacker& packer, BitStream& stream, RPCType type, MonoObject* argument)
+void WriteArgument(BitStreamPacker& packer, NetworkKit::BitStream& stream, RPCType type, MonoObject* argument)
 {
     void* value = mono_object_unbox(argument);
     switch (type) {
@@ -139,17 +139,16 @@ bool ArgumentMatches(MonoType* parameter, MonoObject* argument)
 {
     MonoClass* argumentClass = mono_object_get_class(argument);
     MonoType* argumentType = mono_class_get_type(argumentClass);
-    const int32_t parameterCode = mono_type_get_type(parameter);
-    if (parameterCode != mono_type_get_type(argumentType))
+    const MonoTypeCode code = mono_type_get_type(parameter);
+    if (code != mono_type_get_type(argumentType))
         return false;
-    const auto code = static_cast<MonoTypeCode>(parameterCode);
     if (code == MonoTypeCode::ValueType || code == MonoTypeCode::Vector)
         return argumentClass == mono_class_from_mono_type(parameter);
     return true;
 }
 
 /// Null when the array holds too few bytes, or the count is negative.
-MonoArray* ReadBytes(BitStreamPacker& packer, BitStream& stream)
+MonoArray* ReadBytes(BitStreamPacker& packer, NetworkKit::BitStream& stream)
 {
     int32_t count = 0;
     packer.Serialize(count);
@@ -162,8 +161,8 @@ MonoArray* ReadBytes(BitStreamPacker& packer, BitStream& stream)
 
 /// Fills a pointer for each parameter. False when a parameter has a type that no RPC carries, or a byte array's
 /// count does not fit the stream.
-bool ReadArgumentValues(MonoMethod* method, BitStreamPacker& packer, BitStream& stream, ArgumentArena& arena,
-                        std::span<void*> pointers, const NetworkMessageInfo& info)
+bool ReadArgumentValues(MonoMethod* method, BitStreamPacker& packer, NetworkKit::BitStream& stream,
+                        ArgumentArena& arena, std::span<void*> pointers, const NetworkMessageInfo& info)
 {
     bool matched = true;
     for (uint32_t i = 0; i < pointers.size(); ++i) {
@@ -200,7 +199,8 @@ std::vector<int32_t> CollectScriptIDs(const GameObject& gameObject)
 {
     std::vector<int32_t> scripts;
     for (size_t i = 0; i < gameObject.GetComponentCount(); ++i) {
-        if (Component* component = gameObject.GetComponentAtIndex(i); component && component->IsDerivedFrom(MonoBehaviour::kClassID))
+        if (Component* component = gameObject.GetComponentAtIndex(i);
+            component && component->IsDerivedFrom(MonoBehaviour::kClassID))
             scripts.push_back(component->GetInstanceID());
     }
     return scripts;
@@ -227,17 +227,18 @@ RPCMethodLookup FindRPCMethod(const Object& script, std::string_view name, MonoM
         return RPCMethodLookup::Failed;
     }
     if (!CustomAttributes(mono_custom_attrs_from_method(found)).Has(GetCommonScriptingClasses().rpc)) {
-        LogError(FormatString("RPC call failed because the function '%.*s' in '%s' does not have the RPC attribute. You "
-                              "need to add the RPC attribute in front of the function declaration",
-                              static_cast<int>(name.size()), name.data(), monoScript->GetScriptClassName().c_str()),
-                 context);
+        LogError(
+            FormatString("RPC call failed because the function '%.*s' in '%s' does not have the RPC attribute. You "
+                         "need to add the RPC attribute in front of the function declaration",
+                         static_cast<int>(name.size()), name.data(), monoScript->GetScriptClassName().c_str()),
+            context);
         return RPCMethodLookup::Failed;
     }
     method = found;
     return RPCMethodLookup::Found;
 }
 
-bool PackRPC(GameObject& gameObject, std::string_view name, BitStream& stream, MonoArray* arguments,
+bool PackRPC(GameObject& gameObject, std::string_view name, NetworkKit::BitStream& stream, MonoArray* arguments,
              const Object* context)
 {
     bool declared = false;
@@ -264,7 +265,8 @@ bool PackRPC(GameObject& gameObject, std::string_view name, BitStream& stream, M
     return declared;
 }
 
-bool PackRPCArguments(MonoMethod* method, BitStream& stream, MonoArray* arguments, const Object* context, bool write)
+bool PackRPCArguments(MonoMethod* method, NetworkKit::BitStream& stream, MonoArray* arguments, const Object* context,
+                      bool write)
 {
     const std::span<MonoObject*> supplied = GetMonoArrayElements<MonoObject*>(arguments);
     const size_t n = supplied.size();
@@ -293,9 +295,9 @@ bool PackRPCArguments(MonoMethod* method, BitStream& stream, MonoArray* argument
         }
         MonoObject* argument = supplied[i];
         if (!argument) {
-            LogError(FormatString("Sending RPC failed because '%s' parameter %d was null", methodName,
-                                  static_cast<int>(i)),
-                     context);
+            LogError(
+                FormatString("Sending RPC failed because '%s' parameter %d was null", methodName, static_cast<int>(i)),
+                context);
             return false;
         }
         if (!ArgumentMatches(parameter, argument)) {
@@ -318,7 +320,7 @@ bool PackRPCArguments(MonoMethod* method, BitStream& stream, MonoArray* argument
     return true;
 }
 
-bool WriteRPCString(BitStream& stream, MonoString* text)
+bool WriteRPCString(NetworkKit::BitStream& stream, MonoString* text)
 {
     const std::string bytes = MonoStringToString(text);
     if (bytes.size() >= NetworkKit::kScriptStringCharacterLimit)
@@ -327,7 +329,7 @@ bool WriteRPCString(BitStream& stream, MonoString* text)
     return true;
 }
 
-bool ReadRPCString(BitStream& stream, MonoString*& text)
+bool ReadRPCString(NetworkKit::BitStream& stream, MonoString*& text)
 {
     std::string bytes;
     if (!NetworkKit::DecodeString(bytes, NetworkKit::kScriptStringCharacterLimit, stream)) {
@@ -338,8 +340,9 @@ bool ReadRPCString(BitStream& stream, MonoString*& text)
     return true;
 }
 
-bool ReceiveRPC(GameObject& gameObject, std::string_view name, BitStream& stream, const SystemAddress& sender,
-                const NetworkViewID& viewID, uint32_t timestamp, const Object* context)
+bool ReceiveRPC(GameObject& gameObject, std::string_view name, NetworkKit::BitStream& stream,
+                const NetworkKit::SystemAddress& sender, const NetworkViewID& viewID, uint32_t timestamp,
+                const Object* context)
 {
     // A script may destroy any object, its own included, so each is found again by its id.
     const PPtr<GameObject> owner(&gameObject);
@@ -371,10 +374,13 @@ bool ReceiveRPC(GameObject& gameObject, std::string_view name, BitStream& stream
     return declared;
 }
 
-bool UnpackAndInvokeRPC(MonoBehaviour& script, MonoMethod* method, BitStream& stream, const SystemAddress& sender,
-                        const NetworkViewID& viewID, uint32_t timestamp, const Object* context)
+bool UnpackAndInvokeRPC(MonoBehaviour& script, MonoMethod* method, NetworkKit::BitStream& stream,
+                        const NetworkKit::SystemAddress& sender, const NetworkViewID& viewID, uint32_t timestamp,
+                        const Object* context)
 {
-    const NetworkMessageInfo info{static_cast<double>(timestamp) / 1000.0, GetNetworkManager().GetPlayerIDForAddress(sender), viewID};
+    const NetworkManager* manager = FindNetworkManager();
+    const NetworkMessageInfo info{static_cast<double>(timestamp) / 1000.0,
+                                  manager ? manager->GetPlayerIDForAddress(sender) : -1, viewID};
     const uint32_t count = GetParameterCount(method);
     ArgumentArena arena(count);
     std::vector<void*> pointers(count);
@@ -384,8 +390,7 @@ bool UnpackAndInvokeRPC(MonoBehaviour& script, MonoMethod* method, BitStream& st
         MonoScript* monoScript = script.GetScript().Get();
         LogError(FormatString("Failed to invoke arriving RPC method because the parameters didn't match the function "
                               "declaration. '%s' of '%s'.",
-                              mono_method_get_name(method),
-                              monoScript ? monoScript->GetScriptClassName().c_str() : ""),
+                              mono_method_get_name(method), monoScript ? monoScript->GetScriptClassName().c_str() : ""),
                  context);
         return false;
     }
