@@ -24,14 +24,17 @@ constexpr uint32_t MaxOfBits(int bits)
     return (1u << bits) - 1;
 }
 
-void WriteNumber(BitStream& stream, uint32_t value, int bits)
+// The low `bits` bits of the value, in the kit's order: low byte first.
+void WriteNumber(NetworkKit::BitStream& stream, uint32_t value, int bits)
 {
-    stream.WriteBits(value, bits);
+    stream.WriteBits(reinterpret_cast<const uint8_t*>(&value), size_t(bits));
 }
 
-bool ReadNumber(BitStream& stream, uint32_t& value, int bits)
+uint32_t ReadNumber(NetworkKit::BitStream& stream, int bits)
 {
-    return stream.ReadBits(value, bits);
+    uint32_t value = 0;
+    stream.ReadBits(reinterpret_cast<uint8_t*>(&value), size_t(bits));
+    return value;
 }
 
 } // namespace
@@ -81,7 +84,7 @@ std::string NetworkViewID::ToString() const
     return text;
 }
 
-void NetworkViewID::Write(BitStream& stream) const
+void NetworkViewID::Write(NetworkKit::BitStream& stream) const
 {
     if (!HasWireForm()) {
         NetworkViewID().Write(stream);
@@ -106,11 +109,11 @@ void NetworkViewID::Write(BitStream& stream) const
     WriteNumber(stream, m_ID, isShort ? kShortSceneIDBits : kLongSceneIDBits);
 }
 
-bool NetworkViewID::Read(BitStream& stream)
+bool NetworkViewID::Read(NetworkKit::BitStream& stream)
 {
     *this = NetworkViewID();
     const auto unread = [&stream] { return stream.GetNumberOfUnreadBits(); };
-    if (unread() < kShortFormBits)
+    if (unread() < size_t(kShortFormBits))
         return false;
 
     bool isLong = false;
@@ -121,9 +124,8 @@ bool NetworkViewID::Read(BitStream& stream)
         stream.ReadBit(isReserved);
         formBits = isReserved ? kReservedFormBits : kLongFormBits;
         // The two bits just read belong to the form.
-        if (unread() + 2 < formBits) {
+        if (unread() + 2 < size_t(formBits))
             return false;
-        }
     }
 
     bool isAllocated = false;
@@ -135,17 +137,14 @@ bool NetworkViewID::Read(BitStream& stream)
         return true;
     }
 
+    // The length was checked above, so the reads below cannot run short.
     const bool isShort = formBits == kShortFormBits;
-    uint32_t id = 0;
     if (isAllocated) {
-        ReadNumber(stream, id, isShort ? kShortAllocatedIDBits : kLongAllocatedIDBits);
-        SetAllocatedID(id);
+        SetAllocatedID(ReadNumber(stream, isShort ? kShortAllocatedIDBits : kLongAllocatedIDBits));
         return true;
     }
-    uint32_t prefix = 0;
-    ReadNumber(stream, prefix, isShort ? kShortLevelPrefixBits : kLongLevelPrefixBits);
-    ReadNumber(stream, id, isShort ? kShortSceneIDBits : kLongSceneIDBits);
-    SetSceneID(id);
+    const uint32_t prefix = ReadNumber(stream, isShort ? kShortLevelPrefixBits : kLongLevelPrefixBits);
+    SetSceneID(ReadNumber(stream, isShort ? kShortSceneIDBits : kLongSceneIDBits));
     m_LevelPrefix = int32_t(prefix);
     return true;
 }

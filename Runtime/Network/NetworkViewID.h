@@ -7,7 +7,9 @@
 
 namespace Vorna {
 
+namespace NetworkKit {
 class BitStream;
+}
 
 /// The address of a `NetworkView` on the wire. A scene id is fixed when its level is built and qualified at run time
 /// by the level prefix; an allocated id comes from a batch that the server granted. The all-zero value (allocated id
@@ -45,9 +47,9 @@ public:
     std::string ToString() const;
 
     /// 16 bits for small ids, 32 for the rest. An id without a wire form is written as unassigned.
-    void Write(BitStream& stream) const;
+    void Write(NetworkKit::BitStream& stream) const;
     /// False, leaving the id unassigned, when the stream ends before the id does.
-    bool Read(BitStream& stream);
+    bool Read(NetworkKit::BitStream& stream);
 
     /// The level prefix is applied at run time and not stored.
     template <class Visitor> void Transfer(Visitor& transfer)

@@ -126,7 +126,7 @@ void WriteArgument(BitStreamPacker& packer, BitStream& stream, RPCType type, Mon
         const std::span<uint8_t> elements = GetMonoArrayElements<uint8_t>(bytes);
         int32_t count = static_cast<int32_t>(elements.size());
         packer.Serialize(count);
-        packer.Serialize(elements.data(), elements.size());
+        packer.Serialize(elements.data(), count);
         break;
     }
     case RPCType::MessageInfo:
@@ -153,10 +153,10 @@ MonoArray* ReadBytes(BitStreamPacker& packer, BitStream& stream)
 {
     int32_t count = 0;
     packer.Serialize(count);
-    if (!packer.IsOk() || count < 0 || static_cast<uint64_t>(count) * 8 > stream.GetUnreadBitCount())
+    if (!packer.IsOk() || count < 0 || static_cast<uint64_t>(count) * 8 > stream.GetNumberOfUnreadBits())
         return nullptr;
     MonoArray* bytes = CreateMonoArray(static_cast<size_t>(count), GetCommonScriptingClasses().byte);
-    packer.Serialize(GetMonoArrayElements<uint8_t>(bytes).data(), static_cast<size_t>(count));
+    packer.Serialize(GetMonoArrayElements<uint8_t>(bytes).data(), count);
     return bytes;
 }
 
@@ -200,7 +200,7 @@ std::vector<int32_t> CollectScriptIDs(const GameObject& gameObject)
 {
     std::vector<int32_t> scripts;
     for (size_t i = 0; i < gameObject.GetComponentCount(); ++i) {
-        if (Component* component = gameObject.GetComponentAtIndex(i); component && component->Is<MonoBehaviour>())
+        if (Component* component = gameObject.GetComponentAtIndex(i); component && component->IsDerivedFrom(MonoBehaviour::kClassID))
             scripts.push_back(component->GetInstanceID());
     }
     return scripts;
@@ -211,7 +211,7 @@ std::vector<int32_t> CollectScriptIDs(const GameObject& gameObject)
 RPCMethodLookup FindRPCMethod(const Object& script, std::string_view name, MonoMethod*& method, const Object* context)
 {
     method = nullptr;
-    const MonoBehaviour* behaviour = script.As<MonoBehaviour>();
+    const auto* behaviour = dynamic_pptr_cast<const MonoBehaviour*>(&script);
     if (!behaviour) {
         LogError("RPC call failed because the observed object is not a script.", context);
         return RPCMethodLookup::Failed;
@@ -243,7 +243,7 @@ bool PackRPC(GameObject& gameObject, std::string_view name, BitStream& stream, M
     bool declared = false;
     for (size_t i = 0; i < gameObject.GetComponentCount(); ++i) {
         Component* component = gameObject.GetComponentAtIndex(i);
-        if (!component || !component->Is<MonoBehaviour>())
+        if (!component || !component->IsDerivedFrom(MonoBehaviour::kClassID))
             continue;
         MonoMethod* method = nullptr;
         switch (FindRPCMethod(*component, name, method, context)) {
@@ -321,15 +321,16 @@ bool PackRPCArguments(MonoMethod* method, BitStream& stream, MonoArray* argument
 bool WriteRPCString(BitStream& stream, MonoString* text)
 {
     const std::string bytes = MonoStringToString(text);
-    if (bytes.size() >= kMaxRPCStringLength)
+    if (bytes.size() >= NetworkKit::kScriptStringCharacterLimit)
         LogError("Strings sent via RPC calls may not be larger than 4096 UTF8 characters");
-    return EncodeString(stream, bytes, kMaxRPCStringLength);
+    NetworkKit::EncodeString(bytes, NetworkKit::kScriptStringCharacterLimit, stream);
+    return true;
 }
 
 bool ReadRPCString(BitStream& stream, MonoString*& text)
 {
     std::string bytes;
-    if (!DecodeString(stream, bytes, kMaxRPCStringLength)) {
+    if (!NetworkKit::DecodeString(bytes, NetworkKit::kScriptStringCharacterLimit, stream)) {
         text = nullptr;
         return false;
     }

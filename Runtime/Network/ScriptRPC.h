@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/NetworkKit/BitStream.h"
+#include "Platform/NetworkKit/SystemAddress.h"
 #include "Runtime/Mono/MonoTypes.h"
 
 #include <cstdint>
@@ -15,15 +17,13 @@
 
 namespace Vorna {
 
-class BitStream;
 class GameObject;
 class MonoBehaviour;
 class NetworkViewID;
 class Object;
-struct SystemAddress;
 
-/// Strings travel through the kit's string compressor with this limit, which keeps at most one byte less.
-inline constexpr uint32_t kMaxRPCStringLength = 4096;
+using NetworkKit::BitStream;
+using NetworkKit::SystemAddress;
 
 enum class RPCMethodLookup { Failed = -1, NotDeclared = 0, Found = 1 };
 
