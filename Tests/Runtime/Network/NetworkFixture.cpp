@@ -37,9 +37,11 @@ void ConnectionListener::InitializeClass()
 VORNA_REGISTER_CLASS(ConnectionListener);
 
 NetworkFixture::NetworkFixture()
-    : server(GetNetworkManager()), client(MakeObject<NetworkManager>()),
+    : server(GetNetworkManager()),
+      client(MakeObject<NetworkManager>()),
       listener(*MakeGameObject<ConnectionListener>("Listener").QueryComponent<ConnectionListener>())
-{}
+{
+}
 
 NetworkFixture::~NetworkFixture()
 {
