@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/NetworkKit/SystemAddress.h"
+#include "Platform/NetworkKit/NetworkKit.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Network/NetworkViewID.h"
@@ -12,10 +12,20 @@
 
 namespace Vorna {
 
-class BitStream;
 struct MonoArray;
 struct NetworkMessageInfo;
-struct RPCParameters;
+
+/// The low three bits that every RPC carries: the audience in bits 0-1, and in bit 2 whether the server keeps the call
+/// for players who join later.
+enum class RPCAudience : int32_t { Server = 0, Others = 1, All = 2, Target = 3 };
+inline constexpr int32_t kRPCAudienceMask = 3;
+inline constexpr int32_t kRPCBufferedFlag = 4;
+inline constexpr size_t kRPCModeBits = 3;
+
+inline RPCAudience GetRPCAudience(int32_t mode)
+{
+    return RPCAudience(mode & kRPCAudienceMask);
+}
 
 /// The component that makes a game object take part in a networked game. It carries the object's view id, names the
 /// one component whose state is synchronised and how that state travels, limits which players receive it (scope) and
@@ -68,25 +78,25 @@ public:
     void ResetInitialStateAndOwner();
 
     /// An address whose IP is 0 while the owner is not known.
-    const SystemAddress& GetOwnerAddress() const { return m_OwnerAddress; }
+    const NetworkKit::SystemAddress& GetOwnerAddress() const { return m_OwnerAddress; }
 
     /// Sends the observed state to the players that `target` and `broadcast` choose: everyone but `target`, or only
     /// `target`. Those that have not had the initial state get it in full.
-    void SendState(const SystemAddress& target, bool broadcast);
+    void SendState(const NetworkKit::SystemAddress& target, bool broadcast);
     void SendStateToAllButOwner() { SendState(m_OwnerAddress, true); }
     /// Writes a whole state message into `stream`. `newState` collects the values for delta compression, against the
     /// previous state's bytes; without it every value is written in full. True when a value changed.
-    bool PackState(BitStream& stream, std::vector<uint8_t>* newState, const uint8_t* previousState,
+    bool PackState(NetworkKit::BitStream& stream, std::vector<uint8_t>* newState, const uint8_t* previousState,
                    int32_t previousSize, StateMessage message);
     /// Applies a state message; `stream` stands after the view id.
-    void ReceiveState(BitStream& stream, const NetworkMessageInfo& info, StateMessage message);
+    void ReceiveState(NetworkKit::BitStream& stream, const NetworkMessageInfo& info, StateMessage message);
 
     /// Sends a script RPC. `mode` holds the audience in bits 0-1 and the buffered flag in bit 2.
     void SendRPC(std::string_view name, int32_t mode, MonoArray* arguments);
     /// Sends a script RPC to one player, through the server when this client is not connected to it.
     void SendTargetedRPC(std::string_view name, int32_t playerIndex, MonoArray* arguments);
     /// Where the kit delivers every script RPC.
-    static void ReceiveRPC(const RPCParameters& parameters);
+    static void ReceiveRPC(const NetworkKit::RpcParameters& parameters);
 
 private:
     friend class NetworkManager;
@@ -100,7 +110,8 @@ private:
     StateSynchronization m_StateSynchronization = StateSynchronization::ReliableDeltaCompressed;
     PPtr<Component> m_Observed;
 
-    SystemAddress m_OwnerAddress;
+    // Its IP is 0 until an owner is known.
+    NetworkKit::SystemAddress m_OwnerAddress{.binaryAddress = 0};
     int32_t m_Group = 0;
     std::vector<uint8_t> m_LastSentState;
     std::vector<uint8_t> m_LastReceivedState;
