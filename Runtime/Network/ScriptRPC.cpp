@@ -53,7 +53,7 @@ RPCType Classify(MonoType* type)
 {
     if (mono_type_is_byref(type))
         return RPCType::Unsupported;
-    switch (static_cast<MonoTypeCode>(mono_type_get_type(type))) {
+    switch (mono_type_get_type(type)) {
     case MonoTypeCode::Boolean: return RPCType::Bool;
     case MonoTypeCode::Int32: return RPCType::Int;
     case MonoTypeCode::Single: return RPCType::Float;
@@ -109,7 +109,7 @@ private:
     std::span<ArgumentSlot> m_Slots;
 };
 
-void WriteArgument(BitStreamPacker& packer, BitStream& stream, RPCType type, MonoObject* argument)
+void WriteArgument(BitStreamPacker& packer, NetworkKit::BitStream& stream, RPCType type, MonoObject* argument)
 {
     void* value = mono_object_unbox(argument);
     switch (type) {
@@ -126,7 +126,7 @@ void WriteArgument(BitStreamPacker& packer, BitStream& stream, RPCType type, Mon
         const std::span<uint8_t> elements = GetMonoArrayElements<uint8_t>(bytes);
         int32_t count = static_cast<int32_t>(elements.size());
         packer.Serialize(count);
-        packer.Serialize(elements.data(), elements.size());
+        packer.Serialize(elements.data(), count);
         break;
     }
     case RPCType::MessageInfo:
@@ -139,31 +139,30 @@ bool ArgumentMatches(MonoType* parameter, MonoObject* argument)
 {
     MonoClass* argumentClass = mono_object_get_class(argument);
     MonoType* argumentType = mono_class_get_type(argumentClass);
-    const int32_t parameterCode = mono_type_get_type(parameter);
-    if (parameterCode != mono_type_get_type(argumentType))
+    const MonoTypeCode code = mono_type_get_type(parameter);
+    if (code != mono_type_get_type(argumentType))
         return false;
-    const auto code = static_cast<MonoTypeCode>(parameterCode);
     if (code == MonoTypeCode::ValueType || code == MonoTypeCode::Vector)
         return argumentClass == mono_class_from_mono_type(parameter);
     return true;
 }
 
 /// Null when the array holds too few bytes, or the count is negative.
-MonoArray* ReadBytes(BitStreamPacker& packer, BitStream& stream)
+MonoArray* ReadBytes(BitStreamPacker& packer, NetworkKit::BitStream& stream)
 {
     int32_t count = 0;
     packer.Serialize(count);
-    if (!packer.IsOk() || count < 0 || static_cast<uint64_t>(count) * 8 > stream.GetUnreadBitCount())
+    if (!packer.IsOk() || count < 0 || static_cast<uint64_t>(count) * 8 > stream.GetNumberOfUnreadBits())
         return nullptr;
     MonoArray* bytes = CreateMonoArray(static_cast<size_t>(count), GetCommonScriptingClasses().byte);
-    packer.Serialize(GetMonoArrayElements<uint8_t>(bytes).data(), static_cast<size_t>(count));
+    packer.Serialize(GetMonoArrayElements<uint8_t>(bytes).data(), count);
     return bytes;
 }
 
 /// Fills a pointer for each parameter. False when a parameter has a type that no RPC carries, or a byte array's
 /// count does not fit the stream.
-bool ReadArgumentValues(MonoMethod* method, BitStreamPacker& packer, BitStream& stream, ArgumentArena& arena,
-                        std::span<void*> pointers, const NetworkMessageInfo& info)
+bool ReadArgumentValues(MonoMethod* method, BitStreamPacker& packer, NetworkKit::BitStream& stream,
+                        ArgumentArena& arena, std::span<void*> pointers, const NetworkMessageInfo& info)
 {
     bool matched = true;
     for (uint32_t i = 0; i < pointers.size(); ++i) {
@@ -200,7 +199,8 @@ std::vector<int32_t> CollectScriptIDs(const GameObject& gameObject)
 {
     std::vector<int32_t> scripts;
     for (size_t i = 0; i < gameObject.GetComponentCount(); ++i) {
-        if (Component* component = gameObject.GetComponentAtIndex(i); component && component->Is<MonoBehaviour>())
+        if (Component* component = gameObject.GetComponentAtIndex(i);
+            component && component->IsDerivedFrom(MonoBehaviour::kClassID))
             scripts.push_back(component->GetInstanceID());
     }
     return scripts;
@@ -211,7 +211,7 @@ std::vector<int32_t> CollectScriptIDs(const GameObject& gameObject)
 RPCMethodLookup FindRPCMethod(const Object& script, std::string_view name, MonoMethod*& method, const Object* context)
 {
     method = nullptr;
-    const MonoBehaviour* behaviour = script.As<MonoBehaviour>();
+    const auto* behaviour = dynamic_pptr_cast<const MonoBehaviour*>(&script);
     if (!behaviour) {
         LogError("RPC call failed because the observed object is not a script.", context);
         return RPCMethodLookup::Failed;
@@ -227,23 +227,24 @@ RPCMethodLookup FindRPCMethod(const Object& script, std::string_view name, MonoM
         return RPCMethodLookup::Failed;
     }
     if (!CustomAttributes(mono_custom_attrs_from_method(found)).Has(GetCommonScriptingClasses().rpc)) {
-        LogError(FormatString("RPC call failed because the function '%.*s' in '%s' does not have the RPC attribute. You "
-                              "need to add the RPC attribute in front of the function declaration",
-                              static_cast<int>(name.size()), name.data(), monoScript->GetScriptClassName().c_str()),
-                 context);
+        LogError(
+            FormatString("RPC call failed because the function '%.*s' in '%s' does not have the RPC attribute. You "
+                         "need to add the RPC attribute in front of the function declaration",
+                         static_cast<int>(name.size()), name.data(), monoScript->GetScriptClassName().c_str()),
+            context);
         return RPCMethodLookup::Failed;
     }
     method = found;
     return RPCMethodLookup::Found;
 }
 
-bool PackRPC(GameObject& gameObject, std::string_view name, BitStream& stream, MonoArray* arguments,
+bool PackRPC(GameObject& gameObject, std::string_view name, NetworkKit::BitStream& stream, MonoArray* arguments,
              const Object* context)
 {
     bool declared = false;
     for (size_t i = 0; i < gameObject.GetComponentCount(); ++i) {
         Component* component = gameObject.GetComponentAtIndex(i);
-        if (!component || !component->Is<MonoBehaviour>())
+        if (!component || !component->IsDerivedFrom(MonoBehaviour::kClassID))
             continue;
         MonoMethod* method = nullptr;
         switch (FindRPCMethod(*component, name, method, context)) {
@@ -264,7 +265,8 @@ bool PackRPC(GameObject& gameObject, std::string_view name, BitStream& stream, M
     return declared;
 }
 
-bool PackRPCArguments(MonoMethod* method, BitStream& stream, MonoArray* arguments, const Object* context, bool write)
+bool PackRPCArguments(MonoMethod* method, NetworkKit::BitStream& stream, MonoArray* arguments, const Object* context,
+                      bool write)
 {
     const std::span<MonoObject*> supplied = GetMonoArrayElements<MonoObject*>(arguments);
     const size_t n = supplied.size();
@@ -293,9 +295,9 @@ bool PackRPCArguments(MonoMethod* method, BitStream& stream, MonoArray* argument
         }
         MonoObject* argument = supplied[i];
         if (!argument) {
-            LogError(FormatString("Sending RPC failed because '%s' parameter %d was null", methodName,
-                                  static_cast<int>(i)),
-                     context);
+            LogError(
+                FormatString("Sending RPC failed because '%s' parameter %d was null", methodName, static_cast<int>(i)),
+                context);
             return false;
         }
         if (!ArgumentMatches(parameter, argument)) {
@@ -318,18 +320,19 @@ bool PackRPCArguments(MonoMethod* method, BitStream& stream, MonoArray* argument
     return true;
 }
 
-bool WriteRPCString(BitStream& stream, MonoString* text)
+bool WriteRPCString(NetworkKit::BitStream& stream, MonoString* text)
 {
     const std::string bytes = MonoStringToString(text);
-    if (bytes.size() >= kMaxRPCStringLength)
+    if (bytes.size() >= NetworkKit::kScriptStringCharacterLimit)
         LogError("Strings sent via RPC calls may not be larger than 4096 UTF8 characters");
-    return EncodeString(stream, bytes, kMaxRPCStringLength);
+    NetworkKit::EncodeString(bytes, NetworkKit::kScriptStringCharacterLimit, stream);
+    return true;
 }
 
-bool ReadRPCString(BitStream& stream, MonoString*& text)
+bool ReadRPCString(NetworkKit::BitStream& stream, MonoString*& text)
 {
     std::string bytes;
-    if (!DecodeString(stream, bytes, kMaxRPCStringLength)) {
+    if (!NetworkKit::DecodeString(bytes, NetworkKit::kScriptStringCharacterLimit, stream)) {
         text = nullptr;
         return false;
     }
@@ -337,8 +340,9 @@ bool ReadRPCString(BitStream& stream, MonoString*& text)
     return true;
 }
 
-bool ReceiveRPC(GameObject& gameObject, std::string_view name, BitStream& stream, const SystemAddress& sender,
-                const NetworkViewID& viewID, uint32_t timestamp, const Object* context)
+bool ReceiveRPC(GameObject& gameObject, std::string_view name, NetworkKit::BitStream& stream,
+                const NetworkKit::SystemAddress& sender, const NetworkViewID& viewID, uint32_t timestamp,
+                const Object* context)
 {
     // A script may destroy any object, its own included, so each is found again by its id.
     const PPtr<GameObject> owner(&gameObject);
@@ -370,10 +374,13 @@ bool ReceiveRPC(GameObject& gameObject, std::string_view name, BitStream& stream
     return declared;
 }
 
-bool UnpackAndInvokeRPC(MonoBehaviour& script, MonoMethod* method, BitStream& stream, const SystemAddress& sender,
-                        const NetworkViewID& viewID, uint32_t timestamp, const Object* context)
+bool UnpackAndInvokeRPC(MonoBehaviour& script, MonoMethod* method, NetworkKit::BitStream& stream,
+                        const NetworkKit::SystemAddress& sender, const NetworkViewID& viewID, uint32_t timestamp,
+                        const Object* context)
 {
-    const NetworkMessageInfo info{static_cast<double>(timestamp) / 1000.0, GetNetworkManager().GetPlayerIDForAddress(sender), viewID};
+    const NetworkManager* manager = FindNetworkManager();
+    const NetworkMessageInfo info{static_cast<double>(timestamp) / 1000.0,
+                                  manager ? manager->GetPlayerIDForAddress(sender) : -1, viewID};
     const uint32_t count = GetParameterCount(method);
     ArgumentArena arena(count);
     std::vector<void*> pointers(count);
@@ -383,8 +390,7 @@ bool UnpackAndInvokeRPC(MonoBehaviour& script, MonoMethod* method, BitStream& st
         MonoScript* monoScript = script.GetScript().Get();
         LogError(FormatString("Failed to invoke arriving RPC method because the parameters didn't match the function "
                               "declaration. '%s' of '%s'.",
-                              mono_method_get_name(method),
-                              monoScript ? monoScript->GetScriptClassName().c_str() : ""),
+                              mono_method_get_name(method), monoScript ? monoScript->GetScriptClassName().c_str() : ""),
                  context);
         return false;
     }

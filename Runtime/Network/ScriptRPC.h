@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/NetworkKit/BitStream.h"
+#include "Platform/NetworkKit/SystemAddress.h"
 #include "Runtime/Mono/MonoTypes.h"
 
 #include <cstdint>
@@ -15,15 +17,10 @@
 
 namespace Vorna {
 
-class BitStream;
 class GameObject;
 class MonoBehaviour;
 class NetworkViewID;
 class Object;
-struct SystemAddress;
-
-/// Strings travel through the kit's string compressor with this limit, which keeps at most one byte less.
-inline constexpr uint32_t kMaxRPCStringLength = 4096;
 
 enum class RPCMethodLookup { Failed = -1, NotDeclared = 0, Found = 1 };
 
@@ -31,23 +28,26 @@ enum class RPCMethodLookup { Failed = -1, NotDeclared = 0, Found = 1 };
 RPCMethodLookup FindRPCMethod(const Object& script, std::string_view name, MonoMethod*& method, const Object* context);
 
 /// Checks the arguments against every script of the object that declares the method, and writes them once.
-bool PackRPC(GameObject& gameObject, std::string_view name, BitStream& stream, MonoArray* arguments,
+bool PackRPC(GameObject& gameObject, std::string_view name, NetworkKit::BitStream& stream, MonoArray* arguments,
              const Object* context);
 
 /// With `write` false only the checks run.
-bool PackRPCArguments(MonoMethod* method, BitStream& stream, MonoArray* arguments, const Object* context, bool write);
+bool PackRPCArguments(MonoMethod* method, NetworkKit::BitStream& stream, MonoArray* arguments, const Object* context,
+                      bool write);
 
 /// A string of 4096 bytes or more is reported, and sent cut to its first 4095 bytes.
-bool WriteRPCString(BitStream& stream, MonoString* text);
+bool WriteRPCString(NetworkKit::BitStream& stream, MonoString* text);
 /// False, with null, when the string does not decode.
-bool ReadRPCString(BitStream& stream, MonoString*& text);
+bool ReadRPCString(NetworkKit::BitStream& stream, MonoString*& text);
 
 /// Runs the method on every script of the object that declares it, each reading the same arguments from the stream's
 /// present position. The timestamp is in the local clock's milliseconds.
-bool ReceiveRPC(GameObject& gameObject, std::string_view name, BitStream& stream, const SystemAddress& sender,
-                const NetworkViewID& viewID, uint32_t timestamp, const Object* context);
+bool ReceiveRPC(GameObject& gameObject, std::string_view name, NetworkKit::BitStream& stream,
+                const NetworkKit::SystemAddress& sender, const NetworkViewID& viewID, uint32_t timestamp,
+                const Object* context);
 
-bool UnpackAndInvokeRPC(MonoBehaviour& script, MonoMethod* method, BitStream& stream, const SystemAddress& sender,
-                        const NetworkViewID& viewID, uint32_t timestamp, const Object* context);
+bool UnpackAndInvokeRPC(MonoBehaviour& script, MonoMethod* method, NetworkKit::BitStream& stream,
+                        const NetworkKit::SystemAddress& sender, const NetworkViewID& viewID, uint32_t timestamp,
+                        const Object* context);
 
 } // namespace Vorna

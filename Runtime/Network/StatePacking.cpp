@@ -140,13 +140,13 @@ bool PackScriptState(MonoBehaviour& script, BitStreamPacker& packer, const Netwo
 
 ObservedKind GetObservedKind(const Component& observed)
 {
-    if (observed.Is<Rigidbody>())
+    if (observed.IsDerivedFrom(Rigidbody::kClassID))
         return ObservedKind::Rigidbody;
-    if (observed.Is<Transform>())
+    if (observed.IsDerivedFrom(Transform::kClassID))
         return ObservedKind::Transform;
-    if (observed.Is<Animation>())
+    if (observed.IsDerivedFrom(Animation::kClassID))
         return ObservedKind::Animation;
-    if (observed.Is<MonoBehaviour>())
+    if (observed.IsDerivedFrom(MonoBehaviour::kClassID))
         return ObservedKind::Script;
     return ObservedKind::Unsupported;
 }
