@@ -177,13 +177,13 @@ bool ViewIDLess(const NetworkViewID& a, const NetworkViewID& b)
 void NetworkManager::RebuildViewIndex()
 {
     m_ViewIndex.clear();
-    for (NetworkView& view : m_SynchronizedViews)
-        m_ViewIndex.push_back({view.GetViewID(), &view});
-    for (NetworkView& view : m_NonSynchronizedViews)
-        m_ViewIndex.push_back({view.GetViewID(), &view});
-    // Stable, so that of several views with one id the first in the lists stays.
-    const auto byID = [](const ViewIndexEntry& a, const ViewIndexEntry& b) { return ViewIDLess(a.viewID, b.viewID); };
-    std::ranges::stable_sort(m_ViewIndex, byID);
+    for (const List<NetworkView>* list : {&m_SynchronizedViews, &m_NonSynchronizedViews})
+        for (NetworkView& view : *list)
+            m_ViewIndex.push_back({view.GetViewID(), uint32_t(m_ViewIndex.size()), &view});
+    // Of several views with one id, the first in the lists stays.
+    std::ranges::sort(m_ViewIndex, [](const ViewIndexEntry& a, const ViewIndexEntry& b) {
+        return ViewIDLess(a.viewID, b.viewID) || (a.viewID == b.viewID && a.order < b.order);
+    });
     const auto duplicates = std::ranges::unique(m_ViewIndex, {}, &ViewIndexEntry::viewID);
     m_ViewIndex.erase(duplicates.begin(), duplicates.end());
     m_IsViewIndexValid = true;

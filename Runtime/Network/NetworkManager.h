@@ -20,6 +20,7 @@
 
 namespace Vorna {
 
+class Component;
 class GameObject;
 class NetworkView;
 class Transform;
@@ -297,6 +298,8 @@ private:
 
     struct ViewIndexEntry {
         NetworkViewID viewID;
+        /// Place in the walk of the lists.
+        uint32_t order = 0;
         NetworkView* view = nullptr;
     };
     /// Sorted by id, keeping for each id the view that a walk of the lists meets first; rebuilt after a change.

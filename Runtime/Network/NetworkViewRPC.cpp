@@ -69,7 +69,7 @@ void NetworkView::SendTargetedRPC(std::string_view name, int32_t playerIndex, Mo
         // The server carries it on to the player.
         stream.Write1();
         stream.Write(playerIndex);
-        receiverID = kServerPlayerID;
+        receiverID = NetworkManager::kServerPlayerIndex;
     } else {
         manager.NetworkError(this, "Can't send RPC function because the target is not connected to the server.");
         return;
