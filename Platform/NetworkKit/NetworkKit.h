@@ -120,7 +120,8 @@ public:
     Peer(const Peer&) = delete;
     Peer& operator=(const Peer&) = delete;
 
-    /// Binds the socket and starts the service thread. False when the socket cannot be bound or the peer runs.
+    /// Binds the socket and starts the service thread. False when the socket cannot be bound; a peer that runs
+    /// already answers true and goes on as it was.
     /// `threadSleepMilliseconds` is the longest the service thread waits on a quiet link before it looks again.
     bool Startup(uint16_t maximumPeers, int32_t threadSleepMilliseconds, const SocketDescriptor& socket);
     /// Disconnects every link, gives the notifications and the sends before them at most `blockMilliseconds` to

@@ -78,7 +78,7 @@ Peer::~Peer()
 bool Peer::Startup(uint16_t maximumPeers, int32_t threadSleepMilliseconds, const SocketDescriptor& socket)
 {
     if (m_Service)
-        return false;
+        return true;
     m_Service = PeerService::Start(m_Settings->shared, maximumPeers, threadSleepMilliseconds, socket);
     return m_Service != nullptr;
 }

@@ -147,8 +147,9 @@ TEST(NetworkKitPeer, StartsOnOneSocketAndNamesARealAddress)
     Peer peer;
     ASSERT_TRUE(peer.Startup(2, 1, SocketDescriptor{}));
     EXPECT_TRUE(peer.IsActive());
-    EXPECT_FALSE(peer.Startup(2, 1, SocketDescriptor{}));
     const SystemAddress own = peer.GetInternalId();
+    EXPECT_TRUE(peer.Startup(2, 1, SocketDescriptor{}));
+    EXPECT_EQ(peer.GetInternalId(), own);
     EXPECT_NE(own.binaryAddress, 0u);
     EXPECT_TRUE(own.IsAssigned());
     EXPECT_NE(own.port, 0);
