@@ -20,6 +20,7 @@
 
 namespace Vorna {
 
+class Component;
 class GameObject;
 class NetworkView;
 class Transform;
