@@ -41,6 +41,9 @@ enum class MessageId : uint8_t {
 /// 24, then the time as 32 bits: where a timestamped packet's own id stands.
 inline constexpr size_t kTimestampHeaderBytes = 5;
 
+/// The largest message a send takes.
+inline constexpr size_t kMaximumMessageBytes = (1u << 20) - 64;
+
 enum class PacketPriority : int32_t { System = 0, High = 1, Medium = 2, Low = 3 };
 
 /// 0 may arrive in any order or not at all; 1 drops what arrives after a later packet; 2-4 arrive, in order.
@@ -117,7 +120,8 @@ public:
     Peer(const Peer&) = delete;
     Peer& operator=(const Peer&) = delete;
 
-    /// Binds the socket and starts the service thread. False when the socket cannot be bound or the peer runs.
+    /// Binds the socket and starts the service thread. False when the socket cannot be bound; a peer that runs
+    /// already answers true and goes on as it was.
     /// `threadSleepMilliseconds` is the longest the service thread waits on a quiet link before it looks again.
     bool Startup(uint16_t maximumPeers, int32_t threadSleepMilliseconds, const SocketDescriptor& socket);
     /// Disconnects every link, gives the notifications and the sends before them at most `blockMilliseconds` to
@@ -141,8 +145,8 @@ public:
     void SetIncomingPassword(std::span<const uint8_t> password);
     std::string GetIncomingPassword() const;
 
-    /// Starts a connect; 13 follows on success, else 14 (no answer), 17, 22. False when the peer is not active, the
-    /// host does not resolve or the password is longer than 255 bytes.
+    /// Starts a connect; 13 follows on success, else 14 (no answer), 17, 22. False when the peer is not active or the
+    /// host does not resolve. Like the acceptor's, the password counts with its first 255 bytes.
     bool Connect(std::string_view host, uint16_t port, std::span<const uint8_t> password, uint32_t socketIndex = 0);
     /// Closes a link. With notification the sends before it go out first; the remote side gets 18 and, either way,
     /// this side receives 18 too. Returns once the link is closed.

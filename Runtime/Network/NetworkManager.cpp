@@ -20,7 +20,6 @@ using NetworkKit::PacketPriority;
 using NetworkKit::PacketReliability;
 
 constexpr uint32_t kAllGroups = ~0u;
-constexpr int32_t kServerPlayerID = 0;
 /// A server's peer takes two links beyond its players, for the services it talks to.
 constexpr int32_t kSpareServerLinks = 2;
 /// A client's peer: the server, and one spare.
@@ -94,12 +93,12 @@ int32_t NetworkManager::InitializeServer(int32_t connections, int32_t listenPort
     }
     m_Peer->SetMaximumIncomingConnections(static_cast<uint16_t>(std::max(connections, 0)));
 
-    m_PlayerID = kServerPlayerID;
+    m_PlayerID = kServerPlayerIndex;
     m_HighestPlayerID = 0;
     m_SendingGlobalMask = kAllGroups;
-    m_ViewIDAllocator.Reset(NetworkViewIDAllocator::kDefaultBatchSize, m_MinimumAllocatableViewIDs, kServerPlayerID,
+    m_ViewIDAllocator.Reset(NetworkViewIDAllocator::kDefaultBatchSize, m_MinimumAllocatableViewIDs, kServerPlayerIndex,
                             -1);
-    m_ViewIDAllocator.FeedBatchOnServer(m_ViewIDAllocator.AllocateBatch(kServerPlayerID));
+    m_ViewIDAllocator.FeedBatchOnServer(m_ViewIDAllocator.AllocateBatch(kServerPlayerIndex));
     m_PeerType = NetworkPeerType::Server;
     NetworkInfo(nullptr, "Running as server. Player ID is 0.");
 

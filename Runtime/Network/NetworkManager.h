@@ -20,6 +20,7 @@
 
 namespace Vorna {
 
+class Component;
 class GameObject;
 class NetworkView;
 class Transform;
@@ -219,38 +220,91 @@ public:
     void NetworkInfo(const Object* context, LogFormat format, ...) const;
     void NetworkLog(const Object* context, LogFormat format, ...) const;
 
-    // RPC routing, the RPC buffer, instantiation and view-id batches (NetworkRPC.cpp).
+    // RPC routing, the RPC buffer, instantiation, destruction, view ids and scope indexes (NetworkRPC.cpp and
+    // NetworkInstantiation.cpp). RPCs go reliable and ordered on channel 0. Only a server relays and buffers what its
+    // clients call, and only for a sender that has a player record.
+
+    /// The player index of the server, everywhere.
+    static constexpr int32_t kServerPlayerIndex = 0;
+
+    /// Makes the kit call `handler` for every arriving RPC of that name.
     void RegisterRPC(const char* name, NetworkKit::RpcHandler handler);
+    /// Registers the engine's own RPCs with the kit: instantiation, destruction and view-id batches.
+    void RegisterEngineRPCs();
+    /// Sends an RPC of a view or of instantiation: a client to the server, a server to every client (and into the
+    /// buffer when `mode` asks for it).
     void PerformRPC(const std::string& name, int32_t mode, NetworkKit::BitStream& stream, const NetworkViewID& viewID,
                     int32_t group);
+    /// Server: carries a client's RPC on to the others and buffers it, as its mode asks.
     void RelayReceivedRPC(const std::string& name, int32_t mode, const NetworkViewID& viewID, int32_t group,
                           uint32_t timestamp, const NetworkKit::SystemAddress& sender, NetworkKit::BitStream& stream);
-    void BroadcastRPC(const std::string& name, const NetworkKit::BitStream& stream, int32_t priority,
+    /// To every player but `except` whose sending mask has the group.
+    void BroadcastRPC(const std::string& name, const NetworkKit::BitStream& stream, NetworkKit::PacketPriority priority,
                       const NetworkKit::SystemAddress& except, std::optional<uint32_t> timestamp, int32_t group);
     void SendRPCToTarget(const std::string& name, const PlayerRecord& player, const NetworkKit::BitStream& stream,
                          int32_t group);
+    /// Server: a client's targeted RPC to a player it is not connected to.
     void RelayRPCToPlayer(const std::string& name, const NetworkKit::BitStream& stream, int32_t targetPlayerID);
+    /// Server: takes the target from `stream`, which stands after the relay bit, and passes the call on.
+    void RelayTargetedRPC(const std::string& name, const NetworkViewID& viewID, uint8_t mode,
+                          NetworkKit::BitStream& stream, const NetworkKit::SystemAddress& sender);
     void BufferRPC(const std::string& name, int32_t playerID, const NetworkViewID& viewID, int32_t group,
                    const NetworkKit::BitStream& stream);
+    /// Replays the buffer, in order, to a player who has just joined.
     void SendBufferedRPCs(const PlayerRecord& player);
-    /// A client asks the server; the server removes the matching entries of its buffer.
+    /// A client asks the server; the server removes the entries that match: all players for -1, all views for the
+    /// unassigned id, and only groups in the mask.
     void RemoveRPCs(int32_t playerID, const NetworkViewID& viewID, uint32_t groupMask);
-    /// Registers the engine's own RPCs with the kit: instantiation, destruction and view-id batches.
-    void RegisterEngineRPCs();
+    const std::vector<BufferedRPC>& GetRPCBuffer() const { return m_RPCBuffer; }
+
+    /// Asks for more batches when the ids run low; unassigned, with an error, when there is none left.
     NetworkViewID AllocateViewID();
-    /// The first view with the id, or null after an error.
+    /// The first view with the id, synchronised ones first, or null after an error.
     NetworkView* ViewIDToNetworkView(const NetworkViewID& viewID);
+    /// The id when it is a unique scene id, else a new one.
     NetworkViewID ValidateSceneViewID(NetworkView& view, const NetworkViewID& viewID);
+    /// One above the highest scene id of any view.
     NetworkViewID GetNextSceneViewID();
     bool WasViewIDAllocatedByMe(const NetworkViewID& viewID) const;
     int32_t GetViewIDOwner(const NetworkViewID& viewID) const;
+    /// Views call this whenever they join or leave a list or change their id.
+    void InvalidateViewIndex() { m_IsViewIndexValid = false; }
     /// The scope index for a joining player: the first free one, or a new one.
     int32_t AllocateScopeIndex();
+    const std::vector<PlayerRecord>& GetPlayers() const { return m_Players; }
+
+    /// Whether the component belongs to a prefab that may be network-instantiated.
+    bool IsNetworkPrefab(const Component& component) const;
+    /// Creates the prefab's clone here and on every other player, and buffers the call. Null after an error.
     Object* Instantiate(Object& prefab, const Vector3f& position, const Quaternionf& rotation, int32_t group);
     Object* InstantiateFromStream(NetworkKit::BitStream& stream, const NetworkKit::SystemAddress& sender,
                                   uint32_t timestamp);
+    /// Destroys the view's game object here and asks the others to do the same.
     void Destroy(const NetworkViewID& viewID);
+    /// Destroys every object whose view id the player allocated; a client may name only itself.
     void DestroyPlayerObjects(int32_t playerID);
+
+private:
+    static void RPCNetworkInstantiate(const NetworkKit::RpcParameters& parameters);
+    static void RPCRequestViewIDBatch(const NetworkKit::RpcParameters& parameters);
+    static void RPCReceiveViewIDBatch(const NetworkKit::RpcParameters& parameters);
+    static void RPCNetworkDestroy(const NetworkKit::RpcParameters& parameters);
+
+    /// Every RPC that the manager sends goes out here.
+    bool SendRPC(const std::string& name, const NetworkKit::BitStream* stream, NetworkKit::PacketPriority priority,
+                 const NetworkKit::SystemAddress& target, std::optional<uint32_t> timestamp);
+    void DestroyViewObject(NetworkView& view);
+    void RebuildViewIndex();
+
+    struct ViewIndexEntry {
+        NetworkViewID viewID;
+        /// Place in the walk of the lists.
+        uint32_t order = 0;
+        NetworkView* view = nullptr;
+    };
+    /// Sorted by id, keeping for each id the view that a walk of the lists meets first; rebuilt after a change.
+    std::vector<ViewIndexEntry> m_ViewIndex;
+    bool m_IsViewIndexValid = false;
 
 private:
     void Log(int32_t minimumLevel, LogMode mode, const Object* context, const LogFormat& format,

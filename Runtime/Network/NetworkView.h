@@ -15,6 +15,18 @@ namespace Vorna {
 struct MonoArray;
 struct NetworkMessageInfo;
 
+/// The low three bits that every RPC carries: the audience in bits 0-1, and in bit 2 whether the server keeps the call
+/// for players who join later.
+enum class RPCAudience : int32_t { Server = 0, Others = 1, All = 2, Target = 3 };
+inline constexpr int32_t kRPCAudienceMask = 3;
+inline constexpr int32_t kRPCBufferedFlag = 4;
+inline constexpr size_t kRPCModeBits = 3;
+
+inline RPCAudience GetRPCAudience(int32_t mode)
+{
+    return RPCAudience(mode & kRPCAudienceMask);
+}
+
 /// The component that makes a game object take part in a networked game. It carries the object's view id, names the
 /// one component whose state is synchronised and how that state travels, limits which players receive it (scope) and
 /// which communication group it belongs to, and is where the script RPCs addressed to the object arrive.
@@ -98,7 +110,8 @@ private:
     StateSynchronization m_StateSynchronization = StateSynchronization::ReliableDeltaCompressed;
     PPtr<Component> m_Observed;
 
-    NetworkKit::SystemAddress m_OwnerAddress;
+    // Its IP is 0 until an owner is known.
+    NetworkKit::SystemAddress m_OwnerAddress{.binaryAddress = 0};
     int32_t m_Group = 0;
     std::vector<uint8_t> m_LastSentState;
     std::vector<uint8_t> m_LastReceivedState;
