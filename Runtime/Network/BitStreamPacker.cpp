@@ -1,5 +1,7 @@
 #include "Runtime/Network/BitStreamPacker.h"
 
+#include "Runtime/Network/NetworkViewID.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -205,6 +207,68 @@ void BitStreamPacker::Serialize(Quaternionf& value, float maximumDelta)
     SerializeFloatComponent(value.y, maximumDelta);
     SerializeFloatComponent(value.z, maximumDelta);
     SerializeFloatComponent(value.w, maximumDelta);
+}
+
+namespace {
+
+/// A view id's record: level prefix, id and type, 32 bits each.
+struct StoredViewID {
+    int32_t levelPrefix = 0;
+    uint32_t id = 0;
+    int32_t type = 0;
+};
+
+StoredViewID ToStored(const NetworkViewID& viewID)
+{
+    return {viewID.GetLevelPrefix(), viewID.GetID(), static_cast<int32_t>(viewID.GetType())};
+}
+
+NetworkViewID FromStored(const StoredViewID& stored)
+{
+    NetworkViewID viewID = stored.type == static_cast<int32_t>(NetworkViewID::Type::Scene)
+                               ? NetworkViewID::Scene(stored.id)
+                               : NetworkViewID::Allocated(stored.id);
+    viewID.SetLevelPrefix(stored.levelPrefix);
+    return viewID;
+}
+
+} // namespace
+
+void BitStreamPacker::Serialize(NetworkViewID& value)
+{
+    if (!DeltaActive()) {
+        if (m_Reading) {
+            if (!value.Read(m_Stream))
+                m_Ok = false;
+        } else {
+            value.Write(m_Stream);
+            m_Changed |= 1;
+        }
+        return;
+    }
+    const NetworkViewID previous = FromStored(ReadPrevious<StoredViewID>());
+    if (m_Reading) {
+        bool changedBit = false;
+        if (!m_Stream.ReadBit(changedBit)) {
+            m_Ok = false;
+            value = previous;
+        } else if (!changedBit) {
+            value = previous;
+        } else if (!value.Read(m_Stream)) {
+            m_Ok = false;
+            value = previous;
+        }
+        AppendToNewState(ToStored(value));
+        return;
+    }
+    if (value == previous) {
+        m_Stream.Write0();
+    } else {
+        m_Stream.Write1();
+        value.Write(m_Stream);
+        m_Changed |= 1;
+    }
+    AppendToNewState(ToStored(value));
 }
 
 void BitStreamPacker::Serialize(std::string& value)
