@@ -356,7 +356,7 @@ Object* NetworkManager::InstantiateFromStream(BitStream& stream, const SystemAdd
 
 void NetworkManager::RPCNetworkInstantiate(const NetworkKit::RpcParameters& parameters)
 {
-    NetworkManager* manager = FindNetworkManager();
+    NetworkManager* manager = FindRecipient(parameters);
     if (!manager)
         return;
     BitStream stream = MakeRPCStream(parameters.input, parameters.numberOfBitsOfData);
@@ -410,7 +410,7 @@ void NetworkManager::Destroy(const NetworkViewID& viewID)
 
 void NetworkManager::RPCNetworkDestroy(const NetworkKit::RpcParameters& parameters)
 {
-    NetworkManager* manager = FindNetworkManager();
+    NetworkManager* manager = FindRecipient(parameters);
     if (!manager)
         return;
     // Only a connected player may ask; a stranger could otherwise empty the scene.

@@ -1,3 +1,4 @@
+#include "Runtime/BaseClasses/ObjectLookup.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkRPCStream.h"
 #include "Runtime/Network/NetworkView.h"
@@ -57,6 +58,17 @@ bool NetworkManager::SendRPC(const std::string& name, const BitStream* stream, P
 void NetworkManager::RegisterRPC(const char* name, NetworkKit::RpcHandler handler)
 {
     m_Peer->RegisterAsRemoteProcedureCall(name, handler);
+}
+
+NetworkManager* NetworkManager::FindRecipient(const NetworkKit::RpcParameters& parameters)
+{
+    NetworkManager* manager = FindNetworkManager();
+    if (manager && manager->m_Peer.get() == parameters.recipient)
+        return manager;
+    for (NetworkManager* other : FindObjectsOfType<NetworkManager>())
+        if (other->m_Peer.get() == parameters.recipient)
+            return other;
+    return nullptr;
 }
 
 void NetworkManager::RegisterEngineRPCs()
@@ -259,7 +271,7 @@ NetworkViewID NetworkManager::AllocateViewID()
 
 void NetworkManager::RPCRequestViewIDBatch(const NetworkKit::RpcParameters& parameters)
 {
-    NetworkManager* manager = FindNetworkManager();
+    NetworkManager* manager = FindRecipient(parameters);
     if (!manager)
         return;
     // Batches are the server's to grant.
@@ -281,7 +293,7 @@ void NetworkManager::RPCRequestViewIDBatch(const NetworkKit::RpcParameters& para
 
 void NetworkManager::RPCReceiveViewIDBatch(const NetworkKit::RpcParameters& parameters)
 {
-    NetworkManager* manager = FindNetworkManager();
+    NetworkManager* manager = FindRecipient(parameters);
     if (!manager)
         return;
     BitStream stream = MakeRPCStream(parameters.input, parameters.numberOfBitsOfData);

@@ -82,7 +82,7 @@ void NetworkView::SendTargetedRPC(std::string_view name, int32_t playerIndex, Mo
 
 void NetworkView::ReceiveRPC(const NetworkKit::RpcParameters& parameters)
 {
-    NetworkManager* manager = FindNetworkManager();
+    NetworkManager* manager = NetworkManager::FindRecipient(parameters);
     if (!manager)
         return;
     const std::string name = parameters.functionName;
