@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Network/NetworkView.h"
+#include "Runtime/Network/ScriptRPC.h"
 #include "Runtime/Profiler/ProfilerSample.h"
 #include "Runtime/Serialize/Transfer.h"
 #include "Runtime/Utilities/Strings.h"
@@ -69,6 +70,7 @@ void NetworkManager::OnAfterLoad(LoadMode mode)
     m_PrefabToAsset.clear();
     for (const auto& [guid, prefab] : m_AssetToPrefab)
         m_PrefabToAsset[prefab.GetInstanceID()] = guid;
+    RegisterScriptRPCs();
 }
 
 // Connecting.

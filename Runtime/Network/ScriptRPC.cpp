@@ -10,9 +10,11 @@
 #include "Runtime/Mono/MonoReflection.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptLog.h"
+#include "Runtime/Mono/ScriptRPCMethods.h"
 #include "Runtime/Network/BitStreamPacker.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkMessageInfo.h"
+#include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Strings.h"
@@ -206,7 +208,18 @@ std::vector<int32_t> CollectScriptIDs(const GameObject& gameObject)
     return scripts;
 }
 
+void RegisterScriptRPC(const std::string& name)
+{
+    if (NetworkManager* manager = FindNetworkManager())
+        manager->RegisterRPC(name.c_str(), &NetworkView::ReceiveRPC);
+}
+
 } // namespace
+
+void RegisterScriptRPCs()
+{
+    SetRPCMethodHook(&RegisterScriptRPC);
+}
 
 RPCMethodLookup FindRPCMethod(const Object& script, std::string_view name, MonoMethod*& method, const Object* context)
 {

@@ -22,6 +22,10 @@ class MonoBehaviour;
 class NetworkViewID;
 class Object;
 
+/// Has every script method marked with the RPC attribute, those of scripts loaded later included, registered with the
+/// network manager's peer, to be received by network views. Main thread, once the manager is loaded.
+void RegisterScriptRPCs();
+
 enum class RPCMethodLookup { Failed = -1, NotDeclared = 0, Found = 1 };
 
 /// Whether the script declares the method, and may receive it.
