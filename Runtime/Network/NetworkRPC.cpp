@@ -93,9 +93,8 @@ void NetworkManager::PerformRPC(const std::string& name, int32_t mode, BitStream
     }
 }
 
-void NetworkManager::RelayReceivedRPC(const std::string& name, int32_t mode, const NetworkViewID& viewID,
-                                      int32_t group, uint32_t timestamp, const SystemAddress& sender,
-                                      BitStream& stream)
+void NetworkManager::RelayReceivedRPC(const std::string& name, int32_t mode, const NetworkViewID& viewID, int32_t group,
+                                      uint32_t timestamp, const SystemAddress& sender, BitStream& stream)
 {
     // A client that passed calls on, or kept them, would grow a buffer that no one ever replays.
     if (!IsServer())

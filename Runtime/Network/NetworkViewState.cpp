@@ -80,10 +80,9 @@ void NetworkView::SendState(const SystemAddress& target, bool broadcast)
     BitStream& stream = GetStateStream();
     if (!targets.updates.empty()) {
         std::vector<uint8_t>& newState = GetScratchState();
-        const bool changed = isDeltaCompressed
-                                 ? PackState(stream, &newState, m_LastSentState.data(),
-                                             int32_t(m_LastSentState.size()), StateMessage::Update)
-                                 : PackState(stream, nullptr, nullptr, 0, StateMessage::Update);
+        const bool changed = isDeltaCompressed ? PackState(stream, &newState, m_LastSentState.data(),
+                                                           int32_t(m_LastSentState.size()), StateMessage::Update)
+                                               : PackState(stream, nullptr, nullptr, 0, StateMessage::Update);
         if (!self.GetIfResolved())
             return;
         if (changed) {
