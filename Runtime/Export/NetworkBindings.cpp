@@ -25,7 +25,7 @@ struct ScriptPlayer {
 NetworkViewID FromScript(const ScriptViewID& script)
 {
     NetworkViewID id = script.type == ToUnderlying(NetworkViewID::Type::Scene) ? NetworkViewID::Scene(script.id)
-                                                                                 : NetworkViewID::Allocated(script.id);
+                                                                               : NetworkViewID::Allocated(script.id);
     id.SetLevelPrefix(script.levelPrefix);
     return id;
 }
@@ -131,14 +131,14 @@ void BindNetwork(ScriptApi& api)
             Manager::Property<&NetworkManager::GetSendRate, &NetworkManager::SetSendRate>("sendRate"),
             Manager::Property<&NetworkManager::IsMessageQueueRunning, &NetworkManager::SetMessageQueueRunning>(
                 "isMessageQueueRunning"),
-            Manager::Method<&NetworkManager::SetReceivingEnabled>("internal SetReceivingEnabled(player, group, enabled)"),
+            Manager::Method<&NetworkManager::SetReceivingEnabled>(
+                "internal SetReceivingEnabled(player, group, enabled)"),
             Manager::Method<&NetworkManager::SetSendingGlobal>("Internal_SetSendingGlobal(group, enabled)"),
             Manager::Method<&NetworkManager::SetSendingSpecific>("Internal_SetSendingSpecific(player, group, enabled)"),
             StaticMethod<&GetTime>("Internal_GetTime(out t)"),
             Manager::Property<&NetworkManager::GetMinimumAllocatableViewIDs,
                               &NetworkManager::SetMinimumAllocatableViewIDs>("minimumAllocatableViewIDs"),
-            Manager::Property<&NetworkManager::GetMaxConnections, &NetworkManager::SetMaxConnections>(
-                "maxConnections"),
+            Manager::Property<&NetworkManager::GetMaxConnections, &NetworkManager::SetMaxConnections>("maxConnections"),
         });
 }
 
@@ -329,15 +329,15 @@ void BindBitStream(ScriptApi& api)
 {
     api.Class("sealed class BitStream")
         .Members({
-            Method<&SerializeBool>("Serializeb(ref value)"),
-            Method<&SerializeChar>("Serializec(ref value)"),
-            Method<&SerializeShort>("Serializes(ref value)"),
-            Method<&SerializeInt>("Serializei(ref value)"),
-            Method<&SerializeFloat>("Serializef(ref value, maxDelta)"),
-            Method<&SerializeVector>("Serializev(ref value, maxDelta)"),
-            Method<&SerializeQuaternion>("Serializeq(ref value, maxDelta)"),
-            Method<&SerializeViewID>("Serializen(ref value)"),
-            Method<&SerializeString>("Serialize(ref value)"),
+            Method<&SerializeBool>("Serializeb(value)"),
+            Method<&SerializeChar>("Serializec(value)"),
+            Method<&SerializeShort>("Serializes(value)"),
+            Method<&SerializeInt>("Serializei(value)"),
+            Method<&SerializeFloat>("Serializef(value, maxDelta)"),
+            Method<&SerializeVector>("Serializev(value, maxDelta)"),
+            Method<&SerializeQuaternion>("Serializeq(value, maxDelta)"),
+            Method<&SerializeViewID>("Serializen(value)"),
+            Method<&SerializeString>("Serialize(value)"),
             Property<&IsReading>("isReading"),
             Property<&IsWriting>("isWriting"),
         });

@@ -113,7 +113,7 @@ private:
 
 void WriteArgument(BitStreamPacker& packer, NetworkKit::BitStream& stream, RPCType type, MonoObject* argument)
 {
-    void* value = mono_object_unbox(argument);
+    void* value = mono_class_is_valuetype(mono_object_get_class(argument)) ? mono_object_unbox(argument) : nullptr;
     switch (type) {
     case RPCType::Bool: packer.Serialize(*static_cast<bool*>(value)); break;
     case RPCType::Int:

@@ -34,8 +34,8 @@ MonoMethod* FindSerializeMethod(const MonoBehaviour& script)
 class ScriptStream {
 public:
     explicit ScriptStream(BitStreamPacker& packer)
-        : m_Object(static_cast<PointerWrapper*>(
-              mono_object_new(mono_domain_get(), GetCommonScriptingClasses().bitStream)))
+        : m_Object(
+              static_cast<PointerWrapper*>(mono_object_new(mono_domain_get(), GetCommonScriptingClasses().bitStream)))
     {
         m_Object->ptr = &packer;
     }

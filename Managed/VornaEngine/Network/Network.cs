@@ -28,12 +28,12 @@ public static partial class Network {
     const uint kAllGroups = 0xFFFFFFFF;
 
     /// Removes the player's buffered RPCs.
-    public static void RemoveRPCs(NetworkPlayer playerIndex) => RemoveRPCs(playerIndex.index, default, kAllGroups);
+    public static void RemoveRPCs(NetworkPlayer playerIndex) => RemoveRPCs(playerIndex.index, new NetworkViewID(), kAllGroups);
     public static void RemoveRPCs(NetworkPlayer playerIndex, int group) =>
-        RemoveRPCs(playerIndex.index, default, 1u << group);
+        RemoveRPCs(playerIndex.index, new NetworkViewID(), 1u << group);
     /// Removes the buffered RPCs of the view.
     public static void RemoveRPCs(NetworkViewID viewID) => RemoveRPCs(-1, viewID, kAllGroups);
-    public static void RemoveRPCsInGroup(int group) => RemoveRPCs(-1, default, 1u << group);
+    public static void RemoveRPCsInGroup(int group) => RemoveRPCs(-1, new NetworkViewID(), 1u << group);
 
     static void RemoveRPCs(int playerIndex, NetworkViewID viewID, uint groupMask) =>
         Internal_RemoveRPCs(playerIndex, ref viewID, (int)groupMask);

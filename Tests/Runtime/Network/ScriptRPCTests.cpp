@@ -173,10 +173,10 @@ TEST_F(ScriptRPCs, ArrivingValuesThatDoNotReadFailTheCallOrArriveAsNull)
         const char* heard;
     };
     const Case cases[] = {
-        {"Bytes", {-1}, false, ""},         // a negative count
-        {"Bytes", {1000, 7}, false, ""},    // more bytes than are left
-        {"Single", {}, false, ""},          // the float is missing
-        {"Text", {}, true, "Text:null|"},   // a string that does not decode
+        {"Bytes", {-1}, false, ""},       // a negative count
+        {"Bytes", {1000, 7}, false, ""},  // more bytes than are left
+        {"Single", {}, false, ""},        // the float is missing
+        {"Text", {}, true, "Text:null|"}, // a string that does not decode
         {"Bytes", {4, 0x04030201}, true, "Bytes:4|"},
     };
     for (const Case& test : cases) {
@@ -200,20 +200,28 @@ TEST_F(ScriptRPCs, SenderChecksTheCallAgainstTheDeclaration)
         const char* message;
     };
     const Case cases[] = {
-        {{"First"}, "Every", "OneInt",
+        {{"First"},
+         "Every",
+         "OneInt",
          "Sending RPC 'Every' failed because the number of supplied parameters doesn't match the rpc declaration. "
          "Expected 10 but got 1 parameters."},
         {{"First"}, "Text", "NullString", "Sending RPC failed because 'Text' parameter 0 was null"},
-        {{"First"}, "Text", "OneInt",
+        {{"First"},
+         "Text",
+         "OneInt",
          "Sending RPC failed because 'Text' parameter 0 didn't match the RPC declaration. Expected 'String' but got "
          "'Int32'"},
         {{"First"}, "Wide", "Double", "Sending RPC failed because 'Wide' parameter 0 (Double) is not supported."},
         {{"First"}, "Long", "Long", "Sending RPC failed because 'Long' parameter 0 (Int64) is not supported."},
         {{"First"}, "Colour", "Colour", "Sending RPC failed because 'Colour' parameter 0 (Color) is not supported."},
-        {{"First", "Unmarked"}, "Single", "Float",
+        {{"First", "Unmarked"},
+         "Single",
+         "Float",
          "RPC call failed because the function 'Single' in 'Unmarked' does not have the RPC attribute. You need to add "
          "the RPC attribute in front of the function declaration"},
-        {{"Second"}, "Text", "NullString",
+        {{"Second"},
+         "Text",
+         "NullString",
          "RPC call failed because the function 'Text' does not exist in the any script attached to'Carrier'"},
     };
     for (const Case& test : cases) {
