@@ -279,11 +279,13 @@ void PeerService::Close(SystemAddress target, bool notify)
     Post([this, target, notify, &closed] {
         if (Link* link = FindLink(target)) {
             const bool wasAccepted = link->state == LinkState::Accepted;
+            const bool stillConnecting = link->state == LinkState::Connecting;
             link->closedHere = true;
             link->state = LinkState::Closing;
             if (wasAccepted)
                 Report(MessageId::DisconnectionNotification, target);
-            if (notify) {
+            // A connect still under way has nothing to notify, and ENet would drop it without an event.
+            if (notify && !stillConnecting) {
                 enet_peer_disconnect_later(link->peer, static_cast<uint32_t>(MessageId::DisconnectionNotification));
             } else {
                 ENetPeer* peer = link->peer;
@@ -371,12 +373,15 @@ void PeerService::Run()
 {
     tCurrentService = this;
     for (;;) {
-        RunCommands();
+        // The stop is read before the commands run: whatever the owner posted before it asked to stop still goes.
+        bool stopping = false;
         {
             const std::lock_guard lock(m_CommandMutex);
-            if (m_StopRequested)
-                break;
+            stopping = m_StopRequested;
         }
+        RunCommands();
+        if (stopping)
+            break;
         ServiceHost();
         Maintain();
         enet_host_flush(m_Host);

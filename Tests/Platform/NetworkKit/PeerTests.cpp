@@ -184,6 +184,20 @@ TEST(NetworkKitPeer, AnUnansweredConnectFails)
     EXPECT_EQ(client.Connect(port), kId(MessageId::ConnectionAttemptFailed));
 }
 
+TEST(NetworkKitPeer, AConnectClosedWhileUnderWayFreesItsSlotForTheNextLink)
+{
+    RawPeer silent;
+    const uint16_t port = silent.GetPort();
+    silent.GetPeer().Shutdown(0);
+    RawPeer host(1);
+    ASSERT_TRUE(host.GetPeer().Connect("127.0.0.1", port, {}));
+    host.GetPeer().CloseConnection(host.LoopbackAddress(port), true);
+    // The visitor takes the slot the abandoned connect held, and must be met as a newcomer.
+    RawPeer visitor;
+    EXPECT_EQ(visitor.Connect(host.GetPort()), kId(MessageId::ConnectionRequestAccepted));
+    EXPECT_TRUE(host.WaitForId(kId(MessageId::NewIncomingConnection)));
+}
+
 TEST(NetworkKitPeer, ChecksThePasswordByChallengeWithoutSendingIt)
 {
     RawPeer server(4);
