@@ -200,22 +200,27 @@ TEST(NetworkKitPeer, AConnectClosedWhileUnderWayFreesItsSlotForTheNextLink)
 
 TEST(NetworkKitPeer, ChecksThePasswordByChallengeWithoutSendingIt)
 {
-    RawPeer server(4);
-    server.GetPeer().SetIncomingPassword(BytesOf("open sesame"));
-    EXPECT_EQ(server.GetPeer().GetIncomingPassword(), "open sesame");
-    UdpForwarder forwarder(server.GetPort());
-    forwarder.SetCapturing(true);
+    // Secured, the answer also covers both sides' keys.
+    for (const bool secured : {false, true}) {
+        RawPeer server(4, secured);
+        server.GetPeer().SetIncomingPassword(BytesOf("open sesame"));
+        EXPECT_EQ(server.GetPeer().GetIncomingPassword(), "open sesame");
+        UdpForwarder forwarder(server.GetPort());
+        forwarder.SetCapturing(true);
 
-    struct Case {
-        std::string_view password;
-        MessageId outcome;
-    };
-    for (const Case& attempt : {Case{"open sesamo", MessageId::InvalidPassword}, Case{"", MessageId::InvalidPassword},
-                                Case{"open sesame", MessageId::ConnectionRequestAccepted}}) {
-        RawPeer client;
-        EXPECT_EQ(client.Connect(forwarder.GetPort(), attempt.password), kId(attempt.outcome)) << attempt.password;
+        struct Case {
+            std::string_view password;
+            MessageId outcome;
+        };
+        for (const Case& attempt :
+             {Case{"open sesamo", MessageId::InvalidPassword}, Case{"", MessageId::InvalidPassword},
+              Case{"open sesame", MessageId::ConnectionRequestAccepted}}) {
+            RawPeer client;
+            EXPECT_EQ(client.Connect(forwarder.GetPort(), attempt.password), kId(attempt.outcome))
+                << attempt.password << " secured " << secured;
+        }
+        EXPECT_FALSE(AnyCaptured(forwarder, "sesam"));
     }
-    EXPECT_FALSE(AnyCaptured(forwarder, "sesam"));
 }
 
 TEST(NetworkKitPeer, KeepsAtMost255BytesOfAPassword)
