@@ -61,6 +61,11 @@ constexpr ClassName kEngineClasses[] = {
     {&Common::waitForFixedUpdate, "WaitForFixedUpdate"},
     {&Common::waitForSeconds, "WaitForSeconds"},
     {&Common::www, "WWW"},
+    {&Common::networkPlayer, "NetworkPlayer"},
+    {&Common::networkViewID, "NetworkViewID"},
+    {&Common::networkMessageInfo, "NetworkMessageInfo"},
+    {&Common::bitStream, "BitStream"},
+    {&Common::rpc, "RPC"},
 };
 
 constexpr ClassName kCoreClasses[] = {

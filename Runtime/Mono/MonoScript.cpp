@@ -4,6 +4,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoReflection.h"
+#include "Runtime/Mono/ScriptRPCMethods.h"
 
 namespace Vorna {
 namespace {
@@ -25,6 +26,20 @@ ScriptKind Classify(MonoClass* scriptClass, bool isEditorScript)
     if (IsSubclassOf(scriptClass, common.scriptableObject, Interfaces::Counted))
         return isEditorScript ? ScriptKind::EditorScriptableObject : ScriptKind::ScriptableObject;
     return ScriptKind::Invalid;
+}
+
+/// Tells the networking about the script's RPC methods, inherited ones included.
+void AddRPCMethodNames(MonoClass* scriptClass)
+{
+    const CommonScriptingClasses& common = GetCommonScriptingClasses();
+    if (!common.rpc)
+        return;
+    for (MonoClass* level = scriptClass; level && level != common.monoBehaviour; level = mono_class_get_parent(level)) {
+        for (MonoMethod* method : GetDeclaredMethods(level, MethodKind::Instance)) {
+            if (CustomAttributes(mono_custom_attrs_from_method(method)).Has(common.rpc))
+                AddRPCMethodName(mono_method_get_name(method));
+        }
+    }
 }
 
 } // namespace
@@ -57,6 +72,7 @@ void MonoScript::OnAfterLoad(LoadMode mode)
     Super::OnAfterLoad(mode);
     if (!HasAny(mode, LoadMode::Threaded))
         Rebuild(GetMonoManager());
+    HandRPCMethodNamesToHook();
 }
 
 void MonoScript::OnAfterThreadedLoad()
@@ -84,6 +100,8 @@ bool MonoScript::RebuildMethodCache(MonoClass* scriptClass)
     m_Class = scriptClass;
     m_Kind = Classify(scriptClass, m_IsEditorScript);
     m_Methods = IsUsable(m_Kind) ? ScriptMethods(scriptClass, *this) : ScriptMethods();
+    if (m_Kind == ScriptKind::Behaviour)
+        AddRPCMethodNames(scriptClass);
     return IsUsable(m_Kind);
 }
 

@@ -1,0 +1,92 @@
+#include "Tests/Runtime/Network/NetworkFixture.h"
+
+#include <gmock/gmock.h>
+
+namespace Vorna {
+namespace {
+
+using Range = NetworkViewIDAllocator::Range;
+using NetworkMessages = NetworkFixture;
+
+TEST_F(NetworkMessages, AServerDropsWhatOnlyClientsOrPlayersMaySendWithALogLine)
+{
+    ASSERT_EQ(server.InitializeServer(4, 0), 0);
+    RawPeer& raw = ConnectRawPeer();
+    struct Case {
+        std::vector<uint8_t> bytes;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {MakeSetPlayerID(0, 5, 50, {1}), "which this player did not join"},
+        {{ToUnderlying(NetworkMessageID::RemoveRPCs), 255, 255, 255, 255, 0x40, 0, 255, 255, 255, 255},
+         "no player of this server"},
+        {{ToUnderlying(NetworkMessageID::ClientInit), 1, 0}, "client init from"},
+        {{ToUnderlying(NetworkMessageID::StateUpdate), 0x40}, "state update from"},
+        {{ToUnderlying(NetworkMessageID::Timestamp), 1, 2, 3, 4}, "Unhandled message 24"},
+        {{99, 1, 2}, "Unhandled message 99"},
+    };
+    for (const Case& c : cases) {
+        SendRaw(raw, c.bytes, raw.lastSender);
+        EXPECT_TRUE(UpdateUntil([&] { return log.Contains(c.logged); })) << c.logged;
+    }
+    EXPECT_EQ(server.GetPlayerCount(), 0);
+    EXPECT_EQ(server.GetPlayerID(), 0);
+    EXPECT_THAT(server.GetViewIDAllocator().GetAvailableRanges(), testing::ElementsAre(Range{1, 49}));
+
+    // A player's second init would register a ghost beside it.
+    const std::vector<uint8_t> init{ToUnderlying(NetworkMessageID::ClientInit), 1, 0, 0, 0};
+    SendRaw(raw, init, raw.lastSender);
+    SendRaw(raw, init, raw.lastSender);
+    EXPECT_TRUE(UpdateUntil([&] { return log.Contains("second client init"); }));
+    EXPECT_EQ(server.GetPlayerIDs(), std::vector<int32_t>{1});
+    EXPECT_EQ(CountHeard(MessageID::OnPlayerConnected), 1u);
+}
+
+TEST_F(NetworkMessages, AClientTakesOneWholePlayerIdFromTheServerItJoined)
+{
+    RawPeer& raw = AcceptClientOnRawPeer();
+    std::vector<uint8_t> huge = MakeSetPlayerID(0, 3, 50, {1});
+    huge[17] = 0xFF; // a count of about 16 million batches in a packet that holds one
+    huge[18] = 0xFF;
+    huge[19] = 0xFF;
+    const std::vector<uint8_t> malformed[] = {
+        MakeSetPlayerID(0, 3, 0, {1, 2}),                                      // batch size 0
+        huge,                                                                  // counts beyond the bits left
+        {ToUnderlying(NetworkMessageID::SetPlayerID), 1, 0, 0, 0, 0, 0, 0, 0}, // short
+    };
+    for (const std::vector<uint8_t>& bytes : malformed) {
+        log.Take();
+        SendRaw(raw, bytes, raw.lastSender);
+        EXPECT_TRUE(UpdateUntil([&] { return log.Contains("malformed player id"); }));
+        EXPECT_EQ(client.GetPeerType(), NetworkPeerType::Disconnected);
+        EXPECT_EQ(client.GetPlayerID(), -1);
+    }
+
+    SendRaw(raw, MakeSetPlayerID(0, 3, 50, {3}), raw.lastSender);
+    ASSERT_TRUE(UpdateUntil([&] { return client.IsClient(); }));
+    SendRaw(raw, MakeSetPlayerID(0, 4, 50, {4, 5}), raw.lastSender);
+    EXPECT_TRUE(UpdateUntil([&] { return log.Contains("which this player did not join"); }));
+    EXPECT_EQ(client.GetPlayerID(), 3);
+    EXPECT_EQ(client.GetPlayerCount(), 1);
+    EXPECT_THAT(client.GetViewIDAllocator().GetAvailableRanges(), testing::ElementsAre(Range{150, 50}));
+    EXPECT_EQ(CountHeard(MessageID::OnConnectedToServer), 1u);
+}
+
+TEST_F(NetworkMessages, NothingOfALinkThatAScriptClosedIsHandledAfterIt)
+{
+    RawPeer& raw = AcceptClientOnRawPeer();
+    listener.onMessage = [&](MessageID message, int32_t) {
+        if (message == MessageID::OnConnectedToServer)
+            client.Disconnect(0);
+    };
+    SendRaw(raw, MakeSetPlayerID(0, 3, 50, {3}), raw.lastSender);
+    const uint8_t junk[] = {99};
+    SendRaw(raw, junk, raw.lastSender);
+    ASSERT_TRUE(UpdateUntil([&] { return CountHeard(MessageID::OnConnectedToServer) == 1; }));
+    UpdateForAWhile();
+    EXPECT_FALSE(log.Contains("Unhandled message 99"));
+    EXPECT_EQ(client.GetPeerType(), NetworkPeerType::Disconnected);
+}
+
+} // namespace
+} // namespace Vorna
