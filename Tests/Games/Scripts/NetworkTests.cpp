@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -49,6 +50,60 @@ TEST(Networking, AClientAndAServerExchangeRPCsAndState)
     GameProcess clientRun = client.Start({"-batchmode"});
     ScriptGame::ExpectToPass(clientRun);
     ScriptGame::ExpectToPass(serverRun);
+}
+
+/// A prefab that network instantiation knows by the same GUID in every game built this way.
+StoredReference AddCrystalPrefab(ScriptGame& game)
+{
+    const StoredGameObject crystal = game.data.GetSharedAssets().AddGameObject("Crystal");
+    crystal.AddComponent(ClassID::NetworkView).Set("m_Observed", StoredReference(crystal.transform));
+    game.data.AddNetworkPrefab(crystal);
+    return crystal;
+}
+
+ScriptGame& MakeGuest(std::optional<ScriptGame>& guest, const PrivateHome& home, int32_t port, bool late, bool greets)
+{
+    guest.emplace(home, "Scripts/Stored/NetworkGuest.cs");
+    AddNetworkViews(*guest, port);
+    AddCrystalPrefab(*guest);
+    guest->testBehaviour.fields.AddField({"late", late ? 1 : 0});
+    guest->testBehaviour.fields.AddField({"greets", greets ? 1 : 0});
+    return *guest;
+}
+
+/// A host and two guests, the second of which joins once the first has what the host buffered.
+void PlayThreePlayers(bool greets)
+{
+    const int32_t port = FindFreePort();
+    const PrivateHome hostHome;
+    ScriptGame host(hostHome, "Scripts/Stored/NetworkHost.cs");
+    AddNetworkViews(host, port);
+    host.testBehaviour.fields.AddField(Field::Reference("prefab", "GameObject", AddCrystalPrefab(host)));
+    const PrivateHome firstHome;
+    const PrivateHome lateHome;
+    std::optional<ScriptGame> first;
+    std::optional<ScriptGame> late;
+    MakeGuest(first, firstHome, port, false, greets);
+    MakeGuest(late, lateHome, port, true, greets);
+
+    GameProcess hostRun = host.Start({"-batchmode"});
+    hostRun.AwaitLog("Passed: StartsWithAPassword");
+    GameProcess firstRun = first->Start({"-batchmode"});
+    firstRun.AwaitLog("Passed: GetsTheBufferedRPCAndTheInstantiatedObject");
+    GameProcess lateRun = late->Start({"-batchmode"});
+    ScriptGame::ExpectToPass(lateRun);
+    ScriptGame::ExpectToPass(firstRun);
+    ScriptGame::ExpectToPass(hostRun);
+}
+
+TEST(Networking, ALateGuestGetsWhatWasBufferedAndMoreViewIDs)
+{
+    PlayThreePlayers(false);
+}
+
+TEST(Networking, ATargetedRPCReachesAGuestThroughTheServer)
+{
+    PlayThreePlayers(true);
 }
 
 } // namespace
