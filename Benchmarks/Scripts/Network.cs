@@ -38,20 +38,64 @@ public class StateServer : MonoBehaviour {
     }
 }
 
-/// Joins the state server on `port` and times its frames while the states arrive.
+/// Joins the state server on `port` and times how long a frame takes to apply one state pass. It holds the message
+/// queue for a moment, so that several passes wait, then times the frame that applies them all; the server moves its
+/// objects by a known step each frame, so a watched object tells how many passes that frame applied.
 public class StateClient : MonoBehaviour {
     public int port;
 
-    readonly FrameTimer m_Timer = new FrameTimer();
+    const int kSamples = 30;
+    const float kStep = 0.01f;
+    const float kHoldSeconds = 0.1f;
+    readonly Stopwatch m_Clock = new Stopwatch();
+    readonly double[] m_Times = new double[kSamples];
+    int m_Sampled;
     bool m_Connected;
+    bool m_Released;
+    float m_HeldSince;
+    float m_HeldHeight;
+    Transform m_Watched;
 
-    void Start() { Network.Connect("127.0.0.1", port); }
-    void OnConnectedToServer() { m_Connected = true; }
+    void Start()
+    {
+        Network.Connect("127.0.0.1", port);
+        m_Watched = GameObject.Find("Mover").transform;
+    }
+
+    void OnConnectedToServer()
+    {
+        m_Connected = true;
+        Hold();
+    }
+
+    void Hold()
+    {
+        Network.isMessageQueueRunning = false;
+        m_HeldSince = Time.realtimeSinceStartup;
+        m_HeldHeight = m_Watched.position.y;
+    }
 
     void Update()
     {
-        if (m_Connected)
-            m_Timer.Tick();
+        if (!m_Connected || m_Sampled == kSamples)
+            return;
+        if (m_Released) {
+            // This frame's network update applied what waited.
+            double passes = Math.Round((m_Watched.position.y - m_HeldHeight) / kStep);
+            if (passes >= 1 && m_HeldHeight > 0)
+                m_Times[m_Sampled++] = m_Clock.Elapsed.TotalMilliseconds / passes;
+            m_Released = false;
+            if (m_Sampled == kSamples) {
+                Network.Disconnect();
+                Figures.ReportMedian("ms/frame: ", m_Times);
+                return;
+            }
+            Hold();
+        } else if (Time.realtimeSinceStartup - m_HeldSince > kHoldSeconds) {
+            Network.isMessageQueueRunning = true;
+            m_Released = true;
+            m_Clock.Restart();
+        }
     }
 }
 
