@@ -142,8 +142,9 @@ void SendNetworkInstantiateMessage(Transform& root, const NetworkMessageInfo& in
         if (!script)
             continue;
         if (!script->GetInstance()) {
-            GetNetworkManager().NetworkError(script, "Network instantiated object, %s, has a missing script component "
-                                                     "attached",
+            GetNetworkManager().NetworkError(script,
+                                             "Network instantiated object, %s, has a missing script component "
+                                             "attached",
                                              script->GetName().c_str());
             continue;
         }
@@ -167,7 +168,8 @@ Transform* GetRootTransform(Object& clone)
 
 bool ViewIDLess(const NetworkViewID& a, const NetworkViewID& b)
 {
-    return std::tuple(a.GetType(), a.GetLevelPrefix(), a.GetID()) < std::tuple(b.GetType(), b.GetLevelPrefix(), b.GetID());
+    return std::tuple(a.GetType(), a.GetLevelPrefix(), a.GetID()) <
+           std::tuple(b.GetType(), b.GetLevelPrefix(), b.GetID());
 }
 
 } // namespace
@@ -196,8 +198,7 @@ NetworkView* NetworkManager::ViewIDToNetworkView(const NetworkViewID& viewID)
     const auto found = std::ranges::lower_bound(m_ViewIndex, viewID, ViewIDLess, &ViewIndexEntry::viewID);
     if (found != m_ViewIndex.end() && found->viewID == viewID)
         return found->view;
-    NetworkError(nullptr, "View ID %s not found during lookup. Strange behaviour may occur",
-                 viewID.ToString().c_str());
+    NetworkError(nullptr, "View ID %s not found during lookup. Strange behaviour may occur", viewID.ToString().c_str());
     return nullptr;
 }
 
@@ -356,7 +357,7 @@ Object* NetworkManager::InstantiateFromStream(BitStream& stream, const SystemAdd
 
 void NetworkManager::RPCNetworkInstantiate(const NetworkKit::RpcParameters& parameters)
 {
-    NetworkManager* manager = FindNetworkManager();
+    NetworkManager* manager = FindRecipient(parameters);
     if (!manager)
         return;
     BitStream stream = MakeRPCStream(parameters.input, parameters.numberOfBitsOfData);
@@ -410,7 +411,7 @@ void NetworkManager::Destroy(const NetworkViewID& viewID)
 
 void NetworkManager::RPCNetworkDestroy(const NetworkKit::RpcParameters& parameters)
 {
-    NetworkManager* manager = FindNetworkManager();
+    NetworkManager* manager = FindRecipient(parameters);
     if (!manager)
         return;
     // Only a connected player may ask; a stranger could otherwise empty the scene.

@@ -229,6 +229,8 @@ public:
 
     /// Makes the kit call `handler` for every arriving RPC of that name.
     void RegisterRPC(const char* name, NetworkKit::RpcHandler handler);
+    /// The manager whose peer received the RPC: the one of the engine, unless another manager was made beside it.
+    static NetworkManager* FindRecipient(const NetworkKit::RpcParameters& parameters);
     /// Registers the engine's own RPCs with the kit: instantiation, destruction and view-id batches.
     void RegisterEngineRPCs();
     /// Sends an RPC of a view or of instantiation: a client to the server, a server to every client (and into the

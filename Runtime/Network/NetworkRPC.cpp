@@ -1,3 +1,4 @@
+#include "Runtime/BaseClasses/ObjectLookup.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkRPCStream.h"
 #include "Runtime/Network/NetworkView.h"
@@ -59,6 +60,17 @@ void NetworkManager::RegisterRPC(const char* name, NetworkKit::RpcHandler handle
     m_Peer->RegisterAsRemoteProcedureCall(name, handler);
 }
 
+NetworkManager* NetworkManager::FindRecipient(const NetworkKit::RpcParameters& parameters)
+{
+    NetworkManager* manager = FindNetworkManager();
+    if (manager && manager->m_Peer.get() == parameters.recipient)
+        return manager;
+    for (NetworkManager* other : FindObjectsOfType<NetworkManager>())
+        if (other->m_Peer.get() == parameters.recipient)
+            return other;
+    return nullptr;
+}
+
 void NetworkManager::RegisterEngineRPCs()
 {
     RegisterRPC(kInstantiateRPC, &NetworkManager::RPCNetworkInstantiate);
@@ -81,9 +93,8 @@ void NetworkManager::PerformRPC(const std::string& name, int32_t mode, BitStream
     }
 }
 
-void NetworkManager::RelayReceivedRPC(const std::string& name, int32_t mode, const NetworkViewID& viewID,
-                                      int32_t group, uint32_t timestamp, const SystemAddress& sender,
-                                      BitStream& stream)
+void NetworkManager::RelayReceivedRPC(const std::string& name, int32_t mode, const NetworkViewID& viewID, int32_t group,
+                                      uint32_t timestamp, const SystemAddress& sender, BitStream& stream)
 {
     // A client that passed calls on, or kept them, would grow a buffer that no one ever replays.
     if (!IsServer())
@@ -259,7 +270,7 @@ NetworkViewID NetworkManager::AllocateViewID()
 
 void NetworkManager::RPCRequestViewIDBatch(const NetworkKit::RpcParameters& parameters)
 {
-    NetworkManager* manager = FindNetworkManager();
+    NetworkManager* manager = FindRecipient(parameters);
     if (!manager)
         return;
     // Batches are the server's to grant.
@@ -281,7 +292,7 @@ void NetworkManager::RPCRequestViewIDBatch(const NetworkKit::RpcParameters& para
 
 void NetworkManager::RPCReceiveViewIDBatch(const NetworkKit::RpcParameters& parameters)
 {
-    NetworkManager* manager = FindNetworkManager();
+    NetworkManager* manager = FindRecipient(parameters);
     if (!manager)
         return;
     BitStream stream = MakeRPCStream(parameters.input, parameters.numberOfBitsOfData);

@@ -204,8 +204,7 @@ void NetworkView::SetInitialStateSent(int32_t scopeIndex, bool sent)
 
 bool NetworkView::IsInitialStateSent(int32_t scopeIndex) const
 {
-    return scopeIndex >= 0 && size_t(scopeIndex) < m_InitialStateSent.size() &&
-           m_InitialStateSent[size_t(scopeIndex)];
+    return scopeIndex >= 0 && size_t(scopeIndex) < m_InitialStateSent.size() && m_InitialStateSent[size_t(scopeIndex)];
 }
 
 void NetworkView::ResetInitialStateAndOwner()

@@ -1,7 +1,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Network/NetworkManager.h"
-#include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/NetworkRPCStream.h"
+#include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/ScriptRPC.h"
 
 namespace Vorna {
@@ -82,7 +82,7 @@ void NetworkView::SendTargetedRPC(std::string_view name, int32_t playerIndex, Mo
 
 void NetworkView::ReceiveRPC(const NetworkKit::RpcParameters& parameters)
 {
-    NetworkManager* manager = FindNetworkManager();
+    NetworkManager* manager = NetworkManager::FindRecipient(parameters);
     if (!manager)
         return;
     const std::string name = parameters.functionName;
@@ -100,8 +100,8 @@ void NetworkView::ReceiveRPC(const NetworkKit::RpcParameters& parameters)
     if (GetRPCAudience(mode) == RPCAudience::Target) {
         bool isRelayed = false;
         if (!stream.ReadBit(isRelayed)) {
-            manager->NetworkError(nullptr, "Received RPC '%s' from %s too short to read. It was ignored.",
-                                  name.c_str(), parameters.sender.ToString().c_str());
+            manager->NetworkError(nullptr, "Received RPC '%s' from %s too short to read. It was ignored.", name.c_str(),
+                                  parameters.sender.ToString().c_str());
             return;
         }
         if (isRelayed) {
@@ -118,8 +118,7 @@ void NetworkView::ReceiveRPC(const NetworkKit::RpcParameters& parameters)
     }
     const int32_t group = view->GetGroup();
     if (!manager->MayReceiveFrom(parameters.sender, group)) {
-        manager->NetworkInfo(view, "RPC %s is ignored since the group of the network view is disabled.",
-                             name.c_str());
+        manager->NetworkInfo(view, "RPC %s is ignored since the group of the network view is disabled.", name.c_str());
         return;
     }
     manager->RelayReceivedRPC(name, mode, viewID, group, parameters.remoteTimestamp, parameters.sender, stream);
