@@ -122,7 +122,8 @@ public:
 
     /// Binds the socket and starts the service thread. False when the socket cannot be bound; a peer that runs
     /// already answers true and goes on as it was.
-    /// `threadSleepMilliseconds` is the longest the service thread waits on a quiet link before it looks again.
+    /// The service thread wakes for every send and arrival; on quiet links it looks at the protocol's timers again
+    /// after `threadSleepMilliseconds`, but never more often than every 50 ms.
     bool Startup(uint16_t maximumPeers, int32_t threadSleepMilliseconds, const SocketDescriptor& socket);
     /// Disconnects every link, gives the notifications and the sends before them at most `blockMilliseconds` to
     /// go out, stops the service thread and drops every packet not yet received.

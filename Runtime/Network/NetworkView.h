@@ -105,6 +105,8 @@ private:
     void RemoveFromManager() override;
     void JoinAllViews();
     bool MayStartRPC(std::string_view name) const;
+    /// False, with an error for a component that has no state of its own, when there is nothing to pack.
+    bool HasStateToSend() const;
 
     NetworkViewID m_ViewID;
     StateSynchronization m_StateSynchronization = StateSynchronization::ReliableDeltaCompressed;

@@ -46,6 +46,8 @@ std::vector<uint8_t>& GetScratchState()
 void NetworkView::SendState(const SystemAddress& target, bool broadcast)
 {
     NetworkManager& manager = GetNetworkManager();
+    if (!HasStateToSend())
+        return;
     const bool isClient = manager.IsClient();
     StateTargets& targets = GetStateTargets();
     for (const PlayerRecord& player : manager.GetPlayers()) {
@@ -109,6 +111,21 @@ void NetworkView::SendState(const SystemAddress& target, bool broadcast)
     }
 }
 
+bool NetworkView::HasStateToSend() const
+{
+    const Component* observed = GetObserved();
+    if (!observed)
+        return false;
+    if (GetObservedKind(*observed) == ObservedKind::Unsupported) {
+        GetNetworkManager().NetworkError(this,
+                                         "Network View synchronization of  %s is not supported. Pack the state "
+                                         "manually from a script.",
+                                         observed->GetClassName().c_str());
+        return false;
+    }
+    return true;
+}
+
 bool NetworkView::PackState(BitStream& stream, std::vector<uint8_t>* newState, const uint8_t* previousState,
                             int32_t previousSize, StateMessage message)
 {
@@ -121,17 +138,9 @@ bool NetworkView::PackState(BitStream& stream, std::vector<uint8_t>* newState, c
 
     BitStreamPacker packer(stream, newState, previousState, previousSize, false);
     const NetworkMessageInfo info{.timestamp = -1.0, .sender = -1, .viewID = m_ViewID};
-    Component* observed = GetObserved();
-    if (!observed)
+    if (!HasStateToSend())
         return false;
-    if (GetObservedKind(*observed) == ObservedKind::Unsupported) {
-        manager.NetworkError(this,
-                             "Network View synchronization of  %s is not supported. Pack the state manually from a "
-                             "script.",
-                             observed->GetClassName().c_str());
-        return false;
-    }
-    return PackObservedState(*observed, packer, info);
+    return PackObservedState(*GetObserved(), packer, info);
 }
 
 void NetworkView::ReceiveState(BitStream& stream, const NetworkMessageInfo& info, StateMessage message)

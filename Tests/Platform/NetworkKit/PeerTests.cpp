@@ -402,3 +402,40 @@ TEST(NetworkKitPeer, JunkDatagramsLeaveTheLinkStanding)
     EXPECT_TRUE(pair.server.WaitForId(214));
     EXPECT_TRUE(pair.server.GetPeer().IsConnected(pair.clientAddress));
 }
+
+TEST(NetworkKitPeer, WritesARelayHeaderAheadOfAProxiedCall)
+{
+    ConnectedPair pair;
+    const SystemAddress relayTarget = SystemAddress::FromString("10.1.2.3", 0x1234);
+    ASSERT_TRUE(pair.client.GetPeer().Rpc("Relayed", nullptr, PacketPriority::High, PacketReliability::ReliableOrdered,
+                                          0, pair.serverAddress, false, std::nullopt, RelayHeader{77, std::nullopt}));
+    ASSERT_TRUE(pair.client.GetPeer().Rpc("Relayed", nullptr, PacketPriority::High, PacketReliability::ReliableOrdered,
+                                          0, pair.serverAddress, false, std::nullopt, RelayHeader{78, relayTarget}));
+    const auto toServer = pair.server.WaitForId(77);
+    const auto toClient = pair.server.WaitForId(78);
+    ASSERT_TRUE(toServer && toClient);
+    EXPECT_EQ(toServer->bytes[1], kId(MessageId::Rpc));
+    ASSERT_GT(toClient->bytes.size(), 7u);
+    EXPECT_EQ(std::vector<uint8_t>(toClient->bytes.begin() + 1, toClient->bytes.begin() + 8),
+              (std::vector<uint8_t>{10, 1, 2, 3, 0x34, 0x12, kId(MessageId::Rpc)}));
+}
+
+TEST(NetworkKitPeer, LetsAnAttachedPlugInTakePacketsFirst)
+{
+    struct Swallower : PeerPlugin {
+        void Update(Peer&) override { ++updates; }
+        bool OnReceive(Peer&, Packet& packet) override { return packet.data[0] == 220; }
+        int updates = 0;
+    } plugin;
+    ConnectedPair pair;
+    pair.server.GetPeer().AttachPlugin(plugin);
+    const uint8_t taken[] = {220};
+    const uint8_t passed[] = {221};
+    ASSERT_TRUE(pair.client.Send(taken, pair.serverAddress));
+    ASSERT_TRUE(pair.client.Send(passed, pair.serverAddress));
+    EXPECT_TRUE(pair.server.WaitForId(221));
+    EXPECT_GT(plugin.updates, 0);
+    pair.server.GetPeer().DetachPlugin(plugin);
+    for (const auto& packet : pair.server.TakeOthers())
+        EXPECT_NE(packet.Id(), 220);
+}
