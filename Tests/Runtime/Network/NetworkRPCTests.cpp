@@ -151,6 +151,11 @@ TEST_F(NetworkRPC, TakesDestroyAndRelayRequestsOnlyFromPlayers)
     SendRPCFrom(stranger, kTestRPC, relay);
     EXPECT_TRUE(UpdateUntil([&] { return log.Contains("which only a server does for its players"); }));
 
+    SendRPCFrom(stranger, "__RPCRequestViewIDBatch", BitStream());
+    EXPECT_TRUE(UpdateUntil([&] { return log.Contains("he is not in the player list!"); }));
+    // The player holds batches 1 and 2.
+    EXPECT_EQ(server.GetViewIDOwner(NetworkViewID::Allocated(150)), -1) << "no batch was granted";
+
     SendRPCFrom(stranger, kTestRPC, MakeRPCHeader(viewID, kToOthersBuffered));
     UpdateForAWhile();
     EXPECT_THAT(HeardBy(player), IsEmpty());
