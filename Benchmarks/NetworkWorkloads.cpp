@@ -88,8 +88,8 @@ private:
                         NetworkKit::BitStream init;
                         init.Write(kClientInit);
                         init.Write(kProtocolVersion);
-                        peer->Send(init, NetworkKit::PacketPriority::High, NetworkKit::PacketReliability::ReliableOrdered,
-                                   0, packet->systemAddress, false);
+                        peer->Send(init, NetworkKit::PacketPriority::High,
+                                   NetworkKit::PacketReliability::ReliableOrdered, 0, packet->systemAddress, false);
                     }
                     peer->DeallocatePacket(packet);
                 }
