@@ -61,18 +61,17 @@ StoredReference AddCrystalPrefab(ScriptGame& game)
     return crystal;
 }
 
-ScriptGame& MakeGuest(std::optional<ScriptGame>& guest, const PrivateHome& home, int32_t port, bool late, bool greets)
+ScriptGame& MakeGuest(std::optional<ScriptGame>& guest, const PrivateHome& home, int32_t port, bool late)
 {
     guest.emplace(home, "Scripts/Stored/NetworkGuest.cs");
     AddNetworkViews(*guest, port);
     AddCrystalPrefab(*guest);
     guest->testBehaviour.fields.AddField({"late", late ? 1 : 0});
-    guest->testBehaviour.fields.AddField({"greets", greets ? 1 : 0});
     return *guest;
 }
 
 /// A host and two guests, the second of which joins once the first has what the host buffered.
-void PlayThreePlayers(bool greets)
+TEST(Networking, ALateGuestGetsWhatWasBufferedAndReachesTheOtherThroughTheServer)
 {
     const int32_t port = FindFreePort();
     const PrivateHome hostHome;
@@ -83,8 +82,8 @@ void PlayThreePlayers(bool greets)
     const PrivateHome lateHome;
     std::optional<ScriptGame> first;
     std::optional<ScriptGame> late;
-    MakeGuest(first, firstHome, port, false, greets);
-    MakeGuest(late, lateHome, port, true, greets);
+    MakeGuest(first, firstHome, port, false);
+    MakeGuest(late, lateHome, port, true);
 
     GameProcess hostRun = host.Start({"-batchmode"});
     hostRun.AwaitLog("Passed: StartsWithAPassword");
@@ -94,16 +93,6 @@ void PlayThreePlayers(bool greets)
     ScriptGame::ExpectToPass(lateRun);
     ScriptGame::ExpectToPass(firstRun);
     ScriptGame::ExpectToPass(hostRun);
-}
-
-TEST(Networking, ALateGuestGetsWhatWasBufferedAndMoreViewIDs)
-{
-    PlayThreePlayers(false);
-}
-
-TEST(Networking, ATargetedRPCReachesAGuestThroughTheServer)
-{
-    PlayThreePlayers(true);
 }
 
 } // namespace

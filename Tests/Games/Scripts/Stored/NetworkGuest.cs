@@ -8,8 +8,6 @@ using VornaEngine;
 public class NetworkGuest : GameTest {
     public int port;
     public int late;
-    /// Whether the late guest greets the first one, which only the server can pass on.
-    public int greets;
 
     const float Patience = 20;
     NetworkConnectionError m_Failure;
@@ -37,7 +35,7 @@ public class NetworkGuest : GameTest {
         while (!m_Connected && Waiting(start, "the connection"))
             yield return null;
         if (late == 0)
-            networkView.RPC("Here", RPCMode.OthersBuffered);
+            networkView.RPC("Here", RPCMode.OthersBuffered, Network.player);
     }
 
     public IEnumerator GetsTheBufferedRPCAndTheInstantiatedObject()
@@ -66,8 +64,6 @@ public class NetworkGuest : GameTest {
 
     public IEnumerator GreetsTheOtherGuestThroughTheServer()
     {
-        if (greets == 0)
-            yield break;
         float start = Time.realtimeSinceStartup;
         if (late != 0) {
             while (!m_HasOther && Waiting(start, "the first guest's buffered call"))
@@ -105,10 +101,11 @@ public class NetworkGuest : GameTest {
     [RPC]
     void Crystal(int count) { m_Crystals = count; }
 
+    // The server replays what it buffered as its own, so the guest names itself.
     [RPC]
-    void Here(NetworkMessageInfo info)
+    void Here(NetworkPlayer player)
     {
-        m_Other = info.sender;
+        m_Other = player;
         m_HasOther = true;
     }
 

@@ -52,7 +52,7 @@ public class NetworkHost : GameTest {
     void Crystal(int count) {}
 
     [RPC]
-    void Here() {}
+    void Here(NetworkPlayer player) {}
 
     [RPC]
     void Hello(string text) {}
