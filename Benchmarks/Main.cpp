@@ -47,6 +47,9 @@ constexpr Workload kWorkloads[] = {
     {"download", "ratio", MeasureArchiveDownload},
     {"download-cache", "ratio", MeasureCachedArchiveDownload},
     {"fetch", "ms", MeasureFetching},
+    {"net-state", "ms/frame", MeasureStateSending},
+    {"net-receive", "ms/frame", MeasureStateReceiving},
+    {"rpc", "us/RPC", MeasureRPCs},
 };
 
 bool Run(const Workload& workload)

@@ -28,18 +28,22 @@ ScriptKind Classify(MonoClass* scriptClass, bool isEditorScript)
     return ScriptKind::Invalid;
 }
 
-/// Tells the networking about the script's RPC methods, inherited ones included.
-void AddRPCMethodNames(MonoClass* scriptClass)
+/// The script's RPC methods, inherited ones included, of which the networking is told the names.
+std::vector<MonoMethod*> FindRPCMethods(MonoClass* scriptClass)
 {
+    std::vector<MonoMethod*> methods;
     const CommonScriptingClasses& common = GetCommonScriptingClasses();
     if (!common.rpc)
-        return;
+        return methods;
     for (MonoClass* level = scriptClass; level && level != common.monoBehaviour; level = mono_class_get_parent(level)) {
         for (MonoMethod* method : GetDeclaredMethods(level, MethodKind::Instance)) {
-            if (CustomAttributes(mono_custom_attrs_from_method(method)).Has(common.rpc))
+            if (CustomAttributes(mono_custom_attrs_from_method(method)).Has(common.rpc)) {
+                methods.push_back(method);
                 AddRPCMethodName(mono_method_get_name(method));
+            }
         }
     }
+    return methods;
 }
 
 } // namespace
@@ -100,8 +104,7 @@ bool MonoScript::RebuildMethodCache(MonoClass* scriptClass)
     m_Class = scriptClass;
     m_Kind = Classify(scriptClass, m_IsEditorScript);
     m_Methods = IsUsable(m_Kind) ? ScriptMethods(scriptClass, *this) : ScriptMethods();
-    if (m_Kind == ScriptKind::Behaviour)
-        AddRPCMethodNames(scriptClass);
+    m_RPCMethods = m_Kind == ScriptKind::Behaviour ? FindRPCMethods(scriptClass) : std::vector<MonoMethod*>();
     return IsUsable(m_Kind);
 }
 

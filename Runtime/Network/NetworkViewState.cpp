@@ -34,6 +34,12 @@ BitStream& GetStateStream()
     return stream;
 }
 
+/// The id's text is made only for a log line that will be written, so that a warm state pass allocates nothing.
+bool IsLoggingEverything(const NetworkManager& manager)
+{
+    return manager.GetDebugLevel() >= 2;
+}
+
 std::vector<uint8_t>& GetScratchState()
 {
     static std::vector<uint8_t> state;
@@ -91,8 +97,9 @@ void NetworkView::SendState(const SystemAddress& target, bool broadcast)
             for (const SystemAddress& address : targets.updates)
                 if (!manager.GetPeer().Send(stream, PacketPriority::High, reliability, 0, address, false))
                     manager.NetworkError(this, "Failed to send state update");
-            manager.NetworkLog(this, "Sending generic state update, broadcast %s, view ID '%s'\n",
-                               broadcast ? "on" : "off", m_ViewID.ToString().c_str());
+            if (IsLoggingEverything(manager))
+                manager.NetworkLog(this, "Sending generic state update, broadcast %s, view ID '%s'\n",
+                                   broadcast ? "on" : "off", m_ViewID.ToString().c_str());
             m_LastSentState.assign(newState.begin(), newState.end());
         }
     }
@@ -105,8 +112,9 @@ void NetworkView::SendState(const SystemAddress& target, bool broadcast)
             if (!manager.GetPeer().Send(stream, PacketPriority::High, PacketReliability::ReliableOrdered, 0, address,
                                         false))
                 manager.NetworkError(this, "Failed to send initial update");
-        manager.NetworkLog(this, "Sending generic initial state update, broadcast %s, view ID '%s'\n",
-                           broadcast ? "on" : "off", m_ViewID.ToString().c_str());
+        if (IsLoggingEverything(manager))
+            manager.NetworkLog(this, "Sending generic initial state update, broadcast %s, view ID '%s'\n",
+                               broadcast ? "on" : "off", m_ViewID.ToString().c_str());
         m_LastSentState.assign(newState.begin(), newState.end());
     }
 }
@@ -178,7 +186,8 @@ void NetworkView::ReceiveState(BitStream& stream, const NetworkMessageInfo& info
     PackObservedState(*observed, packer, info);
     if (!self.GetIfResolved())
         return;
-    manager.NetworkLog(this, "Received state update for view ID %s\n", m_ViewID.ToString().c_str());
+    if (IsLoggingEverything(manager))
+        manager.NetworkLog(this, "Received state update for view ID %s\n", m_ViewID.ToString().c_str());
     m_LastReceivedState.assign(newState.begin(), newState.end());
 }
 

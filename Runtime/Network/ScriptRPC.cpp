@@ -239,7 +239,7 @@ RPCMethodLookup FindRPCMethod(const Object& script, std::string_view name, MonoM
                  context);
         return RPCMethodLookup::Failed;
     }
-    if (!CustomAttributes(mono_custom_attrs_from_method(found)).Has(GetCommonScriptingClasses().rpc)) {
+    if (!monoScript->IsRPCMethod(found)) {
         LogError(
             FormatString("RPC call failed because the function '%.*s' in '%s' does not have the RPC attribute. You "
                          "need to add the RPC attribute in front of the function declaration",
@@ -359,8 +359,6 @@ bool ReceiveRPC(GameObject& gameObject, std::string_view name, NetworkKit::BitSt
 {
     // A script may destroy any object, its own included, so each is found again by its id.
     const PPtr<GameObject> owner(&gameObject);
-    const std::string objectName = gameObject.GetName();
-    const std::string rpcName(name);
     const ScriptCallContext viewContext(context);
     const size_t argumentsStart = stream.GetReadOffset();
     bool declared = false;
@@ -369,7 +367,7 @@ bool ReceiveRPC(GameObject& gameObject, std::string_view name, NetworkKit::BitSt
         if (!script || !owner.GetIfLoaded())
             break;
         MonoMethod* method = nullptr;
-        switch (FindRPCMethod(*script, rpcName, method, viewContext.Find())) {
+        switch (FindRPCMethod(*script, name, method, viewContext.Find())) {
         case RPCMethodLookup::NotDeclared: continue;
         case RPCMethodLookup::Failed: return false;
         case RPCMethodLookup::Found: break;
@@ -380,9 +378,11 @@ bool ReceiveRPC(GameObject& gameObject, std::string_view name, NetworkKit::BitSt
             return false;
     }
     if (!declared) {
-        LogError(FormatString("RPC call failed because the function '%s' does not exist in any script attached to'%s'",
-                              rpcName.c_str(), objectName.c_str()),
-                 viewContext.Find());
+        const GameObject* alive = owner.GetIfLoaded();
+        LogError(
+            FormatString("RPC call failed because the function '%.*s' does not exist in any script attached to'%s'",
+                         static_cast<int>(name.size()), name.data(), alive ? alive->GetName().c_str() : ""),
+            viewContext.Find());
     }
     return declared;
 }
@@ -396,7 +396,10 @@ bool UnpackAndInvokeRPC(MonoBehaviour& script, MonoMethod* method, NetworkKit::B
                                   manager ? manager->GetPlayerIDForAddress(sender) : -1, viewID};
     const uint32_t count = GetParameterCount(method);
     ArgumentArena arena(count);
-    std::vector<void*> pointers(count);
+    std::array<void*, 8> inlinePointers{};
+    std::vector<void*> overflowPointers(count > inlinePointers.size() ? count : 0);
+    const std::span<void*> pointers =
+        count > inlinePointers.size() ? std::span(overflowPointers) : std::span(inlinePointers).first(count);
     BitStreamPacker packer(stream, true);
     const bool matched = ReadArgumentValues(method, packer, stream, arena, pointers, info);
     if (!matched || !packer.IsOk()) {

@@ -52,7 +52,8 @@ TEST_F(NetworkManagerTest, ConnectFailuresReachScriptsWithTheirCodes)
 
     // A full server.
     ASSERT_EQ(server.InitializeServer(1, 0), 0);
-    EXPECT_FALSE(server.HasIncomingPassword()) << "a server starts with the password reset";
+    EXPECT_TRUE(server.HasIncomingPassword()) << "a server keeps its password over a restart";
+    server.SetIncomingPassword("");
     ConnectRawPeer();
     ASSERT_EQ(client.Connect("127.0.0.1", GetServerPort(), 0, ""), 0);
     ASSERT_TRUE(UpdateUntil([&] { return CountHeard(MessageID::OnFailedToConnect) == 2; }));

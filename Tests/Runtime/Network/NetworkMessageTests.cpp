@@ -1,3 +1,7 @@
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Network/BitStreamPacker.h"
+#include "Runtime/Network/NetworkView.h"
+#include "Runtime/Network/StatePacking.h"
 #include "Tests/Runtime/Network/NetworkFixture.h"
 
 #include <gmock/gmock.h>
@@ -40,6 +44,16 @@ TEST_F(NetworkMessages, AServerDropsWhatOnlyClientsOrPlayersMaySendWithALogLine)
     EXPECT_TRUE(UpdateUntil([&] { return log.Contains("second client init"); }));
     EXPECT_EQ(server.GetPlayerIDs(), std::vector<int32_t>{1});
     EXPECT_EQ(CountHeard(MessageID::OnPlayerConnected), 1u);
+
+    // A player may ask for buffered RPCs to go: here, those of group 3 from anyone.
+    const NetworkKit::BitStream arguments;
+    server.BufferRPC("Kept", 0, {}, 2, arguments);
+    server.BufferRPC("Removed", 0, {}, 3, arguments);
+    const std::vector<uint8_t> remove{
+        ToUnderlying(NetworkMessageID::RemoveRPCs), 255, 255, 255, 255, 0x40, 0, 1 << 3, 0, 0, 0};
+    SendRaw(raw, remove, raw.lastSender);
+    ASSERT_TRUE(UpdateUntil([&] { return server.GetRPCBuffer().size() == 1; }));
+    EXPECT_EQ(server.GetRPCBuffer()[0].name, "Kept");
 }
 
 TEST_F(NetworkMessages, AClientTakesOneWholePlayerIdFromTheServerItJoined)
@@ -70,6 +84,54 @@ TEST_F(NetworkMessages, AClientTakesOneWholePlayerIdFromTheServerItJoined)
     EXPECT_EQ(client.GetPlayerCount(), 1);
     EXPECT_THAT(client.GetViewIDAllocator().GetAvailableRanges(), testing::ElementsAre(Range{150, 50}));
     EXPECT_EQ(CountHeard(MessageID::OnConnectedToServer), 1u);
+}
+
+/// An unreliable view observing its transform, in the server's lists.
+NetworkView& MakeTransformView(const NetworkViewID& id)
+{
+    NetworkView& view = *MakeGameObject<Transform, NetworkView>("Synchronised").QueryComponent<NetworkView>();
+    view.SetObserved(view.QueryComponent<Transform>());
+    view.SetStateSynchronization(NetworkView::StateSynchronization::Unreliable);
+    view.SetEnabled(false);
+    view.SetEnabled(true);
+    view.SetViewID(id);
+    return view;
+}
+
+/// A state update for the view that moves its transform to `position`.
+std::vector<uint8_t> MakeTransformUpdate(const NetworkViewID& id, const Vector3f& position)
+{
+    Transform& source = *MakeGameObject<Transform>("Source").QueryComponent<Transform>();
+    source.SetPosition(position);
+    NetworkKit::BitStream stream;
+    stream.Write(ToUnderlying(NetworkMessageID::StateUpdate));
+    id.Write(stream);
+    BitStreamPacker packer(stream, false);
+    PackTransformState(source, packer);
+    const std::span<const uint8_t> bytes = stream.GetBytes();
+    return {bytes.begin(), bytes.end()};
+}
+
+TEST_F(NetworkMessages, AServerTakesStateOnlyFromThePlayerWhoseBatchTheViewIdCameFrom)
+{
+    ASSERT_EQ(server.InitializeServer(4, 0), 0);
+    RawPeer& raw = ConnectRawPeer();
+    const std::vector<uint8_t> init{ToUnderlying(NetworkMessageID::ClientInit), 1, 0, 0, 0};
+    SendRaw(raw, init, raw.lastSender);
+    ASSERT_TRUE(UpdateUntil([&] { return server.GetPlayerCount() == 1; }));
+
+    // Player 1 holds batches 1 and 2; the server holds batch 0 and every scene id.
+    NetworkView& scene = MakeTransformView(NetworkViewID::Scene(5));
+    NetworkView& servers = MakeTransformView(NetworkViewID::Allocated(10));
+    NetworkView& players = MakeTransformView(NetworkViewID::Allocated(60));
+    for (NetworkView* view : {&scene, &servers, &players})
+        SendRaw(raw, MakeTransformUpdate(view->GetViewID(), {1, 2, 3}), raw.lastSender);
+    const auto position = [](NetworkView& view) { return view.QueryComponent<Transform>()->GetPosition(); };
+    ASSERT_TRUE(UpdateUntil([&] { return position(players) == Vector3f(1, 2, 3); }));
+    EXPECT_EQ(position(scene), Vector3f(0, 0, 0));
+    EXPECT_EQ(position(servers), Vector3f(0, 0, 0));
+    EXPECT_TRUE(log.Contains("view 'SceneID: 5 Level Prefix: 0' was received from player 1, who does not own it"));
+    EXPECT_TRUE(log.Contains("view 'AllocatedID: 10' was received from player 1, who does not own it"));
 }
 
 TEST_F(NetworkMessages, NothingOfALinkThatAScriptClosedIsHandledAfterIt)

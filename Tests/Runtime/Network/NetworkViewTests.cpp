@@ -1,3 +1,4 @@
+#include "Runtime/BaseClasses/TransferUtility.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Network/NetworkMessageInfo.h"
 #include "Tests/Runtime/Network/ViewFixture.h"
@@ -132,6 +133,24 @@ TEST_F(NetworkViewTest, TakesAnUpdateBeforeTheInitialStateOnlyWithoutDelta)
             EXPECT_EQ(x, 4);
         }
     }
+}
+
+TEST_F(NetworkViewTest, StoresItsIdWithoutTheLevelPrefixWhichALoadApplies)
+{
+    // A load from a file gives a scene view the prefix of the level being loaded.
+    NetworkView& stored = MakeView(NetworkViewID::Scene(7));
+    server.SetLevelPrefix(3);
+    stored.OnAfterLoad(LoadMode::FromDisk);
+    EXPECT_EQ(stored.GetViewID().GetLevelPrefix(), 3);
+
+    NetworkView& copy = MakeView(NetworkViewID::Allocated(9));
+    CopySerializedState(stored, copy);
+    EXPECT_EQ(copy.GetViewID(), NetworkViewID::Scene(7));
+    EXPECT_EQ(copy.GetObserved(), stored.GetObserved());
+
+    copy.OnAfterLoad(LoadMode::FromDisk);
+    EXPECT_EQ(server.ViewIDToNetworkView(stored.GetViewID()), &stored);
+    EXPECT_EQ(copy.GetViewID().GetLevelPrefix(), 3);
 }
 
 } // namespace
