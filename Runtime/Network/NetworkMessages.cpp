@@ -149,12 +149,16 @@ void NetworkManager::OnFailedToConnect(MessageId reason, const char* message)
 
 void NetworkManager::OnConnectionEnded(MessageId reason, const NetworkKit::SystemAddress& sender)
 {
+    // A client still waiting for its player id has lost its server as much as a joined one: its scripts would
+    // otherwise wait for an answer that cannot come.
+    const bool isJoining =
+        m_PeerType == NetworkPeerType::Disconnected && m_ServerAddress.IsAssigned() && sender == m_ServerAddress;
     if (IsServer()) {
-        NetworkLog(nullptr, "A client has disconnected from this server. Player ID %d, IP %s",
-                   GetPlayerIDForAddress(sender), sender.ToString().c_str());
+        NetworkNotice(nullptr, "A client has disconnected from this server. Player ID %d, IP %s",
+                      GetPlayerIDForAddress(sender), sender.ToString().c_str());
         ClientDisconnected(sender);
-    } else if (IsClient()) {
-        NetworkLog(nullptr, "The server has disconnected from the client. Most likely the server has shut down.");
+    } else if (IsClient() || isJoining) {
+        NetworkNotice(nullptr, "The server has disconnected from the client. Most likely the server has shut down.");
         ServerDisconnected(reason);
     }
 }
