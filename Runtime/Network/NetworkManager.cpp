@@ -13,6 +13,7 @@
 #include "Runtime/Utilities/Strings.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Vorna {
 namespace {
@@ -443,6 +444,14 @@ void NetworkManager::NetworkLog(const Object* context, LogFormat format, ...) co
     va_list arguments;
     va_start(arguments, format);
     Log(2, LogMode::Log, context, format, arguments);
+    va_end(arguments);
+}
+
+void NetworkManager::NetworkNotice(const Object* context, LogFormat format, ...) const
+{
+    va_list arguments;
+    va_start(arguments, format);
+    Log(std::numeric_limits<int32_t>::min(), LogMode::Log, context, format, arguments);
     va_end(arguments);
 }
 

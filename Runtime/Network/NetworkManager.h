@@ -205,7 +205,8 @@ public:
     /// Sends one of the connection messages, with its argument, to every active game object.
     void NotifyAllGameObjects(MessageID message, int32_t argument);
 
-    // Logging at the three levels of the debug level: errors unless it is negative, informational at 1, full at 2.
+    // Logging at the three levels of the debug level: errors unless it is negative, informational at 1, full at 2;
+    // a notice whatever the level.
     struct LogFormat {
         LogFormat(const char* text, std::source_location where = std::source_location::current())
             : text(text), where(where)
@@ -218,6 +219,7 @@ public:
     void NetworkWarning(const Object* context, LogFormat format, ...) const;
     void NetworkInfo(const Object* context, LogFormat format, ...) const;
     void NetworkLog(const Object* context, LogFormat format, ...) const;
+    void NetworkNotice(const Object* context, LogFormat format, ...) const;
 
     // RPC routing, the RPC buffer, instantiation, destruction, view ids and scope indexes (NetworkRPC.cpp and
     // NetworkInstantiation.cpp). RPCs go reliable and ordered on channel 0. Only a server relays and buffers what its

@@ -51,7 +51,6 @@ bool NetworkManager::DispatchPacket()
     const NetworkKit::SystemAddress sender = m_PacketSender;
     if (packet.empty())
         return true;
-    const std::string senderText = sender.ToString();
     // Each message is read from a stream of its own, so that handlers may build and send others meanwhile.
     NetworkKit::BitStream stream(packet.data(), packet.size(), false);
 
@@ -64,7 +63,7 @@ bool NetworkManager::DispatchPacket()
     case NetworkMessageID::ConnectionRequestAccepted: return OnConnectionAccepted(sender);
     case NetworkMessageID::ConnectionAttemptFailed:
         NetworkError(nullptr, "The connection request to %s failed. Are you sure the server can be connected to?",
-                     senderText.c_str());
+                     sender.ToString().c_str());
         NotifyAllGameObjects(MessageID::OnFailedToConnect, ToUnderlying(MessageId::ConnectionAttemptFailed));
         return true;
     case NetworkMessageID::NewIncomingConnection: return OnNewIncomingConnection(sender);
@@ -105,13 +104,13 @@ bool NetworkManager::DispatchPacket()
         uint32_t version = 0;
         if (!stream.Read(version)) {
             NetworkError(nullptr, "Received a client init from %s too short to read. Packet was ignored.",
-                         senderText.c_str());
+                         sender.ToString().c_str());
             return true;
         }
         HandleClientInit(version, sender);
         return true;
     }
-    default: NetworkError(nullptr, "Unhandled message %d from %s", packet[0], senderText.c_str()); return true;
+    default: NetworkError(nullptr, "Unhandled message %d from %s", packet[0], sender.ToString().c_str()); return true;
     }
 }
 
@@ -149,12 +148,16 @@ void NetworkManager::OnFailedToConnect(MessageId reason, const char* message)
 
 void NetworkManager::OnConnectionEnded(MessageId reason, const NetworkKit::SystemAddress& sender)
 {
+    // A client still waiting for its player id has lost its server as much as a joined one: its scripts would
+    // otherwise wait for an answer that cannot come.
+    const bool isJoining =
+        m_PeerType == NetworkPeerType::Disconnected && m_ServerAddress.IsAssigned() && sender == m_ServerAddress;
     if (IsServer()) {
-        NetworkLog(nullptr, "A client has disconnected from this server. Player ID %d, IP %s",
-                   GetPlayerIDForAddress(sender), sender.ToString().c_str());
+        NetworkNotice(nullptr, "A client has disconnected from this server. Player ID %d, IP %s",
+                      GetPlayerIDForAddress(sender), sender.ToString().c_str());
         ClientDisconnected(sender);
-    } else if (IsClient()) {
-        NetworkLog(nullptr, "The server has disconnected from the client. Most likely the server has shut down.");
+    } else if (IsClient() || isJoining) {
+        NetworkNotice(nullptr, "The server has disconnected from the client. Most likely the server has shut down.");
         ServerDisconnected(reason);
     }
 }
@@ -175,17 +178,16 @@ void NetworkManager::HandleStateUpdate(NetworkKit::BitStream& stream, const Netw
                      sender.ToString().c_str());
         return;
     }
-    const std::string viewText = viewID.ToString();
     NetworkView* view = ViewIDToNetworkView(viewID);
     if (!view) {
         NetworkError(nullptr, "Received state update for view id' %s' but the NetworkView doesn't exist",
-                     viewText.c_str());
+                     viewID.ToString().c_str());
         return;
     }
     const PlayerRecord* player = FindPlayerByAddress(sender);
     if (!player || (player->receivingMask & GroupBit(view->GetGroup())) == 0) {
         NetworkInfo(nullptr, "Received state update for view '%s' and ignored it because the channel %d is disabled.\n",
-                    viewText.c_str(), view->GetGroup());
+                    viewID.ToString().c_str(), view->GetGroup());
         return;
     }
     if (IsServer()) {
@@ -194,7 +196,7 @@ void NetworkManager::HandleStateUpdate(NetworkKit::BitStream& stream, const Netw
             NetworkError(nullptr,
                          "State update for view '%s' was received from player %d, who does not own it. Packet was "
                          "ignored.",
-                         viewText.c_str(), player->playerID);
+                         viewID.ToString().c_str(), player->playerID);
             return;
         }
     } else {

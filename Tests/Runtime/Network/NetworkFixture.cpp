@@ -100,12 +100,12 @@ NetworkFixture::RawPeer& NetworkFixture::ConnectRawPeer()
     return raw;
 }
 
-NetworkFixture::RawPeer& NetworkFixture::AcceptClientOnRawPeer()
+NetworkFixture::RawPeer& NetworkFixture::AcceptClientOnRawPeer(NetworkManager& joining)
 {
     RawPeer& raw = *rawPeers.emplace_back(std::make_unique<RawPeer>());
     EXPECT_TRUE(raw.peer.Startup(4, 1, {}));
     raw.peer.SetMaximumIncomingConnections(2);
-    EXPECT_EQ(client.Connect("127.0.0.1", raw.peer.GetInternalId().port, 0, ""), 0);
+    EXPECT_EQ(joining.Connect("127.0.0.1", raw.peer.GetInternalId().port, 0, ""), 0);
     const auto initArrived = [&] {
         return std::ranges::any_of(raw.received, [](const std::vector<uint8_t>& packet) {
             return packet[0] == ToUnderlying(NetworkMessageID::ClientInit);

@@ -50,8 +50,9 @@ protected:
     };
     /// Connected to the server, with no handshake of the engine's.
     RawPeer& ConnectRawPeer();
-    /// Listening, with the client connected to it; the client's init has arrived.
-    RawPeer& AcceptClientOnRawPeer();
+    /// Listening, with the client (or the manager given) connected to it; the client's init has arrived.
+    RawPeer& AcceptClientOnRawPeer() { return AcceptClientOnRawPeer(client); }
+    RawPeer& AcceptClientOnRawPeer(NetworkManager& joining);
     void SendRaw(RawPeer& raw, std::span<const uint8_t> bytes, NetworkKit::SystemAddress target);
 
     bool Heard(MessageID message, int32_t argument) const;

@@ -81,6 +81,7 @@ TEST_F(NetworkManagerTest, DisconnectEndsBothSidesAndTheLeaverIsMarkedWhileScrip
     ASSERT_TRUE(UpdateUntil([&] { return server.GetPlayerCount() == 0; }));
     EXPECT_TRUE(Heard(MessageID::OnPlayerDisconnected, 1));
     EXPECT_TRUE(wasMarked);
+    EXPECT_TRUE(log.Contains("A client has disconnected from this server. Player ID 1")) << "logged at any level";
 
     // The server's going ends its clients' connections.
     ASSERT_EQ(client.Connect("127.0.0.1", GetServerPort(), 0, ""), 0);
@@ -91,6 +92,18 @@ TEST_F(NetworkManagerTest, DisconnectEndsBothSidesAndTheLeaverIsMarkedWhileScrip
     ASSERT_TRUE(UpdateUntil([&] { return CountHeard(MessageID::OnDisconnectedFromServer) == 2; }));
     EXPECT_EQ(client.GetPeerType(), NetworkPeerType::Disconnected);
     EXPECT_EQ(client.GetPlayerCount(), 0);
+}
+
+TEST_F(NetworkManagerTest, AClientStillWaitingForItsPlayerIdHearsThatTheServerWentAway)
+{
+    RawPeer& raw = AcceptClientOnRawPeer();
+    ASSERT_EQ(client.GetPeerType(), NetworkPeerType::Disconnected);
+    raw.peer.CloseConnection(raw.lastSender, true);
+    ASSERT_TRUE(UpdateUntil([&] { return CountHeard(MessageID::OnDisconnectedFromServer) == 1; }));
+    EXPECT_TRUE(Heard(MessageID::OnDisconnectedFromServer, 18));
+    EXPECT_EQ(CountHeard(MessageID::OnConnectedToServer), 0u);
+    EXPECT_EQ(client.GetPeerType(), NetworkPeerType::Disconnected);
+    EXPECT_TRUE(log.Contains("The server has disconnected from the client."));
 }
 
 TEST_F(NetworkManagerTest, ScriptsMayDisconnectOrReconnectFromTheMessageThatTheLinkEnded)

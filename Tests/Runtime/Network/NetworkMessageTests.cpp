@@ -134,6 +134,31 @@ TEST_F(NetworkMessages, AServerTakesStateOnlyFromThePlayerWhoseBatchTheViewIdCam
     EXPECT_TRUE(log.Contains("view 'AllocatedID: 10' was received from player 1, who does not own it"));
 }
 
+TEST_F(NetworkMessages, AClientTakesStateFromTheServerOnlyForViewsItDoesNotOwnInGroupsItReceives)
+{
+    // The engine's own manager joins here, since it is the one whose lists the views are in.
+    RawPeer& raw = AcceptClientOnRawPeer(server);
+    SendRaw(raw, MakeSetPlayerID(0, 3, 50, {3}), raw.lastSender);
+    ASSERT_TRUE(UpdateUntil([&] { return server.IsClient(); }));
+
+    NetworkView& servers = MakeTransformView(NetworkViewID::Allocated(10));
+    NetworkView& own = MakeTransformView(NetworkViewID::Allocated(160)); // batch 3 is this client's
+    NetworkView& muted = MakeTransformView(NetworkViewID::Allocated(11));
+    muted.SetGroup(4);
+    server.SetReceivingEnabled(0, 36, false);
+    for (NetworkView* view : {&own, &muted})
+        SendRaw(raw, MakeTransformUpdate(view->GetViewID(), {4, 5, 6}), raw.lastSender);
+    SendRaw(raw, MakeTransformUpdate(NetworkViewID::Allocated(12), {4, 5, 6}), raw.lastSender);
+    SendRaw(raw, MakeTransformUpdate(servers.GetViewID(), {4, 5, 6}), raw.lastSender);
+
+    const auto position = [](NetworkView& view) { return view.QueryComponent<Transform>()->GetPosition(); };
+    ASSERT_TRUE(UpdateUntil([&] { return position(servers) == Vector3f(4, 5, 6); }));
+    EXPECT_EQ(position(own), Vector3f(0, 0, 0));
+    EXPECT_EQ(position(muted), Vector3f(0, 0, 0));
+    EXPECT_TRUE(log.Contains("State update for an object this players owns has been received."));
+    EXPECT_TRUE(log.Contains("Received state update for view id' AllocatedID: 12' but the NetworkView doesn't exist"));
+}
+
 TEST_F(NetworkMessages, NothingOfALinkThatAScriptClosedIsHandledAfterIt)
 {
     RawPeer& raw = AcceptClientOnRawPeer();
