@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace Vorna {
@@ -35,15 +36,27 @@ enum class PatchState : int32_t {
     Selected = 2, ///< Drawn at this level. Mesh state: the patch has its own mesh.
 };
 
-/// Destroys a patch mesh, unless something else already did.
-struct PatchMeshDeleter {
-    void operator()(Mesh* mesh) const;
+/// The mesh that a patch owns. It is destroyed with its holder, unless the end of the game destroyed it first, in
+/// which case the holder turns null.
+class PatchMesh {
+public:
+    PatchMesh() = default;
+    PatchMesh(PatchMesh&& other) noexcept : m_Mesh(std::exchange(other.m_Mesh, {})) {}
+    PatchMesh& operator=(PatchMesh&& other) noexcept;
+    ~PatchMesh() { Reset(); }
+
+    Mesh* Get() const { return m_Mesh.GetIfLoaded(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    /// Destroys the mesh held, and takes the new one.
+    void Reset(Mesh* mesh = nullptr);
+
+private:
+    PPtr<Mesh> m_Mesh;
 };
-using PatchMeshPointer = std::unique_ptr<Mesh, PatchMeshDeleter>;
 
 /// One patch of one level of the terrain quadtree.
 struct TerrainPatchNode {
-    PatchMeshPointer mesh;
+    PatchMesh mesh;
     int32_t cachedEdgeMask = -1; ///< The edge mask whose strip the mesh holds.
     float error = 1.0f;          ///< Geometric error in world units; +infinity while it waits to be computed.
     PatchState selection = PatchState::None;
