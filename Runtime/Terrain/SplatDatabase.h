@@ -45,9 +45,10 @@ public:
 
     template <class Visitor> void Transfer(Visitor& transfer);
 
-    /// Stores the resolutions as they are and marks the base map dirty; `TerrainData::Init` calls it.
+    /// Takes the resolutions, clamped as the setters clamp, without touching a texture; marks the base map dirty.
     void Init(int32_t alphamapResolution, int32_t baseMapResolution);
-    /// Repairs what loading left short: a missing alphamap texture is made anew, painted with splat 0 at index 0.
+    /// Repairs what loading left short, except on the loader thread: resolutions are clamped, and a missing alphamap
+    /// texture is made anew (painted with splat 0 at index 0). Marks the base map dirty.
     void AwakeFromLoad(LoadMode mode);
 
     // Splats.
@@ -86,7 +87,13 @@ public:
     void UploadBaseMap();
 
 private:
-    Texture2D* CreateAlphaTexture(const ColorRGBA& color) const;
+    /// Named for its place in the list.
+    Texture2D* CreateAlphaTexture(const ColorRGBA& color, int32_t index) const;
+    /// Stored values are taken as they are read; everything sized by them is sized within bounds.
+    void ClampStoredResolutions();
+    /// One weight byte per splat for each alphamap pixel.
+    std::vector<uint8_t> GetAlphamapBytes() const;
+    void PrepareBaseMapTexture();
 
     std::vector<SplatPrototype> m_Splats;
     std::vector<PPtr<Texture2D>> m_AlphaTextures;
