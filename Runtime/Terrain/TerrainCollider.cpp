@@ -74,6 +74,11 @@ TerrainCollider::~TerrainCollider()
     Cleanup();
 }
 
+TerrainData* TerrainCollider::GetTerrainData() const
+{
+    return m_TerrainData;
+}
+
 void TerrainCollider::SetTerrainData(PPtr<TerrainData> terrainData)
 {
     if (terrainData == m_TerrainData)

@@ -29,7 +29,7 @@ public:
     template <class Visitor> void Transfer(Visitor& transfer);
 
     /// Null without data.
-    TerrainData* GetTerrainData() const { return m_TerrainData; }
+    TerrainData* GetTerrainData() const;
     /// Remakes the shape for new data.
     void SetTerrainData(PPtr<TerrainData> terrainData);
     bool GetCreateTreeColliders() const { return m_CreateTreeColliders; }
