@@ -331,8 +331,8 @@ void DetailDatabase::SetLayer(int32_t xBase, int32_t yBase, int32_t width, int32
                        uint8_t* counts = &patch.numberOfObjects[k * cellsPerLayer];
                        for (int32_t ly = cells.y0; ly < cells.y1; ++ly) {
                            for (int32_t lx = cells.x0; lx < cells.x1; ++lx) {
-                               const int32_t value = map[static_cast<size_t>(patchY + ly - yBase) * width +
-                                                         (patchX + lx - xBase)];
+                               const int32_t value =
+                                   map[static_cast<size_t>(patchY + ly - yBase) * width + (patchX + lx - xBase)];
                                const auto count = static_cast<uint8_t>(Clamp(value, 0, kMaxCount));
                                uint8_t& stored = counts[ly * m_PatchSamples + lx];
                                if (stored != count) {

@@ -159,6 +159,9 @@ void Heightmap::ResizeArrays()
 
 float Heightmap::GetHeight(int32_t x, int32_t y) const
 {
+    // A heightmap that was neither loaded nor given a resolution has no samples to clamp to.
+    if (m_Heights.empty()) [[unlikely]]
+        return 0;
     x = Clamp(x, 0, m_Width - 1);
     y = Clamp(y, 0, m_Height - 1);
     return m_Scale.y * kInverseFullHeight * m_Heights[static_cast<size_t>(x) * m_Height + y];
@@ -245,12 +248,12 @@ namespace {
 /// The Sobel normal of the sample at the centre of a 3 x 3 neighbourhood, whose heights `height(dx, dy)` gives.
 template <class HeightAt> Vector3f SobelNormal(const HeightAt& height, const Vector3f& scale)
 {
-    const float dx = (height(1, -1) + 2 * height(1, 0) + height(1, 1) - height(-1, -1) - 2 * height(-1, 0) -
-                      height(-1, 1)) /
-                     scale.x;
-    const float dz = (height(-1, 1) + 2 * height(0, 1) + height(1, 1) - height(-1, -1) - 2 * height(0, -1) -
-                      height(1, -1)) /
-                     scale.z;
+    const float dx =
+        (height(1, -1) + 2 * height(1, 0) + height(1, 1) - height(-1, -1) - 2 * height(-1, 0) - height(-1, 1)) /
+        scale.x;
+    const float dz =
+        (height(-1, 1) + 2 * height(0, 1) + height(1, 1) - height(-1, -1) - 2 * height(0, -1) - height(1, -1)) /
+        scale.z;
     return NormalizeOrZero(Vector3f(-dx, kSobelUpWeight, -dz));
 }
 
@@ -261,8 +264,7 @@ Vector3f Heightmap::CalculateNormalSobel(int32_t x, int32_t y) const
     return SobelNormal([&](int32_t dx, int32_t dy) { return GetHeight(x + dx, y + dy); }, m_Scale);
 }
 
-Vector3f Heightmap::CalculateNormalSobelRespectingNeighbors(int32_t x, int32_t y,
-                                                            const TerrainRenderer* renderer) const
+Vector3f Heightmap::CalculateNormalSobelRespectingNeighbors(int32_t x, int32_t y, const TerrainRenderer* renderer) const
 {
     return SobelNormal([&](int32_t dx, int32_t dy) { return GetHeightRespectingNeighbors(x + dx, y + dy, renderer); },
                        m_Scale);
@@ -404,10 +406,9 @@ float Heightmap::GetHeightRespectingNeighbors(int32_t x, int32_t y, const Terrai
 {
     const Heightmap* heightmap = this;
     // Along x first, then along z from the tile reached.
-    auto step = [&](const TerrainRenderer* neighbor) {
-        if (!neighbor)
-            return false;
-        TerrainData* data = neighbor->GetTerrainData();
+    auto step = [&](TerrainNeighbor side) {
+        const TerrainRenderer* neighbor = renderer->GetNeighbor(side);
+        TerrainData* data = neighbor ? neighbor->GetTerrainData() : nullptr;
         if (!data)
             return false;
         heightmap = &data->GetHeightmap();
@@ -416,20 +417,16 @@ float Heightmap::GetHeightRespectingNeighbors(int32_t x, int32_t y, const Terrai
     };
     if (renderer) {
         if (x < 0) {
-            if (step(renderer->GetLeftNeighbor()))
+            if (step(TerrainNeighbor::Left))
                 x += heightmap->m_Width - 1;
-        } else if (x >= heightmap->m_Width) {
-            const int32_t width = heightmap->m_Width;
-            if (step(renderer->GetRightNeighbor()))
-                x -= width - 1;
+        } else if (x >= m_Width && step(TerrainNeighbor::Right)) {
+            x -= m_Width - 1;
         }
         if (y < 0) {
-            if (step(renderer->GetBottomNeighbor()))
+            if (step(TerrainNeighbor::Bottom))
                 y += heightmap->m_Height - 1;
-        } else if (y >= heightmap->m_Height) {
-            const int32_t height = heightmap->m_Height;
-            if (step(renderer->GetTopNeighbor()))
-                y -= height - 1;
+        } else if (const int32_t height = heightmap->m_Height; y >= height && step(TerrainNeighbor::Top)) {
+            y -= height - 1;
         }
     }
     return heightmap->GetHeight(x, y);
@@ -488,7 +485,8 @@ int32_t Heightmap::GetMaterialIndex() const
     if (!material)
         return 0;
     const int32_t index = material->GetMaterialIndex();
-    // The samples hold seven bits, and the shape's high bits would give the same index to every terrain.
+    // The samples carry seven bits of it; a higher index would wrap onto another material, or onto the hole
+    // material, so such a terrain takes the default material instead.
     return index > kHighestSampleMaterial ? 0 : index;
 }
 

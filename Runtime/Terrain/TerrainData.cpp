@@ -45,7 +45,7 @@ void TerrainData::OnAfterThreadedLoad()
 void TerrainData::OnAfterLoad(LoadMode mode)
 {
     Super::OnAfterLoad(mode);
-    const bool threaded = HasFlag(mode, LoadMode::Threaded);
+    const bool threaded = HasAny(mode, LoadMode::Threaded);
     m_SplatDatabase.AwakeFromLoad(mode);
     m_DetailDatabase.SetDetailPrototypesDirty();
     // An atlas packed on the loader thread waits for its registration.
