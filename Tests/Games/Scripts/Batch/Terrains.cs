@@ -1,4 +1,5 @@
 using System;
+using System.Collections;
 using System.Collections.Generic;
 using VornaEngine;
 
@@ -223,6 +224,54 @@ public class Terrains : GameTest {
         Assert.Throws<NullReferenceException>(() => renderer.ReloadAll());
         Assert.Throws<NullReferenceException>(() => renderer.RenderStep2());
         renderer.Dispose();
+    }
+
+    public IEnumerator ATerrainTakesUpChangesAtTheCullOfACameraThatSeesIt()
+    {
+        var others = Array.ConvertAll(FindObjectsOfType(typeof(Camera)), found => (Camera)found);
+        foreach (Camera other in others)
+            other.enabled = false;
+        var eye = new GameObject("Eye").AddComponent<Camera>();
+        eye.cullingMask = 1;
+        eye.transform.position = new Vector3(16, 40, -20);
+        eye.transform.LookAt(new Vector3(16, 0, 16));
+        var data = new TerrainData { alphamapResolution = 16 };
+        data.splatPrototypes = new[] { Splat(10), Splat(5) };
+        var tiles = new[] { new GameObject("West"), new GameObject("East") };
+        tiles[1].transform.position = new Vector3(32, 0, 0);
+        var terrains = Array.ConvertAll(tiles, tile => tile.AddComponent<Terrain>());
+        foreach (Terrain terrain in terrains)
+            terrain.terrainData = data;
+        terrains[0].SetNeighbors(null, null, terrains[1], null);
+        terrains[1].SetNeighbors(terrains[0], null, null, null);
+        yield return null;
+
+        // New weights: the base map is made again at the next cull, but only by a terrain that the camera sees.
+        tiles[0].layer = tiles[1].layer = 9;
+        data.SetAlphamaps(0, 0, new float[,,] { { { 0, 1 } } });
+        yield return null;
+        Assert.That(data.RecalculateBaseMapIfDirty(), "A terrain on a layer that the camera does not see was culled");
+        tiles[0].layer = tiles[1].layer = 0;
+
+        // Data of a new resolution, edits and a tile that leaves: each cull draws from nodes of the data as it is.
+        data.heightmapResolution = 65;
+        data.SetHeights(10, 10, new float[,] { { 1, 1 }, { 1, 1 } });
+        data.SetHeightsDelayLOD(40, 40, new float[,] { { 0.5f } });
+        data.SetAlphamaps(0, 0, new float[,,] { { { 1, 0 } } });
+        yield return null;
+        Assert.That(!data.RecalculateBaseMapIfDirty(), "The base map was not made again");
+        data.ComputeDelayedLod();
+        terrains[1].enabled = false;
+        yield return null;
+        terrains[1].enabled = true;
+        terrains[0].lighting = TerrainLighting.Pixel;
+        yield return null;
+        Destroy(data);
+        yield return null;
+        Assert.That(terrains[0].terrainData == null);
+        Destroy(eye.gameObject);
+        foreach (Camera other in others)
+            other.enabled = true;
     }
 
     static IEnumerable<T> Flatten<T>(T[,] grid)
