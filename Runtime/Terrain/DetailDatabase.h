@@ -6,8 +6,10 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Terrain/TerrainChangedFlags.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -123,10 +125,12 @@ public:
     int32_t GetPatchSamples() const { return m_PatchSamples; }
     /// Cells per side of the detail map.
     int32_t GetResolution() const { return m_PatchCount * m_PatchSamples; }
+    /// Drops every detail prototype and takes the resolution.
+    void Init(int32_t resolution);
     /// Rounds to a whole multiple of the heightmap's cells per side and drops every count. Tells no user.
     void SetDetailResolution(int32_t resolution);
     const std::vector<DetailPatch>& GetPatches() const { return m_Patches; }
-    /// Patch coordinates must lie inside the map.
+    /// A patch outside the map counts as empty and clean.
     bool IsPatchEmpty(int32_t x, int32_t y) const;
     bool IsPatchDirty(int32_t x, int32_t y) const;
     void ResetDirtyDetails();
@@ -150,8 +154,10 @@ public:
     void SetDetailPrototypesDirty() { m_PrototypesDirty = true; }
     /// On the loader thread: packs the stored atlas textures into an unregistered atlas, when all of them can be had.
     void CreateAtlasFromPreloadData();
-    /// Null before the first `RefreshPrototypes`.
-    Texture2D* GetAtlasTexture() const { return m_AtlasTexture; }
+    /// Null before the first `RefreshPrototypes` or `CreateAtlasFromPreloadData`; has no instance id between the two.
+    Texture2D* GetAtlasTexture() const;
+    /// Where each prototype's texture lies in the atlas.
+    const std::vector<Rectf>& GetAtlasRectangles() const { return m_AtlasRectangles; }
     const std::vector<PPtr<Texture2D>>& GetPreloadTextureAtlasData() const { return m_PreloadTextureAtlasData; }
     void SetPreloadTextureAtlasData(std::vector<PPtr<Texture2D>> textures);
 
@@ -179,13 +185,24 @@ public:
     int32_t& GetRandomState() { return m_RandomState; }
 
 private:
-    struct PatchRange;
-    PatchRange GetPatchRange(int32_t xBase, int32_t yBase, int32_t width, int32_t height) const;
+    struct CellRange;
+    struct DeleteUnregistered {
+        void operator()(Texture2D* texture) const;
+    };
+    using UnregisteredTexture = std::unique_ptr<Texture2D, DeleteUnregistered>;
+
+    const DetailPatch* FindPatch(int32_t x, int32_t y) const;
+    CellRange ClipToMap(int32_t xBase, int32_t yBase, int32_t width, int32_t height) const;
+    /// Visits each patch that the range meets, with the detail position of its first cell and the cells it covers.
+    template <class PatchType, class Visit>
+    void ForEachPatchIn(const CellRange& range, std::span<PatchType> patches, const Visit& visit) const;
     bool CheckDetailResolution() const;
     void ExtractPrototypeMeshes(std::vector<Texture2D*>& atlasTextures);
     void MapUVsIntoAtlas(std::span<const Rectf> rectangles);
+    void RegisterAtlas(Texture2D& atlas);
     void ResetPatches(int32_t patchCount, int32_t patchSamples);
-    void Changed();
+    /// Marks the owner dirty and tells its users, unless the flags are none.
+    void Changed(TerrainChangedFlags flags);
 
     std::vector<DetailPatch> m_Patches;
     std::vector<DetailPrototype> m_DetailPrototypes;
@@ -202,7 +219,9 @@ private:
 
     TerrainData& m_Owner;
     bool m_PrototypesDirty = true;
-    Texture2D* m_AtlasTexture = nullptr;
+    /// The plant atlas once registered; before that it is held here.
+    int32_t m_AtlasInstanceID = 0;
+    UnregisteredTexture m_UnregisteredAtlas;
     std::vector<Rectf> m_AtlasRectangles;
     int32_t m_RandomState = 0;
 };

@@ -5,6 +5,7 @@
 #include "Runtime/Terrain/DetailDatabase.h"
 #include "Runtime/Terrain/Heightmap.h"
 #include "Runtime/Terrain/SplatDatabase.h"
+#include "Runtime/Terrain/TerrainChangedFlags.h"
 
 #include <cstdint>
 #include <set>
@@ -13,24 +14,6 @@ namespace Vorna {
 
 class GameObject;
 class Texture2D;
-
-/// What changed in a terrain, as its users hear it in "OnTerrainChanged". Scripts may send any other value.
-enum class TerrainChangedFlags : int32_t {
-    None = 0,
-    HeightmapChanged = 1,
-    PrototypesChanged = 2,
-    TreesOrDetailsChanged = 4,
-    SplatPrototypesChanged = 8,
-    AlphamapsChanged = 16,
-    DelayedHeightmapChanged = 32,
-    Reloaded = 64,
-    /// The last message a user hears: the data is about to go.
-    WillBeDestroyed = 128,
-    /// What a load announces.
-    AfterLoad = HeightmapChanged | PrototypesChanged | TreesOrDetailsChanged | SplatPrototypesChanged |
-                AlphamapsChanged | Reloaded,
-};
-template <> inline constexpr bool kIsFlagEnum<TerrainChangedFlags> = true;
 
 /// The asset a terrain tile is made of: its heightmap, the splat database that paints it, the detail database with
 /// the detail layers and the trees, and a lightmap. The terrain components and colliders that use it register as its
