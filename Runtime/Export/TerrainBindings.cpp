@@ -449,9 +449,10 @@ void LogOnlyInEditor(TerrainData&, int32_t)
 
 // TerrainRenderer -----------------------------------------------------------------------------------------------------
 
-std::unique_ptr<TerrainRenderer> CreateRenderer(PPtr<TerrainData> terrainData, const Vector3f& position)
+/// The position comes by reference: a constructor's record argument does not reach the engine by value.
+void InitRenderer(TerrainRenderer*& self, PPtr<TerrainData> terrainData, Vector3f& position)
 {
-    return std::make_unique<TerrainRenderer>(terrainData, position);
+    delete std::exchange(self, new TerrainRenderer(terrainData, position));
 }
 
 void DisposeRenderer(TerrainRenderer*& self)
@@ -577,7 +578,7 @@ void BindTerrain(ScriptApi& api)
 
     api.Handle<TerrainRenderer>("sealed class TerrainRenderer")
         .Members({
-            Constructor<&CreateRenderer>(".ctor(terrainData, position)"),
+            Method<&InitRenderer>("internal Init(terrainData, position)"),
             Method<&DisposeRenderer>("Dispose()"),
             Method<&DeleteHandled<TerrainRenderer>>("internal Cleanup()"),
             Method<&TerrainRenderer::ReloadPrecomputedError>("ReloadPrecomputedError()"),
