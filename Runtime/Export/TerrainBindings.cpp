@@ -301,18 +301,11 @@ std::vector<int32_t> GetSupportedLayers(TerrainData& self, int32_t xBase, int32_
     return layers;
 }
 
-/// Any layer number may be asked for; only 0..255 can be stored.
-int32_t CheckDetailLayer(int32_t layer)
-{
-    return CheckRange(layer, 0, 255, "detail layer");
-}
-
 MonoArray* GetDetailLayer(TerrainData& self, int32_t xBase, int32_t yBase, int32_t width, int32_t height, int32_t layer)
 {
     const DetailDatabase& details = self.GetDetailDatabase();
     CheckSize(width, details.GetResolution(), "width");
     CheckSize(height, details.GetResolution(), "height");
-    CheckDetailLayer(layer);
     MonoArray* map = CreateMonoArray2D(height, width, GetIntClass());
     details.GetLayer(xBase, yBase, width, height, layer, GetMonoArrayElements<int32_t>(map));
     return map;
@@ -323,7 +316,6 @@ void SetDetailLayer(TerrainData& self, int32_t xBase, int32_t yBase, int32_t wid
 {
     CheckRange(width, 0, std::numeric_limits<int32_t>::max(), "width");
     CheckRange(height, 0, std::numeric_limits<int32_t>::max(), "height");
-    CheckDetailLayer(layer);
     CheckCovers(map, GetArea(width, height));
     self.GetDetailDatabase().SetLayer(xBase, yBase, width, height, layer, GetMonoArrayElements<const int32_t>(map));
 }

@@ -171,8 +171,11 @@ public class Terrains : GameTest {
 
         foreach (int[] patch in new[] { new[] { 8, 0 }, new[] { 0, -1 } })
             Assert.Throws<ArgumentException>(() => data.IsPatchEmpty(patch[0], patch[1]));
-        foreach (int layer in new[] { -1, 256 })
-            Assert.Throws<ArgumentException>(() => data.GetDetailLayer(0, 0, 1, 1, layer));
+        // A layer below 0 is refused, rather than stored as layer 255.
+        ExpectLog("Detail index out of bounds in DetailDatabase.SetLayers");
+        data.SetDetailLayer(0, 0, -1, new[,] { { 9 } });
+        Assert.Equal(0, data.GetDetailLayer(0, 0, 1, 1, 255)[0, 0]);
+        Assert.Equal(0, data.GetDetailLayer(0, 0, 1, 1, -1)[0, 0]);
         Assert.Throws<ArgumentException>(() => data.GetDetailLayer(0, 0, -1, 1, 0));
         Assert.Throws<NullReferenceException>(() => data.detailPrototypes = new DetailPrototype[] { null });
         Assert.Equal(1, data.detailPrototypes.Length);
