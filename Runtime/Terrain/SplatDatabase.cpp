@@ -152,7 +152,16 @@ SplatDatabase::SplatDatabase(TerrainData* owner) : m_Owner(owner) {}
 
 SplatDatabase::~SplatDatabase()
 {
-    DestroyObject(m_BaseMap);
+    DestroyObject(GetBaseMap());
+}
+
+Texture2D* SplatDatabase::GetBaseMap() const
+{
+    if (m_BaseMapID != 0 && FindObject(m_BaseMapID) != m_BaseMap) {
+        m_BaseMap = nullptr;
+        m_BaseMapID = 0;
+    }
+    return m_BaseMap;
 }
 
 void SplatDatabase::Init(int32_t alphamapResolution, int32_t baseMapResolution)
@@ -309,7 +318,7 @@ std::vector<uint8_t> SplatDatabase::GetAlphamapBytes() const
 void SplatDatabase::PrepareBaseMapTexture()
 {
     const int32_t side = m_BaseMapResolution;
-    if (!m_BaseMap) {
+    if (!GetBaseMap()) {
         // Made unregistered, so that the loader thread may make it; it gets its id when it is uploaded.
         m_BaseMap = CreateObject<Texture2D>(ObjectCreationMode::CreateUnregistered);
         m_BaseMap->InitTexture(side, side, TextureFormat::RGBA32,
@@ -353,10 +362,11 @@ bool SplatDatabase::RecalculateBaseMapIfDirty()
 
 void SplatDatabase::UploadBaseMap()
 {
-    if (!m_BaseMap)
+    if (!GetBaseMap())
         return;
     if (m_BaseMap->GetInstanceID() == 0) {
         AssignNewInstanceID(*m_BaseMap);
+        m_BaseMapID = m_BaseMap->GetInstanceID();
         m_BaseMap->SetHideFlags(kOwnedTextureFlags);
         m_BaseMap->SetWrapMode(TextureWrapMode::Clamp);
     }
