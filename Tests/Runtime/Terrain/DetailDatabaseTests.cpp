@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/ObjectLookup.h"
+#include "Runtime/BaseClasses/PPtrTransfer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Renderers/MeshFilter.h"
@@ -173,6 +174,22 @@ TEST_F(DetailDatabaseTests, BadLayersAndAMissingDetailMapAreReportedAndChangeNot
     details.RemoveTreePrototype(0);
     EXPECT_THAT(editor.GetMessages(), Each(testing::HasSubstr("only implemented in editor")));
     EXPECT_EQ(details.GetDetailPrototypes().size(), 300u);
+}
+
+TEST_F(DetailDatabaseTests, APrototypeStoredBeforeItsMeshFlagDrawsThePrefabItNames)
+{
+    GameObject& prefab = MakeGameObject("Prefab");
+    for (const auto& [prototype, drawsPrefab] : {std::pair{PPtr<GameObject>(&prefab), 1}, {PPtr<GameObject>(), 0}}) {
+        auto reference = prototype;
+        Fields stored{[&](auto& transfer) {
+            transfer.SetVersion(1);
+            transfer.Transfer(reference, "prototype");
+        }};
+        DetailPrototype read;
+        ASSERT_TRUE(Migrate(stored, read));
+        EXPECT_EQ(read.prototype, prototype);
+        EXPECT_EQ(read.usePrototypeMesh, drawsPrefab);
+    }
 }
 
 TEST_F(DetailDatabaseTests, TreesAreKeptOnTheTerrainAndOnTheirPrototypes)
