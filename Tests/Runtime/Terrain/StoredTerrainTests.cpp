@@ -8,7 +8,7 @@
 #include "Tests/Support/MathMatchers.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/DataBuilder/GameData.h"
-#include "Tools/DataBuilder/TerrainWriter.h"
+#include "Tools/DataBuilder/Terrain/TerrainWriter.h"
 
 #include <gmock/gmock.h>
 #include <thread>
