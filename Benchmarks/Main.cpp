@@ -47,6 +47,7 @@ constexpr Workload kWorkloads[] = {
     {"download", "ratio", MeasureArchiveDownload},
     {"download-cache", "ratio", MeasureCachedArchiveDownload},
     {"fetch", "ms", MeasureFetching},
+    {"base-map", "ms", MeasureBaseMap},
 };
 
 bool Run(const Workload& workload)
