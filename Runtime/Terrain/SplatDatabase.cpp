@@ -180,9 +180,9 @@ void SplatDatabase::ClampStoredResolutions()
 
 void SplatDatabase::AwakeFromLoad(LoadMode mode)
 {
+    ClampStoredResolutions();
     if (HasAny(mode, LoadMode::Threaded))
         return;
-    ClampStoredResolutions();
     const size_t needed = AlphamapsNeeded(m_Splats.size());
     if (m_AlphaTextures.size() < needed)
         m_AlphaTextures.resize(needed);
