@@ -474,6 +474,7 @@ void DetailDatabase::RefreshPrototypes()
 {
     std::vector<Texture2D*> atlasTextures;
     ExtractPrototypeMeshes(atlasTextures);
+    m_AtlasSources.assign(atlasTextures.begin(), atlasTextures.end());
 
     Texture2D* atlas = GetAtlasTexture();
     // The loader thread packed the atlas with one rectangle per stored texture. That is one per prototype only when

@@ -106,8 +106,8 @@ class DetailDatabase {
 public:
     static constexpr const char* kTypeName = "DetailDatabase";
     static constexpr int32_t kDefaultPatchSamples = 8;
-    /// The most patches per side: their count squared still fits an int, with room for the cells.
-    static constexpr int32_t kMaxPatchCount = 4096;
+    /// The most patches per side: 4096 detail cells, whose empty patches alone take some 20 MB.
+    static constexpr int32_t kMaxPatchCount = 512;
     static constexpr int32_t kMaxAtlasSize = 2048;
 
     explicit DetailDatabase(TerrainData& owner);
@@ -158,6 +158,8 @@ public:
     Texture2D* GetAtlasTexture() const;
     /// Where each prototype's texture lies in the atlas.
     const std::vector<Rectf>& GetAtlasRectangles() const { return m_AtlasRectangles; }
+    /// The texture that each prototype gave the atlas at the last refresh; null for one that gave none.
+    const std::vector<PPtr<Texture2D>>& GetAtlasSources() const { return m_AtlasSources; }
     const std::vector<PPtr<Texture2D>>& GetPreloadTextureAtlasData() const { return m_PreloadTextureAtlasData; }
     void SetPreloadTextureAtlasData(std::vector<PPtr<Texture2D>> textures);
 
@@ -223,6 +225,7 @@ private:
     int32_t m_AtlasInstanceID = 0;
     UnregisteredTexture m_UnregisteredAtlas;
     std::vector<Rectf> m_AtlasRectangles;
+    std::vector<PPtr<Texture2D>> m_AtlasSources;
     int32_t m_RandomState = 0;
 };
 
