@@ -180,9 +180,9 @@ void SplatDatabase::ClampStoredResolutions()
 
 void SplatDatabase::AwakeFromLoad(LoadMode mode)
 {
+    ClampStoredResolutions();
     if (HasAny(mode, LoadMode::Threaded))
         return;
-    ClampStoredResolutions();
     const size_t needed = AlphamapsNeeded(m_Splats.size());
     if (m_AlphaTextures.size() < needed)
         m_AlphaTextures.resize(needed);
@@ -253,12 +253,11 @@ void SplatDatabase::GetAlphamaps(int32_t x, int32_t y, int32_t width, int32_t he
     for (int32_t t = 0; t < AlphamapsNeeded(m_Splats.size()); ++t) {
         const int32_t channels = ChannelsOf(t, layers);
         const Texture2D* texture = GetAlphamapTexture(t);
-        if (texture) {
-            texture->GetPixels({x, y, width, height}, block);
-        } else {
+        if (!texture)
             LogMissingAlphamap(t);
+        // A rectangle that the texture refuses reads as zero weights, never as the last texture's.
+        if (!texture || !texture->GetPixels({x, y, width, height}, block))
             std::ranges::fill(block, ColorRGBA{0, 0, 0, 0});
-        }
         for (size_t p = 0; p < pixelCount; ++p) {
             const float weights[] = {block[p].r, block[p].g, block[p].b, block[p].a};
             std::copy_n(weights, channels, out.begin() + p * layers + t * kLayersPerAlphamap);

@@ -47,8 +47,8 @@ public:
 
     /// Takes the resolutions, clamped as the setters clamp, without touching a texture; marks the base map dirty.
     void Init(int32_t alphamapResolution, int32_t baseMapResolution);
-    /// Repairs what loading left short, except on the loader thread: resolutions are clamped, and a missing alphamap
-    /// texture is made anew (painted with splat 0 at index 0). Marks the base map dirty.
+    /// Clamps the stored resolutions. Unless the data was read on the loader thread, it also makes every missing
+    /// alphamap texture anew (painted with splat 0 at index 0) and marks the base map dirty.
     void AwakeFromLoad(LoadMode mode);
 
     // Splats.

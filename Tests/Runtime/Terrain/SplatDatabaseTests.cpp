@@ -204,6 +204,16 @@ TEST_F(SplatDatabaseTests, AnAlphamapOfAnotherSizeIsReadAtItsOwnSize)
     const std::vector<uint8_t> bytes = BytesOf(*splats.GetBaseMap());
     EXPECT_EQ(bytes[2], 100 * 128 / 256);
     EXPECT_EQ(bytes[bytes.size() - 2], 100 * 128 / 256);
+
+    // Where a smaller texture has no pixels, its layers read as zero, not as the texture before it.
+    splats.SetSplatPrototypes(MakeSplats(5));
+    splats.GetAlphamapTexture(0)->Resize(16, 16, TextureFormat::ARGB32, false);
+    splats.GetAlphamapTexture(0)->SetPixels({8, 8, 1, 1}, std::vector(1, ColorRGBA(1, 0, 0, 1)));
+    splats.GetAlphamapTexture(1)->Resize(4, 4, TextureFormat::ARGB32, false);
+    std::vector<float> weights(5);
+    splats.GetAlphamaps(8, 8, 1, 1, weights);
+    EXPECT_THAT(weights, ElementsAre(1, 0, 0, 1, 0));
+    EXPECT_EQ(log.GetMessages().size(), 1u);
 }
 
 TEST_F(SplatDatabaseTests, LoadingRepaintsOnlyMissingAlphamapsAndMarksTheBaseMap)
