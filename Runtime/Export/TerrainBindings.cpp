@@ -577,7 +577,7 @@ void BindTerrain(ScriptApi& api)
 
     api.Handle<TerrainRenderer>("sealed class TerrainRenderer")
         .Members({
-            Constructor<&CreateRenderer>(".ctor(terrainData, position)"),
+            Constructor<&CreateRenderer>("Internal_Create(terrainData, position)"),
             Method<&DisposeRenderer>("Dispose()"),
             Method<&DeleteHandled<TerrainRenderer>>("internal Cleanup()"),
             Method<&TerrainRenderer::ReloadPrecomputedError>("ReloadPrecomputedError()"),
