@@ -403,10 +403,9 @@ void LogOnlyInEditor(TerrainData&, int32_t)
 
 // TerrainRenderer -----------------------------------------------------------------------------------------------------
 
-/// The position comes by reference: a constructor's record argument does not reach the engine by value.
-void InitRenderer(TerrainRenderer*& self, PPtr<TerrainData> terrainData, Vector3f& position)
+std::unique_ptr<TerrainRenderer> CreateRenderer(PPtr<TerrainData> terrainData, const Vector3f& position)
 {
-    delete std::exchange(self, new TerrainRenderer(terrainData, position));
+    return std::make_unique<TerrainRenderer>(terrainData, position);
 }
 
 void DisposeRenderer(TerrainRenderer*& self)
@@ -532,7 +531,7 @@ void BindTerrain(ScriptApi& api)
 
     api.Handle<TerrainRenderer>("sealed class TerrainRenderer")
         .Members({
-            Method<&InitRenderer>("internal Init(terrainData, position)"),
+            Constructor<&CreateRenderer>("Internal_Create(terrainData, position)"),
             Method<&DisposeRenderer>("Dispose()"),
             Method<&DeleteHandled<TerrainRenderer>>("internal Cleanup()"),
             Method<&TerrainRenderer::ReloadPrecomputedError>("ReloadPrecomputedError()"),

@@ -357,8 +357,7 @@ void TerrainRenderer::UpdatePatchMeshes(TerrainPatchNode& node, const Heightmap&
         if (kept) {
             if (node.error == kInfinity) {
                 // Heights changed under a delayed error: the patch follows them every frame until it is computed.
-                heightmap.FillPatchVertices(*kept, node.x, node.y, node.level, m_HasNormals, this);
-                kept->RecalculateBounds();
+                FillPatchVertices(*kept, node, heightmap);
             }
             if (static_cast<int32_t>(edgeMask) != node.cachedEdgeMask) {
                 Heightmap::SetPatchIndices(*kept, static_cast<int32_t>(edgeMask));
@@ -408,16 +407,25 @@ void TerrainRenderer::BuildPatchMesh(TerrainPatchNode& node, const Heightmap& he
     Mesh* mesh = CreateObject<Mesh>();
     mesh->SetHideFlags(HideFlags::DontSave);
     node.mesh.Reset(mesh);
-    heightmap.FillPatchVertices(*mesh, node.x, node.y, node.level, m_HasNormals, this);
+    FillPatchVertices(*mesh, node, heightmap);
     Heightmap::SetPatchIndices(*mesh, static_cast<int32_t>(edgeMask));
-    mesh->RecalculateBounds();
     node.cachedEdgeMask = static_cast<int32_t>(edgeMask);
+}
+
+void TerrainRenderer::FillPatchVertices(Mesh& mesh, const TerrainPatchNode& node, const Heightmap& heightmap) const
+{
+    heightmap.FillPatchVertices(mesh, node.x, node.y, node.level, m_HasNormals, this);
+    // Patches are placed in the world here rather than by their matrix: a vertex on the edge between two tiles then
+    // has the same bits in both, so that both project it to the same point and no pixel slips between them.
+    for (Vector3f& vertex : mesh.EditGeometry().vertices)
+        vertex += m_Position;
+    mesh.SetChannelsDirty(true, false);
+    mesh.RecalculateBounds();
 }
 
 void TerrainRenderer::DrawPatch(const TerrainPatchNode& node)
 {
-    Matrix4x4f matrix;
-    matrix.SetTranslate(m_Position);
+    const Matrix4x4f matrix = Matrix4x4f::kIdentity;
     const auto draw = [&](const Material* material) {
         AddIntermediateRenderer(std::make_unique<IntermediateRenderer>(
                                     matrix, node.mesh.Get(), PPtr<Material>(material), m_Layer, m_CastShadows, true, 0),

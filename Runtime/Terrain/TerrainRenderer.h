@@ -56,7 +56,7 @@ private:
 
 /// One patch of one level of the terrain quadtree.
 struct TerrainPatchNode {
-    PatchMesh mesh;
+    PatchMesh mesh;              ///< In world space, drawn without a further transform.
     int32_t cachedEdgeMask = -1; ///< The edge mask whose strip the mesh holds.
     float error = 1.0f;          ///< Geometric error in world units; +infinity while it waits to be computed.
     PatchState selection = PatchState::None;
@@ -139,6 +139,7 @@ private:
     void UpdatePatchMeshes(TerrainPatchNode& node, const Heightmap& heightmap);
     void ReleaseMeshes(TerrainPatchNode& node);
     void BuildPatchMesh(TerrainPatchNode& node, const Heightmap& heightmap, uint32_t edgeMask);
+    void FillPatchVertices(Mesh& mesh, const TerrainPatchNode& node, const Heightmap& heightmap) const;
     void DrawPatch(const TerrainPatchNode& node);
 
     std::array<TerrainRenderer*, 4> m_Neighbors{};

@@ -126,6 +126,7 @@ public class Terrains : GameTest {
         RenderSettings.ambientLight = new Color(0.2f, 0.2f, 0.2f);
         var sun = new GameObject("Sun").AddComponent<Light>();
         sun.type = LightType.Directional;
+        sun.intensity = 0.25f;
         sun.transform.rotation = Quaternion.Euler(50, 30, 0);
         Texture2D white = MakeSolidTexture(Color.white);
         Terrain left = MakeTile(Vector3.zero, white, TerrainLighting.Vertex);
@@ -137,7 +138,8 @@ public class Terrains : GameTest {
         right.SetNeighbors(left, null, null, null);
         Camera camera = MakeCamera();
 
-        for (float z = 8; z < kSide - 8; z += 6) {
+        // The view reaches about 20 units ahead, and stays on the two tiles.
+        for (float z = 8; z <= 92; z += 6) {
             camera.transform.position = new Vector3(kSide - 3, GroundHeight(kSide, z) + 12, z);
             camera.transform.rotation = Quaternion.Euler(65, 60, 0);
             yield return new WaitForEndOfFrame();
