@@ -2,6 +2,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Export/Frame/CheckRange.h"
 #include "Runtime/Export/Frame/Members.h"
+#include "Runtime/Export/TerrainRecords.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
@@ -20,59 +21,20 @@ namespace Vorna {
 
 namespace {
 
-// The managed prototypes, as laid out by their sequential layout.
-
-struct ScriptSplatPrototype : MonoObject {
-    ObjectWrapper* texture;
-    Vector2f tileSize;
-};
-
-struct ScriptTreePrototype : MonoObject {
-    ObjectWrapper* prefab;
-    float bendFactor;
-};
-
-struct ScriptDetailPrototype : MonoObject {
-    ObjectWrapper* prototype;
-    ObjectWrapper* prototypeTexture;
-    ColorRGBA healthyColor;
-    ColorRGBA dryColor;
-    float minWidth;
-    float maxWidth;
-    float minHeight;
-    float maxHeight;
-    float noiseSpread;
-    float bendFactor;
-    float lightmapFactor;
-    int32_t grayscaleLighting;
-    int32_t renderMode;
-    int32_t usePrototypeMesh;
-};
-
-/// The managed TreeInstance: the stored one and the distance that the tree renderer sorts by.
-struct ScriptTreeInstance {
-    Vector3f position;
-    float widthScale = 0;
-    float heightScale = 0;
-    ColorRGBA32 color;
-    ColorRGBA32 lightmapColor;
-    int32_t index = 0;
-    float temporaryDistance = 0;
-};
-static_assert(sizeof(ScriptTreeInstance) == 36);
-
-template <class Script> Script& NewScriptObject(MonoClass* managedClass)
+/// The new object, and its fields to fill.
+template <class Script> std::pair<MonoObject*, Script&> NewScriptObject(MonoClass* managedClass)
 {
-    if (!managedClass)
+    MonoObject* object = managedClass ? mono_object_new(mono_domain_get(), managedClass) : nullptr;
+    if (!object)
         RaiseNullException();
-    return *static_cast<Script*>(mono_object_new(mono_domain_get(), managedClass));
+    return {object, GetMonoObjectData<Script>(*object)};
 }
 
 template <class Script> const Script& ReadScriptObject(MonoObject* wire)
 {
     if (!wire)
         RaiseNullException();
-    return *static_cast<const Script*>(wire);
+    return GetMonoObjectData<Script>(*wire);
 }
 
 template <class T> PPtr<T> ToReference(const ObjectWrapper* wrapper)
@@ -97,10 +59,10 @@ template <> struct PrototypeConversion<SplatPrototype> {
     }
     static MonoObject* ToScript(const SplatPrototype& splat)
     {
-        auto& script = NewScriptObject<ScriptSplatPrototype>(GetClass());
+        auto [object, script] = NewScriptObject<ScriptSplatPrototype>(GetClass());
         script.texture = ToWrapper(splat.texture);
         script.tileSize = splat.tileSize;
-        return &script;
+        return object;
     }
 };
 
@@ -113,10 +75,10 @@ template <> struct PrototypeConversion<TreePrototype> {
     }
     static MonoObject* ToScript(const TreePrototype& tree)
     {
-        auto& script = NewScriptObject<ScriptTreePrototype>(GetClass());
+        auto [object, script] = NewScriptObject<ScriptTreePrototype>(GetClass());
         script.prefab = ToWrapper(tree.prefab);
         script.bendFactor = tree.bendFactor;
-        return &script;
+        return object;
     }
 };
 
@@ -145,7 +107,7 @@ template <> struct PrototypeConversion<DetailPrototype> {
     }
     static MonoObject* ToScript(const DetailPrototype& detail)
     {
-        auto& script = NewScriptObject<ScriptDetailPrototype>(GetClass());
+        auto [object, script] = NewScriptObject<ScriptDetailPrototype>(GetClass());
         script.prototype = ToWrapper(detail.prototype);
         script.prototypeTexture = ToWrapper(detail.prototypeTexture);
         script.healthyColor = detail.healthyColor;
@@ -160,7 +122,7 @@ template <> struct PrototypeConversion<DetailPrototype> {
         script.grayscaleLighting = detail.grayscaleLighting;
         script.renderMode = static_cast<int32_t>(detail.renderMode);
         script.usePrototypeMesh = detail.usePrototypeMesh;
-        return &script;
+        return object;
     }
 };
 
@@ -449,9 +411,10 @@ void LogOnlyInEditor(TerrainData&, int32_t)
 
 // TerrainRenderer -----------------------------------------------------------------------------------------------------
 
-std::unique_ptr<TerrainRenderer> CreateRenderer(PPtr<TerrainData> terrainData, const Vector3f& position)
+/// The position comes by reference: a constructor's record argument does not reach the engine by value.
+void InitRenderer(TerrainRenderer*& self, PPtr<TerrainData> terrainData, Vector3f& position)
 {
-    return std::make_unique<TerrainRenderer>(terrainData, position);
+    delete std::exchange(self, new TerrainRenderer(terrainData, position));
 }
 
 void DisposeRenderer(TerrainRenderer*& self)
@@ -577,7 +540,7 @@ void BindTerrain(ScriptApi& api)
 
     api.Handle<TerrainRenderer>("sealed class TerrainRenderer")
         .Members({
-            Constructor<&CreateRenderer>("Internal_Create(terrainData, position)"),
+            Method<&InitRenderer>("internal Init(terrainData, position)"),
             Method<&DisposeRenderer>("Dispose()"),
             Method<&DeleteHandled<TerrainRenderer>>("internal Cleanup()"),
             Method<&TerrainRenderer::ReloadPrecomputedError>("ReloadPrecomputedError()"),

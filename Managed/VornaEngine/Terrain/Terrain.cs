@@ -81,7 +81,8 @@ public sealed class Terrain : MonoBehaviour {
 
     void Connect()
     {
-        m_PendingChanges = 0;
+        // The data announced its load before this tile could join its users: the first cull takes it up as such.
+        m_PendingChanges = TerrainChangedFlags.Reloaded;
         m_IsDelayedLodPending = false;
         if (m_TerrainData == null)
             return;
