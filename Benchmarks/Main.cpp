@@ -50,6 +50,7 @@ constexpr Workload kWorkloads[] = {
     {"download", "ratio", MeasureArchiveDownload},
     {"download-cache", "ratio", MeasureCachedArchiveDownload},
     {"fetch", "ms", MeasureFetching},
+    {"base-map", "ms", MeasureBaseMap},
 };
 
 bool Run(const Workload& workload)

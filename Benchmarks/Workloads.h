@@ -100,4 +100,8 @@ Figure MeasureCachedArchiveDownload();
 /// milliseconds of several.
 Figure MeasureFetching();
 
+/// The base map of a terrain at 1024 x 1024, blended from eight 512 x 512 splats by alphamaps of 512, on one thread:
+/// the milliseconds of one computation.
+Figure MeasureBaseMap();
+
 } // namespace Vorna

@@ -70,40 +70,35 @@ void BlendBaseMap(std::span<const SplatSampler> splats, std::span<const uint8_t>
         return;
     }
     const size_t layers = splats.size();
+    const size_t side = static_cast<size_t>(baseMapResolution);
     const uint32_t alphaStep =
         (static_cast<uint32_t>(alphamapResolution) << kFixedShift) / static_cast<uint32_t>(baseMapResolution);
 
-    struct Walk {
-        const SplatSampler* sampler;
-        uint32_t y;
-        uint32_t x;
-        const uint32_t* row;
-    };
-    std::vector<Walk> walks;
-    walks.reserve(layers);
-    for (const SplatSampler& sampler : splats)
-        walks.push_back({&sampler, sampler.startY, 0, nullptr});
+    // The weights of a base-map column start this far into an alphamap row.
+    std::vector<uint32_t> weightOffsets(side);
+    for (uint32_t x = 0; x < side; ++x)
+        weightOffsets[x] = static_cast<uint32_t>(((x * alphaStep) >> kFixedShift) * layers);
+    std::vector<uint32_t> walkY(layers);
+    for (size_t s = 0; s < layers; ++s)
+        walkY[s] = splats[s].startY;
 
-    uint32_t* pixel = out.data();
-    for (uint32_t y = 0; y < static_cast<uint32_t>(baseMapResolution); ++y) {
+    // Row by row, each splat adds its share to the whole row in turn.
+    for (uint32_t y = 0; y < side; ++y) {
         const uint32_t alphaRow = (y * alphaStep) >> kFixedShift;
-        const uint8_t* alphaRowStart = alphamaps.data() + size_t{alphaRow} * alphamapResolution * layers;
-        for (Walk& walk : walks) {
-            walk.x = (walk.sampler->xStep / 2) & walk.sampler->xMask;
-            walk.row = walk.sampler->texels.data() + size_t{walk.y >> kFixedShift} * walk.sampler->rowWidth;
-        }
-        for (uint32_t x = 0; x < static_cast<uint32_t>(baseMapResolution); ++x) {
-            const uint8_t* weights = alphaRowStart + size_t{(x * alphaStep) >> kFixedShift} * layers;
-            uint32_t sum = 0;
-            for (size_t s = 0; s < layers; ++s) {
-                Walk& walk = walks[s];
-                sum += Weigh(walk.row[walk.x >> kFixedShift], weights[s]);
-                walk.x = (walk.x + walk.sampler->xStep) & walk.sampler->xMask;
+        const uint8_t* weightRow = alphamaps.data() + size_t{alphaRow} * alphamapResolution * layers;
+        const std::span<uint32_t> row = out.subspan(y * side, side);
+        std::ranges::fill(row, 0);
+        for (size_t s = 0; s < layers; ++s) {
+            const SplatSampler& splat = splats[s];
+            const uint32_t* texels = splat.texels.data() + size_t{walkY[s] >> kFixedShift} * splat.rowWidth;
+            const uint8_t* weights = weightRow + s;
+            uint32_t walkX = (splat.xStep / 2) & splat.xMask;
+            for (size_t x = 0; x < side; ++x) {
+                row[x] += Weigh(texels[walkX >> kFixedShift], weights[weightOffsets[x]]);
+                walkX = (walkX + splat.xStep) & splat.xMask;
             }
-            *pixel++ = sum;
+            walkY[s] = (walkY[s] + splat.yStep) & splat.yMask;
         }
-        for (Walk& walk : walks)
-            walk.y = (walk.y + walk.sampler->yStep) & walk.sampler->yMask;
     }
 }
 

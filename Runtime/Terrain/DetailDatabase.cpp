@@ -508,7 +508,8 @@ void DetailDatabase::UpdateDetailPrototypesIfDirty()
 
 void DetailDatabase::CreateAtlasFromPreloadData()
 {
-    if (m_PreloadTextureAtlasData.empty() || GetAtlasTexture())
+    // Only the fields that loading filled: the instance id map is the main thread's.
+    if (m_PreloadTextureAtlasData.empty() || m_AtlasInstanceID != 0 || m_UnregisteredAtlas)
         return;
     std::vector<Texture2D*> textures;
     for (const PPtr<Texture2D>& reference : m_PreloadTextureAtlasData) {

@@ -319,22 +319,31 @@ float Heightmap::ComputeMaximumHeightError(int32_t x, int32_t y, int32_t level) 
     const int32_t step = 1 << level;
     const int32_t fineSteps = kPatchSteps * step;
     const float toPatchGrid = 1.0f / static_cast<float>(kPatchSize * step);
-    const int32_t xStart = kPatchSteps * step * x, yStart = kPatchSteps * step * y;
+    // Where each fine sample falls between the patch's own; the same along both axes.
+    struct GridPosition {
+        int32_t low, high;
+        float t;
+    };
+    std::vector<GridPosition> positions(static_cast<size_t>(fineSteps) + 1);
+    for (int32_t i = 0; i <= fineSteps; ++i) {
+        const float f = static_cast<float>(i) * toPatchGrid * kPatchSize;
+        const int32_t low = std::min(TruncateToInt(f), kPatchSteps);
+        positions[static_cast<size_t>(i)] = {low, std::min(low + 1, kPatchSteps), f - static_cast<float>(low)};
+    }
+
+    // A patch lies inside the grid, so its fine samples need no clamping.
+    const float heightScale = m_Scale.y * kInverseFullHeight;
+    const int32_t xStart = fineSteps * x, yStart = fineSteps * y;
     float maximum = 0;
     for (int32_t i = 0; i <= fineSteps; ++i) {
-        const float fx = static_cast<float>(i) * toPatchGrid * kPatchSize;
-        const int32_t ix = std::min(TruncateToInt(fx), kPatchSteps);
-        const int32_t ix1 = std::min(ix + 1, kPatchSteps);
-        const float tx = fx - static_cast<float>(ix);
+        const GridPosition& px = positions[static_cast<size_t>(i)];
+        const int16_t* row = &m_Heights[static_cast<size_t>(xStart + i) * m_Height + yStart];
         for (int32_t j = 0; j <= fineSteps; ++j) {
-            const float fy = static_cast<float>(j) * toPatchGrid * kPatchSize;
-            const int32_t iy = std::min(TruncateToInt(fy), kPatchSteps);
-            const int32_t iy1 = std::min(iy + 1, kPatchSteps);
-            const float ty = fy - static_cast<float>(iy);
-            const float low = Lerp(patch[ix * kPatchSize + iy], patch[ix1 * kPatchSize + iy], tx);
-            const float high = Lerp(patch[ix * kPatchSize + iy1], patch[ix1 * kPatchSize + iy1], tx);
-            const float approximate = Lerp(low, high, ty);
-            maximum = std::max(maximum, Abs(GetHeight(xStart + i, yStart + j) - approximate));
+            const GridPosition& py = positions[static_cast<size_t>(j)];
+            const float low = Lerp(patch[px.low * kPatchSize + py.low], patch[px.high * kPatchSize + py.low], px.t);
+            const float high = Lerp(patch[px.low * kPatchSize + py.high], patch[px.high * kPatchSize + py.high], px.t);
+            const float approximate = Lerp(low, high, py.t);
+            maximum = std::max(maximum, Abs(heightScale * row[j] - approximate));
         }
     }
     return maximum;

@@ -46,8 +46,8 @@ public:
     Heightmap& operator=(const Heightmap&) = delete;
 
     template <class Visitor> void Transfer(Visitor& transfer);
-    /// Whether what was read keeps the invariants: a side of 16 * 2^levels + 1 samples and arrays of their sizes. A
-    /// grid that does not is logged and replaced by a flat one of the smallest size.
+    /// After reading: a grid whose sides are not 16 * 2^levels + 1 samples, or whose arrays do not have the sizes
+    /// those give, is logged and replaced by a flat one of the smallest size.
     void CheckLoadedData();
 
     int32_t GetWidth() const { return m_Width; }
@@ -65,7 +65,7 @@ public:
     /// The resolution that `SetResolution` would choose, or 0 when it would refuse.
     static int32_t GetAdjustedSize(int32_t requested);
 
-    /// World height of a sample.
+    /// World height of a sample; 0 while the grid has no size.
     float GetHeight(int32_t x, int32_t y) const;
     /// Normalised heights 0..1, rows of constant y: out[j * width + i] is sample (xBase + i, yBase + j).
     bool GetHeights(int32_t xBase, int32_t yBase, int32_t width, int32_t height, std::span<float> out) const;

@@ -152,7 +152,16 @@ SplatDatabase::SplatDatabase(TerrainData* owner) : m_Owner(owner) {}
 
 SplatDatabase::~SplatDatabase()
 {
-    DestroyObject(m_BaseMap);
+    DestroyObject(GetBaseMap());
+}
+
+Texture2D* SplatDatabase::GetBaseMap() const
+{
+    if (m_BaseMapID != 0 && FindObject(m_BaseMapID) != m_BaseMap) {
+        m_BaseMap = nullptr;
+        m_BaseMapID = 0;
+    }
+    return m_BaseMap;
 }
 
 void SplatDatabase::Init(int32_t alphamapResolution, int32_t baseMapResolution)
@@ -171,9 +180,9 @@ void SplatDatabase::ClampStoredResolutions()
 
 void SplatDatabase::AwakeFromLoad(LoadMode mode)
 {
+    ClampStoredResolutions();
     if (HasAny(mode, LoadMode::Threaded))
         return;
-    ClampStoredResolutions();
     const size_t needed = AlphamapsNeeded(m_Splats.size());
     if (m_AlphaTextures.size() < needed)
         m_AlphaTextures.resize(needed);
@@ -244,12 +253,11 @@ void SplatDatabase::GetAlphamaps(int32_t x, int32_t y, int32_t width, int32_t he
     for (int32_t t = 0; t < AlphamapsNeeded(m_Splats.size()); ++t) {
         const int32_t channels = ChannelsOf(t, layers);
         const Texture2D* texture = GetAlphamapTexture(t);
-        if (texture) {
-            texture->GetPixels({x, y, width, height}, block);
-        } else {
+        if (!texture)
             LogMissingAlphamap(t);
+        // A rectangle that the texture refuses reads as zero weights, never as the last texture's.
+        if (!texture || !texture->GetPixels({x, y, width, height}, block))
             std::ranges::fill(block, ColorRGBA{0, 0, 0, 0});
-        }
         for (size_t p = 0; p < pixelCount; ++p) {
             const float weights[] = {block[p].r, block[p].g, block[p].b, block[p].a};
             std::copy_n(weights, channels, out.begin() + p * layers + t * kLayersPerAlphamap);
@@ -309,7 +317,7 @@ std::vector<uint8_t> SplatDatabase::GetAlphamapBytes() const
 void SplatDatabase::PrepareBaseMapTexture()
 {
     const int32_t side = m_BaseMapResolution;
-    if (!m_BaseMap) {
+    if (!GetBaseMap()) {
         // Made unregistered, so that the loader thread may make it; it gets its id when it is uploaded.
         m_BaseMap = CreateObject<Texture2D>(ObjectCreationMode::CreateUnregistered);
         m_BaseMap->InitTexture(side, side, TextureFormat::RGBA32,
@@ -353,10 +361,11 @@ bool SplatDatabase::RecalculateBaseMapIfDirty()
 
 void SplatDatabase::UploadBaseMap()
 {
-    if (!m_BaseMap)
+    if (!GetBaseMap())
         return;
     if (m_BaseMap->GetInstanceID() == 0) {
         AssignNewInstanceID(*m_BaseMap);
+        m_BaseMapID = m_BaseMap->GetInstanceID();
         m_BaseMap->SetHideFlags(kOwnedTextureFlags);
         m_BaseMap->SetWrapMode(TextureWrapMode::Clamp);
     }

@@ -47,8 +47,8 @@ public:
 
     /// Takes the resolutions, clamped as the setters clamp, without touching a texture; marks the base map dirty.
     void Init(int32_t alphamapResolution, int32_t baseMapResolution);
-    /// Repairs what loading left short, except on the loader thread: resolutions are clamped, and a missing alphamap
-    /// texture is made anew (painted with splat 0 at index 0). Marks the base map dirty.
+    /// Clamps the stored resolutions. Unless the data was read on the loader thread, it also makes every missing
+    /// alphamap texture anew (painted with splat 0 at index 0) and marks the base map dirty.
     void AwakeFromLoad(LoadMode mode);
 
     // Splats.
@@ -75,7 +75,7 @@ public:
     /// Clamped to 16..2048; recomputes the base map.
     void SetBaseMapResolution(int32_t resolution);
     /// Null before the first computation.
-    Texture2D* GetBaseMap() const { return m_BaseMap; }
+    Texture2D* GetBaseMap() const;
     /// Without upload it touches only the splat textures (through the thread-safe lookup) and its own texture, which
     /// then has no instance id until `UploadBaseMap`.
     void RecalculateBaseMap(bool upload);
@@ -97,7 +97,10 @@ private:
 
     std::vector<SplatPrototype> m_Splats;
     std::vector<PPtr<Texture2D>> m_AlphaTextures;
-    Texture2D* m_BaseMap = nullptr;
+    /// Owned. Once uploaded it is registered, and found by its id, so that a base map destroyed elsewhere (as at
+    /// the end of a game, in any order) is never used or destroyed again.
+    mutable Texture2D* m_BaseMap = nullptr;
+    mutable int32_t m_BaseMapID = 0;
     TerrainData* m_Owner;
     int32_t m_AlphamapResolution = 512;
     int32_t m_BaseMapResolution = 512;

@@ -84,7 +84,9 @@ void TerrainCollider::SetTerrainData(PPtr<TerrainData> terrainData)
     if (terrainData == m_TerrainData)
         return;
     m_TerrainData = terrainData;
-    Create();
+    // As every collider does, one on an inactive game object waits for its activation.
+    if (IsActive())
+        Create();
     SetDirty();
 }
 

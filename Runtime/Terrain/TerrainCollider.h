@@ -30,7 +30,7 @@ public:
 
     /// Null without data.
     TerrainData* GetTerrainData() const;
-    /// Remakes the shape for new data.
+    /// Remakes the shape for new data when the game object is active.
     void SetTerrainData(PPtr<TerrainData> terrainData);
     bool GetCreateTreeColliders() const { return m_CreateTreeColliders; }
 

@@ -19,7 +19,7 @@ class Texture2D;
 /// the detail layers and the trees, and a lightmap. The terrain components and colliders that use it register as its
 /// users (by their game objects) and hear every change in "OnTerrainChanged".
 ///
-/// It may be read on the loader thread: the second after-load hook prepares the base map and the plant atlas there,
+/// It may be read on the loader thread: `OnAfterThreadedLoad` prepares the base map and the plant atlas there,
 /// unregistered; `OnAfterLoad` on the main thread hands them to the device and tells the users. Main thread otherwise.
 class TerrainData final : public NamedObject {
     VORNA_CLASS(TerrainData, NamedObject)

@@ -1,5 +1,6 @@
 #include "Runtime/Camera/MeshDrawing.h"
 #include "Runtime/Camera/PassSetup.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/ShadeLang/GlobalProperties.h"
@@ -105,6 +106,25 @@ TEST_P(SplatShaders, AFirstPassBlendsFourSplatsByTheControlChannelsAndAnAddPassS
         EXPECT_GT(add.GetRenderQueue(), 0);
         EXPECT_THAT(Shoot({&first, &add}), IsColor(Light(mode, kBlend + ColorRGBA(0.2f, 0.2f, 0.2f, 0))));
     }
+}
+
+TEST_P(SplatShaders, FogCoversTheGroundOnceHoweverManyPassesAddToIt)
+{
+    constexpr float kExponentialSquared = 3, kDensity = 0.4f;
+    const ColorRGBA fog = GetRenderSettings().GetFogColor();
+    ShadeLang::PropertySheet& globals = *ShadeLang::GetGlobalProperties();
+    globals.SetFloat(FastPropertyName("_FogDensity"), kDensity);
+    globals.SetVector(FastPropertyName("_FogColor"), {fog.r, fog.g, fog.b, fog.a});
+    globals.SetFloat(FastPropertyName("_FogMode"), kExponentialSquared);
+    const float clearShare = std::exp(-Square(kDensity * kCameraDistance));
+    for (const Mode& mode : kModes) {
+        SCOPED_TRACE(mode.firstPass);
+        Material& first = Dress(mode, mode.firstPass, kWeights, kSplats);
+        Material& add = Dress(mode, mode.addPass, {0.2f, 0, 0, 0}, std::array{ColorRGBA::kWhite});
+        const ColorRGBA clear = Light(mode, kBlend + ColorRGBA(0.2f, 0.2f, 0.2f, 0));
+        EXPECT_THAT(Shoot({&first, &add}), IsColor(Lerp(fog, clear, clearShare)));
+    }
+    globals.SetFloat(FastPropertyName("_FogMode"), 0);
 }
 
 TEST_P(SplatShaders, TheBaseMapShadersDrawTheBaseMapLit)

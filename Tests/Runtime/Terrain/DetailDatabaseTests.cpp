@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/ObjectLookup.h"
+#include "Runtime/BaseClasses/PPtrTransfer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Renderers/MeshFilter.h"
@@ -84,6 +85,9 @@ TEST_F(DetailDatabaseTests, CountsAreClampedToAByteAndOnlyChangesMarkPatchesDirt
     EXPECT_FALSE(details.IsPatchDirty(2, 0));
     EXPECT_FALSE(details.IsPatchEmpty(0, 0));
     EXPECT_TRUE(details.IsPatchEmpty(0, 1));
+    // Off the map a patch is empty and clean.
+    EXPECT_TRUE(details.IsPatchEmpty(4, 0));
+    EXPECT_FALSE(details.IsPatchDirty(-1, 0));
 
     details.ResetDirtyDetails();
     details.SetLayer(6, 2, 4, 1, 1, std::vector<int32_t>{255, 0, 7, 255});
@@ -175,6 +179,22 @@ TEST_F(DetailDatabaseTests, BadLayersAndAMissingDetailMapAreReportedAndChangeNot
     EXPECT_EQ(details.GetDetailPrototypes().size(), 300u);
 }
 
+TEST_F(DetailDatabaseTests, APrototypeStoredBeforeItsMeshFlagDrawsThePrefabItNames)
+{
+    GameObject& prefab = MakeGameObject("Prefab");
+    for (const auto& [prototype, drawsPrefab] : {std::pair{PPtr<GameObject>(&prefab), 1}, {PPtr<GameObject>(), 0}}) {
+        auto reference = prototype;
+        Fields stored{[&](auto& transfer) {
+            transfer.SetVersion(1);
+            transfer.Transfer(reference, "prototype");
+        }};
+        DetailPrototype read;
+        ASSERT_TRUE(Migrate(stored, read));
+        EXPECT_EQ(read.prototype, prototype);
+        EXPECT_EQ(read.usePrototypeMesh, drawsPrefab);
+    }
+}
+
 TEST_F(DetailDatabaseTests, TreesAreKeptOnTheTerrainAndOnTheirPrototypes)
 {
     std::vector<TreeInstance>& trees = details.EditTreeInstances();
@@ -194,12 +214,14 @@ TEST_F(DetailDatabaseTests, TreesAreKeptOnTheTerrainAndOnTheirPrototypes)
 class PlantAtlasTests : public DetailDatabaseTests {
 protected:
     /// A prefab with a mesh and the given number of materials, whose first has `texture` as its main texture.
-    GameObject& MakePrefab(int32_t materialCount, Texture2D* texture)
+    GameObject& MakePrefab(int32_t materialCount, Texture2D* texture, size_t vertexCount = 3)
     {
         GameObject& prefab = MakeGameObject<MeshFilter, MeshRenderer>("Plant");
         Mesh& mesh = MakeObject<Mesh>();
-        const std::vector<Vector3f> vertices{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-        const std::vector<Vector2f> uvs{{0, 0}, {1, 0}, {0, 1}};
+        std::vector<Vector3f> vertices{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        std::vector<Vector2f> uvs{{0, 0}, {1, 0}, {0, 1}};
+        vertices.resize(vertexCount);
+        uvs.resize(vertexCount);
         mesh.SetVertices(vertices);
         mesh.SetUV(uvs);
         mesh.SetTriangles(std::vector<uint32_t>{0, 1, 2});
@@ -239,13 +261,16 @@ TEST_F(PlantAtlasTests, GrassQuadsAndSoundPrefabMeshesGoIntoTheAtlasAndOthersAre
 {
     Texture2D& grass = MakeTexture(16, {0, 255, 0, 255});
     Texture2D& bark = MakeTexture(16, {120, 60, 0, 255});
-    std::vector<DetailPrototype> prototypes(4);
+    std::vector<DetailPrototype> prototypes(5);
     prototypes[0].prototypeTexture = &grass;
     // No texture: nothing to draw.
     prototypes[2].usePrototypeMesh = 1;
     prototypes[2].prototype = &MakePrefab(1, &bark);
     prototypes[3].usePrototypeMesh = 1;
     prototypes[3].prototype = &MakePrefab(2, &bark);
+    // More vertices than the detail meshes' 16-bit indices reach.
+    prototypes[4].usePrototypeMesh = 1;
+    prototypes[4].prototype = &MakePrefab(1, &bark, 65537);
     details.SetDetailPrototypes(prototypes);
 
     const std::vector<DetailPrototype>& made = details.GetDetailPrototypes();
@@ -261,16 +286,17 @@ TEST_F(PlantAtlasTests, GrassQuadsAndSoundPrefabMeshesGoIntoTheAtlasAndOthersAre
     EXPECT_THAT(made[2].triangles, ElementsAre(0, 1, 2));
     EXPECT_TRUE(made[3].vertices.empty());
     EXPECT_TRUE(made[3].triangles.empty());
+    EXPECT_TRUE(made[4].vertices.empty());
 
     EXPECT_THAT(details.GetAtlasSources(),
-                ElementsAre(PPtr(&grass), PPtr<Texture2D>(), PPtr(&bark), PPtr<Texture2D>()));
+                ElementsAre(PPtr(&grass), PPtr<Texture2D>(), PPtr(&bark), PPtr<Texture2D>(), PPtr<Texture2D>()));
     Texture2D* atlas = details.GetAtlasTexture();
     ASSERT_NE(atlas, nullptr);
     EXPECT_NE(atlas->GetInstanceID(), 0);
     EXPECT_EQ(atlas->GetHideFlags(), HideFlags::HideAndDontSave);
     // Each quad's UVs now lie in its texture's rectangle: the grass's top corner is green in the atlas.
     const std::vector<Rectf>& rectangles = details.GetAtlasRectangles();
-    ASSERT_EQ(rectangles.size(), 4u);
+    ASSERT_EQ(rectangles.size(), 5u);
     EXPECT_THAT(made[0].uvs[2],
                 IsNear(Vector2f(rectangles[0].x + rectangles[0].width, rectangles[0].y + rectangles[0].height)));
     const Vector2f inside = (made[0].uvs[0] + made[0].uvs[2]) * 0.5f;

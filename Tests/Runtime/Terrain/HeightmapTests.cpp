@@ -74,6 +74,9 @@ TEST_F(HeightmapTests, ResolutionsRoundUpToWholeQuadtreesAndRefuseGridsThatWould
 TEST_F(HeightmapTests, AScriptMadeGridStartsAtUnitScale)
 {
     TerrainData& data = MakeObject<TerrainData>();
+    // Before it has a size there is nothing to clamp to: every height is 0.
+    EXPECT_EQ(data.GetHeightmap().GetHeight(3, 4), 0);
+    EXPECT_EQ(data.GetHeightmap().GetInterpolatedHeight(0.5f, 0.5f), 0);
     data.GetHeightmap().SetResolution(0);
     EXPECT_THAT(data.GetHeightmap().GetScale(), IsNear(Vector3f::kOne));
     EXPECT_THAT(data.GetHeightmap().GetSize(), IsNear(Vector3f(32, 1, 32)));

@@ -1,4 +1,4 @@
-#include "Tools/DataBuilder/TerrainWriter.h"
+#include "Tools/DataBuilder/Terrain/TerrainWriter.h"
 
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
