@@ -5,7 +5,7 @@
 #include "Runtime/Math/Random.h"
 #include "Samples/Data/Assets.h"
 #include "Samples/Data/Shapes.h"
-#include "Tools/DataBuilder/TerrainWriter.h"
+#include "Tools/DataBuilder/Terrain/TerrainWriter.h"
 
 namespace Vorna::Sample {
 namespace {

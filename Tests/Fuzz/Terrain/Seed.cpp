@@ -2,7 +2,7 @@
 #include "Tests/Fuzz/SampleSeeds/SampleSeeds.h"
 #include "Tests/Fuzz/SerializedFile/HeadlessEngine.h"
 #include "Tools/DataBuilder/GameData.h"
-#include "Tools/DataBuilder/TerrainWriter.h"
+#include "Tools/DataBuilder/Terrain/TerrainWriter.h"
 
 namespace Vorna {
 namespace {

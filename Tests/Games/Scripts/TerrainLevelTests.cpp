@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Tests/Games/Runner/ScriptGame.h"
-#include "Tools/DataBuilder/TerrainWriter.h"
+#include "Tools/DataBuilder/Terrain/TerrainWriter.h"
 
 #include <gtest/gtest.h>
 
