@@ -16,8 +16,6 @@
 namespace Vorna {
 namespace {
 
-constexpr float kPI = 3.1415927f;
-
 /// A query needs at most one step across x and one across z; more can only come from links that run in a circle.
 constexpr int32_t kMostNeighborSteps = 4;
 
@@ -233,7 +231,7 @@ void TerrainRenderer::RenderStep1(const Camera& camera, TerrainLightingMode ligh
 {
     VORNA_PROFILE("Terrain.SelectPatches", Render);
     const float nearClip = camera.GetNear();
-    const float halfFieldOfView = camera.GetFieldOfView() * kPI / 360.0f;
+    const float halfFieldOfView = camera.GetFieldOfView() * kPi / 360.0f;
     m_LodScale = (nearClip / std::abs(nearClip * std::tan(halfFieldOfView))) /
                  (2.0f * pixelError / camera.GetPixelRect().height);
 

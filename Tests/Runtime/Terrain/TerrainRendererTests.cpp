@@ -2,12 +2,17 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainPatchIndices.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
 #include "Tests/Support/Engine/EngineFixture.h"
+#include "Tests/Support/RecordingDevice/RecordingDevice.h"
+#include "Tests/Support/Resources/EngineWithResources.h"
 
 #include <gtest/gtest.h>
 
@@ -441,6 +446,62 @@ TEST_F(TerrainRendererTest, LeavesALinkedTileThatSkippedItsSelectionAloneAndIsUn
     for (const TerrainPatchNode& node : left.GetNodes()) {
         if (node.selection == PatchState::Selected && node.x == (1 << (3 - node.level)) - 1)
             EXPECT_TRUE(node.cachedEdgeMask & kPatchEdgeHighX) << "a border without a neighbour is full";
+    }
+}
+
+/// With the built-in splat shaders.
+class TerrainMaterialsTest : public testing::Test {
+protected:
+    TerrainMaterialsTest() { GetRenderManager().SetWindowRect({0, 0, 640, 480}); }
+
+    ScopedRecordingDevice m_Device;
+    EngineWithResources m_Engine;
+};
+
+TEST_F(TerrainMaterialsTest, DrawsNearPatchesInOnePassForEveryFourSplatsAndFarOnesWithTheBaseMap)
+{
+    TerrainData& data = *CreateObject<TerrainData>();
+    data.GetHeightmap().SetResolution(33);
+    data.GetHeightmap().SetSize({32, 4, 32});
+    std::vector<SplatPrototype> splats(5);
+    for (SplatPrototype& splat : splats) {
+        Texture2D& texture = MakeObject<Texture2D>();
+        texture.Resize(4, 4);
+        splat.texture = &texture;
+    }
+    data.GetSplatDatabase().SetSplatPrototypes(splats);
+    TerrainRenderer renderer(&data, {});
+    Camera& camera = AttachComponent<Camera>(MakeGameObject<Transform>("Camera"));
+    camera.QueryComponent<Transform>()->SetPosition({16, 10, -10});
+
+    const struct {
+        float baseMapDistance;
+        std::vector<std::string> shaders;
+    } cases[] = {
+        {1000,
+         {"Hidden/TerrainEngine/Splatmap/Vertexlit-FirstPass", "Hidden/TerrainEngine/Splatmap/Vertexlit-AddPass"}},
+        {5, {"Hidden/TerrainEngine/Splatmap/VertexLit-BaseMap"}},
+    };
+    for (const auto& [baseMapDistance, shaders] : cases) {
+        SCOPED_TRACE(baseMapDistance);
+        ClearIntermediateRenderers(camera.GetIntermediateRenderers());
+        renderer.RenderStep1(camera, TerrainLightingMode::VertexLit, 0, 5, baseMapDistance);
+        renderer.RenderStep2();
+        renderer.RenderStep3(camera, 0, baseMapDistance, false);
+        std::vector<std::string> drawn;
+        for (const auto& patch : camera.GetIntermediateRenderers()) {
+            const Material* material = patch->GetMaterial(0);
+            drawn.push_back(material ? material->GetShader()->GetName() : "none");
+        }
+        EXPECT_EQ(drawn, shaders) << "the flat tile is one patch";
+
+        // The materials are made once; a frame that changes nothing takes nothing from the heap.
+        const int64_t before = gAllocations.load();
+        ClearIntermediateRenderers(camera.GetIntermediateRenderers());
+        renderer.RenderStep1(camera, TerrainLightingMode::VertexLit, 0, 5, baseMapDistance);
+        renderer.RenderStep2();
+        renderer.RenderStep3(camera, 0, baseMapDistance, false);
+        EXPECT_EQ(gAllocations.load() - before, 0);
     }
 }
 
