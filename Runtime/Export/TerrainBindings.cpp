@@ -10,7 +10,6 @@
 #include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
-#include "Runtime/Utilities/Log.h"
 
 #include <limits>
 
@@ -150,7 +149,7 @@ template <class T> std::vector<T> FromScriptPrototypes(MonoArray* array)
     return prototypes;
 }
 
-/// The element count of a rectangle whose sides passed `CheckSize`.
+/// The element count of a rectangle whose sides are known not to be negative.
 size_t GetArea(int32_t width, int32_t height, int32_t layers = 1)
 {
     return size_t{static_cast<uint32_t>(width)} * static_cast<uint32_t>(height) * static_cast<uint32_t>(layers);
@@ -396,11 +395,6 @@ void SetSplatPrototypes(TerrainData& self, MonoArray* splats)
     self.GetSplatDatabase().SetSplatPrototypes(FromScriptPrototypes<SplatPrototype>(splats));
 }
 
-void LogOnlyInEditor(TerrainData&, int32_t)
-{
-    LogError("only implemented in editor");
-}
-
 // TerrainRenderer -----------------------------------------------------------------------------------------------------
 
 std::unique_ptr<TerrainRenderer> CreateRenderer(PPtr<TerrainData> terrainData, const Vector3f& position)
@@ -498,8 +492,8 @@ void BindTerrain(ScriptApi& api)
             Method<&GetDetailLayer>("int[,] GetDetailLayer(xBase, yBase, width, height, layer)"),
             Method<&SetDetailLayer>("Internal_SetDetailLayer(xBase, yBase, totalWidth, totalHeight, layer, int[,] "
                                     "details)"),
-            Method<&LogOnlyInEditor>("RemoveTreePrototype(index)"),
-            Method<&LogOnlyInEditor>("RemoveDetailPrototype(index)"),
+            Details::Method<&DetailDatabase::RemoveTreePrototype>("RemoveTreePrototype(index)"),
+            Details::Method<&DetailDatabase::RemoveDetailPrototype>("RemoveDetailPrototype(index)"),
 
             // Trees.
             Property<&GetTreeInstances, &SetTreeInstances>("treeInstances"),

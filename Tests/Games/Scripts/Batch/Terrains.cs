@@ -198,6 +198,9 @@ public class Terrains : GameTest {
         Assert.Equal(new Color32(10, 20, 30, 40), tree.color);
         Assert.Throws<NullReferenceException>(() => data.treeInstances = null);
         Assert.Throws<NullReferenceException>(() => data.treePrototypes = null);
+        ExpectLog("only implemented in editor");
+        data.RemoveTreePrototype(0);
+        Assert.Equal(1, data.treePrototypes.Length);
     }
 
     public void ACollidersDataMayBeTakenAway()
