@@ -53,6 +53,10 @@ public class Terrains : GameTest {
         Assert.Near(10, data.GetInterpolatedHeight(5 / 32f, 6 / 32f));
         Assert.Near(0, data.GetSteepness(30 / 32f, 30 / 32f));
         Assert.Near(Vector3.up, data.GetInterpolatedNormal(30 / 32f, 30 / 32f));
+        // Beyond the grid its edge holds, however far.
+        data.SetHeights(32, 32, new float[,] { { 0.5f } });
+        Assert.Near(5, data.GetInterpolatedHeight(float.MaxValue, 1e30f));
+        Assert.Near(0, data.GetInterpolatedHeight(-1e30f, float.NegativeInfinity));
     }
 
     public void RefusesHeightsOutsideTheGridBeforeChangingAny()
