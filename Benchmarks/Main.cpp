@@ -43,6 +43,9 @@ constexpr Workload kWorkloads[] = {
     {"audio", "us/frame", MeasureAudio},
     {"movie", "ms/frame", MeasureMovie},
     {"yuv", "ns/pixel", MeasureColorConversion},
+    {"terrain", "ms/frame", MeasureTerrain},
+    {"terrain-draw", "ms/frame", MeasureTerrainDrawing},
+    {"terrain-edit", "ms/frame", MeasureTerrainEditing},
     {"unpack", "ratio", MeasureUnpacking},
     {"download", "ratio", MeasureArchiveDownload},
     {"download-cache", "ratio", MeasureCachedArchiveDownload},
@@ -50,6 +53,7 @@ constexpr Workload kWorkloads[] = {
     {"net-state", "ms/frame", MeasureStateSending},
     {"net-receive", "ms/frame", MeasureStateReceiving},
     {"rpc", "us/RPC", MeasureRPCs},
+    {"base-map", "ms", MeasureBaseMap},
 };
 
 bool Run(const Workload& workload)

@@ -82,6 +82,13 @@ Figure MeasureMovie();
 /// The colour conversion of one 1280 x 720 frame: the nanoseconds of a pixel.
 Figure MeasureColorConversion();
 
+/// A terrain of 513 x 513 heights and five splats, drawn with a pixel error of 5 and the base map beyond 200 under a
+/// sun, the camera flying a loop 20 units above it: the median milliseconds of a frame, on the null device; drawn
+/// through OpenGL and presented; and on the null device while a script writes a 64 x 64 block of heights every frame.
+Figure MeasureTerrain();
+Figure MeasureTerrainDrawing();
+Figure MeasureTerrainEditing();
+
 /// A 50 MB web data archive of a level's files, from memory into memory until complete, over liblzma alone decoding
 /// its body.
 Figure MeasureUnpacking();
@@ -102,5 +109,8 @@ Figure MeasureStateReceiving();
 /// 10,000 RPCs of an int, a float, a 16-character string and a Vector3 from a client to a server script in one frame:
 /// the microseconds of one, from the first arrival to the last.
 Figure MeasureRPCs();
+/// The base map of a terrain at 1024 x 1024, blended from eight 512 x 512 splats by alphamaps of 512, on one thread:
+/// the milliseconds of one computation.
+Figure MeasureBaseMap();
 
 } // namespace Vorna

@@ -7,6 +7,7 @@
 #include "BuiltinResources/Shaders/BuiltinShaders.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Persistence/BuiltinResourceManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -99,6 +100,15 @@ void StoreDefaultFont(DataFile& file)
                          BuiltinReference(ClassID::Texture2D, kDefaultFontKey), "_Color", ColorRGBA::kWhite});
 }
 
+/// The terrain component is a script of the engine's assembly, which scenes reach through this resource.
+void StoreTerrainScript(DataFile& file)
+{
+    file.Add(ClassID::MonoScript, BuiltinReference(ClassID::MonoScript, "Terrain").pathID)
+        .Set("m_Name", "Terrain")
+        .Set("m_ClassName", "Terrain")
+        .Set("m_AssemblyIdentifier", std::string(kEngineAssemblyIdentifier));
+}
+
 } // namespace
 
 StoredReference BuiltinReference(ClassID classID, std::string_view name)
@@ -126,6 +136,7 @@ void AddBuiltinResources(GameData& game)
     StoreMaterial(file, {"Default-Particle", "", "Particle Add.shader", puff, "_TintColor", ColorRGBA::kWhite * 0.5f});
     StoreDefaultFont(file);
     StoreGameSkin(file);
+    StoreTerrainScript(file);
 }
 
 void NameBuiltinShaders(GameData& game)

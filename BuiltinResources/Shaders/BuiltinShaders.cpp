@@ -4,6 +4,7 @@
 #include "BuiltinResources/Shaders/EffectShaders.h"
 #include "BuiltinResources/Shaders/Shadows.h"
 #include "BuiltinResources/Shaders/SurfaceShader.h"
+#include "BuiltinResources/Shaders/TerrainShaders.h"
 
 namespace Vorna {
 namespace {
@@ -56,6 +57,26 @@ constexpr Model kLoners[] = {
      {.lighting = Lighting::PerVertex, .isShiny = true, .relief = Relief::Bumps, .glow = Glow::Reflection}},
 };
 
+struct SplatShader {
+    std::string_view resourceName;
+    std::string_view name;
+    TerrainLighting lighting;
+    SplatShaderKind kind;
+};
+
+// "VertexLit-BaseMap" is spelt unlike its two siblings wherever these are named.
+constexpr SplatShader kSplatShaders[] = {
+    {"BaseMapVertexLit", "VertexLit-BaseMap", TerrainLighting::VertexLit, SplatShaderKind::BaseMap},
+    {"FirstPassVertexLit", "Vertexlit-FirstPass", TerrainLighting::VertexLit, SplatShaderKind::FirstPass},
+    {"AddPassVertexLit", "Vertexlit-AddPass", TerrainLighting::VertexLit, SplatShaderKind::AddPass},
+    {"BaseMapLightmap", "Lightmap-BaseMap", TerrainLighting::Lightmap, SplatShaderKind::BaseMap},
+    {"FirstPassLightmap", "Lightmap-FirstPass", TerrainLighting::Lightmap, SplatShaderKind::FirstPass},
+    {"AddPassLightmap", "Lightmap-AddPass", TerrainLighting::Lightmap, SplatShaderKind::AddPass},
+    {"BaseMapRealtime", "Realtime-BaseMap", TerrainLighting::Realtime, SplatShaderKind::BaseMap},
+    {"FirstPassRealtime", "Realtime-FirstPass", TerrainLighting::Realtime, SplatShaderKind::FirstPass},
+    {"AddPassRealtime", "Realtime-AddPass", TerrainLighting::Realtime, SplatShaderKind::AddPass},
+};
+
 void AddSurface(std::vector<BuiltinShader>& shaders, const Model& model, const Family& family = {})
 {
     shaders.push_back({std::string(family.resourcePrefix) + std::string(model.resourceName) + ".shader",
@@ -80,6 +101,10 @@ std::vector<BuiltinShader> ListBuiltinShaders()
         shaders.push_back({style.resourceName, style.name, std::bind_front(WriteParticleShader, style)});
     for (const Model& model : kLoners)
         AddSurface(shaders, model);
+    for (const auto& [resourceName, name, lighting, kind] : kSplatShaders)
+        shaders.push_back({"TerrainShaders/Splats/" + std::string(resourceName) + ".shader",
+                           "Hidden/TerrainEngine/Splatmap/" + std::string(name),
+                           std::bind_front(WriteSplatShader, lighting, kind)});
     for (const Family& family : kFamilies) {
         for (Model model : kModels) {
             model.surface.opacity = family.opacity;

@@ -29,6 +29,12 @@ Value EyeDepth()
     return -Dot(MatrixRow(kModelView, 2), ObjectPosition());
 }
 
+Value ObjectSpaceToLight()
+{
+    const Value light = Vector("_ObjectSpaceLightPos0");
+    return light["xyz"] + ObjectPosition()["xyz"] * -light["w"];
+}
+
 Value TiledCoordinates(std::string_view texture)
 {
     const Value tiling = Vector(std::string(texture) + "_ST");

@@ -14,6 +14,8 @@ Value WorldPosition();
 Value ClipPosition(const Value& objectPosition = ObjectPosition());
 /// The distance in front of the camera.
 Value EyeDepth();
+/// Towards the pixel light being drawn, in the space of the object; not of unit length.
+Value ObjectSpaceToLight();
 
 // For fragments.
 /// The mesh's first coordinates, with the tiling and offset of a texture that the program samples.

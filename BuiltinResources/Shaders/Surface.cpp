@@ -16,12 +16,6 @@ Value ToCamera()
     return Vector("_ObjectSpaceCameraPos")["xyz"] - ObjectPosition()["xyz"];
 }
 
-Value ToLight()
-{
-    const Value light = Vector("_ObjectSpaceLightPos0");
-    return light["xyz"] + ObjectPosition()["xyz"] * -light["w"];
-}
-
 /// The space in which a surface is shaded: along its texture where it has a relief, else the object's own.
 class ShadingSpace {
 public:
@@ -90,9 +84,9 @@ SurfacePoint Examine(const Surface& surface)
 /// What the surface sends to the camera of a light that reaches it undiminished.
 Value Reflect(const Surface& surface, const SurfacePoint& point)
 {
-    const Value toLight = Normalize(Interpolate(point.space.FromObject(ToLight())));
+    const Value toLight = Normalize(Interpolate(point.space.FromObject(ObjectSpaceToLight())));
     const Value facing = surface.lighting == Lighting::ShadedPerVertex
-                             ? Interpolate(Max(Dot(Input(Attribute::Normal), Normalize(ToLight())), 0))
+                             ? Interpolate(Max(Dot(Input(Attribute::Normal), Normalize(ObjectSpaceToLight())), 0))
                              : Saturate(Dot(point.normal, toLight));
     const Value diffuse = point.color["xyz"] * Vector("_ModelLightColor0")["xyz"] * facing;
     if (!surface.isShiny)

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/ScreenElements/GUILayer.h"
 #include "Runtime/Camera/ScreenProjection.h"
 #include "Runtime/Camera/Skybox.h"
+#include "Runtime/Camera/TerrainCulling.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/ClearRenderTarget.h"
@@ -55,6 +56,8 @@ void Camera::Cull(bool evenIfDisabled)
     GetRenderManager().RunHooksBeforeCull();
     if (self.GetIfResolved())
         SendMessageAny(MessageID::OnPreCull);
+    if (self.GetIfResolved() && GetCullingMask() != 0)
+        CullAllTerrains(GetCullingMask());
 
     culler->HideVisibleList();
     if (self.GetIfResolved() && (evenIfDisabled || (IsActive() && GetEnabled())))

@@ -37,6 +37,7 @@ ShadowLight DescribeForShadows(const Light& light, const QualitySetting& quality
         .constantBias = shadows.m_ConstantBias,
         .objectSizeBias = shadows.m_ObjectSizeBias,
         .isSoft = shadows.m_Type == ShadowType::Soft && quality.shadows >= ShadowQuality::HardAndSoft,
+        .instanceID = light.GetInstanceID(),
     };
 }
 

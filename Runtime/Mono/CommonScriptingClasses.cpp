@@ -66,6 +66,10 @@ constexpr ClassName kEngineClasses[] = {
     {&Common::networkMessageInfo, "NetworkMessageInfo"},
     {&Common::bitStream, "BitStream"},
     {&Common::rpc, "RPC"},
+    {&Common::detailPrototype, "DetailPrototype"},
+    {&Common::treePrototype, "TreePrototype"},
+    {&Common::treeInstance, "TreeInstance"},
+    {&Common::splatPrototype, "SplatPrototype"},
 };
 
 constexpr ClassName kCoreClasses[] = {
@@ -99,6 +103,17 @@ constexpr MethodName kEngineMethods[] = {
     {&Common::endWindows, "GUI", "EndWindows"},
 };
 
+constexpr MethodName kOptionalEngineMethods[] = {
+    {&Common::cullAllTerrains, "Terrain", "CullAllTerrains"},
+    {&Common::cullAllTerrainsShadowCaster, "Terrain", "CullAllTerrainsShadowCaster"},
+};
+
+MonoMethod* FindOptionalMethod(const MonoManager& manager, const MethodName& entry)
+{
+    MonoClass* owner = manager.FindClassInAnyAssembly(entry.className, kEngineNamespace);
+    return owner ? mono_class_get_method_from_name(owner, entry.name, kAnyParameterCount) : nullptr;
+}
+
 WrapperClass FindWrapperClass(const Common& common, ClassID classID)
 {
     // The name alone may belong to an unrelated class, such as one of static functions.
@@ -120,6 +135,8 @@ void RebuildCommonClasses(const MonoManager& manager)
         common.*entry.member = FindClass(mono_get_corlib(), entry.nameSpace, entry.name);
     for (const MethodName& entry : kEngineMethods)
         common.*entry.member = manager.GetEngineMethod(entry.className, entry.name);
+    for (const MethodName& entry : kOptionalEngineMethods)
+        common.*entry.member = FindOptionalMethod(manager, entry);
     for (const ClassID classID : CollectDerivedClassIDs(ClassID::Object))
         common.wrapperClasses[ToIndex(classID)] = FindWrapperClass(common, classID);
 }

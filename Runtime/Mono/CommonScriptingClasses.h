@@ -63,6 +63,10 @@ struct CommonScriptingClasses {
     MonoClass* networkMessageInfo = nullptr;
     MonoClass* bitStream = nullptr;
     MonoClass* rpc = nullptr;
+    MonoClass* detailPrototype = nullptr;
+    MonoClass* treePrototype = nullptr;
+    MonoClass* treeInstance = nullptr;
+    MonoClass* splatPrototype = nullptr;
 
     // Classes of the core library.
     MonoClass* enumerator = nullptr;
@@ -94,6 +98,10 @@ struct CommonScriptingClasses {
     MonoMethod* endTabControlSearch = nullptr;   ///< (direction)
     MonoMethod* beginWindows = nullptr;          ///< (event, skin mode, id list, script instance id)
     MonoMethod* endWindows = nullptr;            ///< (event, id list)
+
+    // The terrains' side of culling; null, without a message, when the assembly has no terrains.
+    MonoMethod* cullAllTerrains = nullptr;             ///< (culling mask)
+    MonoMethod* cullAllTerrainsShadowCaster = nullptr; ///< (light)
 
     std::array<WrapperClass, kClassIDLimit> wrapperClasses;
 

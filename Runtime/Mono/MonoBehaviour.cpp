@@ -15,6 +15,7 @@
 #include "Runtime/Mono/ScriptImageFilter.h"
 #include "Runtime/Mono/ScriptLog.h"
 #include "Runtime/Mono/ScriptRenderHook.h"
+#include "Runtime/Mono/ScriptTerrainCulling.h"
 #include "Runtime/Mono/ScriptWrappers.h"
 
 namespace Vorna {
@@ -59,6 +60,7 @@ void MonoBehaviour::InitializeClass()
     SetScriptComponentHost(&gHost);
     SetScriptHeap(&gHost);
     SetPassScriptFactory(CreateMonoPassScript);
+    SetTerrainCullingCalls(GetScriptTerrainCullingCalls());
 }
 
 void MonoBehaviour::CleanupClass()
@@ -66,6 +68,7 @@ void MonoBehaviour::CleanupClass()
     SetScriptComponentHost(nullptr);
     SetScriptHeap(nullptr);
     SetPassScriptFactory(nullptr);
+    SetTerrainCullingCalls({});
 }
 
 MonoBehaviour::MonoBehaviour(ObjectCreation creation) : Super(creation), m_Methods(GetNoMethods()) {}

@@ -66,6 +66,18 @@ StoredObject& AddTexture(DataFile& file, int32_t side, const std::function<Color
     });
 }
 
+Texture2D& AddTextureObject(DataFile& file, int32_t side, const std::function<ColorRGBA(Vector2f)>& paint)
+{
+    Texture2D& texture = *CreateObject<Texture2D>();
+    texture.Reset();
+    texture.InitTexture(side, side, TextureFormat::ARGB32, TextureInitFlags::MipMaps);
+    Paint(texture, 0, paint);
+    texture.RebuildMipMaps();
+    texture.SetFilterMode(TextureFilterMode::Trilinear);
+    file.Add(texture);
+    return texture;
+}
+
 StoredObject& AddCubemap(DataFile& file, int32_t side, const std::function<ColorRGBA(Vector3f)>& paint)
 {
     constexpr int32_t kFaceCount = 6;

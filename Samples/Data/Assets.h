@@ -4,6 +4,10 @@
 #include "Runtime/Math/Vector2.h"
 #include "Tools/DataBuilder/GameData.h"
 
+namespace Vorna {
+class Texture2D;
+}
+
 namespace Vorna::Sample {
 
 /// From 0xRRGGBB.
@@ -25,6 +29,8 @@ float Noise(Vector2f place, int32_t frequency, int32_t octaves = 4);
 
 // Painters are handed the texture coordinates of each texel, or its direction.
 StoredObject& AddTexture(DataFile& file, int32_t side, const std::function<ColorRGBA(Vector2f)>& paint);
+/// The same, kept in memory too for what refers to it as an object; the caller destroys it once that is stored.
+Texture2D& AddTextureObject(DataFile& file, int32_t side, const std::function<ColorRGBA(Vector2f)>& paint);
 StoredObject& AddCubemap(DataFile& file, int32_t side, const std::function<ColorRGBA(Vector3f)>& paint);
 /// Heights count in sides of the texture.
 StoredObject& AddBumpMap(DataFile& file, int32_t side, const std::function<float(Vector2f)>& getHeight);

@@ -1,9 +1,11 @@
 #include "Samples/Data/Island.h"
 
 #include "BuiltinResources/BuiltinResources.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/Random.h"
 #include "Samples/Data/Assets.h"
 #include "Samples/Data/Shapes.h"
+#include "Tools/DataBuilder/Terrain/TerrainWriter.h"
 
 namespace Vorna::Sample {
 namespace {
@@ -21,34 +23,62 @@ Quaternionf Yaw(float turns)
     return AxisAngleToQuaternion(Vector3f::kYAxis, -turns * kTwoPi);
 }
 
-// The ground: a meadow that rises to the east and the west, and falls to a beach.
+// The ground: a meadow that rises to the east and the west, and falls to a beach. It is a terrain over the island's
+// square, whose corners lie under the sea.
 
-Vector2f MapGround(const Vector3f& point)
-{
-    return Vector2f(point.x + kIslandRadius, point.z + kIslandRadius) / (2 * kIslandRadius);
-}
+constexpr float kGroundFloor = kSeaLevel - 2;
+constexpr float kGroundHeight = 8;
 
 Vector3f OnGround(const Vector3f& point)
 {
-    const float roughness = Noise(MapGround(point), 7);
+    const Vector2f uv = Vector2f(point.x + kIslandRadius, point.z + kIslandRadius) / (2 * kIslandRadius);
+    const float roughness = Noise(uv, 7);
     const float hills = 4 * roughness * Ramp(13, 20, Abs(point.x));
     const float shore = Ramp(14, 25, Magnitude({point.x * 0.74f, 0, point.z}) + 6 * (roughness - 0.5f));
-    return {point.x, Lerp(hills - 0.25f, kSeaLevel - 2, shore), point.z};
+    return {point.x, Lerp(hills - 0.25f, kGroundFloor, shore), point.z};
 }
 
-ColorRGBA PaintGround(Vector2f uv)
+Vector3f FromGround(float u, float v)
 {
-    const float height = OnGround(Vector3f(2 * uv.x - 1, 0, 2 * uv.y - 1) * kIslandRadius).y - kSeaLevel;
-    const ColorRGBA grass = Lerp(Rgb(0x3c6a2c), Rgb(0x90a840), Ramp(0.3f, 0.7f, Noise(uv, 20, 3)));
-    return Lerp(Rgb(0xe0c898), grass, Ramp(0.5f, 0.9f, height));
+    return OnGround(Vector3f(2 * u - 1, 0, 2 * v - 1) * kIslandRadius);
 }
 
-Shape ShapeGround()
+/// Sand along the shore and rock on the hilltops; grass between.
+void WeighGround(float u, float v, std::span<float> weights)
 {
-    const Surface disc = Lathe({{kIslandRadius, 0}, {kColonnadeRadius, 0}});
-    return Shape().AddSmooth(
-        96, 24, [&](Vector2f place) { return OnGround(disc(place)); },
-        [&](Vector2f place) { return MapGround(disc(place)); });
+    const float height = FromGround(u, v).y;
+    const float rock = Ramp(1.8f, 3, height + 0.8f * (Noise({u, v}, 9, 3) - 0.5f));
+    const float sand = (1 - rock) * (1 - Ramp(0.4f, 0.9f, height - kSeaLevel));
+    weights[0] = 1 - rock - sand;
+    weights[1] = sand;
+    weights[2] = rock;
+}
+
+StoredReference StoreMeadow(DataFile& assets)
+{
+    Texture2D* const textures[] = {
+        &AddTextureObject(
+            assets, 256,
+            [](Vector2f uv) { return Lerp(Rgb(0x3c6a2c), Rgb(0x90a840), Ramp(0.3f, 0.7f, Noise(uv, 8, 5))); }),
+        &AddTextureObject(assets, 256, [](Vector2f uv) { return Rgb(0xe0c898) * (0.8f + 0.35f * Noise(uv, 16, 5)); }),
+        &AddTextureObject(assets, 256, [](Vector2f uv) { return Rgb(0x847c80) * (0.6f + 0.7f * Noise(uv, 6, 6)); }),
+    };
+    const TerrainDescription meadow{
+        .name = "Meadow",
+        .heightmapResolution = 129,
+        .size = {2 * kIslandRadius, kGroundHeight, 2 * kIslandRadius},
+        .height = [](float u, float v) { return (FromGround(u, v).y - kGroundFloor) / kGroundHeight; },
+        .alphamapResolution = 128,
+        .baseMapResolution = 256,
+        .splats = {{.texture = textures[0], .tileSize = {6, 6}},
+                   {.texture = textures[1], .tileSize = {4, 4}},
+                   {.texture = textures[2], .tileSize = {5, 5}}},
+        .splatWeights = WeighGround,
+    };
+    const StoredReference stored = AddTerrainData(assets, meadow);
+    for (Texture2D* texture : textures)
+        DestroyObject(texture);
+    return stored;
 }
 
 // The plaza: rings of worn slabs, each of which shows one row of the texture.
@@ -150,8 +180,6 @@ constexpr int32_t kCookTriangles = 4;
 
 Island::Island(DataFile& assets, const GameScripts& scripts) : m_Scripts(scripts)
 {
-    const StoredReference grain =
-        AddTexture(assets, 256, [](Vector2f uv) { return ColorRGBA::kWhite * (0.25f + 0.5f * Noise(uv, 16, 5)); });
     const StoredReference pits = AddBumpMap(assets, 256, [](Vector2f uv) { return 0.035f * Noise(uv, 8, 5); });
     const auto paintMarble = [](Vector2f uv) {
         return Lerp(Rgb(0xc4b4a4), Rgb(0xece2d4), Ramp(0, 0.12f, Abs(Noise(uv, 4, 6) - 0.5f)));
@@ -164,10 +192,7 @@ Island::Island(DataFile& assets, const GameScripts& scripts) : m_Scripts(scripts
         return StoredMaterial(assets, "Normal-Bumped").Set("_Color", Rgb(color)).Set("_BumpMap", pits, 2);
     };
 
-    m_Ground = {ShapeGround().Store(assets).Set("m_MeshUsageFlags", kCookTriangles),
-                StoredMaterial(assets, "Normal-DiffuseDetail")
-                    .Set("_MainTex", AddTexture(assets, 256, PaintGround))
-                    .Set("_Detail", grain, 16)};
+    m_Meadow = StoreMeadow(assets);
     m_Plaza = {ShapePlaza().Store(assets), StoredMaterial(assets, "Normal-BumpSpec")
                                                .Set("_MainTex", AddTexture(assets, 512, PaintPaving))
                                                .Set("_BumpMap", AddBumpMap(assets, 512, GetPavingHeight))
@@ -186,7 +211,7 @@ Island::Island(DataFile& assets, const GameScripts& scripts) : m_Scripts(scripts
 void Island::AddTo(DataFile& level, const StoredReference& sky, const Vector3f& toSun, uint32_t seed) const
 {
     const StoredGameObject island = level.AddGameObject("Island");
-    PlaceSolid(island, "Ground", m_Ground, {});
+    AddGround(island);
     Place(island, "Plaza", m_Plaza, {}).Set("m_CastShadows", false);
     // What the crates stand on: the plaza's top, a slab of its width.
     const float plazaWidth = 2 * kPlazaRings * kRingWidth;
@@ -201,6 +226,18 @@ void Island::AddTo(DataFile& level, const StoredReference& sky, const Vector3f& 
     AddSea(island, sky);
     AddOrrery(island, sky);
     AddSign(island);
+}
+
+/// The meadow, lit by the sun, with the base map beyond the plaza.
+void Island::AddGround(const StoredGameObject& island) const
+{
+    const StoredGameObject ground =
+        island.AddChild("Ground", {.position = {-kIslandRadius, kGroundFloor, -kIslandRadius}});
+    m_Scripts.AddBehaviour(ground, "Terrain")
+        .fields.AddField(Field::Reference("m_TerrainData", "TerrainData", m_Meadow))
+        .AddField({"m_BasemapDistance", 40.0f})
+        .AddField({"m_Lighting", 2});
+    ground.AddComponent(ClassID::TerrainCollider).Set("m_TerrainData", m_Meadow);
 }
 
 /// Words in the air above the plaza's far side, in the default font, which is drawn over everything.

@@ -18,6 +18,7 @@ private:
         StoredReference material;
     };
 
+    void AddGround(const StoredGameObject& island) const;
     void AddTemple(const StoredGameObject& island, uint32_t seed) const;
     void AddCrates(const StoredGameObject& island) const;
     void AddBridge(const StoredGameObject& island) const;
@@ -29,8 +30,8 @@ private:
     static void AddSign(const StoredGameObject& island);
 
     const GameScripts& m_Scripts;
-    StoredReference m_Ripples, m_Ring;
-    Model m_Ground, m_Plaza, m_Column, m_Block, m_Crate, m_Pine, m_Trunk, m_Rock;
+    StoredReference m_Meadow, m_Ripples, m_Ring;
+    Model m_Plaza, m_Column, m_Block, m_Crate, m_Pine, m_Trunk, m_Rock;
 };
 
 } // namespace Vorna::Sample

@@ -485,6 +485,8 @@ bool WriteGame(const GameData& game, const std::filesystem::path& dataFolder)
 DataFile& AddGame(GameData& game, const GameScripts& scripts)
 {
     ChooseSettings(game);
+    // The meadow finds its splat shaders by name.
+    NameBuiltinShaders(game);
     const LevelBuilder builder(game, scripts);
     DataFile& firstLevel = builder.Add(0);
     for (int32_t index = 1; index < std::ssize(kLevels); ++index)

@@ -37,7 +37,7 @@ TEST_F(ResourceFile, HoldsAllButTheResourcesOfTextTerrainAndSkins)
 {
     for (const auto& [classID, fileID, name] : GetBuiltinResourceTable()) {
         const bool isOfText = fileID >= 10100 && fileID < 10200;
-        if (!isOfText && fileID < 10500)
+        if ((!isOfText && fileID < 10500) || name.starts_with("TerrainShaders/Splats/"))
             EXPECT_NE(GetBuiltinResourceManager().GetResource(classID, name), nullptr) << name;
     }
 

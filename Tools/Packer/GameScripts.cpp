@@ -1,5 +1,6 @@
 #include "Tools/Packer/GameScripts.h"
 
+#include "BuiltinResources/BuiltinResources.h"
 #include "Platform/System/File.h"
 #include "Runtime/Utilities/Strings.h"
 
@@ -72,7 +73,15 @@ std::optional<GameScripts> GameScripts::Compile(GameData& game, const fs::path& 
     GameScripts scripts;
     for (const std::string& className : *classNames)
         scripts.AddScript(game, className);
+    scripts.AddEngineScript(game, "Terrain");
     return scripts;
+}
+
+void GameScripts::AddEngineScript(GameData& game, const std::string& className)
+{
+    const StoredReference script = BuiltinReference(ClassID::MonoScript, className);
+    game.GetManager(ClassID::MonoManager)["m_Scripts"].Append(script);
+    m_Scripts[className] = script;
 }
 
 void GameScripts::AddScript(GameData& game, const std::string& className)

@@ -9,7 +9,8 @@ namespace Vorna {
 /// The script classes of a game that is being built.
 class GameScripts {
 public:
-    /// Compiles the files into the data folder, and lists a script for every behaviour and scriptable-object class.
+    /// Compiles the files into the data folder, and lists a script for every behaviour and scriptable-object class,
+    /// beside the engine's own script components, which the built-in resources hold.
     /// Nothing when that fails; the compiler's messages go to the standard error as they are.
     static std::optional<GameScripts> Compile(GameData& game, const std::filesystem::path& dataFolder,
                                               std::span<const std::filesystem::path> files);
@@ -22,6 +23,7 @@ public:
 
 private:
     void AddScript(GameData& game, const std::string& className);
+    void AddEngineScript(GameData& game, const std::string& className);
 
     std::map<std::string, StoredReference, std::less<>> m_Scripts;
 };

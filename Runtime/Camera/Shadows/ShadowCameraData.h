@@ -12,8 +12,8 @@ struct ShadowCameraData {
     FrustumCorners frustumCorners;
     FrustumPlanes cameraPlanes;
     Vector3f cameraPosition;
-    /// They outlast the render, even if the camera does not.
-    const IntermediateRenderers* intermediateRenderers = nullptr;
+    /// They outlast the render, even if the camera does not. Terrains add their casters here for one shadow map.
+    IntermediateRenderers* intermediateRenderers = nullptr;
     /// From the far plane; 0 for a layer without a distance of its own.
     LayerDistances layerCullDistances{};
     uint32_t cullingMask = 0;

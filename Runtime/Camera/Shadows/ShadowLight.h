@@ -31,6 +31,7 @@ struct ShadowLight {
     float constantBias = 0;
     float objectSizeBias = 0;
     bool isSoft = false;
+    int32_t instanceID = 0; ///< Of the light, for the scripts that add casters for it.
 
     static constexpr int32_t kFullResolution = 2;
 

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/PassSetup.h"
 #include "Runtime/Camera/Shadows/ShadowCameraData.h"
 #include "Runtime/Camera/Shadows/ShadowMapSize.h"
+#include "Runtime/Camera/TerrainCulling.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ClearRenderTarget.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -67,6 +68,28 @@ private:
     bool m_IsColorless = GetGfxDevice().GetRenderer() == RendererKind::OpenGL;
 };
 
+/// The casters that terrains add for one light, which leave the camera's one-frame renderers with the shadow map.
+class ScopedTerrainCasters {
+public:
+    ScopedTerrainCasters(const ShadowLight& light, const ShadowCameraData& camera)
+        : m_Renderers(camera.intermediateRenderers), m_OwnCount(m_Renderers ? m_Renderers->size() : 0)
+    {
+        CullAllTerrainsShadowCaster(light.instanceID);
+    }
+    ~ScopedTerrainCasters()
+    {
+        if (m_Renderers && m_Renderers->size() > m_OwnCount)
+            ClearIntermediateRenderers(*m_Renderers, m_OwnCount);
+    }
+
+    ScopedTerrainCasters(const ScopedTerrainCasters&) = delete;
+    ScopedTerrainCasters& operator=(const ScopedTerrainCasters&) = delete;
+
+private:
+    IntermediateRenderers* m_Renderers;
+    size_t m_OwnCount;
+};
+
 } // namespace
 
 ShadowMap ShadowMapRenderer::RenderShadowMap(const ShadowLight& light, const ShadowCameraData& camera,
@@ -76,6 +99,7 @@ ShadowMap ShadowMapRenderer::RenderShadowMap(const ShadowLight& light, const Sha
                   .isSoft = light.isSoft};
     map.worldToShadow.fill(kZeroMatrix);
 
+    const ScopedTerrainCasters terrainCasters(light, camera);
     m_Casters.Collect(light, camera);
     if (!m_Casters.IsEmpty())
         map.texture = BorrowTexture(light, camera, map.cascades);

@@ -22,12 +22,13 @@ bool SkipPrefix(std::string_view& text, std::string_view prefix)
     return true;
 }
 
-/// A default value may have commas of its own, in parentheses.
+/// A default value may have commas of its own, in parentheses, and the type of an array of several dimensions has
+/// them in its brackets.
 size_t FindParameterEnd(std::string_view list)
 {
     int depth = 0;
     for (size_t i = 0; i < list.size(); ++i) {
-        depth += (list[i] == '(') - (list[i] == ')');
+        depth += (list[i] == '(' || list[i] == '[') - (list[i] == ')' || list[i] == ']');
         if (list[i] == ',' && depth == 0)
             return i;
     }

@@ -1,6 +1,7 @@
 // The runtime binds by name alone and trusts both sides to agree. These tests hold the built assembly to the tables.
 
 #include "Runtime/Export/Frame/ScriptApi.h"
+#include "Runtime/Export/TerrainRecords.h"
 #include "Runtime/GuiState/InputEvent.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoReflection.h"
@@ -156,7 +157,7 @@ TEST_F(EngineAssembly, BeginsEveryWrapperAndHandleWithTheFieldsThatTheEngineWrit
         EXPECT_EQ(getOffset(GetScriptClass(*handle), "m_Ptr"), sizeof(MonoObject)) << handle->name;
 }
 
-TEST_F(EngineAssembly, LaysOutTheGUIRecordsThatTheEngineReadsInPlace)
+TEST_F(EngineAssembly, LaysOutTheRecordsThatTheEngineReadsInPlace)
 {
     LoadScripts("");
     struct Field {
@@ -193,6 +194,28 @@ TEST_F(EngineAssembly, LaysOutTheGUIRecordsThatTheEngineReadsInPlace)
     expectLayout("GUIStyleState", {{"m_Background", 0}, {"m_TextColor", sizeof(void*)}},
                  sizeof(void*) + 4 * sizeof(float) + sizeof(void*));
     expectLayout("RectOffset", {{"m_Left", 0}, {"m_Right", 4}, {"m_Top", 8}, {"m_Bottom", 12}}, 16);
+
+    // The terrain's bindings read and make these field by field.
+    expectLayout("SplatPrototype",
+                 {{"m_Texture", offsetof(ScriptSplatPrototype, texture)},
+                  {"m_TileSize", offsetof(ScriptSplatPrototype, tileSize)}},
+                 sizeof(ScriptSplatPrototype));
+    expectLayout("TreePrototype",
+                 {{"m_Prefab", offsetof(ScriptTreePrototype, prefab)},
+                  {"m_BendFactor", offsetof(ScriptTreePrototype, bendFactor)}},
+                 sizeof(ScriptTreePrototype));
+    expectLayout("DetailPrototype",
+                 {{"m_Prototype", offsetof(ScriptDetailPrototype, prototype)},
+                  {"m_PrototypeTexture", offsetof(ScriptDetailPrototype, prototypeTexture)},
+                  {"m_HealthyColor", offsetof(ScriptDetailPrototype, healthyColor)},
+                  {"m_DryColor", offsetof(ScriptDetailPrototype, dryColor)},
+                  {"m_MinWidth", offsetof(ScriptDetailPrototype, minWidth)},
+                  {"m_NoiseSpread", offsetof(ScriptDetailPrototype, noiseSpread)},
+                  {"m_LightmapFactor", offsetof(ScriptDetailPrototype, lightmapFactor)},
+                  {"m_GrayscaleLighting", offsetof(ScriptDetailPrototype, grayscaleLighting)},
+                  {"m_RenderMode", offsetof(ScriptDetailPrototype, renderMode)},
+                  {"m_UsePrototypeMesh", offsetof(ScriptDetailPrototype, usePrototypeMesh)}},
+                 sizeof(ScriptDetailPrototype));
 }
 
 } // namespace

@@ -1,0 +1,98 @@
+using VornaEngine;
+
+/// Makes a terrain of 513 x 513 heights over 512 x 60 x 512 units, painted with five splats and drawn with a pixel
+/// error of 5 and the base map beyond 200, then flies its camera round a fixed loop 20 units above the ground and
+/// times the frames. While editing, it writes a 64 x 64 block of heights at a new place every frame.
+public class TerrainFlight : MonoBehaviour {
+    const int kResolution = 513;
+    const float kWidth = 512, kHeight = 60, kFlightHeight = 20;
+    const int kBlock = 64;
+
+    public bool editing;
+
+    readonly FrameTimer m_Timer = new FrameTimer();
+    TerrainData m_Data;
+    float[,] m_Block;
+    int m_Frame;
+
+    static float Ground(int x, int y)
+    {
+        return 0.45f + 0.25f * Mathf.Sin(x * 0.021f) * Mathf.Cos(y * 0.017f) +
+               0.08f * Mathf.Sin(x * 0.11f + y * 0.07f) + 0.02f * Mathf.Cos(x * 0.37f - y * 0.29f);
+    }
+
+    static Texture2D MakeSplat(Color color)
+    {
+        var texture = new Texture2D(64, 64, TextureFormat.RGB24, true);
+        var pixels = new Color[64 * 64];
+        for (int i = 0; i < pixels.Length; ++i)
+            pixels[i] = color * (0.8f + 0.2f * ((i * 7919) % 13) / 12);
+        texture.SetPixels(pixels);
+        texture.Apply();
+        return texture;
+    }
+
+    void Start()
+    {
+        Time.captureFramerate = 60;
+        m_Data = new TerrainData();
+        m_Data.heightmapResolution = kResolution;
+        m_Data.size = new Vector3(kWidth, kHeight, kWidth);
+        var heights = new float[kResolution, kResolution];
+        for (int y = 0; y < kResolution; ++y)
+            for (int x = 0; x < kResolution; ++x)
+                heights[y, x] = Ground(x, y);
+        m_Data.SetHeights(0, 0, heights);
+
+        Color[] colors = { new Color(0.3f, 0.6f, 0.2f), new Color(0.8f, 0.7f, 0.5f), new Color(0.5f, 0.5f, 0.5f),
+                           new Color(0.4f, 0.3f, 0.2f), new Color(0.9f, 0.9f, 0.9f) };
+        var splats = new SplatPrototype[colors.Length];
+        for (int i = 0; i < splats.Length; ++i)
+            splats[i] = new SplatPrototype { texture = MakeSplat(colors[i]), tileSize = new Vector2(15, 15) };
+        m_Data.splatPrototypes = splats;
+
+        var terrain = new GameObject("Terrain").AddComponent<Terrain>();
+        if (terrain == null) {
+            // Without a figure the workload reports its failure.
+            enabled = false;
+            Application.Quit();
+            return;
+        }
+        terrain.heightmapPixelError = 5;
+        terrain.basemapDistance = 200;
+        terrain.lighting = TerrainLighting.Pixel;
+        terrain.terrainData = m_Data;
+
+        m_Block = new float[kBlock, kBlock];
+        for (int y = 0; y < kBlock; ++y)
+            for (int x = 0; x < kBlock; ++x)
+                m_Block[y, x] = 0.5f + 0.1f * Mathf.Sin(x * 0.2f) * Mathf.Sin(y * 0.2f);
+        Fly();
+    }
+
+    /// A circle of radius 180 round the middle, a little over a degree a frame, looking along the way ahead.
+    void Fly()
+    {
+        float angle = m_Frame * 0.02f;
+        var centre = new Vector3(kWidth / 2, 0, kWidth / 2);
+        Vector3 place = centre + new Vector3(180 * Mathf.Cos(angle), 0, 180 * Mathf.Sin(angle));
+        Vector3 ahead = centre + new Vector3(180 * Mathf.Cos(angle + 0.3f), 0, 180 * Mathf.Sin(angle + 0.3f));
+        place.y = m_Data.GetInterpolatedHeight(place.x / kWidth, place.z / kWidth) + kFlightHeight;
+        ahead.y = place.y - 10;
+        transform.position = place;
+        transform.LookAt(ahead);
+    }
+
+    void Update()
+    {
+        ++m_Frame;
+        Fly();
+        if (editing) {
+            // Strides of 17 through a grid of 7 x 7 places, so that no two frames in a row write the same one.
+            const int kSide = (kResolution - kBlock) / kBlock;
+            int place = m_Frame * 17 % (kSide * kSide);
+            m_Data.SetHeights(place % kSide * kBlock, place / kSide * kBlock, m_Block);
+        }
+        m_Timer.Tick();
+    }
+}

@@ -1,0 +1,6 @@
+namespace VornaEngine {
+
+/// Collides with the heights of its TerrainData.
+public sealed partial class TerrainCollider : Collider {}
+
+} // namespace VornaEngine

@@ -1,0 +1,141 @@
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Serialize/MemoryCachers.h"
+#include "Runtime/Terrain/TerrainCollider.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainRenderer.h"
+#include "Tests/Fuzz/SerializedFile/HeadlessEngine.h"
+
+namespace Vorna {
+namespace {
+
+constexpr std::string_view kName = "input";
+
+/// Rectangles that lie inside, across the edges of and outside any map.
+constexpr int32_t kRectangles[][4] = {{0, 0, 1, 1}, {0, 0, 64, 64}, {-3, -3, 8, 8}, {30, 5, 40, 2}, {500, 0, 4, 4}};
+
+void ReadHeights(TerrainData& data)
+{
+    Heightmap& heightmap = data.GetHeightmap();
+    for (const float u : {-0.5f, 0.0f, 0.3f, 1.0f, 1.5f}) {
+        heightmap.GetInterpolatedHeight(u, 1 - u);
+        heightmap.GetInterpolatedNormal(u, u);
+        heightmap.GetSteepness(1 - u, u);
+    }
+    const int32_t levels = heightmap.GetLevels();
+    for (int32_t level = 0; level <= levels; ++level) {
+        heightmap.GetMaximumHeightError(0, 0, level);
+        heightmap.GetPatchBounds(0, 0, level);
+    }
+    std::vector<int32_t> computed;
+    heightmap.ComputeDelayedLod(computed);
+}
+
+void ReadDetails(TerrainData& data)
+{
+    DetailDatabase& details = data.GetDetailDatabase();
+    std::vector<int32_t> map;
+    for (const auto& [x, y, width, height] : kRectangles) {
+        std::vector<int32_t> layers(details.GetSupportedLayers(x, y, width, height, {}));
+        details.GetSupportedLayers(x, y, width, height, layers);
+        map.assign(static_cast<size_t>(width) * height, 0);
+        for (int32_t layer = -1; layer <= static_cast<int32_t>(details.GetDetailPrototypes().size()); ++layer)
+            details.GetLayer(x, y, width, height, layer, map);
+    }
+    for (int32_t i = -1; i <= details.GetPatchCount(); ++i) {
+        details.IsPatchEmpty(i, i);
+        details.IsPatchDirty(i, 0);
+    }
+    details.UpdateDetailPrototypesIfDirty();
+}
+
+void ReadSplats(TerrainData& data)
+{
+    SplatDatabase& splats = data.GetSplatDatabase();
+    std::vector<float> weights;
+    for (const auto& [x, y, width, height] : kRectangles) {
+        weights.assign(static_cast<size_t>(width) * height * splats.GetDepth(), 0);
+        splats.GetAlphamaps(x, y, width, height, weights);
+    }
+    splats.RecalculateBaseMap(true);
+}
+
+/// Two linked tiles of the data, drawn for a camera above them.
+void Draw(TerrainData& data, Camera& camera)
+{
+    const Vector3f size = data.GetHeightmap().GetSize();
+    TerrainRenderer west(&data, Vector3f::kZero), east(&data, {size.x, 0, 0});
+    west.SetNeighbors(nullptr, nullptr, &east, nullptr);
+    east.SetNeighbors(&west, nullptr, nullptr, nullptr);
+    for (const TerrainLightingMode lighting : {TerrainLightingMode::Lightmap, TerrainLightingMode::Realtime}) {
+        for (TerrainRenderer* tile : {&west, &east})
+            tile->RenderStep1(camera, lighting, 0, 5, 50);
+        for (TerrainRenderer* tile : {&west, &east})
+            tile->RenderStep2();
+        for (TerrainRenderer* tile : {&west, &east})
+            tile->RenderStep3(camera, 0, 50, true);
+        ClearIntermediateRenderers(camera.GetIntermediateRenderers());
+    }
+}
+
+void Collide(TerrainData& data)
+{
+    GameObject& ground = CreateGameObject("Ground", {"Transform", "TerrainCollider"});
+    ground.QueryComponent<TerrainCollider>()->SetTerrainData(&data);
+    RaycastHit hit;
+    for (const float x : {-1.0f, 0.5f, 10.0f})
+        GetPhysicsManager().Raycast({{x, 1000, x}, {0, -1, 0}}, kInfinity, hit, ~0u);
+    DestroyObject(&ground);
+}
+
+void PlayWithTerrains()
+{
+    GameObject& eye = CreateGameObject("Eye", {"Transform", "Camera"});
+    eye.QueryComponent<Transform>()->SetPosition({8, 40, -20});
+    for (const int32_t instanceID : FindAllDerivedObjects(ClassID::TerrainData)) {
+        if (TerrainData* data = PPtr<TerrainData>(instanceID)) {
+            ReadHeights(*data);
+            ReadDetails(*data);
+            ReadSplats(*data);
+            Draw(*data, *eye.QueryComponent<Camera>());
+            Collide(*data);
+        }
+    }
+    DestroyObject(&eye);
+}
+
+void LoadAndPlay(std::span<const uint8_t* const> blocks, int32_t length, ReadingThread thread)
+{
+    const HeadlessEngine engine;
+    PersistentManager& manager = GetPersistentManager();
+    manager.LoadMemoryStream(kName, blocks, length);
+    if (thread == ReadingThread::Main) {
+        manager.LoadFileCompletely(kName);
+    } else {
+        manager.LoadFileCompletelyThreaded(kName, ActivationQueue::Deferred, FileBinding::Preallocated);
+        manager.IntegrateAllThreadedObjects();
+    }
+    PlayWithTerrains();
+    manager.UnloadStream(kName);
+}
+
+} // namespace
+} // namespace Vorna
+
+/// Loads the input as the main thread loads assets and as the loader thread loads a scene, and each time reads every
+/// terrain's heights, details and splats, makes its base map, draws it as two linked tiles and collides with it.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    using namespace Vorna;
+    if (!SerializedFile::Open(std::make_unique<SpanCacher>(std::span(data, size))))
+        return 0;
+
+    const std::vector<const uint8_t*> blocks = MemoryBlockCacher::BlocksOf(std::span(data, size));
+    for (const ReadingThread thread : {ReadingThread::Main, ReadingThread::Loader})
+        LoadAndPlay(blocks, static_cast<int32_t>(size), thread);
+    return 0;
+}

@@ -1,0 +1,163 @@
+using System.Collections;
+using VornaEngine;
+
+public class Terrains : GameTest {
+    const int kResolution = 129;
+    const float kSide = 128, kTall = 20;
+    static readonly Color kClear = new Color(1, 0, 1);
+
+    /// Low hills, continuous across every tile, with bumps a few samples wide so that each level has an error.
+    static float Ground(float x, float z)
+    {
+        return 0.3f + 0.1f * Mathf.Sin(x * 0.05f) * Mathf.Cos(z * 0.04f) + 0.02f * Mathf.Sin(x * 0.45f + z * 0.3f);
+    }
+
+    static Texture2D MakeSolidTexture(Color color)
+    {
+        var texture = new Texture2D(8, 8, TextureFormat.RGB24, true);
+        var pixels = new Color[64];
+        for (int i = 0; i < pixels.Length; ++i)
+            pixels[i] = color;
+        texture.SetPixels(pixels);
+        texture.Apply();
+        return texture;
+    }
+
+    static Terrain MakeTile(Vector3 corner, Texture2D splat, TerrainLighting lighting)
+    {
+        var data = new TerrainData();
+        data.heightmapResolution = kResolution;
+        data.size = new Vector3(kSide, kTall, kSide);
+        var heights = new float[kResolution, kResolution];
+        float step = kSide / (kResolution - 1);
+        for (int y = 0; y < kResolution; ++y)
+            for (int x = 0; x < kResolution; ++x)
+                heights[y, x] = Ground(corner.x + x * step, corner.z + y * step);
+        data.SetHeights(0, 0, heights);
+        data.splatPrototypes = new[] { new SplatPrototype { texture = splat, tileSize = new Vector2(4, 4) } };
+
+        var tile = new GameObject("Tile");
+        tile.transform.position = corner;
+        Terrain terrain = tile.AddComponent<Terrain>();
+        terrain.lighting = lighting;
+        terrain.terrainData = data;
+        return terrain;
+    }
+
+    static Camera MakeCamera()
+    {
+        var camera = new GameObject("Camera").AddComponent<Camera>();
+        camera.clearFlags = CameraClearFlags.SolidColor;
+        camera.backgroundColor = kClear;
+        return camera;
+    }
+
+    static Color[] ReadScreen(out int width, out int height)
+    {
+        width = Screen.width;
+        height = Screen.height;
+        var screen = new Texture2D(width, height, TextureFormat.RGB24, false);
+        screen.ReadPixels(new Rect(0, 0, width, height), 0, 0);
+        return screen.GetPixels();
+    }
+
+    static Color ColorAt(Camera camera, Vector3 point)
+    {
+        Vector3 pixel = camera.WorldToScreenPoint(point);
+        var texel = new Texture2D(1, 1, TextureFormat.RGB24, false);
+        texel.ReadPixels(new Rect(Mathf.Floor(pixel.x), Mathf.Floor(pixel.y), 1, 1), 0, 0);
+        return texel.GetPixel(0, 0);
+    }
+
+    static float GroundHeight(float x, float z) => Ground(x, z) * kTall;
+
+    static float Brightness(Color color) => (color.r + color.g + color.b) / 3;
+
+    static void DestroyAll(params Component[] components)
+    {
+        foreach (Component component in components) {
+            var terrain = component as Terrain;
+            TerrainData data = terrain != null ? terrain.terrainData : null;
+            DestroyImmediate(component.gameObject);
+            if (data != null)
+                DestroyImmediate(data);
+        }
+    }
+
+    // Near patches are drawn with the splat itself, far ones with the base map that was blended from it. Once the
+    // splat turns from red to blue, the base map still holds the red.
+    public IEnumerator DrawSplatsNearAndTheBaseMapFar()
+    {
+        Color ambient = RenderSettings.ambientLight;
+        RenderSettings.ambientLight = Color.white;
+        Texture2D splat = MakeSolidTexture(Color.red);
+        Terrain terrain = MakeTile(Vector3.zero, splat, TerrainLighting.Vertex);
+        // Every patch at the finest level, 16 units a side, so that the near ones lie close to the camera.
+        terrain.heightmapPixelError = 0.01f;
+        terrain.basemapDistance = 30;
+        Camera camera = MakeCamera();
+        camera.transform.position = new Vector3(64, GroundHeight(64, 2) + 6, 2);
+        camera.transform.LookAt(new Vector3(64, GroundHeight(64, 40), 40));
+        yield return new WaitForEndOfFrame();
+
+        var blue = new Color[64];
+        for (int i = 0; i < blue.Length; ++i)
+            blue[i] = Color.blue;
+        splat.SetPixels(blue);
+        splat.Apply();
+        yield return new WaitForEndOfFrame();
+
+        var near = new Vector3(64, GroundHeight(64, 12), 12);
+        var far = new Vector3(64, GroundHeight(64, 110), 110);
+        Color nearColor = ColorAt(camera, near), farColor = ColorAt(camera, far);
+        Assert.That(nearColor.b > 0.5f && nearColor.r < 0.1f, "near the camera the ground is " + nearColor);
+        Assert.That(farColor.r > 0.5f && farColor.b < 0.1f, "far away the ground is " + farColor);
+
+        RenderSettings.ambientLight = ambient;
+        DestroyAll(camera, terrain);
+    }
+
+    // Two tiles side by side, one drawn much finer than the other. Flying low along their shared edge, looking down so
+    // that only ground is in view, the camera never sees the clear colour through a crack, and the light on the two
+    // sides of the edge agrees.
+    public IEnumerator HideTheSeamBetweenTilesAtMixedDetail()
+    {
+        Color ambient = RenderSettings.ambientLight;
+        RenderSettings.ambientLight = new Color(0.2f, 0.2f, 0.2f);
+        var sun = new GameObject("Sun").AddComponent<Light>();
+        sun.type = LightType.Directional;
+        sun.intensity = 0.25f;
+        sun.transform.rotation = Quaternion.Euler(50, 30, 0);
+        Texture2D white = MakeSolidTexture(Color.white);
+        Terrain left = MakeTile(Vector3.zero, white, TerrainLighting.Vertex);
+        Terrain right = MakeTile(new Vector3(kSide, 0, 0), white, TerrainLighting.Vertex);
+        left.heightmapPixelError = 1;
+        right.heightmapPixelError = 40;
+        left.basemapDistance = right.basemapDistance = 1000;
+        left.SetNeighbors(null, null, right, null);
+        right.SetNeighbors(left, null, null, null);
+        Camera camera = MakeCamera();
+
+        // The view reaches about 20 units ahead, and stays on the two tiles.
+        for (float z = 8; z <= 92; z += 6) {
+            camera.transform.position = new Vector3(kSide - 3, GroundHeight(kSide, z) + 12, z);
+            camera.transform.rotation = Quaternion.Euler(65, 60, 0);
+            yield return new WaitForEndOfFrame();
+
+            Color[] screen = ReadScreen(out int width, out int height);
+            int cracks = 0;
+            foreach (Color pixel in screen)
+                cracks += pixel.r > 0.9f && pixel.g < 0.1f && pixel.b > 0.9f ? 1 : 0;
+            Assert.That(cracks == 0, cracks + " pixels show the clear colour with the camera at z = " + z);
+
+            var onSeam = new Vector3(kSide, GroundHeight(kSide, z + 6), z + 6);
+            Color leftSide = ColorAt(camera, onSeam - new Vector3(0.3f, 0, 0));
+            Color rightSide = ColorAt(camera, onSeam + new Vector3(0.3f, 0, 0));
+            Assert.That(Mathf.Abs(Brightness(leftSide) - Brightness(rightSide)) < 0.04f,
+                        "across the seam at z = " + (z + 6) + " the light goes from " + leftSide + " to " + rightSide);
+        }
+
+        RenderSettings.ambientLight = ambient;
+        DestroyAll(camera, sun, left, right);
+    }
+}
