@@ -69,7 +69,8 @@ void NetworkView::SendState(const SystemAddress& target, bool broadcast)
         }();
         // A player that misses updates falls out of step with the baseline, so it starts again from a full state.
         if (!isInScope) {
-            SetInitialStateSent(player.scopeIndex, false);
+            if (IsInitialStateSent(player.scopeIndex))
+                SetInitialStateSent(player.scopeIndex, false);
             continue;
         }
         if (IsInitialStateSent(player.scopeIndex)) {
