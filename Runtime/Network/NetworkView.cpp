@@ -30,9 +30,11 @@ VORNA_REGISTER_CLASS(NetworkView);
 
 NetworkView::~NetworkView()
 {
+    // A view that never joined, such as one that a failed load destroys on the loader thread, leaves the manager be.
+    const bool wasIndexed = m_ManagerNode.is_attached();
     m_ManagerNode.remove_from_list();
     m_AllViewsNode.remove_from_list();
-    if (NetworkManager* manager = FindNetworkManager())
+    if (NetworkManager* manager = wasIndexed ? FindNetworkManager() : nullptr)
         manager->InvalidateViewIndex();
 }
 

@@ -69,7 +69,8 @@ void NetworkView::SendState(const SystemAddress& target, bool broadcast)
         }();
         // A player that misses updates falls out of step with the baseline, so it starts again from a full state.
         if (!isInScope) {
-            SetInitialStateSent(player.scopeIndex, false);
+            if (IsInitialStateSent(player.scopeIndex))
+                SetInitialStateSent(player.scopeIndex, false);
             continue;
         }
         if (IsInitialStateSent(player.scopeIndex)) {
@@ -186,6 +187,11 @@ void NetworkView::ReceiveState(BitStream& stream, const NetworkMessageInfo& info
     PackObservedState(*observed, packer, info);
     if (!self.GetIfResolved())
         return;
+    // Built-in state is applied only when it was whole; the values that did arrive still make the next baseline, the
+    // rest being the previous ones.
+    if (!packer.IsOk())
+        manager.NetworkError(this, "Received state update for view ID %s too short to read. It was not applied.",
+                             m_ViewID.ToString().c_str());
     if (IsLoggingEverything(manager))
         manager.NetworkLog(this, "Received state update for view ID %s\n", m_ViewID.ToString().c_str());
     m_LastReceivedState.assign(newState.begin(), newState.end());

@@ -2,6 +2,7 @@
 #include "Runtime/Serialize/BlockCacheWriter.h"
 #include "Runtime/Serialize/MemoryCachers.h"
 #include "Runtime/Serialize/TransferFunctions/FastBinaryRead.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Tests/Runtime/Network/ViewFixture.h"
 #include "Tools/DataBuilder/Field.h"
 
@@ -14,8 +15,11 @@ using NetworkKit::BitStream;
 using testing::ElementsAre;
 using NetworkInstantiation = ViewFixture;
 
-/// Adds the prefab to the manager's stored map of network prefabs and reads the manager again, as a load would.
-void AddNetworkPrefab(NetworkManager& manager, const GUID& guid, GameObject& prefab)
+enum class Reader { Fast, Safe };
+
+/// Adds the prefab to the manager's stored map of network prefabs and reads the manager again, as a load would: with
+/// the fast reader, or with the one that follows the stored type tree.
+void AddNetworkPrefab(NetworkManager& manager, const GUID& guid, GameObject& prefab, Reader kind = Reader::Fast)
 {
     Field stored = Field::FromObject(manager);
     stored["m_AssetToPrefab"].Append(guid, PPtr<GameObject>(&prefab));
@@ -28,8 +32,14 @@ void AddNetworkPrefab(NetworkManager& manager, const GUID& guid, GameObject& pre
     };
     stored.Write(writer, {.resolve = resolve});
     writer.End();
-    FastBinaryRead<false> reader(cacher, {.size = std::ssize(bytes)});
-    manager.ReadBinary(reader);
+    if (kind == Reader::Fast) {
+        FastBinaryRead<false> reader(cacher, {.size = std::ssize(bytes)});
+        manager.ReadBinary(reader);
+    } else {
+        const TypeTree tree = stored.BuildTypeTree();
+        SafeBinaryRead reader(tree, cacher, {.size = std::ssize(bytes)});
+        manager.ReadSafe(reader);
+    }
     manager.OnAfterLoad(LoadMode::FromDisk);
 }
 
@@ -115,6 +125,21 @@ TEST_F(NetworkInstantiation, KeepsWhatIdsFitWhenThePrefabHasFewerViews)
     ASSERT_NE(clone, nullptr);
     EXPECT_TRUE(log.Contains("received non-matching number of view id's as contained in prefab"));
     EXPECT_THAT(ViewIDsOf(*clone), ElementsAre(NetworkViewID::Allocated(1), NetworkViewID::Allocated(2)));
+}
+
+TEST_F(NetworkInstantiation, LoadsItsPrefabsWithEitherReader)
+{
+    StartServer();
+    GameObject& fast = MakePrefab(0);
+    GameObject& safe = MakePrefab(1);
+    AddNetworkPrefab(server, kTwoViews, fast, Reader::Fast);
+    AddNetworkPrefab(server, kThreeViews, safe, Reader::Safe);
+    for (GameObject* prefab : {&fast, &safe}) {
+        auto* clone =
+            dynamic_pptr_cast<GameObject*>(server.Instantiate(*prefab, Vector3f::kZero, Quaternionf::kIdentity, 0));
+        ASSERT_NE(clone, nullptr) << prefab->GetName();
+        EXPECT_EQ(ViewIDsOf(*clone).size(), ViewIDsOf(*prefab).size());
+    }
 }
 
 TEST_F(NetworkInstantiation, RefusesWhatIsNotAConnectedPeersPrefab)

@@ -135,6 +135,34 @@ TEST_F(NetworkViewTest, TakesAnUpdateBeforeTheInitialStateOnlyWithoutDelta)
     }
 }
 
+TEST_F(NetworkViewTest, DropsACutUpdateWithALogLine)
+{
+    NetworkView& sender = MakeView(NetworkViewID::Scene(1));
+    NetworkView& receiver = MakeView(NetworkViewID::Scene(2));
+    // The timestamp, the message id and the view id.
+    constexpr size_t kHeaderBits = 6 * 8 + 16;
+    const auto receive = [&](const NetworkKit::BitStream& message, size_t byteCount, NetworkView::StateMessage id) {
+        NetworkKit::BitStream stream(message.GetData(), byteCount, true);
+        ASSERT_TRUE(stream.IgnoreBits(kHeaderBits));
+        receiver.ReceiveState(stream, NetworkMessageInfo{}, id);
+    };
+
+    Move(sender, 1);
+    std::vector<uint8_t> sent;
+    NetworkKit::BitStream initial;
+    sender.PackState(initial, &sent, nullptr, 0, NetworkView::StateMessage::Initial);
+    receive(initial, initial.GetNumberOfBytesUsed(), NetworkView::StateMessage::Initial);
+    EXPECT_FALSE(log.Contains("too short to read"));
+
+    Move(sender, 2);
+    std::vector<uint8_t> next;
+    NetworkKit::BitStream update;
+    ASSERT_TRUE(sender.PackState(update, &next, sent.data(), int32_t(sent.size()), NetworkView::StateMessage::Update));
+    receive(update, kHeaderBits / 8 + 2, NetworkView::StateMessage::Update);
+    EXPECT_TRUE(log.Contains("Received state update for view ID SceneID: 2 Level Prefix: 0 too short to read."));
+    EXPECT_EQ(receiver.QueryComponent<Transform>()->GetLocalPosition(), Vector3f(1, 0, 0));
+}
+
 TEST_F(NetworkViewTest, StoresItsIdWithoutTheLevelPrefixWhichALoadApplies)
 {
     // A load from a file gives a scene view the prefix of the level being loaded.
