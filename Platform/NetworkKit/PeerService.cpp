@@ -782,7 +782,7 @@ bool PeerService::OnRawDatagram(SystemAddress sender, const uint8_t* data, size_
     return true;
 }
 
-// ---- Helpers -------------------------------------------------------------------------------------------------------
+// ---- Links ---------------------------------------------------------------------------------------------------------
 
 void PeerService::Accept(Link& link)
 {
