@@ -16,7 +16,6 @@ constexpr std::string_view kPreamble = "// Printed by the build from the tables 
                                        "using System.Runtime.CompilerServices;\n\n"
                                        "namespace VornaEngine {\n";
 constexpr std::string_view kInternalCall = "[MethodImpl(MethodImplOptions.InternalCall)] ";
-constexpr std::string_view kConstructorName = ".ctor";
 
 template <class... Pieces> std::string Join(const Pieces&... pieces)
 {
@@ -96,19 +95,22 @@ private:
         }
         WriteOverloads(Join(GetAccess(), head), parameters, parameters.size(), Join(" => ", m_Declared.name), ";");
         if (!m_Declared.publicName.empty())
-            WritePublicFace(Join(result, m_Declared.publicName), parameters);
+            WritePublicFace("public ", Join(result, m_Declared.publicName), m_Declared.name, parameters);
     }
 
     void WriteConstructor()
     {
         const std::vector<Parameter> parameters = GetParameters();
-        if (m_Declared.name == kConstructorName) {
+        const std::string callName = GetCallName(m_Member);
+        if (callName == kExternConstructorName) {
             WriteExtern(GetAccess(), m_ClassName, parameters);
             WriteOverloads(Join(GetAccess(), m_ClassName), parameters, parameters.size(), " : this", " {}");
-        } else {
-            WriteExtern("internal ", Join("void ", m_Declared.name), parameters);
-            WritePublicFace(m_ClassName, parameters);
+            return;
         }
+        // A constructor that stands for a rerouted ".ctor" keeps its access; one for an internal method is public.
+        const char* access = m_Declared.name == kExternConstructorName ? GetAccess() : "public ";
+        WriteExtern("internal ", Join("void ", callName), parameters);
+        WritePublicFace(access, m_ClassName, callName, parameters);
     }
 
     void WriteProperty()
@@ -144,12 +146,14 @@ private:
         WriteLine(Join(kInternalCall, access, "extern ", head, DeclareParameters(parameters, parameters.size()), ";"));
     }
 
-    void WritePublicFace(std::string_view head, std::span<const Parameter> parameters)
+    /// A managed member that calls `callee` with all the arguments.
+    void WritePublicFace(std::string_view access, std::string_view head, std::string_view callee,
+                         std::span<const Parameter> parameters)
     {
-        const std::string call = Join(" => ", m_Declared.name);
-        WriteLine(Join("public ", head, DeclareParameters(parameters, FindFirstConstantDefault(parameters)), call,
+        const std::string call = Join(" => ", callee);
+        WriteLine(Join(access, head, DeclareParameters(parameters, FindFirstConstantDefault(parameters)), call,
                        PassArguments(parameters, parameters.size()), ";"));
-        WriteOverloads(Join("public ", head), parameters, FindFirstConstantDefault(parameters), call, ";");
+        WriteOverloads(Join(access, head), parameters, FindFirstConstantDefault(parameters), call, ";");
     }
 
     /// One for each default before `firstOptional`.

@@ -26,11 +26,20 @@ bool EntryPoint::CarriesRecord() const
 std::string GetCallName(const MemberBinding& member)
 {
     std::string name(ParseDeclaration(member.declaration).name);
-    const bool rerouted = member.kind == MemberBinding::Kind::Property
-                              ? member.call.CarriesRecord() || member.setter.CarriesRecord()
-                              : member.kind == MemberBinding::Kind::Method && member.call.CarriesRecord();
-    if (rerouted)
-        name.append("_ByValue");
+    switch (member.kind) {
+    case MemberBinding::Kind::Method:
+        if (member.call.CarriesRecord())
+            name.append("_ByValue");
+        break;
+    case MemberBinding::Kind::Property:
+        if (member.call.CarriesRecord() || member.setter.CarriesRecord())
+            name.append("_ByValue");
+        break;
+    case MemberBinding::Kind::Constructor:
+        if (name == kExternConstructorName && member.call.CarriesRecord())
+            name = kRecordConstructorCallName;
+        break;
+    }
     return name;
 }
 

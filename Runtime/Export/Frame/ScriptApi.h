@@ -85,9 +85,15 @@ struct RecordBinding {
     void Fields(std::initializer_list<Field> table) { fields = table; }
 };
 
-/// The name of a method's or a property's internal call. One that carries a record is reached through a managed method
-/// or property of the name it is declared with, so that reflection, which calls managed code rightly, never calls it
-/// itself.
+/// The name of a constructor that is itself the internal call.
+inline constexpr std::string_view kExternConstructorName = ".ctor";
+/// What such a constructor's internal call is named when it carries a record: the runtime garbles the records, and
+/// the arguments after them, of an extern constructor, so the managed constructor calls this instance method instead.
+inline constexpr std::string_view kRecordConstructorCallName = "Construct_ByValue";
+
+/// The name of a member's internal call. A method or property that carries a record is reached through a managed
+/// method or property of the name it is declared with, so that reflection, which calls managed code rightly, never
+/// calls it itself; a constructor ".ctor" that carries one is reached through a managed constructor.
 std::string GetCallName(const MemberBinding& member);
 
 /// An entry point under the name that the runtime knows it by: "VornaEngine.Renderer::get_enabled".

@@ -6,7 +6,7 @@
 namespace Vorna {
 namespace {
 
-TEST(DynamicsLevels, KeepTheSceneWhileABodyStaysAndRecreateItWhenEmpty)
+TEST(DynamicsLevels, KeepABodyMovingAcrossALevelChangeAndRecreateAnEmptyScene)
 {
     const PrivateHome home;
     ScriptGame game(home, "Scripts/Stored/DynamicsLevels.cs");

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Export/Frame/Members.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Persistence/TextAsset.h"
 #include "Tests/Support/Scripting/ScriptFixture.h"
 #include "Tools/BindingEmitter/CSharpWriter.h"
@@ -145,6 +146,26 @@ TEST_F(BindingFrame, ConstructsObjectsAndHandles)
                      tally.Free(); tally.Free(); Try(() => tally.Add(1));
                      Tally.sharedTotal = 10; Tally.AddShared(1); Say(Tally.sharedTotal);)"),
               "Memo;5;Sheep;NullReferenceException:;11;");
+}
+
+TEST_F(BindingFrame, ConstructorsTakeRecordsWhole)
+{
+    // Records small enough for registers, with an argument after them, which a misplaced record would shift.
+    constexpr auto kCreate = [](Vector3f v, int n, const Vector2f& w) {
+        const float digits = v.x * 1e5f + v.y * 1e4f + v.z * 1e3f + n * 100.0f + w.x * 10 + w.y;
+        return std::unique_ptr<Tally>(new Tally{"", static_cast<int>(digits)});
+    };
+    m_Api.Handle<Tally>("class Tally")
+        .Members({
+            Constructor<kCreate>(".ctor(v, n, w = Vector2.one)"),
+            DataMember<&Tally::total>("total"),
+        });
+    EXPECT_EQ(Run(R"(Say(new Tally(new Vector3(1, 2, 3), 5, new Vector2(4, 6)).total);
+                     Say(new Tally(new Vector3(1, 2, 3), 5).total);
+                     var made = typeof(Tally).GetConstructor(new[] {typeof(Vector3), typeof(int), typeof(Vector2)})
+                                    .Invoke(new object[] {new Vector3(6, 5, 4), 3, new Vector2(2, 1)});
+                     Say(((Tally) made).total);)"),
+              "123546;123511;654321;");
 }
 
 TEST(BindingEmitter, RefusesLinesThatContradictTheirFunctions)

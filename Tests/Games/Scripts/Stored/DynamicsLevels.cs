@@ -20,19 +20,21 @@ public class DynamicsLevels : GameTest {
         yield return new WaitForFixedUpdate();
     }
 
-    public IEnumerator AChangeKeepingABodyKeepsTheScene()
+    public IEnumerator AChangeKeepsABodyMovingButRebuildsTheShapesThatIgnoredEachOther()
     {
-        // A box that ignores the floor below it falls through it, also after the level around them has gone.
+        // The kept objects sit out the change inactive: the box keeps its fall, but its shape and the floor's are made
+        // anew, without the pair's flag, so the box that ignored the floor lands on it.
         GameObject floor = Make(PrimitiveType.Cube, "Floor", new Vector3(0, -0.5f, 0), new Vector3(10, 1, 10));
         GameObject box = Make(PrimitiveType.Cube, "Box", new Vector3(0, 3, 0), Vector3.one);
         Rigidbody body = box.AddComponent<Rigidbody>();
         Physics.IgnoreCollision(box.collider, floor.collider, true);
         DontDestroyOnLoad(floor);
         DontDestroyOnLoad(box);
-        yield return LoadTheEmptyLevel();
+        yield return StartCoroutine(LoadTheEmptyLevel());
+        Assert.Equal("Empty", Application.loadedLevelName);
         Assert.That(body.velocity.y < 0, "The kept box does not fall");
         yield return new WaitForSeconds(1);
-        Assert.That(box.transform.position.y < -1, "The box stops on the floor it ignores: " + box.transform.position.y);
+        Assert.Near(0.5f, box.transform.position.y, 0.05f);
         Destroy(box);
         Destroy(floor);
         yield return null;
@@ -42,7 +44,10 @@ public class DynamicsLevels : GameTest {
     {
         var bouncy = new PhysicMaterial("Bouncy") { bouncyness = 0.8f, bounceCombine = PhysicMaterialCombine.Maximum };
         Physics.gravity = new Vector3(0, -20, 0);
-        yield return LoadTheEmptyLevel();
+        // A material made at run time goes with the scene unless it is kept.
+        DontDestroyOnLoad(bouncy);
+        yield return StartCoroutine(LoadTheEmptyLevel());
+        Assert.Equal("Empty", Application.loadedLevelName);
         Assert.Near(0.8f, bouncy.bouncyness);
         Assert.Equal(PhysicMaterialCombine.Maximum, bouncy.bounceCombine);
 
