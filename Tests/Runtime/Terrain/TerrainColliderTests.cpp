@@ -1,5 +1,6 @@
 #include "Platform/PhysicsKit/PhysicsActor.h"
 #include "Platform/PhysicsKit/PhysicsShape.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -86,6 +87,26 @@ TEST_F(TerrainColliderTests, TheShapeFollowsTheTransformsPositionButNeverTurns)
     EXPECT_NEAR(hit->point.y, GroundAt(0.25f, 0.5f) + 3, 1e-3f);
     // Turned a quarter about y, the ground would lie before the corner along z.
     EXPECT_FALSE(HitFromAbove(moved.x + 8, moved.z - 8));
+}
+
+TEST_F(TerrainColliderTests, TheGroundIsWholeWhateverItsCollisionMaterial)
+{
+    // The shape takes triangles of material 1 for holes, and the samples carry seven bits of the material's index:
+    // neither a game's own materials nor those past 127 may come to read as one.
+    for (;;) {
+        PhysicMaterial& material = MakeObject<PhysicMaterial>();
+        const int32_t index = material.GetMaterialIndex();
+        SCOPED_TRACE(index);
+        ASSERT_GT(index, 1);
+        data.GetHeightmap().SetDefaultPhysicMaterial(&material);
+        SetRamp(0.1f, 0.5f);
+        const std::optional<RaycastHit> hit = HitFromAbove(kCorner.x + 8, kCorner.z + 16);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->collider, &collider);
+        EXPECT_NEAR(hit->point.y, GroundAt(0.25f, 0.5f), 1e-3f);
+        if (index >= 129)
+            break;
+    }
 }
 
 TEST_F(TerrainColliderTests, TreesWithCapsulePrefabsGetCapsulesThatBlockAndReportTheCollider)
