@@ -91,10 +91,9 @@ public sealed class Terrain : MonoBehaviour {
         RelinkAround();
     }
 
+    /// The game object stays among the data's users: its collider and scripts hear the data through it, too.
     void Disconnect()
     {
-        if (m_TerrainData != null)
-            m_TerrainData.RemoveUser(gameObject);
         if (m_Renderer == null)
             return;
         // No tile may keep a link to a renderer that is gone.

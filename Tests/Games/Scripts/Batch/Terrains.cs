@@ -109,6 +109,21 @@ public class Terrains : GameTest {
         Assert.Equal(9, user.Heard.Count);
     }
 
+    public void ATerrainThatStopsLeavesItsGameObjectListening()
+    {
+        var data = new TerrainData();
+        var ground = new GameObject("Ground");
+        var listener = ground.AddComponent<TerrainListener>();
+        ground.AddComponent<TerrainCollider>().terrainData = data;
+        var terrain = ground.AddComponent<Terrain>();
+        terrain.terrainData = data;
+        terrain.enabled = false;
+        terrain.terrainData = new TerrainData();
+        data.splatPrototypes = new[] { Splat(10) };
+        Assert.Sequence(new[] { 8 }, listener.Heard);
+        Destroy(ground);
+    }
+
     public void ComputesDelayedDetailOnlyWhenAsked()
     {
         var data = new TerrainData();
