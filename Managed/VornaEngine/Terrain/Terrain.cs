@@ -83,7 +83,6 @@ public sealed class Terrain : MonoBehaviour {
     {
         // The data announced its load before this tile could join its users: the first cull takes it up as such.
         m_PendingChanges = TerrainChangedFlags.Reloaded;
-        m_IsDelayedLodPending = false;
         if (m_TerrainData == null)
             return;
         m_TerrainData.AddUser(gameObject);
@@ -91,10 +90,9 @@ public sealed class Terrain : MonoBehaviour {
         RelinkAround();
     }
 
+    /// The game object stays among the data's users: its collider and scripts hear the data through it, too.
     void Disconnect()
     {
-        if (m_TerrainData != null)
-            m_TerrainData.RemoveUser(gameObject);
         if (m_Renderer == null)
             return;
         // No tile may keep a link to a renderer that is gone.
@@ -143,15 +141,14 @@ public sealed class Terrain : MonoBehaviour {
             Disconnect();
             return false;
         }
+        // Until the delayed errors are computed the edited patches stay at full detail; once they are, the next cull
+        // reads them. Nothing says when that is, and no other change computes them, so they are read at every cull
+        // from the first delayed edit on.
+        if ((changes & TerrainChangedFlags.DelayedHeightmapChanged) != 0)
+            m_IsDelayedLodPending = true;
         if ((changes & kNeedsNewNodes) != 0) {
             m_Renderer.ReloadAll();
-            m_IsDelayedLodPending = false;
-        } else if ((changes & TerrainChangedFlags.DelayedHeightmapChanged) != 0) {
-            m_IsDelayedLodPending = true;
-        }
-        // Until the delayed errors are computed the edited patches stay at full detail; once they are, the next cull
-        // reads them.
-        if (m_IsDelayedLodPending) {
+        } else if (m_IsDelayedLodPending) {
             m_Renderer.ReloadPrecomputedError();
             m_Renderer.ReloadBounds();
         }

@@ -1,6 +1,7 @@
 #include "Platform/System/FileSystem.h"
 #include "Runtime/BaseClasses/ObjectLookup.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/ImageReference.h"
 #include "Runtime/Persistence/PlayerPersistentManager.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Tests/Runtime/Terrain/TerrainFixture.h"
@@ -85,6 +86,7 @@ TEST_F(StoredTerrains, ABuiltTerrainLoadsAsItWasMadeOnEitherPath)
     const StoredObject& stored = AddTerrainData(file, MakeMeadow());
     Write();
 
+    std::vector<ColorRGBA32> mainThreadBaseMap;
     for (const bool threaded : {false, true}) {
         SCOPED_TRACE(threaded ? "threaded" : "main thread");
         TerrainData* data = Load(stored, threaded);
@@ -107,6 +109,23 @@ TEST_F(StoredTerrains, ABuiltTerrainLoadsAsItWasMadeOnEitherPath)
         std::vector<float> weights(2);
         splats.GetAlphamaps(splats.GetAlphamapResolution() - 1, 0, 1, 1, weights);
         EXPECT_THAT(weights, ElementsAre(0, 1));
+
+        // The base map, made on the loader thread as the main thread makes it, grass in the west and sand in the east.
+        const Texture2D* baseMap = splats.GetBaseMap();
+        ASSERT_NE(baseMap, nullptr);
+        const ImageReference image = baseMap->GetImageReference();
+        ASSERT_EQ(image.GetFormat(), TextureFormat::RGBA32);
+        std::vector<ColorRGBA32> pixels;
+        for (int32_t y = 0; y < image.GetHeight(); ++y) {
+            const auto* row = reinterpret_cast<const ColorRGBA32*>(image.GetRow(y));
+            pixels.insert(pixels.end(), row, row + image.GetWidth());
+        }
+        ASSERT_FALSE(pixels.empty());
+        EXPECT_NE(pixels.front(), pixels[image.GetWidth() - 1]);
+        if (threaded)
+            EXPECT_EQ(pixels, mainThreadBaseMap);
+        else
+            mainThreadBaseMap = pixels;
 
         // The detail map, and the plant atlas packed from the stored textures and registered on this thread.
         const DetailDatabase& details = data->GetDetailDatabase();

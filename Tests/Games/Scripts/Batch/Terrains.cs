@@ -109,6 +109,21 @@ public class Terrains : GameTest {
         Assert.Equal(9, user.Heard.Count);
     }
 
+    public void ATerrainThatStopsLeavesItsGameObjectListening()
+    {
+        var data = new TerrainData();
+        var ground = new GameObject("Ground");
+        var listener = ground.AddComponent<TerrainListener>();
+        ground.AddComponent<TerrainCollider>().terrainData = data;
+        var terrain = ground.AddComponent<Terrain>();
+        terrain.terrainData = data;
+        terrain.enabled = false;
+        terrain.terrainData = new TerrainData();
+        data.splatPrototypes = new[] { Splat(10) };
+        Assert.Sequence(new[] { 8 }, listener.Heard);
+        Destroy(ground);
+    }
+
     public void ComputesDelayedDetailOnlyWhenAsked()
     {
         var data = new TerrainData();
@@ -282,6 +297,48 @@ public class Terrains : GameTest {
         Destroy(eye.gameObject);
         foreach (Camera other in others)
             other.enabled = true;
+    }
+
+    static int CountMeshes() => FindObjectsOfTypeAll(typeof(Mesh)).Length;
+
+    public IEnumerator ATerrainReturnsToNormalDetailOnceDelayedErrorsAreComputed()
+    {
+        var others = Array.ConvertAll(FindObjectsOfType(typeof(Camera)), found => (Camera)found);
+        foreach (Camera other in others)
+            other.enabled = false;
+        var eye = new GameObject("Eye").AddComponent<Camera>();
+        eye.transform.position = new Vector3(32, 200, 32);
+        eye.transform.LookAt(new Vector3(32, 0, 32));
+        var data = new TerrainData { heightmapResolution = 65, size = new Vector3(64, 10, 64) };
+        var terrain = new GameObject("Flat").AddComponent<Terrain>();
+        terrain.terrainData = data;
+        yield return null;
+        // A flat terrain far below is one patch.
+        int coarse = CountMeshes();
+
+        // Flat still, but edited with delay, then repainted, which builds the patches anew; and once with the terrain
+        // enabled again in between.
+        foreach (bool reenable in new[] { false, true }) {
+            data.SetHeightsDelayLOD(8, 8, new float[4, 4]);
+            data.splatPrototypes = new[] { Splat(10) };
+            if (reenable) {
+                yield return null;
+                terrain.enabled = false;
+                terrain.enabled = true;
+            }
+            yield return null;
+            Assert.That(CountMeshes() > coarse, "The delayed edit was not drawn at full detail");
+            data.ComputeDelayedLod();
+            yield return null;
+            Assert.Equal(coarse, CountMeshes());
+        }
+
+        Destroy(terrain.gameObject);
+        Destroy(eye.gameObject);
+        foreach (Camera other in others) {
+            if (other != null)
+                other.enabled = true;
+        }
     }
 
     static IEnumerable<T> Flatten<T>(T[,] grid)

@@ -31,10 +31,10 @@ public class LoadsTerrains : GameTest {
         GameObject ground = GameObject.Find("Ground");
         TerrainData data = ground.GetComponent<Terrain>().terrainData;
         Assert.That(data != null && ground.GetComponent<TerrainCollider>().terrainData == data);
-        // The terrain joins the users of its data once that is whole; the collider and its listener share its game
-        // object, which then hears every change once.
+        // The terrain and the collider reach their data only once it has finished loading, in the background too, so
+        // their game object joins its users after the load was announced; from then on it hears every change once.
         List<int> heard = ground.GetComponent<HearsTerrain>().Heard;
-        Assert.That(heard.FindAll(flags => flags == 95).Count <= 1, "The load was announced more than once");
+        Assert.That(!heard.Contains(95), "The ground joined the users of its data before the data had loaded");
         data.SetHeights(0, 0, new[,] { { data.GetHeights(0, 0, 1, 1)[0, 0] } });
         Assert.Equal(1, heard[heard.Count - 1]);
         heard.Remove(1);
