@@ -7,6 +7,7 @@
 #include "Runtime/Serialize/Transfer.h"
 #include "Runtime/Terrain/BaseMap.h"
 #include "Runtime/Terrain/Heightmap.h"
+#include "Runtime/Terrain/SplatMaterials.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Strings.h"
@@ -176,6 +177,18 @@ void SplatDatabase::ClampStoredResolutions()
 {
     m_AlphamapResolution = ClampResolution(m_AlphamapResolution);
     m_BaseMapResolution = ClampResolution(m_BaseMapResolution);
+}
+
+static_assert(SplatDatabase::kMaxStoredSplats == SplatMaterials::kMaxPasses * SplatDatabase::kLayersPerAlphamap);
+
+void SplatDatabase::CheckLoadedData()
+{
+    ClampStoredResolutions();
+    if (m_Splats.size() > size_t(kMaxStoredSplats)) {
+        LogError(FormatString("Terrain data stores %d splats; only the first %d are kept",
+                              static_cast<int32_t>(m_Splats.size()), kMaxStoredSplats));
+        m_Splats.resize(kMaxStoredSplats);
+    }
 }
 
 void SplatDatabase::AwakeFromLoad(LoadMode mode)

@@ -37,6 +37,8 @@ public:
     static constexpr int32_t kMinResolution = 16;
     static constexpr int32_t kMaxResolution = 2048;
     static constexpr int32_t kLayersPerAlphamap = 4;
+    /// The most splats that the splat passes can draw; stored data may keep no more.
+    static constexpr int32_t kMaxStoredSplats = 128;
 
     explicit SplatDatabase(TerrainData* owner);
     ~SplatDatabase();
@@ -47,6 +49,9 @@ public:
 
     /// Takes the resolutions, clamped as the setters clamp, without touching a texture; marks the base map dirty.
     void Init(int32_t alphamapResolution, int32_t baseMapResolution);
+    /// Right after reading, on any thread: clamps the stored resolutions and cuts a splat list longer than can be
+    /// drawn, with a log line, so that stored counts never decide how many alphamap textures are made.
+    void CheckLoadedData();
     /// Clamps the stored resolutions. Unless the data was read on the loader thread, it also makes every missing
     /// alphamap texture anew (painted with splat 0 at index 0) and marks the base map dirty.
     void AwakeFromLoad(LoadMode mode);

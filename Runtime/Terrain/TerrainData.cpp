@@ -29,6 +29,7 @@ template <class Visitor> void TerrainData::Transfer(Visitor& transfer)
     transfer.Transfer(m_Heightmap, "m_Heightmap", MetaFlags::Hidden);
     transfer.Transfer(m_Lightmap, "m_Lightmap");
     if constexpr (Visitor::kIsReading) {
+        m_SplatDatabase.CheckLoadedData();
         m_Heightmap.CheckLoadedData();
         m_DetailDatabase.CheckLoadedData();
     }

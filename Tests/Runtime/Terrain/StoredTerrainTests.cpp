@@ -212,5 +212,28 @@ TEST_F(StoredTerrains, StoredSizesThatLieLeaveThePartTheyDescribeEmpty)
         EXPECT_TRUE(patch.layerIndices.empty());
 }
 
+TEST_F(StoredTerrains, AStoredSplatListIsCutToWhatThePassesCanDraw)
+{
+    // Alphamap textures are made for every four stored splats: a long list in a small file must not decide how many.
+    TerrainDescription description = MakeMeadow();
+    description.alphamapResolution = 16;
+    description.baseMapResolution = 16;
+    description.splats.resize(SplatDatabase::kMaxStoredSplats + 9, description.splats[0]);
+    description.splatWeights = [](float, float, std::span<float> weights) { weights[0] = 1; };
+    const StoredObject& stored = AddTerrainData(file, description);
+    Write();
+
+    for (const bool threaded : {false, true}) {
+        SCOPED_TRACE(threaded ? "loader thread" : "main thread");
+        const LogCapture log;
+        TerrainData* data = Load(stored, threaded);
+        ASSERT_NE(data, nullptr);
+        const SplatDatabase& splats = data->GetSplatDatabase();
+        EXPECT_EQ(splats.GetDepth(), SplatDatabase::kMaxStoredSplats);
+        EXPECT_THAT(log.GetMessages(), ElementsAre("Terrain data stores 137 splats; only the first 128 are kept"));
+        DeleteObjectInternal(data);
+    }
+}
+
 } // namespace
 } // namespace Vorna
