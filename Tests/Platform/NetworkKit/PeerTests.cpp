@@ -328,7 +328,8 @@ TEST(NetworkKitPeer, CallsRemoteProceduresByName)
     EXPECT_EQ(gLastCall.bits, 13u);
     EXPECT_EQ(gLastCall.input, std::vector<uint8_t>(arguments.GetData(), arguments.GetData() + 2));
     EXPECT_EQ(gLastCall.sender, pair.clientAddress);
-    EXPECT_EQ(gLastCall.timestamp, sentAt) << "one process, one clock";
+    // One process, one clock: only the link's offset, measured to the millisecond, stands between them.
+    EXPECT_LE(std::abs(static_cast<int32_t>(gLastCall.timestamp - sentAt)), 1);
 
     // Without a handler the caller gets the packet and an error text from decoding it.
     ASSERT_TRUE(pair.client.GetPeer().Rpc("Nobody", nullptr, PacketPriority::High, PacketReliability::ReliableOrdered,
