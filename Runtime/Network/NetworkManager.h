@@ -72,7 +72,6 @@ enum class NetworkStartResult : int32_t {
     Ok = 0,
     CreateSocketOrThreadFailure = -2,
     IncorrectParameters = -3,
-    EmptyConnectTarget = -4,
 };
 
 /// The wire version of the client init and the set-player-id messages.

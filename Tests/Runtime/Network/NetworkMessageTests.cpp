@@ -44,6 +44,16 @@ TEST_F(NetworkMessages, AServerDropsWhatOnlyClientsOrPlayersMaySendWithALogLine)
     EXPECT_TRUE(UpdateUntil([&] { return log.Contains("second client init"); }));
     EXPECT_EQ(server.GetPlayerIDs(), std::vector<int32_t>{1});
     EXPECT_EQ(CountHeard(MessageID::OnPlayerConnected), 1u);
+
+    // A player may ask for buffered RPCs to go: here, those of group 3 from anyone.
+    const NetworkKit::BitStream arguments;
+    server.BufferRPC("Kept", 0, {}, 2, arguments);
+    server.BufferRPC("Removed", 0, {}, 3, arguments);
+    const std::vector<uint8_t> remove{
+        ToUnderlying(NetworkMessageID::RemoveRPCs), 255, 255, 255, 255, 0x40, 0, 1 << 3, 0, 0, 0};
+    SendRaw(raw, remove, raw.lastSender);
+    ASSERT_TRUE(UpdateUntil([&] { return server.GetRPCBuffer().size() == 1; }));
+    EXPECT_EQ(server.GetRPCBuffer()[0].name, "Kept");
 }
 
 TEST_F(NetworkMessages, AClientTakesOneWholePlayerIdFromTheServerItJoined)
