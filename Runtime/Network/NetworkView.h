@@ -31,16 +31,17 @@ inline RPCAudience GetRPCAudience(int32_t mode)
 /// one component whose state is synchronised and how that state travels, limits which players receive it (scope) and
 /// which communication group it belongs to, and is where the script RPCs addressed to the object arrive.
 ///
-/// The network manager owns the players and the send clock and calls in to send and receive state. Players are known
-/// here only by their scope index. Main thread only; a view made on the loader thread joins the manager's lists
-/// on its after-load call.
+/// The network manager owns the players and the send clock and calls in to send and receive state; the view keeps, per
+/// player scope index, whether the player is in scope and has had the whole state. Main thread only. A view joins the
+/// manager's lists on its after-load call or when it is enabled, never in its constructor, which may run on the
+/// loader thread.
 class NetworkView final : public Behaviour {
     VORNA_CLASS(NetworkView, Behaviour)
 
 public:
     enum class StateSynchronization : int32_t { Off = 0, ReliableDeltaCompressed = 1, Unreliable = 2 };
 
-    /// The first byte of a state message.
+    /// The id of a state message, which follows its time.
     enum class StateMessage : uint8_t { Update = 71, Initial = 72 };
 
     ~NetworkView() override;

@@ -151,6 +151,11 @@ TEST_F(NetworkRPC, TakesDestroyAndRelayRequestsOnlyFromPlayers)
     SendRPCFrom(stranger, kTestRPC, relay);
     EXPECT_TRUE(UpdateUntil([&] { return log.Contains("which only a server does for its players"); }));
 
+    SendRPCFrom(stranger, "__RPCRequestViewIDBatch", BitStream());
+    EXPECT_TRUE(UpdateUntil([&] { return log.Contains("he is not in the player list!"); }));
+    // The player holds batches 1 and 2.
+    EXPECT_EQ(server.GetViewIDOwner(NetworkViewID::Allocated(150)), -1) << "no batch was granted";
+
     SendRPCFrom(stranger, kTestRPC, MakeRPCHeader(viewID, kToOthersBuffered));
     UpdateForAWhile();
     EXPECT_THAT(HeardBy(player), IsEmpty());
@@ -172,13 +177,19 @@ TEST_F(NetworkRPC, ForwardsADestroyTheServerCannotCarryOut)
     EXPECT_THAT(HeardBy(caller), IsEmpty());
 }
 
-TEST_F(NetworkRPC, AClientNeitherRelaysNorBuffers)
+TEST_F(NetworkRPC, AClientNeitherRelaysNorBuffersButAsksTheServerToRemove)
 {
     ConnectClient();
     BitStream call = MakeRPCHeader(NetworkViewID::Scene(1), kToOthersBuffered);
     client.RelayReceivedRPC("TestRPC", kToOthersBuffered, NetworkViewID::Scene(1), 0, 0, client.GetServerAddress(),
                             call);
     EXPECT_THAT(client.GetRPCBuffer(), IsEmpty());
+
+    server.BufferRPC("mine", client.GetPlayerID(), NetworkViewID::Scene(1), 0, call);
+    server.BufferRPC("theirs", 0, NetworkViewID::Scene(1), 0, call);
+    client.RemoveRPCs(client.GetPlayerID(), NetworkViewID::Unassigned(), ~0u);
+    EXPECT_TRUE(UpdateUntil([&] { return server.GetRPCBuffer().size() == 1; }));
+    EXPECT_THAT(BufferedNames(server), ElementsAre("theirs"));
 }
 
 TEST_F(NetworkRPC, DropsAnInstantiationWhoseCountOutrunsItsBits)
