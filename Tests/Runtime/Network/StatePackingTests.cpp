@@ -10,6 +10,7 @@
 #include "Runtime/Network/BitStreamPacker.h"
 #include "Runtime/Network/NetworkMessageInfo.h"
 #include "Runtime/Network/StatePacking.h"
+#include "Tests/Runtime/Dynamics/PhysicsFixture.h"
 #include "Tests/Support/Scripting/ScriptFixture.h"
 
 #include <gmock/gmock.h>
@@ -153,6 +154,29 @@ TEST_F(StatePacking, AnimationStatesArriveInTheirOrderOnlyWhenTheCountsAgree)
     PackAnimationState(larger, mismatched);
     EXPECT_FALSE(mismatched.IsOk());
     EXPECT_FALSE(larger.GetStateAtIndex(1).IsEnabled());
+}
+
+class BodyStatePacking : public PhysicsFixture {};
+
+TEST_F(BodyStatePacking, TheBodysPoseAndVelocitiesArriveInTheWorld)
+{
+    Rigidbody& sender = *MakeBody("Sender", {1, 2, 3}).QueryComponent<Rigidbody>();
+    sender.SetRotation(Quaternionf(0, 0.6f, 0, 0.8f));
+    sender.SetVelocity({4, 5, 6});
+    sender.SetAngularVelocity({0.5f, 0, 0});
+    NetworkKit::BitStream stream;
+    BitStreamPacker writer(stream, false);
+    EXPECT_TRUE(PackRigidbodyState(sender, writer));
+
+    Rigidbody& receiver = *MakeBody("Receiver", {0, 0, 0}).QueryComponent<Rigidbody>();
+    NetworkKit::BitStream arrived(stream.GetData(), stream.GetNumberOfBytesUsed(), true);
+    BitStreamPacker reader(arrived, true);
+    PackRigidbodyState(receiver, reader);
+    EXPECT_EQ(receiver.GetPosition(), Vector3f(1, 2, 3));
+    EXPECT_NEAR(receiver.GetRotation().y, 0.6f, 1e-6f);
+    EXPECT_NEAR(receiver.GetRotation().w, 0.8f, 1e-6f);
+    EXPECT_EQ(receiver.GetVelocity(), Vector3f(4, 5, 6));
+    EXPECT_EQ(receiver.GetAngularVelocity(), Vector3f(0.5f, 0, 0));
 }
 
 constexpr const char* kSerializingScripts = R"(
