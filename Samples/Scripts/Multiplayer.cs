@@ -26,6 +26,8 @@ public class Multiplayer : MonoBehaviour {
         }
         if (result != NetworkConnectionError.NoError)
             Debug.LogError("The island cannot be shared: " + result);
+        else
+            Debug.Log("Sharing the island: " + words[0]);
     }
 
     void OnServerInitialized(NetworkPlayer player) => Appear();
