@@ -118,6 +118,15 @@ private:
     bool m_Ok = true;
 };
 
+enet_uint32 PacketFlagsOf(PacketReliability reliability)
+{
+    switch (reliability) {
+    case PacketReliability::Unreliable: return ENET_PACKET_FLAG_UNSEQUENCED;
+    case PacketReliability::UnreliableSequenced: return 0;
+    default: return ENET_PACKET_FLAG_RELIABLE;
+    }
+}
+
 SystemAddress AddressOf(const ENetAddress& address)
 {
     return {address.host, address.port};
@@ -221,10 +230,20 @@ PeerService::~PeerService()
 
 void PeerService::Post(std::function<void()> command)
 {
+    bool wasEmpty = false;
     {
         const std::lock_guard lock(m_CommandMutex);
-        m_Commands.push_back(std::move(command));
+        wasEmpty = m_Commands.IsEmpty();
+        m_Commands.entries.push_back({.action = std::move(command)});
     }
+    if (wasEmpty)
+        Wake();
+}
+
+/// The thread empties the queue only after it has taken this wake, so a queue that already held something has a wake
+/// on the way, and the commands that follow it ride along.
+void PeerService::Wake()
+{
     const uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = write(m_WakeDescriptor, &one, sizeof one);
 }
@@ -297,17 +316,36 @@ void PeerService::Close(SystemAddress target, bool notify)
     closed.get_future().wait();
 }
 
-void PeerService::Send(std::vector<uint8_t> payload, PacketReliability reliability, SystemAddress target,
+void PeerService::Send(std::span<const uint8_t> payload, PacketReliability reliability, SystemAddress target,
                        bool broadcast)
 {
-    Post([this, payload = std::move(payload), reliability, target, broadcast] {
-        for (auto& [peer, link] : m_Links) {
-            if (link->state != LinkState::Accepted)
-                continue;
-            if (broadcast ? link->address != target : link->address == target)
-                SendPayload(*link, payload, reliability);
-        }
-    });
+    QueueSend(payload, reliability, {&target, 1}, broadcast);
+}
+
+void PeerService::Send(std::span<const uint8_t> payload, PacketReliability reliability,
+                       std::span<const SystemAddress> targets)
+{
+    QueueSend(payload, reliability, targets, false);
+}
+
+void PeerService::QueueSend(std::span<const uint8_t> payload, PacketReliability reliability,
+                            std::span<const SystemAddress> targets, bool broadcast)
+{
+    bool wasEmpty = false;
+    {
+        const std::lock_guard lock(m_CommandMutex);
+        wasEmpty = m_Commands.IsEmpty();
+        m_Commands.entries.push_back({.offset = m_Commands.bytes.size(),
+                                      .length = payload.size(),
+                                      .reliability = reliability,
+                                      .firstTarget = m_Commands.targets.size(),
+                                      .targetCount = targets.size(),
+                                      .broadcast = broadcast});
+        m_Commands.bytes.insert(m_Commands.bytes.end(), payload.begin(), payload.end());
+        m_Commands.targets.insert(m_Commands.targets.end(), targets.begin(), targets.end());
+    }
+    if (wasEmpty)
+        Wake();
 }
 
 void PeerService::Ping(SystemAddress target, bool onlyIfAccepting)
@@ -337,6 +375,14 @@ bool PeerService::IsConnected(SystemAddress target) const
 {
     const std::lock_guard lock(m_SnapshotMutex);
     return std::ranges::any_of(m_Snapshot, [&](const LinkView& view) { return view.address == target; });
+}
+
+bool PeerService::AreConnected(std::span<const SystemAddress> targets) const
+{
+    const std::lock_guard lock(m_SnapshotMutex);
+    return std::ranges::all_of(targets, [&](SystemAddress target) {
+        return std::ranges::any_of(m_Snapshot, [&](const LinkView& view) { return view.address == target; });
+    });
 }
 
 uint16_t PeerService::CountConnections() const
@@ -371,12 +417,8 @@ void PeerService::Run()
 {
     tCurrentService = this;
     for (;;) {
-        RunCommands();
-        {
-            const std::lock_guard lock(m_CommandMutex);
-            if (m_StopRequested)
-                break;
-        }
+        if (RunCommands())
+            break;
         ServiceHost();
         Maintain();
         enet_host_flush(m_Host);
@@ -386,15 +428,49 @@ void PeerService::Run()
     tCurrentService = nullptr;
 }
 
-void PeerService::RunCommands()
+bool PeerService::RunCommands()
 {
-    std::vector<std::function<void()>> commands;
+    // The stop is read with the queue it ends: whatever was queued before the shut-down still goes out.
+    bool stopRequested = false;
     {
         const std::lock_guard lock(m_CommandMutex);
-        commands.swap(m_Commands);
+        std::swap(m_Running, m_Commands);
+        stopRequested = m_StopRequested;
     }
-    for (auto& command : commands)
-        command();
+    for (const CommandQueue::Entry& entry : m_Running.entries) {
+        if (entry.action)
+            entry.action();
+        else
+            RunSend(entry);
+    }
+    m_Running.Clear();
+    return stopRequested;
+}
+
+void PeerService::RunSend(const CommandQueue::Entry& send)
+{
+    const std::span<const uint8_t> bytes(m_Running.bytes.data() + send.offset, send.length);
+    const std::span<const SystemAddress> targets(m_Running.targets.data() + send.firstTarget, send.targetCount);
+    const auto isAddressed = [&](SystemAddress address) {
+        if (send.broadcast)
+            return address != targets.front();
+        return std::ranges::find(targets, address) != targets.end();
+    };
+    // Links without a cipher see the same bytes, so they share one packet.
+    ENetPacket* shared = nullptr;
+    for (auto& [peer, link] : m_Links) {
+        if (link->state != LinkState::Accepted || !isAddressed(link->address))
+            continue;
+        if (link->cipher) {
+            SendPayload(*link, bytes, send.reliability);
+            continue;
+        }
+        if (shared == nullptr)
+            shared = CreateDataPacket(bytes, send.reliability);
+        QueueDataPacket(*link, shared, bytes.size());
+    }
+    if (shared != nullptr && shared->referenceCount == 0)
+        enet_packet_destroy(shared);
 }
 
 void PeerService::ServiceHost()
@@ -810,24 +886,32 @@ void PeerService::SendFrame(Link& link, const std::vector<uint8_t>& frame, bool 
         enet_packet_destroy(packet);
 }
 
-void PeerService::SendPayload(Link& link, const std::vector<uint8_t>& payload, PacketReliability reliability)
+void PeerService::SendPayload(Link& link, std::span<const uint8_t> payload, PacketReliability reliability)
 {
-    std::vector<uint8_t> frame{static_cast<uint8_t>(FrameKind::Data)};
-    if (link.cipher)
-        link.cipher->Seal(payload, frame);
-    else
-        frame.insert(frame.end(), payload.begin(), payload.end());
-    enet_uint32 flags = ENET_PACKET_FLAG_RELIABLE;
-    if (reliability == PacketReliability::Unreliable)
-        flags = ENET_PACKET_FLAG_UNSEQUENCED;
-    else if (reliability == PacketReliability::UnreliableSequenced)
-        flags = 0;
-    ENetPacket* packet = enet_packet_create(frame.data(), frame.size(), flags);
-    if (packet != nullptr && enet_peer_send(link.peer, 0, packet) != 0) {
+    m_Frame.assign(1, static_cast<uint8_t>(FrameKind::Data));
+    link.cipher->Seal(payload, m_Frame);
+    ENetPacket* packet = enet_packet_create(m_Frame.data(), m_Frame.size(), PacketFlagsOf(reliability));
+    QueueDataPacket(link, packet, payload.size());
+    if (packet != nullptr && packet->referenceCount == 0)
         enet_packet_destroy(packet);
-        LogInfo(FormatString("Could not queue a message of %zu bytes to %s.", payload.size(),
-                             link.address.ToString().c_str()));
+}
+
+ENetPacket* PeerService::CreateDataPacket(std::span<const uint8_t> payload, PacketReliability reliability)
+{
+    ENetPacket* packet = enet_packet_create(nullptr, payload.size() + 1, PacketFlagsOf(reliability));
+    if (packet != nullptr) {
+        packet->data[0] = static_cast<uint8_t>(FrameKind::Data);
+        std::memcpy(packet->data + 1, payload.data(), payload.size());
     }
+    return packet;
+}
+
+/// A packet that ENet refuses stays with the caller, who destroys it once no link holds it.
+void PeerService::QueueDataPacket(Link& link, ENetPacket* packet, size_t payloadBytes)
+{
+    if (packet == nullptr || enet_peer_send(link.peer, 0, packet) != 0)
+        LogInfo(FormatString("Could not queue a message of %zu bytes to %s.", payloadBytes,
+                             link.address.ToString().c_str()));
 }
 
 void PeerService::SendRaw(SystemAddress target, const std::vector<uint8_t>& datagram)

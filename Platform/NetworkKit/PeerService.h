@@ -15,6 +15,7 @@
 struct _ENetHost;
 struct _ENetPeer;
 struct _ENetEvent;
+struct _ENetPacket;
 
 namespace Vorna::NetworkKit {
 
@@ -33,10 +34,38 @@ struct PeerSettings {
 /// A received packet and the bytes it points to.
 struct OwnedPacket : Packet {
     std::vector<uint8_t> bytes;
+    std::vector<SystemAddress> targets;
 };
 
-/// The service thread of a started peer and the ENet host it alone touches. The owner's calls post commands and wake
-/// the thread; what the thread learns comes back through the packet queue and a snapshot of the links.
+/// The owner's commands in the order they were given. A send keeps its bytes in the queue's byte store rather than a
+/// closure of its own, so that a warm queue takes thousands of sends a frame without allocating.
+struct CommandQueue {
+    struct Entry {
+        std::function<void()> action; ///< Empty for a send.
+        size_t offset = 0;
+        size_t length = 0;
+        PacketReliability reliability = PacketReliability::ReliableOrdered;
+        size_t firstTarget = 0;
+        size_t targetCount = 0;
+        bool broadcast = false; ///< To every link but the one target.
+    };
+
+    bool IsEmpty() const { return entries.empty(); }
+    void Clear()
+    {
+        entries.clear();
+        bytes.clear();
+        targets.clear();
+    }
+
+    std::vector<Entry> entries;
+    std::vector<uint8_t> bytes;
+    std::vector<SystemAddress> targets;
+};
+
+/// The service thread of a started peer and the ENet host it alone touches. The owner's calls queue commands and wake
+/// the thread when the queue was empty, so a burst of sends costs one wake; what the thread learns comes back through
+/// the packet queue and a snapshot of the links.
 class PeerService {
 public:
     /// Null when the socket cannot be bound.
@@ -50,12 +79,14 @@ public:
     void Shutdown(uint32_t blockMilliseconds);
     bool Connect(uint32_t binaryAddress, uint16_t port, std::vector<uint8_t> password);
     void Close(SystemAddress target, bool notify);
-    void Send(std::vector<uint8_t> payload, PacketReliability reliability, SystemAddress target, bool broadcast);
+    void Send(std::span<const uint8_t> payload, PacketReliability reliability, SystemAddress target, bool broadcast);
+    void Send(std::span<const uint8_t> payload, PacketReliability reliability, std::span<const SystemAddress> targets);
     void Ping(SystemAddress target, bool onlyIfAccepting);
 
     std::unique_ptr<OwnedPacket> PopPacket();
 
     bool IsConnected(SystemAddress target) const;
+    bool AreConnected(std::span<const SystemAddress> targets) const;
     uint16_t CountConnections() const;
     int32_t GetLastPing(SystemAddress target) const;
     SystemAddress GetExternalId(SystemAddress target) const;
@@ -74,8 +105,13 @@ private:
     PeerService(PeerSettings& settings, _ENetHost* host, uint16_t maximumPeers, int32_t threadSleepMilliseconds);
 
     void Post(std::function<void()> command);
+    void Wake();
     void Run();
-    void RunCommands();
+    /// Runs what was queued; true when a stop was asked for before the last of it.
+    bool RunCommands();
+    void QueueSend(std::span<const uint8_t> payload, PacketReliability reliability,
+                   std::span<const SystemAddress> targets, bool broadcast);
+    void RunSend(const CommandQueue::Entry& send);
     void ServiceHost();
     void WaitForWork();
     void ShutdownLinks();
@@ -95,7 +131,9 @@ private:
     void Accept(Link& link);
     void Refuse(Link& link, MessageId reason);
     void SendFrame(Link& link, const std::vector<uint8_t>& frame, bool reliable);
-    void SendPayload(Link& link, const std::vector<uint8_t>& payload, PacketReliability reliability);
+    void SendPayload(Link& link, std::span<const uint8_t> payload, PacketReliability reliability);
+    static _ENetPacket* CreateDataPacket(std::span<const uint8_t> payload, PacketReliability reliability);
+    void QueueDataPacket(Link& link, _ENetPacket* packet, size_t payloadBytes);
     void SendRaw(SystemAddress target, const std::vector<uint8_t>& datagram);
     void SendTimePing(Link& link);
     void TakeTimeSample(Link& link, uint32_t sentAt, uint32_t remoteTime);
@@ -114,7 +152,7 @@ private:
     int m_WakeDescriptor = -1;
 
     std::mutex m_CommandMutex;
-    std::vector<std::function<void()>> m_Commands;
+    CommandQueue m_Commands;
     bool m_StopRequested = false;
     uint32_t m_StopBlockMilliseconds = 0;
 
@@ -126,6 +164,8 @@ private:
     SystemAddress m_FirstExternalId;
 
     // Service thread only.
+    CommandQueue m_Running;
+    std::vector<uint8_t> m_Frame;
     std::map<_ENetPeer*, std::unique_ptr<Link>> m_Links;
     SystemAddress m_ReportedExternalId;
     uint32_t m_LastOccasionalPing = 0;
