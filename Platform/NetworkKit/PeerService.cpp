@@ -23,6 +23,8 @@ constexpr uint32_t kProtocolMagic = 0x564B4E31;
 constexpr uint16_t kSpareSlots = 8;
 constexpr size_t kMaximumPacketBytes = 1u << 20;
 constexpr size_t kMaximumWaitingBytes = 4u << 20;
+/// What may wait to go out, in the queue and in ENet, before a send waits for the links to take some.
+constexpr size_t kMaximumBacklogBytes = 16u << 20;
 constexpr int32_t kMinimumWaitMilliseconds = 50;
 constexpr uint32_t kLongestConnectAttemptMilliseconds = 5000;
 constexpr uint32_t kHandshakeMilliseconds = 5000;
@@ -257,6 +259,7 @@ void PeerService::Shutdown(uint32_t blockMilliseconds)
         m_StopRequested = true;
         m_StopBlockMilliseconds = blockMilliseconds;
     }
+    m_RoomForSends.notify_all();
     Post([] {});
     m_Thread.join();
     const std::lock_guard lock(m_PacketMutex);
@@ -333,7 +336,14 @@ void PeerService::QueueSend(std::span<const uint8_t> payload, PacketReliability 
 {
     bool wasEmpty = false;
     {
-        const std::lock_guard lock(m_CommandMutex);
+        std::unique_lock lock(m_CommandMutex);
+        // An owner that outruns its links waits for them rather than piling up memory: reliable sends are never
+        // dropped. The queue holds its wake already, or ENet holds data whose acknowledgements wake the thread.
+        if (IsBacklogFull()) {
+            ++m_WaitingSenders;
+            m_RoomForSends.wait(lock, [this] { return !IsBacklogFull() || m_StopRequested; });
+            --m_WaitingSenders;
+        }
         wasEmpty = m_Commands.IsEmpty();
         m_Commands.entries.push_back({.offset = m_Commands.bytes.size(),
                                       .length = payload.size(),
@@ -359,6 +369,11 @@ void PeerService::Ping(SystemAddress target, bool onlyIfAccepting)
             datagram.push_back(static_cast<uint8_t>(now >> shift));
         SendRaw(target, datagram);
     });
+}
+
+bool PeerService::IsBacklogFull() const
+{
+    return m_Commands.bytes.size() + m_BytesInEnet.load(std::memory_order_relaxed) > kMaximumBacklogBytes;
 }
 
 std::unique_ptr<OwnedPacket> PeerService::PopPacket()
@@ -420,6 +435,7 @@ void PeerService::Run()
         if (RunCommands())
             break;
         ServiceHost();
+        MakeRoomForSends();
         Maintain();
         enet_host_flush(m_Host);
         WaitForWork();
@@ -445,6 +461,17 @@ bool PeerService::RunCommands()
     }
     m_Running.Clear();
     return stopRequested;
+}
+
+/// Wakes senders that wait for the backlog to shrink. The lock orders this after a sender's look at the backlog.
+void PeerService::MakeRoomForSends()
+{
+    {
+        const std::lock_guard lock(m_CommandMutex);
+        if (m_WaitingSenders == 0 || IsBacklogFull())
+            return;
+    }
+    m_RoomForSends.notify_all();
 }
 
 void PeerService::RunSend(const CommandQueue::Entry& send)
@@ -890,7 +917,7 @@ void PeerService::SendPayload(Link& link, std::span<const uint8_t> payload, Pack
 {
     m_Frame.assign(1, static_cast<uint8_t>(FrameKind::Data));
     link.cipher->Seal(payload, m_Frame);
-    ENetPacket* packet = enet_packet_create(m_Frame.data(), m_Frame.size(), PacketFlagsOf(reliability));
+    ENetPacket* packet = CountPacket(enet_packet_create(m_Frame.data(), m_Frame.size(), PacketFlagsOf(reliability)));
     QueueDataPacket(link, packet, payload.size());
     if (packet != nullptr && packet->referenceCount == 0)
         enet_packet_destroy(packet);
@@ -898,12 +925,28 @@ void PeerService::SendPayload(Link& link, std::span<const uint8_t> payload, Pack
 
 ENetPacket* PeerService::CreateDataPacket(std::span<const uint8_t> payload, PacketReliability reliability)
 {
-    ENetPacket* packet = enet_packet_create(nullptr, payload.size() + 1, PacketFlagsOf(reliability));
+    ENetPacket* packet = CountPacket(enet_packet_create(nullptr, payload.size() + 1, PacketFlagsOf(reliability)));
     if (packet != nullptr) {
         packet->data[0] = static_cast<uint8_t>(FrameKind::Data);
         std::memcpy(packet->data + 1, payload.data(), payload.size());
     }
     return packet;
+}
+
+ENetPacket* PeerService::CountPacket(ENetPacket* packet)
+{
+    if (packet != nullptr) {
+        packet->userData = this;
+        packet->freeCallback = &PeerService::OnPacketFreed;
+        m_BytesInEnet.fetch_add(packet->dataLength, std::memory_order_relaxed);
+    }
+    return packet;
+}
+
+/// ENet lets go of a packet once every link it went to has acknowledged it, or dropped it with the link.
+void PeerService::OnPacketFreed(ENetPacket* packet)
+{
+    static_cast<PeerService*>(packet->userData)->m_BytesInEnet.fetch_sub(packet->dataLength, std::memory_order_relaxed);
 }
 
 /// A packet that ENet refuses stays with the caller, who destroys it once no link holds it.

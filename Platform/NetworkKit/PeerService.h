@@ -2,6 +2,7 @@
 
 #include "Platform/NetworkKit/NetworkKit.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -112,6 +113,9 @@ private:
     void QueueSend(std::span<const uint8_t> payload, PacketReliability reliability,
                    std::span<const SystemAddress> targets, bool broadcast);
     void RunSend(const CommandQueue::Entry& send);
+    bool IsBacklogFull() const;
+    void MakeRoomForSends();
+    static void OnPacketFreed(_ENetPacket* packet);
     void ServiceHost();
     void WaitForWork();
     void ShutdownLinks();
@@ -132,7 +136,8 @@ private:
     void Refuse(Link& link, MessageId reason);
     void SendFrame(Link& link, const std::vector<uint8_t>& frame, bool reliable);
     void SendPayload(Link& link, std::span<const uint8_t> payload, PacketReliability reliability);
-    static _ENetPacket* CreateDataPacket(std::span<const uint8_t> payload, PacketReliability reliability);
+    _ENetPacket* CreateDataPacket(std::span<const uint8_t> payload, PacketReliability reliability);
+    _ENetPacket* CountPacket(_ENetPacket* packet);
     void QueueDataPacket(Link& link, _ENetPacket* packet, size_t payloadBytes);
     void SendRaw(SystemAddress target, const std::vector<uint8_t>& datagram);
     void SendTimePing(Link& link);
@@ -153,6 +158,10 @@ private:
 
     std::mutex m_CommandMutex;
     CommandQueue m_Commands;
+    std::condition_variable m_RoomForSends;
+    uint32_t m_WaitingSenders = 0;
+    /// The bytes of our packets that ENet holds, queued or in flight; the service thread alone changes it.
+    std::atomic<size_t> m_BytesInEnet = 0;
     bool m_StopRequested = false;
     uint32_t m_StopBlockMilliseconds = 0;
 
