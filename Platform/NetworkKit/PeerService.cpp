@@ -435,9 +435,10 @@ void PeerService::Run()
         if (RunCommands())
             break;
         ServiceHost();
-        MakeRoomForSends();
         Maintain();
         enet_host_flush(m_Host);
+        // Acknowledgements and the flush both let go of packets.
+        MakeRoomForSends();
         WaitForWork();
     }
     ShutdownLinks();

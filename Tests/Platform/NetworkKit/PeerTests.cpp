@@ -268,6 +268,31 @@ TEST(NetworkKitPeer, ABurstOfSendsArrivesWholeAndInOrderBeforeTheShutDown)
     EXPECT_TRUE(pair.client.WaitForId(kId(MessageId::DisconnectionNotification)));
 }
 
+TEST(NetworkKitPeer, ASenderThatOutrunsItsLinkWaitsAndLosesNothing)
+{
+    // Several times what may wait to go out, so that the sender has to wait for the link.
+    constexpr int kMessages = 400;
+    constexpr size_t kMessageBytes = 128 * 1024;
+    ConnectedPair pair;
+    std::thread sender([&] {
+        std::vector<uint8_t> message(kMessageBytes);
+        for (int i = 0; i < kMessages; ++i) {
+            message[0] = 214;
+            message[1] = static_cast<uint8_t>(i);
+            message.back() = static_cast<uint8_t>(i >> 8);
+            EXPECT_TRUE(pair.server.Send(message, pair.clientAddress));
+        }
+    });
+    for (int i = 0; i < kMessages; ++i) {
+        const auto got = pair.client.WaitFor([](const RawPeer::Received& packet) { return packet.Id() == 214; });
+        ASSERT_TRUE(got) << "message " << i;
+        ASSERT_EQ(got->bytes.size(), kMessageBytes);
+        EXPECT_EQ(got->bytes[1], static_cast<uint8_t>(i));
+        EXPECT_EQ(got->bytes.back(), static_cast<uint8_t>(i >> 8));
+    }
+    sender.join();
+}
+
 TEST(NetworkKitPeer, OneSendReachesEachOfItsTargetsAndOnlyThem)
 {
     for (const bool secured : {false, true}) {
