@@ -161,6 +161,10 @@ public:
               SystemAddress target, bool broadcast);
     bool Send(std::span<const uint8_t> data, PacketPriority priority, PacketReliability reliability,
               uint8_t orderingChannel, SystemAddress target, bool broadcast);
+    /// Sends one packet to each of `targets`, made once for all of them. False on a bad call or when a target has no
+    /// link; the others get it all the same.
+    bool Send(std::span<const uint8_t> data, PacketPriority priority, PacketReliability reliability,
+              uint8_t orderingChannel, std::span<const SystemAddress> targets);
 
     /// The next packet, or null. RPC packets (11) run their handlers here and are not returned.
     Packet* Receive();

@@ -179,8 +179,17 @@ bool Peer::Send(std::span<const uint8_t> data, PacketPriority, PacketReliability
         return false;
     if (!broadcast && !m_Service->IsConnected(target))
         return false;
-    m_Service->Send({data.begin(), data.end()}, reliability, target, broadcast);
+    m_Service->Send(data, reliability, target, broadcast);
     return true;
+}
+
+bool Peer::Send(std::span<const uint8_t> data, PacketPriority, PacketReliability reliability, uint8_t,
+                std::span<const SystemAddress> targets)
+{
+    if (!m_Service || data.empty() || data.size() > kMaximumMessageBytes)
+        return false;
+    m_Service->Send(data, reliability, targets);
+    return m_Service->AreConnected(targets);
 }
 
 Packet* Peer::Receive()

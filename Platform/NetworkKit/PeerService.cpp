@@ -23,6 +23,8 @@ constexpr uint32_t kProtocolMagic = 0x564B4E31;
 constexpr uint16_t kSpareSlots = 8;
 constexpr size_t kMaximumPacketBytes = 1u << 20;
 constexpr size_t kMaximumWaitingBytes = 4u << 20;
+/// What may wait to go out, in the queue and in ENet, before a send waits for the links to take some.
+constexpr size_t kMaximumBacklogBytes = 16u << 20;
 constexpr int32_t kMinimumWaitMilliseconds = 50;
 constexpr uint32_t kLongestConnectAttemptMilliseconds = 5000;
 constexpr uint32_t kHandshakeMilliseconds = 5000;
@@ -117,6 +119,15 @@ private:
     size_t m_Offset;
     bool m_Ok = true;
 };
+
+enet_uint32 PacketFlagsOf(PacketReliability reliability)
+{
+    switch (reliability) {
+    case PacketReliability::Unreliable: return ENET_PACKET_FLAG_UNSEQUENCED;
+    case PacketReliability::UnreliableSequenced: return 0;
+    default: return ENET_PACKET_FLAG_RELIABLE;
+    }
+}
 
 SystemAddress AddressOf(const ENetAddress& address)
 {
@@ -221,10 +232,20 @@ PeerService::~PeerService()
 
 void PeerService::Post(std::function<void()> command)
 {
+    bool wasEmpty = false;
     {
         const std::lock_guard lock(m_CommandMutex);
-        m_Commands.push_back(std::move(command));
+        wasEmpty = m_Commands.IsEmpty();
+        m_Commands.entries.push_back({.action = std::move(command)});
     }
+    if (wasEmpty)
+        Wake();
+}
+
+/// The thread empties the queue only after it has taken this wake, so a queue that already held something has a wake
+/// on the way, and the commands that follow it ride along.
+void PeerService::Wake()
+{
     const uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = write(m_WakeDescriptor, &one, sizeof one);
 }
@@ -238,6 +259,7 @@ void PeerService::Shutdown(uint32_t blockMilliseconds)
         m_StopRequested = true;
         m_StopBlockMilliseconds = blockMilliseconds;
     }
+    m_RoomForSends.notify_all();
     Post([] {});
     m_Thread.join();
     const std::lock_guard lock(m_PacketMutex);
@@ -299,17 +321,43 @@ void PeerService::Close(SystemAddress target, bool notify)
     closed.get_future().wait();
 }
 
-void PeerService::Send(std::vector<uint8_t> payload, PacketReliability reliability, SystemAddress target,
+void PeerService::Send(std::span<const uint8_t> payload, PacketReliability reliability, SystemAddress target,
                        bool broadcast)
 {
-    Post([this, payload = std::move(payload), reliability, target, broadcast] {
-        for (auto& [peer, link] : m_Links) {
-            if (link->state != LinkState::Accepted)
-                continue;
-            if (broadcast ? link->address != target : link->address == target)
-                SendPayload(*link, payload, reliability);
+    QueueSend(payload, reliability, {&target, 1}, broadcast);
+}
+
+void PeerService::Send(std::span<const uint8_t> payload, PacketReliability reliability,
+                       std::span<const SystemAddress> targets)
+{
+    QueueSend(payload, reliability, targets, false);
+}
+
+void PeerService::QueueSend(std::span<const uint8_t> payload, PacketReliability reliability,
+                            std::span<const SystemAddress> targets, bool broadcast)
+{
+    bool wasEmpty = false;
+    {
+        std::unique_lock lock(m_CommandMutex);
+        // An owner that outruns its links waits for them rather than piling up memory: reliable sends are never
+        // dropped. The queue holds its wake already, or ENet holds data whose acknowledgements wake the thread.
+        if (IsBacklogFull()) {
+            ++m_WaitingSenders;
+            m_RoomForSends.wait(lock, [this] { return !IsBacklogFull() || m_StopRequested; });
+            --m_WaitingSenders;
         }
-    });
+        wasEmpty = m_Commands.IsEmpty();
+        m_Commands.entries.push_back({.offset = m_Commands.bytes.size(),
+                                      .length = payload.size(),
+                                      .reliability = reliability,
+                                      .firstTarget = m_Commands.targets.size(),
+                                      .targetCount = targets.size(),
+                                      .broadcast = broadcast});
+        m_Commands.bytes.insert(m_Commands.bytes.end(), payload.begin(), payload.end());
+        m_Commands.targets.insert(m_Commands.targets.end(), targets.begin(), targets.end());
+    }
+    if (wasEmpty)
+        Wake();
 }
 
 void PeerService::Ping(SystemAddress target, bool onlyIfAccepting)
@@ -323,6 +371,11 @@ void PeerService::Ping(SystemAddress target, bool onlyIfAccepting)
             datagram.push_back(static_cast<uint8_t>(now >> shift));
         SendRaw(target, datagram);
     });
+}
+
+bool PeerService::IsBacklogFull() const
+{
+    return m_Commands.bytes.size() + m_BytesInEnet.load(std::memory_order_relaxed) > kMaximumBacklogBytes;
 }
 
 std::unique_ptr<OwnedPacket> PeerService::PopPacket()
@@ -339,6 +392,14 @@ bool PeerService::IsConnected(SystemAddress target) const
 {
     const std::lock_guard lock(m_SnapshotMutex);
     return std::ranges::any_of(m_Snapshot, [&](const LinkView& view) { return view.address == target; });
+}
+
+bool PeerService::AreConnected(std::span<const SystemAddress> targets) const
+{
+    const std::lock_guard lock(m_SnapshotMutex);
+    return std::ranges::all_of(targets, [&](SystemAddress target) {
+        return std::ranges::any_of(m_Snapshot, [&](const LinkView& view) { return view.address == target; });
+    });
 }
 
 uint16_t PeerService::CountConnections() const
@@ -373,33 +434,73 @@ void PeerService::Run()
 {
     tCurrentService = this;
     for (;;) {
-        // The stop is read before the commands run: whatever the owner posted before it asked to stop still goes.
-        bool stopping = false;
-        {
-            const std::lock_guard lock(m_CommandMutex);
-            stopping = m_StopRequested;
-        }
-        RunCommands();
-        if (stopping)
+        if (RunCommands())
             break;
         ServiceHost();
         Maintain();
         enet_host_flush(m_Host);
+        // Acknowledgements and the flush both let go of packets.
+        MakeRoomForSends();
         WaitForWork();
     }
     ShutdownLinks();
     tCurrentService = nullptr;
 }
 
-void PeerService::RunCommands()
+bool PeerService::RunCommands()
 {
-    std::vector<std::function<void()>> commands;
+    // The stop is read with the queue it ends: whatever was queued before the shut-down still goes out.
+    bool stopRequested = false;
     {
         const std::lock_guard lock(m_CommandMutex);
-        commands.swap(m_Commands);
+        std::swap(m_Running, m_Commands);
+        stopRequested = m_StopRequested;
     }
-    for (auto& command : commands)
-        command();
+    for (const CommandQueue::Entry& entry : m_Running.entries) {
+        if (entry.action)
+            entry.action();
+        else
+            RunSend(entry);
+    }
+    m_Running.Clear();
+    return stopRequested;
+}
+
+/// Wakes senders that wait for the backlog to shrink. The lock orders this after a sender's look at the backlog.
+void PeerService::MakeRoomForSends()
+{
+    {
+        const std::lock_guard lock(m_CommandMutex);
+        if (m_WaitingSenders == 0 || IsBacklogFull())
+            return;
+    }
+    m_RoomForSends.notify_all();
+}
+
+void PeerService::RunSend(const CommandQueue::Entry& send)
+{
+    const std::span<const uint8_t> bytes(m_Running.bytes.data() + send.offset, send.length);
+    const std::span<const SystemAddress> targets(m_Running.targets.data() + send.firstTarget, send.targetCount);
+    const auto isAddressed = [&](SystemAddress address) {
+        if (send.broadcast)
+            return address != targets.front();
+        return std::ranges::find(targets, address) != targets.end();
+    };
+    // Links without a cipher see the same bytes, so they share one packet.
+    ENetPacket* shared = nullptr;
+    for (auto& [peer, link] : m_Links) {
+        if (link->state != LinkState::Accepted || !isAddressed(link->address))
+            continue;
+        if (link->cipher) {
+            SendPayload(*link, bytes, send.reliability);
+            continue;
+        }
+        if (shared == nullptr)
+            shared = CreateDataPacket(bytes, send.reliability);
+        QueueDataPacket(*link, shared, bytes.size());
+    }
+    if (shared != nullptr && shared->referenceCount == 0)
+        enet_packet_destroy(shared);
 }
 
 void PeerService::ServiceHost()
@@ -815,24 +916,48 @@ void PeerService::SendFrame(Link& link, const std::vector<uint8_t>& frame, bool 
         enet_packet_destroy(packet);
 }
 
-void PeerService::SendPayload(Link& link, const std::vector<uint8_t>& payload, PacketReliability reliability)
+void PeerService::SendPayload(Link& link, std::span<const uint8_t> payload, PacketReliability reliability)
 {
-    std::vector<uint8_t> frame{static_cast<uint8_t>(FrameKind::Data)};
-    if (link.cipher)
-        link.cipher->Seal(payload, frame);
-    else
-        frame.insert(frame.end(), payload.begin(), payload.end());
-    enet_uint32 flags = ENET_PACKET_FLAG_RELIABLE;
-    if (reliability == PacketReliability::Unreliable)
-        flags = ENET_PACKET_FLAG_UNSEQUENCED;
-    else if (reliability == PacketReliability::UnreliableSequenced)
-        flags = 0;
-    ENetPacket* packet = enet_packet_create(frame.data(), frame.size(), flags);
-    if (packet != nullptr && enet_peer_send(link.peer, 0, packet) != 0) {
+    m_Frame.assign(1, static_cast<uint8_t>(FrameKind::Data));
+    link.cipher->Seal(payload, m_Frame);
+    ENetPacket* packet = CountPacket(enet_packet_create(m_Frame.data(), m_Frame.size(), PacketFlagsOf(reliability)));
+    QueueDataPacket(link, packet, payload.size());
+    if (packet != nullptr && packet->referenceCount == 0)
         enet_packet_destroy(packet);
-        LogInfo(FormatString("Could not queue a message of %zu bytes to %s.", payload.size(),
-                             link.address.ToString().c_str()));
+}
+
+ENetPacket* PeerService::CreateDataPacket(std::span<const uint8_t> payload, PacketReliability reliability)
+{
+    ENetPacket* packet = CountPacket(enet_packet_create(nullptr, payload.size() + 1, PacketFlagsOf(reliability)));
+    if (packet != nullptr) {
+        packet->data[0] = static_cast<uint8_t>(FrameKind::Data);
+        std::memcpy(packet->data + 1, payload.data(), payload.size());
     }
+    return packet;
+}
+
+ENetPacket* PeerService::CountPacket(ENetPacket* packet)
+{
+    if (packet != nullptr) {
+        packet->userData = this;
+        packet->freeCallback = &PeerService::OnPacketFreed;
+        m_BytesInEnet.fetch_add(packet->dataLength, std::memory_order_relaxed);
+    }
+    return packet;
+}
+
+/// ENet lets go of a packet once every link it went to has acknowledged it, or dropped it with the link.
+void PeerService::OnPacketFreed(ENetPacket* packet)
+{
+    static_cast<PeerService*>(packet->userData)->m_BytesInEnet.fetch_sub(packet->dataLength, std::memory_order_relaxed);
+}
+
+/// A packet that ENet refuses stays with the caller, who destroys it once no link holds it.
+void PeerService::QueueDataPacket(Link& link, ENetPacket* packet, size_t payloadBytes)
+{
+    if (packet == nullptr || enet_peer_send(link.peer, 0, packet) != 0)
+        LogInfo(FormatString("Could not queue a message of %zu bytes to %s.", payloadBytes,
+                             link.address.ToString().c_str()));
 }
 
 void PeerService::SendRaw(SystemAddress target, const std::vector<uint8_t>& datagram)

@@ -2,6 +2,7 @@
 
 #include "Platform/NetworkKit/NetworkKit.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -15,6 +16,7 @@
 struct _ENetHost;
 struct _ENetPeer;
 struct _ENetEvent;
+struct _ENetPacket;
 
 namespace Vorna::NetworkKit {
 
@@ -33,10 +35,38 @@ struct PeerSettings {
 /// A received packet and the bytes it points to.
 struct OwnedPacket : Packet {
     std::vector<uint8_t> bytes;
+    std::vector<SystemAddress> targets;
 };
 
-/// The service thread of a started peer and the ENet host it alone touches. The owner's calls post commands and wake
-/// the thread; what the thread learns comes back through the packet queue and a snapshot of the links.
+/// The owner's commands in the order they were given. A send keeps its bytes in the queue's byte store rather than a
+/// closure of its own, so that a warm queue takes thousands of sends a frame without allocating.
+struct CommandQueue {
+    struct Entry {
+        std::function<void()> action; ///< Empty for a send.
+        size_t offset = 0;
+        size_t length = 0;
+        PacketReliability reliability = PacketReliability::ReliableOrdered;
+        size_t firstTarget = 0;
+        size_t targetCount = 0;
+        bool broadcast = false; ///< To every link but the one target.
+    };
+
+    bool IsEmpty() const { return entries.empty(); }
+    void Clear()
+    {
+        entries.clear();
+        bytes.clear();
+        targets.clear();
+    }
+
+    std::vector<Entry> entries;
+    std::vector<uint8_t> bytes;
+    std::vector<SystemAddress> targets;
+};
+
+/// The service thread of a started peer and the ENet host it alone touches. The owner's calls queue commands and wake
+/// the thread when the queue was empty, so a burst of sends costs one wake; what the thread learns comes back through
+/// the packet queue and a snapshot of the links.
 class PeerService {
 public:
     /// Null when the socket cannot be bound.
@@ -50,12 +80,14 @@ public:
     void Shutdown(uint32_t blockMilliseconds);
     bool Connect(uint32_t binaryAddress, uint16_t port, std::vector<uint8_t> password);
     void Close(SystemAddress target, bool notify);
-    void Send(std::vector<uint8_t> payload, PacketReliability reliability, SystemAddress target, bool broadcast);
+    void Send(std::span<const uint8_t> payload, PacketReliability reliability, SystemAddress target, bool broadcast);
+    void Send(std::span<const uint8_t> payload, PacketReliability reliability, std::span<const SystemAddress> targets);
     void Ping(SystemAddress target, bool onlyIfAccepting);
 
     std::unique_ptr<OwnedPacket> PopPacket();
 
     bool IsConnected(SystemAddress target) const;
+    bool AreConnected(std::span<const SystemAddress> targets) const;
     uint16_t CountConnections() const;
     int32_t GetLastPing(SystemAddress target) const;
     SystemAddress GetExternalId(SystemAddress target) const;
@@ -74,8 +106,16 @@ private:
     PeerService(PeerSettings& settings, _ENetHost* host, uint16_t maximumPeers, int32_t threadSleepMilliseconds);
 
     void Post(std::function<void()> command);
+    void Wake();
     void Run();
-    void RunCommands();
+    /// Runs what was queued; true when a stop was asked for before the last of it.
+    bool RunCommands();
+    void QueueSend(std::span<const uint8_t> payload, PacketReliability reliability,
+                   std::span<const SystemAddress> targets, bool broadcast);
+    void RunSend(const CommandQueue::Entry& send);
+    bool IsBacklogFull() const;
+    void MakeRoomForSends();
+    static void OnPacketFreed(_ENetPacket* packet);
     void ServiceHost();
     void WaitForWork();
     void ShutdownLinks();
@@ -95,7 +135,10 @@ private:
     void Accept(Link& link);
     void Refuse(Link& link, MessageId reason);
     void SendFrame(Link& link, const std::vector<uint8_t>& frame, bool reliable);
-    void SendPayload(Link& link, const std::vector<uint8_t>& payload, PacketReliability reliability);
+    void SendPayload(Link& link, std::span<const uint8_t> payload, PacketReliability reliability);
+    _ENetPacket* CreateDataPacket(std::span<const uint8_t> payload, PacketReliability reliability);
+    _ENetPacket* CountPacket(_ENetPacket* packet);
+    void QueueDataPacket(Link& link, _ENetPacket* packet, size_t payloadBytes);
     void SendRaw(SystemAddress target, const std::vector<uint8_t>& datagram);
     void SendTimePing(Link& link);
     void TakeTimeSample(Link& link, uint32_t sentAt, uint32_t remoteTime);
@@ -114,7 +157,11 @@ private:
     int m_WakeDescriptor = -1;
 
     std::mutex m_CommandMutex;
-    std::vector<std::function<void()>> m_Commands;
+    CommandQueue m_Commands;
+    std::condition_variable m_RoomForSends;
+    uint32_t m_WaitingSenders = 0;
+    /// The bytes of our packets that ENet holds, queued or in flight; the service thread alone changes it.
+    std::atomic<size_t> m_BytesInEnet = 0;
     bool m_StopRequested = false;
     uint32_t m_StopBlockMilliseconds = 0;
 
@@ -126,6 +173,8 @@ private:
     SystemAddress m_FirstExternalId;
 
     // Service thread only.
+    CommandQueue m_Running;
+    std::vector<uint8_t> m_Frame;
     std::map<_ENetPeer*, std::unique_ptr<Link>> m_Links;
     SystemAddress m_ReportedExternalId;
     uint32_t m_LastOccasionalPing = 0;

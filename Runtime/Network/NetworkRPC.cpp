@@ -103,8 +103,10 @@ void NetworkManager::RelayReceivedRPC(const std::string& name, int32_t mode, con
     if (!player)
         return;
     const int32_t senderID = player->playerID;
-    NetworkLog(nullptr, "Relay RPC - name: %s - mode %d - sender %s", name.c_str(), mode & kRPCAudienceMask,
-               sender.ToString().c_str());
+    // The address is formatted only for a line that will be written: this runs for every RPC a server takes.
+    if (GetDebugLevel() >= 2)
+        NetworkLog(nullptr, "Relay RPC - name: %s - mode %d - sender %s", name.c_str(), mode & kRPCAudienceMask,
+                   sender.ToString().c_str());
     const RPCAudience audience = GetRPCAudience(mode);
     if (audience == RPCAudience::Others || audience == RPCAudience::All)
         BroadcastRPC(name, stream, PacketPriority::High, sender, timestamp, group);

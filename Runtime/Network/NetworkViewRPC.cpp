@@ -94,8 +94,9 @@ void NetworkView::ReceiveRPC(const NetworkKit::RpcParameters& parameters)
                               parameters.sender.ToString().c_str());
         return;
     }
-    manager->NetworkLog(nullptr, "Received RPC '%s'- mode %d - sender %s", name.c_str(), mode & kRPCAudienceMask,
-                        parameters.sender.ToString().c_str());
+    if (manager->GetDebugLevel() >= 2)
+        manager->NetworkLog(nullptr, "Received RPC '%s'- mode %d - sender %s", name.c_str(), mode & kRPCAudienceMask,
+                            parameters.sender.ToString().c_str());
 
     if (GetRPCAudience(mode) == RPCAudience::Target) {
         bool isRelayed = false;

@@ -14,7 +14,8 @@ using NetworkKit::PacketPriority;
 using NetworkKit::PacketReliability;
 using NetworkKit::SystemAddress;
 
-/// The players of one state pass of one view, by address. Reused, so that a warm pass allocates nothing.
+/// The players of one state pass of one view, by address; each packet is handed to the kit once for all of them.
+/// Reused, so that a warm pass allocates nothing.
 struct StateTargets {
     std::vector<SystemAddress> updates;
     std::vector<SystemAddress> initials;
@@ -95,9 +96,8 @@ void NetworkView::SendState(const SystemAddress& target, bool broadcast)
         if (!self.GetIfResolved())
             return;
         if (changed) {
-            for (const SystemAddress& address : targets.updates)
-                if (!manager.GetPeer().Send(stream, PacketPriority::High, reliability, 0, address, false))
-                    manager.NetworkError(this, "Failed to send state update");
+            if (!manager.GetPeer().Send(stream.GetBytes(), PacketPriority::High, reliability, 0, targets.updates))
+                manager.NetworkError(this, "Failed to send state update");
             if (IsLoggingEverything(manager))
                 manager.NetworkLog(this, "Sending generic state update, broadcast %s, view ID '%s'\n",
                                    broadcast ? "on" : "off", m_ViewID.ToString().c_str());
@@ -109,10 +109,9 @@ void NetworkView::SendState(const SystemAddress& target, bool broadcast)
         PackState(stream, isDeltaCompressed ? &newState : nullptr, nullptr, 0, StateMessage::Initial);
         if (!self.GetIfResolved())
             return;
-        for (const SystemAddress& address : targets.initials)
-            if (!manager.GetPeer().Send(stream, PacketPriority::High, PacketReliability::ReliableOrdered, 0, address,
-                                        false))
-                manager.NetworkError(this, "Failed to send initial update");
+        if (!manager.GetPeer().Send(stream.GetBytes(), PacketPriority::High, PacketReliability::ReliableOrdered, 0,
+                                    targets.initials))
+            manager.NetworkError(this, "Failed to send initial update");
         if (IsLoggingEverything(manager))
             manager.NetworkLog(this, "Sending generic initial state update, broadcast %s, view ID '%s'\n",
                                broadcast ? "on" : "off", m_ViewID.ToString().c_str());

@@ -72,11 +72,6 @@ const char* GetTypeName(MonoType* type)
     return mono_class_get_name(mono_class_from_mono_type(type));
 }
 
-/// The player index as the managed struct holds it.
-struct ScriptPlayer {
-    int32_t index;
-};
-
 // The engine builds these managed values in place.
 static_assert(sizeof(NetworkMessageInfo) == 24 && offsetof(NetworkMessageInfo, sender) == 8 &&
               offsetof(NetworkMessageInfo, viewID) == 12);
@@ -162,9 +157,11 @@ MonoArray* ReadBytes(BitStreamPacker& packer, NetworkKit::BitStream& stream)
 }
 
 /// Fills a pointer for each parameter. False when a parameter has a type that no RPC carries, or a byte array's
-/// count does not fit the stream.
+/// count does not fit the stream. The collector does not see pointers on the engine's heap, so where the pointers lie
+/// there, `keepAlive` holds the strings and arrays that are made.
 bool ReadArgumentValues(MonoMethod* method, BitStreamPacker& packer, NetworkKit::BitStream& stream,
-                        ArgumentArena& arena, std::span<void*> pointers, const NetworkMessageInfo& info)
+                        ArgumentArena& arena, std::span<void*> pointers, const NetworkMessageInfo& info,
+                        MonoArray* keepAlive)
 {
     bool matched = true;
     for (uint32_t i = 0; i < pointers.size(); ++i) {
@@ -193,6 +190,8 @@ bool ReadArgumentValues(MonoMethod* method, BitStreamPacker& packer, NetworkKit:
         }
         if (!matched)
             return false;
+        if (keepAlive && pointers[i] != &slot)
+            GetMonoArrayElements<MonoObject*>(keepAlive)[i] = static_cast<MonoObject*>(pointers[i]);
     }
     return true;
 }
@@ -397,11 +396,12 @@ bool UnpackAndInvokeRPC(MonoBehaviour& script, MonoMethod* method, NetworkKit::B
     const uint32_t count = GetParameterCount(method);
     ArgumentArena arena(count);
     std::array<void*, 8> inlinePointers{};
-    std::vector<void*> overflowPointers(count > inlinePointers.size() ? count : 0);
-    const std::span<void*> pointers =
-        count > inlinePointers.size() ? std::span(overflowPointers) : std::span(inlinePointers).first(count);
+    const bool fitsInline = count <= inlinePointers.size();
+    std::vector<void*> overflowPointers(fitsInline ? 0 : count);
+    const std::span<void*> pointers = fitsInline ? std::span(inlinePointers).first(count) : std::span(overflowPointers);
+    MonoArray* keepAlive = fitsInline ? nullptr : CreateMonoArray(count, mono_get_object_class());
     BitStreamPacker packer(stream, true);
-    const bool matched = ReadArgumentValues(method, packer, stream, arena, pointers, info);
+    const bool matched = ReadArgumentValues(method, packer, stream, arena, pointers, info, keepAlive);
     if (!matched || !packer.IsOk()) {
         MonoScript* monoScript = script.GetScript().Get();
         LogError(FormatString("Failed to invoke arriving RPC method because the parameters didn't match the function "

@@ -212,7 +212,8 @@ public:
             .Set("m_audioClip", m_Sea)
             .Set("Loop", true)
             .Set("m_Volume", 0.35f);
-        Field& rules = m_Scripts.AddBehaviour(rulesObject, "Level").fields;
+        StoredObject& levelScript = m_Scripts.AddBehaviour(rulesObject, "Level");
+        Field& rules = levelScript.fields;
         rules.AddField({"levelName", level.name})
             .AddField({"chime", m_Chime})
             .AddField({"crystalPrefab", AddCrystalPrefab(assets, level, sky)})
@@ -222,10 +223,29 @@ public:
             .AddField({"isLastLevel", index + 1 == std::ssize(kLevels)})
             .AddField({"wizard", wizardScript});
         AddDisplay(scene, rules);
+        if (!isStreamed)
+            AddMultiplayer(rulesObject, levelScript);
         return scene;
     }
 
 private:
+    /// The first island may be shared: its rules carry a network view for the crystals' calls, and each player's
+    /// wizard appears to the others as a companion made from a prefab that every player knows.
+    void AddMultiplayer(const StoredGameObject& rulesObject, const StoredObject& levelScript) const
+    {
+        const StoredGameObject companion = m_Assets.AddGameObject("Companion");
+        m_Wizard.Dress(companion);
+        companion.AddComponent(ClassID::NetworkView).Set("m_Observed", StoredReference(companion.transform));
+        m_Scripts.AddBehaviour(companion, "Companion");
+        m_Game.AddNetworkPrefab(companion);
+
+        StoredObject& multiplayer = m_Scripts.AddBehaviour(rulesObject, "Multiplayer");
+        multiplayer.fields.AddField({"level", StoredReference(levelScript)}).AddField({"companionPrefab", companion});
+        rulesObject.AddComponent(ClassID::NetworkView)
+            .Set("m_StateSynchronization", 0)
+            .Set("m_Observed", StoredReference(multiplayer));
+    }
+
     static void AddAtmosphere(DataFile& scene, const Level& level, const StoredReference& sky,
                               const StoredReference& sunFlare)
     {

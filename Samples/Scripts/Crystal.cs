@@ -9,8 +9,17 @@ public class Crystal : MonoBehaviour {
     public GameObject burst;
 
     public event Action Gathered;
+    /// Whether another player took it, who has counted it already.
+    public bool isTakenElsewhere { get; private set; }
 
     bool touched;
+
+    /// Whirls away as if gathered here.
+    public void Vanish()
+    {
+        isTakenElsewhere = true;
+        touched = true;
+    }
 
     void OnTriggerEnter(Collider other)
     {

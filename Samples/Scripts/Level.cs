@@ -30,6 +30,7 @@ public class Level : MonoBehaviour {
     /// Their files stay open for the next visit.
     static readonly Dictionary<string, AssetBundle> islands = new Dictionary<string, AssetBundle>();
     int gathered;
+    readonly List<Crystal> crystals = new List<Crystal>();
     string winTitle, winText;
     bool isWinShown, isPlayAgainChosen;
 
@@ -84,11 +85,23 @@ public class Level : MonoBehaviour {
             Vector3 place = turn * Vector3.forward * reach * Mathf.Sqrt((float)i / crystalCount);
             Crystal crystal = Instantiate(crystalPrefab, place, turn);
             crystal.seeker = wizard.transform;
+            int index = crystals.Count;
+            crystals.Add(crystal);
             crystal.Gathered += () => {
                 ++gathered;
                 audio.PlayOneShot(chime);
+                var multiplayer = GetComponent<Multiplayer>();
+                if (multiplayer != null && !crystal.isTakenElsewhere)
+                    multiplayer.Taken(index);
             };
         }
+    }
+
+    /// Another player took the crystal: it goes here too, and counts for both.
+    public void TakeElsewhere(int index)
+    {
+        if (index >= 0 && index < crystals.Count && crystals[index] != null)
+            crystals[index].Vanish();
     }
 
     IEnumerator Win()

@@ -17,15 +17,11 @@ public enum NetworkConnectionError {
     NoError = 0,
     CreateSocketOrThreadFailure = -2,
     IncorrectParameters = -3,
-    EmptyConnectTarget = -4,
-    InternalDirectConnectFailed = -5,
     ConnectionFailed = 14,
     TooManyConnectedPlayers = 17,
     RSAPublicKeyMismatch = 20,
     ConnectionBanned = 21,
     InvalidPassword = 22,
-    NATTargetNotConnected = 61,
-    NATTargetConnectionLost = 62,
 }
 
 } // namespace VornaEngine

@@ -1,3 +1,4 @@
+#include "Platform/System/File.h"
 #include "Runtime/Utilities/Strings.h"
 #include "Samples/Data/Movies.h"
 #include "Samples/Data/SampleGame.h"
@@ -6,6 +7,8 @@
 #include "Tests/Support/Sound/SoundFixtures.h"
 #include "Tests/Support/SoundConfig.h"
 #include "Tools/Packer/GameFolder.h"
+
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 
@@ -16,14 +19,14 @@ using testing::ContainsRegex;
 using testing::HasSubstr;
 using testing::Not;
 
-/// The sample as it is, but for a smaller window and the guide.
-void InstallGuidedSample(const GameFolder& folder)
+/// The sample as it is, but for a smaller window and a helper script: the guide, or the partner who watches.
+void InstallGuidedSample(const GameFolder& folder, const char* helper = "Guide")
 {
     GameData game;
     std::vector<std::filesystem::path> files = Sample::ListScripts();
-    files.emplace_back(VORNA_GUIDE);
+    files.emplace_back(helper == std::string_view("Guide") ? VORNA_GUIDE : VORNA_PARTNER);
     const GameScripts scripts = GameScripts::Compile(game, folder.GetData(), files).value();
-    scripts.AddBehaviour(Sample::AddGame(game, scripts).AddGameObject("Guide"), "Guide");
+    scripts.AddBehaviour(Sample::AddGame(game, scripts).AddGameObject(helper), helper);
     game.GetManager(ClassID::PlayerSettings).Set("defaultScreenWidth", 320).Set("defaultScreenHeight", 180);
     ASSERT_TRUE(Sample::WriteGame(game, folder.GetData()));
     folder.InstallRuntime();
@@ -42,6 +45,36 @@ void FollowGuideUntilWon(VirtualDesktop& desktop, GameProcess& player)
 }
 
 class SampleGame : public testing::TestWithParam<std::string> {};
+
+/// How the sample shares its first island: the file beside the game.
+void ShareIsland(const GameFolder& folder, const std::string& how)
+{
+    ASSERT_TRUE(WriteStringToFile(how, (folder.root / "Multiplayer.txt").string()));
+}
+
+TEST(SharedSample, ShowsTheGuestTheHostsWizardAndTakesTheCrystalsHeGathers)
+{
+    VirtualDesktop desktop;
+    WriteSoundConfig(desktop.GetConfigFolder());
+    const GameFolder host{desktop.GetFolder() / "host"};
+    InstallGuidedSample(host);
+    const GameFolder guest{desktop.GetFolder() / "guest"};
+    InstallGuidedSample(guest, "Partner");
+    const std::string port = std::to_string(26000 + getpid() % 1000);
+    ShareIsland(host, "host " + port);
+    ShareIsland(guest, "join 127.0.0.1 " + port);
+
+    GameProcess hostRun({host.GetExecutable(), "-force-opengl"}, host.GetData() / "output_log.txt");
+    hostRun.AwaitLog("OpenGL:");
+    desktop.Xdotool("windowfocus --sync " + desktop.WaitForWindow(Sample::kTitle));
+    hostRun.AwaitLog("Sharing the island: host");
+    GameProcess guestRun({guest.GetExecutable(), "-batchmode"}, guest.GetData() / "output_log.txt");
+    guestRun.AwaitLog("Partner: companion");
+    ASSERT_NO_FATAL_FAILURE(FollowGuideUntilWon(desktop, hostRun));
+    guestRun.AwaitLog("Partner: crystals gone");
+    EXPECT_THAT(hostRun.GetLog(), HasSubstr("A second wizard joins"));
+    desktop.Xdotool("key Escape");
+}
 
 TEST_P(SampleGame, IsWonWithTheArrowKeys)
 {

@@ -268,6 +268,89 @@ TEST(NetworkKitPeer, AShutDownDeliversWhatWasSentBeforeItThenTheNotification)
     EXPECT_TRUE(pair.client.WaitForId(kId(MessageId::DisconnectionNotification)));
 }
 
+TEST(NetworkKitPeer, ABurstOfSendsArrivesWholeAndInOrderBeforeTheShutDown)
+{
+    constexpr int kBurst = 3000;
+    ConnectedPair pair;
+    for (int i = 0; i < kBurst; ++i) {
+        const uint8_t message[] = {211, static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8)};
+        ASSERT_TRUE(pair.server.Send(message, pair.clientAddress));
+    }
+    pair.server.GetPeer().Shutdown(2000);
+    for (int i = 0; i < kBurst; ++i) {
+        const auto message = pair.client.WaitFor([](const RawPeer::Received& packet) {
+            return packet.Id() == 211 || packet.Id() == kId(MessageId::DisconnectionNotification);
+        });
+        ASSERT_TRUE(message) << "message " << i;
+        ASSERT_EQ(message->bytes, (std::vector<uint8_t>{211, static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8)}));
+    }
+    EXPECT_TRUE(pair.client.WaitForId(kId(MessageId::DisconnectionNotification)));
+}
+
+TEST(NetworkKitPeer, ASenderThatOutrunsItsLinkWaitsAndLosesNothing)
+{
+    // Several times what may wait to go out, so that the sender has to wait for the link.
+    constexpr int kMessages = 400;
+    constexpr size_t kMessageBytes = 128 * 1024;
+    ConnectedPair pair;
+    std::thread sender([&] {
+        std::vector<uint8_t> message(kMessageBytes);
+        for (int i = 0; i < kMessages; ++i) {
+            message[0] = 214;
+            message[1] = static_cast<uint8_t>(i);
+            message.back() = static_cast<uint8_t>(i >> 8);
+            EXPECT_TRUE(pair.server.Send(message, pair.clientAddress));
+        }
+    });
+    for (int i = 0; i < kMessages; ++i) {
+        const auto got = pair.client.WaitFor([](const RawPeer::Received& packet) { return packet.Id() == 214; });
+        ASSERT_TRUE(got) << "message " << i;
+        ASSERT_EQ(got->bytes.size(), kMessageBytes);
+        EXPECT_EQ(got->bytes[1], static_cast<uint8_t>(i));
+        EXPECT_EQ(got->bytes.back(), static_cast<uint8_t>(i >> 8));
+    }
+    sender.join();
+}
+
+TEST(NetworkKitPeer, OneSendReachesEachOfItsTargetsAndOnlyThem)
+{
+    for (const bool secured : {false, true}) {
+        RawPeer server(4, secured);
+        std::vector<std::unique_ptr<RawPeer>> clients;
+        std::vector<SystemAddress> addresses;
+        for (int i = 0; i < 3; ++i) {
+            auto& client = clients.emplace_back(std::make_unique<RawPeer>());
+            ASSERT_EQ(client->Connect(server.GetPort()), kId(MessageId::ConnectionRequestAccepted));
+            const auto accepted = server.WaitForId(kId(MessageId::NewIncomingConnection));
+            ASSERT_TRUE(accepted);
+            addresses.push_back(accepted->sender);
+        }
+        const std::span<const SystemAddress> firstTwo(addresses.data(), 2);
+        for (uint8_t i = 0; i < 100; ++i) {
+            const uint8_t message[] = {212, i};
+            ASSERT_TRUE(
+                server.GetPeer().Send(message, PacketPriority::High, PacketReliability::ReliableOrdered, 0, firstTwo));
+        }
+        // A target without a link fails the call but not the others' copies.
+        const SystemAddress stranger = server.LoopbackAddress(1);
+        const std::array<SystemAddress, 2> withStranger = {addresses[0], stranger};
+        const uint8_t last[] = {213};
+        EXPECT_FALSE(
+            server.GetPeer().Send(last, PacketPriority::High, PacketReliability::ReliableOrdered, 0, withStranger));
+        for (int c = 0; c < 2; ++c) {
+            for (uint8_t i = 0; i < 100; ++i) {
+                const auto got =
+                    clients[c]->WaitFor([](const RawPeer::Received& packet) { return packet.Id() == 212; });
+                ASSERT_TRUE(got) << "secured " << secured << ", client " << c << ", message " << int(i);
+                EXPECT_EQ(got->bytes, (std::vector<uint8_t>{212, i}));
+            }
+        }
+        EXPECT_TRUE(clients[0]->WaitForId(213));
+        EXPECT_FALSE(clients[1]->WaitForId(213, std::chrono::milliseconds(300)));
+        EXPECT_FALSE(clients[2]->WaitForId(212, std::chrono::milliseconds(300)));
+    }
+}
+
 TEST(NetworkKitPeer, ALinkThatFallsSilentIsLost)
 {
     ConnectedPair pair(false, true, kShortTimeout);

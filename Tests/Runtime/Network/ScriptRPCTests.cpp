@@ -3,12 +3,15 @@
 #include "Runtime/BaseClasses/ComponentRules.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptRPCMethods.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Network/ScriptRPC.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Scripting/ScriptFixture.h"
 
 #include <gmock/gmock.h>
+
+#include <thread>
 
 namespace Vorna {
 namespace {
@@ -231,6 +234,30 @@ TEST_F(ScriptRPCs, SenderChecksTheCallAgainstTheDeclaration)
         EXPECT_FALSE(PackRPC(gameObject, test.method, stream, Arguments(test.arguments), nullptr)) << test.message;
         EXPECT_THAT(log.GetMessages(), testing::Contains(HasSubstr(test.message)));
     }
+}
+
+std::vector<std::string> gHandedNames;
+
+void HearName(const std::string& name)
+{
+    gHandedNames.push_back(name);
+}
+
+TEST_F(ScriptRPCs, MarkedMethodNamesReachTheHookOnceAndOnlyOnTheMainThread)
+{
+    SetRPCMethodHook(&HearName);
+    for (const char* name : {"Every", "WithInfo", "Text", "Destroying"})
+        EXPECT_EQ(std::ranges::count(gHandedNames, name), 1) << name;
+    EXPECT_EQ(std::ranges::count(gHandedNames, "DestroyCarrier"), 0);
+
+    // As the loader thread would, while it sorts out a script class.
+    gHandedNames.clear();
+    std::thread([] { AddRPCMethodName("FromTheLoader"); }).join();
+    AddRPCMethodName("Every");
+    EXPECT_TRUE(gHandedNames.empty());
+    HandRPCMethodNamesToHook();
+    EXPECT_EQ(gHandedNames, std::vector<std::string>{"FromTheLoader"});
+    RegisterScriptRPCs();
 }
 
 TEST_F(ScriptRPCs, AScriptDestroyingItsObjectEndsTheDispatchSafely)

@@ -1,5 +1,8 @@
 // The state of observed components as a sender writes it and a receiver applies it.
 
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/ComponentRules.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -7,6 +10,7 @@
 #include "Runtime/Network/BitStreamPacker.h"
 #include "Runtime/Network/NetworkMessageInfo.h"
 #include "Runtime/Network/StatePacking.h"
+#include "Tests/Runtime/Dynamics/PhysicsFixture.h"
 #include "Tests/Support/Scripting/ScriptFixture.h"
 
 #include <gmock/gmock.h>
@@ -104,6 +108,75 @@ TEST_F(StatePacking, AShortStateIsNotApplied)
     PackTransformState(receiver, reader);
     EXPECT_FALSE(reader.IsOk());
     EXPECT_EQ(receiver.GetLocalPosition(), Vector3f(7, 7, 7));
+}
+
+/// An animation of clips named as given, each a second of moving nothing.
+Animation& MakeAnimation(std::initializer_list<const char*> clipNames)
+{
+    GameObject& gameObject = MakeGameObject<Transform>("Animated");
+    Animation& animation = AttachComponent<Animation>(gameObject);
+    std::vector<PPtr<AnimationClip>> clips;
+    for (const char* name : clipNames) {
+        AnimationClip& clip = MakeObject<AnimationClip>();
+        clip.SetName(name);
+        clips.emplace_back(&clip);
+    }
+    animation.SetClips(std::move(clips));
+    return animation;
+}
+
+TEST_F(StatePacking, AnimationStatesArriveInTheirOrderOnlyWhenTheCountsAgree)
+{
+    Animation& sender = MakeAnimation({"idle", "walk"});
+    sender.BuildAnimationStates();
+    AnimationState& walk = sender.GetStateAtIndex(1);
+    walk.SetEnabled(true);
+    walk.SetWeight(0.5f);
+    walk.SetTime(1.25f);
+    NetworkKit::BitStream stream;
+    BitStreamPacker writer(stream, false);
+    EXPECT_TRUE(PackAnimationState(sender, writer));
+
+    Animation& receiver = MakeAnimation({"idle", "walk"});
+    NetworkKit::BitStream arrived(stream.GetData(), stream.GetNumberOfBytesUsed(), true);
+    BitStreamPacker reader(arrived, true);
+    PackAnimationState(receiver, reader);
+    ASSERT_EQ(receiver.GetStateCount(), 2u);
+    EXPECT_FALSE(receiver.GetStateAtIndex(0).IsEnabled());
+    EXPECT_TRUE(receiver.GetStateAtIndex(1).IsEnabled());
+    EXPECT_EQ(receiver.GetStateAtIndex(1).GetWeight(), 0.5f);
+    EXPECT_EQ(receiver.GetStateAtIndex(1).GetTime(), 1.25);
+
+    // One state more than the sender has: the stream runs out, and nothing is applied.
+    Animation& larger = MakeAnimation({"idle", "walk", "run"});
+    NetworkKit::BitStream again(stream.GetData(), stream.GetNumberOfBytesUsed(), true);
+    BitStreamPacker mismatched(again, true);
+    PackAnimationState(larger, mismatched);
+    EXPECT_FALSE(mismatched.IsOk());
+    EXPECT_FALSE(larger.GetStateAtIndex(1).IsEnabled());
+}
+
+class BodyStatePacking : public PhysicsFixture {};
+
+TEST_F(BodyStatePacking, TheBodysPoseAndVelocitiesArriveInTheWorld)
+{
+    Rigidbody& sender = *MakeBody("Sender", {1, 2, 3}).QueryComponent<Rigidbody>();
+    sender.SetRotation(Quaternionf(0, 0.6f, 0, 0.8f));
+    sender.SetVelocity({4, 5, 6});
+    sender.SetAngularVelocity({0.5f, 0, 0});
+    NetworkKit::BitStream stream;
+    BitStreamPacker writer(stream, false);
+    EXPECT_TRUE(PackRigidbodyState(sender, writer));
+
+    Rigidbody& receiver = *MakeBody("Receiver", {0, 0, 0}).QueryComponent<Rigidbody>();
+    NetworkKit::BitStream arrived(stream.GetData(), stream.GetNumberOfBytesUsed(), true);
+    BitStreamPacker reader(arrived, true);
+    PackRigidbodyState(receiver, reader);
+    EXPECT_EQ(receiver.GetPosition(), Vector3f(1, 2, 3));
+    EXPECT_NEAR(receiver.GetRotation().y, 0.6f, 1e-6f);
+    EXPECT_NEAR(receiver.GetRotation().w, 0.8f, 1e-6f);
+    EXPECT_EQ(receiver.GetVelocity(), Vector3f(4, 5, 6));
+    EXPECT_EQ(receiver.GetAngularVelocity(), Vector3f(0.5f, 0, 0));
 }
 
 constexpr const char* kSerializingScripts = R"(
