@@ -201,7 +201,12 @@ TEST(WWWCurl, ShowsWhatHasArrivedWhileTheRestIsHeld)
     const std::string body = Body(100000);
     server.Serve("/slow", {.body = body, .holdAfter = 40000});
     Download download(server.Url("/slow"));
-    EXPECT_EQ(download->GetETA(), std::numeric_limits<float>::infinity());
+    {
+        // The request thread may already have reported progress; until it has, no time can be estimated.
+        const GrowingDownloadLock lock(*download);
+        if (download->GetProgress() == 0.0f)
+            EXPECT_EQ(download->GetETA(), std::numeric_limits<float>::infinity());
+    }
     server.WaitUntilHeld("/slow");
     // The bytes sent before the hold arrive in their own time, and libcurl reports the progress after them.
     for (;;) {
