@@ -68,6 +68,7 @@ protected:
         meadow.detailPrototypes.resize(1);
         meadow.detailPrototypes[0].prototypeTexture = &blades;
         meadow.detailCount = [](int32_t, float u, float) { return u < 0.5f ? 3 : 0; };
+        // A tree without a prefab, which says so once each load.
         meadow.treePrototypes.resize(1);
         meadow.trees = {TreeInstance{.position = {0.5f, 0, 0.5f}}};
         return meadow;
@@ -168,7 +169,7 @@ TEST_F(StoredTerrains, StoredSizesThatLieLeaveThePartTheyDescribeEmpty)
         const LogCapture log;
         TerrainData* data = Load(*stored[i], false);
         ASSERT_NE(data, nullptr);
-        EXPECT_EQ(log.GetMessages().size(), 1u);
+        EXPECT_EQ(log.GetMessages().size(), 2u);
         const Heightmap& heightmap = data->GetHeightmap();
         if (lies[i].heightmapDamaged) {
             EXPECT_EQ(heightmap.GetWidth(), 33);
@@ -186,7 +187,7 @@ TEST_F(StoredTerrains, StoredSizesThatLieLeaveThePartTheyDescribeEmpty)
 
     const LogCapture log;
     const TerrainData* data = Load(counts, false);
-    EXPECT_EQ(log.GetMessages().size(), 1u);
+    EXPECT_EQ(log.GetMessages().size(), 2u);
     const DetailDatabase& details = data->GetDetailDatabase();
     EXPECT_EQ(details.GetPatchSamples(), 4);
     for (const DetailPatch& patch : details.GetPatches())

@@ -1,14 +1,6 @@
-#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/RegisterClass.h"
-#include "Runtime/Mesh/Mesh.h"
-#include "Runtime/Renderers/MeshFilter.h"
-#include "Runtime/Renderers/MeshRenderer.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ScriptMapper.h"
-#include "Runtime/Shaders/Shader.h"
-#include "Runtime/Terrain/TerrainData.h"
-#include "Tests/Runtime/Terrain/TerrainFixture.h"
+#include "Tests/Runtime/Terrain/TreeFixture.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gmock/gmock.h>
@@ -37,38 +29,8 @@ public:
 };
 VORNA_REGISTER_CLASS(TreeListener);
 
-class TreeDatabaseTests : public TerrainFixture {
+class TreeDatabaseTests : public TreeFixture {
 protected:
-    TreeDatabaseTests() { data.GetHeightmap().SetResolution(0); }
-
-    static Shader& AddShader(const std::string& name, const std::string& body)
-    {
-        Shader& shader = MakeObject<Shader>();
-        shader.AssignScript("Shader \"" + name + "\" {" + body + "}");
-        GetScriptMapper().AddShader(&shader, name);
-        return shader;
-    }
-
-    /// A prefab whose mesh spans the box and whose renderer has the materials.
-    static GameObject& MakePrefab(const Vector3f& min, const Vector3f& max, std::vector<Material*> materials)
-    {
-        GameObject& prefab = MakeGameObject<Transform, MeshFilter, MeshRenderer>("Pine");
-        Mesh& mesh = MakeObject<Mesh>();
-        mesh.SetVertices(std::vector<Vector3f>{min, max});
-        prefab.QueryComponent<MeshFilter>()->SetSharedMesh(&mesh);
-        MeshRenderer& renderer = *prefab.QueryComponent<MeshRenderer>();
-        renderer.ResizeMaterials(static_cast<int32_t>(materials.size()));
-        for (size_t i = 0; i < materials.size(); ++i)
-            renderer.SetMaterial(materials[i], static_cast<int32_t>(i));
-        return prefab;
-    }
-
-    void SetPrototypes(std::vector<TreePrototype> prototypes)
-    {
-        data.GetDetailDatabase().SetTreePrototypes(std::move(prototypes));
-        data.GetTreeDatabase().RefreshTreePrototypes();
-    }
-
     TreeListener& AddListener()
     {
         GameObject& user = MakeGameObject<TreeListener>("User");
@@ -76,8 +38,6 @@ protected:
         return *user.QueryComponent<TreeListener>();
     }
 
-    TerrainData& data = MakeObject<TerrainData>();
-    TreeDatabase& trees = data.GetTreeDatabase();
     LogCapture log;
 };
 
