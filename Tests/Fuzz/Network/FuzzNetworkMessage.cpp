@@ -13,6 +13,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
+#include "Runtime/Network/ScriptRPC.h"
 #include "Tests/Support/Scripting/ScriptFixture.h"
 
 #include <optional>
@@ -110,7 +111,14 @@ struct RawPeer {
 
 class Game {
 public:
-    Game() { AddViews(); }
+    Game()
+    {
+        AddViews();
+        // The scripting host tells the main network manager of the scripts' RPCs; the client is told here.
+        RegisterScriptRPCs();
+        for (const char* name : {"Flag", "Count", "Speed", "Say", "Pick", "Follow", "Move", "Turn", "Blob"})
+            client.RegisterRPC(name, &NetworkView::ReceiveRPC);
+    }
 
     /// Makes the links again where the last input broke them. False when they cannot be made.
     bool Connect()
