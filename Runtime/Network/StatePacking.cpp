@@ -24,6 +24,13 @@ bool MayApply(const BitStreamPacker& packer)
     return packer.IsReading() && packer.IsOk();
 }
 
+/// What travels of one animation state.
+struct AnimationStateValues {
+    bool enabled;
+    float weight;
+    float time;
+};
+
 MonoMethod* FindSerializeMethod(const MonoBehaviour& script)
 {
     const MonoScript* monoScript = script.GetScript().Get();
@@ -94,15 +101,12 @@ bool PackAnimationState(Animation& animation, BitStreamPacker& packer)
     if (!self.GetIfLoaded())
         return packer.HasChanged();
 
-    struct Values {
-        bool enabled;
-        float weight;
-        float time;
-    };
-    std::vector<Values> states(animation.GetStateCount());
+    // Main thread only, and nothing below runs scripts: one list serves every pass without allocating.
+    static std::vector<AnimationStateValues> states;
+    states.resize(animation.GetStateCount());
     for (size_t i = 0; i < states.size(); ++i) {
         const AnimationState& state = animation.GetStateAtIndex(i);
-        Values& values = states[i];
+        AnimationStateValues& values = states[i];
         values = {state.IsEnabled(), state.GetWeight(), static_cast<float>(state.GetTime())};
         packer.Serialize(values.enabled);
         packer.Serialize(values.weight, kAnimationMaxDelta);

@@ -1,14 +1,20 @@
 // Hands the input, as one packet, to a server from one of its players and from a stranger, and to a client from its
-// server. Each takes it through the kit's decoding into its dispatch, with network views of transforms and
-// animations in the scene. Whatever the bytes, nothing may crash, hang or grow without bound.
+// server. Each takes it through the kit's decoding into its dispatch, with network views of a transform, an animation,
+// a rigid body and a script in the scene, and a script that receives RPCs of every parameter type. Whatever the bytes,
+// nothing may crash, hang or grow without bound.
 
 #include "Platform/NetworkKit/NetworkKit.h"
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/BaseClasses/ComponentRules.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
-#include "Tests/Support/Engine/EngineFixture.h"
+#include "Runtime/Network/ScriptRPC.h"
+#include "Tests/Support/Scripting/ScriptFixture.h"
 
 #include <optional>
 #include <span>
@@ -21,6 +27,57 @@ constexpr uint8_t kSetPlayerID = 73;
 constexpr uint8_t kClientInit = 75;
 constexpr int kRoundsPerInput = 4;
 constexpr int kRoundsToConnect = 5000;
+
+/// Receives an RPC of each parameter type on the moved object, and serializes a value of each kind as an observed
+/// script.
+constexpr const char* kScripts = R"(
+class Fuzzed : MonoBehaviour {
+    bool m_Flag;
+    int m_Count;
+    float m_Speed;
+    string m_Text = "";
+    Vector3 m_Position;
+    Quaternion m_Rotation;
+    NetworkViewID m_Followed;
+    NetworkPlayer m_Player;
+
+    void OnSerializeNetworkView(BitStream stream, NetworkMessageInfo info) {
+        stream.Serialize(ref m_Flag);
+        stream.Serialize(ref m_Count);
+        stream.Serialize(ref m_Speed);
+        stream.Serialize(ref m_Text);
+        stream.Serialize(ref m_Position);
+        stream.Serialize(ref m_Rotation);
+        stream.Serialize(ref m_Followed);
+        stream.Serialize(ref m_Player);
+    }
+
+    [RPC] void Flag(bool value) { m_Flag = value; }
+    [RPC] void Count(int value) { m_Count = value; }
+    [RPC] void Speed(float value) { m_Speed = value; }
+    [RPC] void Say(string text) { m_Text = text; }
+    [RPC] void Pick(NetworkPlayer player) { m_Player = player; }
+    [RPC] void Follow(NetworkViewID id) { m_Followed = id; }
+    [RPC] void Move(Vector3 position) { m_Position = position; }
+    [RPC] void Turn(Quaternion rotation) { m_Rotation = rotation; }
+    [RPC] void Blob(byte[] bytes, NetworkMessageInfo info) { m_Count = bytes.Length; }
+}
+)";
+
+/// The engine with the script runtime, and the scripts above loaded.
+class Scripting : public ScriptFixture {
+public:
+    Scripting() { LoadScripts(kScripts); }
+
+    static MonoScript& GetFuzzed()
+    {
+        static MonoScript& script = MakeScript("Fuzzed");
+        return script;
+    }
+
+private:
+    void TestBody() override {}
+};
 
 void AppendU32(std::vector<uint8_t>& bytes, uint32_t value)
 {
@@ -54,7 +111,14 @@ struct RawPeer {
 
 class Game {
 public:
-    Game() { AddViews(); }
+    Game()
+    {
+        AddViews();
+        // The scripting host tells the main network manager of the scripts' RPCs; the client is told here.
+        RegisterScriptRPCs();
+        for (const char* name : {"Flag", "Count", "Speed", "Say", "Pick", "Follow", "Move", "Turn", "Blob"})
+            client.RegisterRPC(name, &NetworkView::ReceiveRPC);
+    }
 
     /// Makes the links again where the last input broke them. False when they cannot be made.
     bool Connect()
@@ -132,21 +196,32 @@ private:
         return bytes;
     }
 
-    /// Scene views 1 and 2, the ids of the seeds' state messages.
-    static void AddViews()
+    static void AddView(GameObject& gameObject, Component* observed, uint32_t id)
     {
-        GameObject& moved = MakeGameObject<Transform, NetworkView>("Moved");
-        NetworkView& movedView = *moved.QueryComponent<NetworkView>();
-        movedView.SetObserved(moved.QueryComponent<Transform>());
-        movedView.SetViewID(NetworkViewID::Scene(1));
-
-        GameObject& animated = MakeGameObject<Transform, Animation, NetworkView>("Animated");
-        NetworkView& animatedView = *animated.QueryComponent<NetworkView>();
-        animatedView.SetObserved(animated.QueryComponent<Animation>());
-        animatedView.SetViewID(NetworkViewID::Scene(2));
+        NetworkView& view = AttachComponent<NetworkView>(gameObject);
+        view.SetObserved(observed);
+        view.SetViewID(NetworkViewID::Scene(id));
     }
 
-    ScopedEngine m_Engine;
+    /// Scene views 1 to 4, the ids of the seeds' state messages. The script's RPCs go to view 1.
+    static void AddViews()
+    {
+        GameObject& moved = MakeGameObject<Transform>("Moved");
+        AddComponentChecked(moved, ClassID::MonoBehaviour, &Scripting::GetFuzzed());
+        AddView(moved, moved.QueryComponent<Transform>(), 1);
+
+        GameObject& animated = MakeGameObject<Transform, Animation>("Animated");
+        AddView(animated, animated.QueryComponent<Animation>(), 2);
+
+        GameObject& body = MakeGameObject<Transform, BoxCollider, Rigidbody>("Body");
+        AddView(body, body.QueryComponent<Rigidbody>(), 3);
+
+        GameObject& scripted = MakeGameObject<Transform>("Scripted");
+        Component* script = AddComponentChecked(scripted, ClassID::MonoBehaviour, &Scripting::GetFuzzed());
+        AddView(scripted, script, 4);
+    }
+
+    Scripting m_Scripting;
 
 public:
     NetworkManager& server = GetNetworkManager();

@@ -1,6 +1,6 @@
 // Writes the first inputs of the network-message fuzzer into the folder named on the command line: each engine
 // message in its wire form, with and without a time stamp, and RPCs, the engine's and a script's of each parameter
-// type, for the fuzzer's views.
+// type, for the fuzzer's views; the state of each view: a transform, an animation, a rigid body and a script.
 
 #include "Platform/NetworkKit/NetworkKit.h"
 #include "Runtime/Network/BitStreamPacker.h"
@@ -81,6 +81,30 @@ bool WriteSeeds(const std::filesystem::path& corpus)
     seeds.emplace_back("state-update", State({}, 71, 1, 10));
     seeds.emplace_back("state-initial-timestamped", State(Timestamped(), 72, 1, 10));
     seeds.emplace_back("state-animation", State(Timestamped(), 72, 2, 6));
+    seeds.emplace_back("state-body", State(Timestamped(), 72, 3, 13));
+    {
+        BitStream script = Timestamped();
+        script.Write(uint8_t{72});
+        NetworkViewID::Scene(4).Write(script);
+        BitStreamPacker packer(script, false);
+        bool flag = true;
+        int32_t count = 7;
+        float speed = 2.5f;
+        std::string text = "hello";
+        Vector3f position(1, 2, 3);
+        Quaternionf rotation(0, 0.6f, 0, 0.8f);
+        NetworkViewID followed = NetworkViewID::Allocated(60);
+        int32_t player = 1;
+        packer.Serialize(flag);
+        packer.Serialize(count);
+        packer.Serialize(speed, 0);
+        packer.Serialize(text);
+        packer.Serialize(position, 0);
+        packer.Serialize(rotation, 0);
+        packer.Serialize(followed);
+        packer.Serialize(player);
+        seeds.emplace_back("state-script", Bytes(script));
+    }
     seeds.emplace_back("set-player-id", Words(73, {1, 0, 2, 50, 2, 3, 4}));
     seeds.emplace_back("client-init", Words(75, {1}));
     {

@@ -52,7 +52,7 @@ void ShareIsland(const GameFolder& folder, const std::string& how)
     ASSERT_TRUE(WriteStringToFile(how, (folder.root / "Multiplayer.txt").string()));
 }
 
-TEST(SharedSample, ShowsTheGuestTheHostsWizardAndTakesTheCrystalsHeGathers)
+TEST(SharedSample, ShowsTheGuestTheHostsWizardAndTakesTheCrystalsHeGathersAlsoForALateGuest)
 {
     VirtualDesktop desktop;
     WriteSoundConfig(desktop.GetConfigFolder());
@@ -73,6 +73,13 @@ TEST(SharedSample, ShowsTheGuestTheHostsWizardAndTakesTheCrystalsHeGathers)
     ASSERT_NO_FATAL_FAILURE(FollowGuideUntilWon(desktop, hostRun));
     guestRun.AwaitLog("Partner: crystals gone");
     EXPECT_THAT(hostRun.GetLog(), HasSubstr("A second wizard joins"));
+
+    // One who joins once the crystals are gathered learns of their going from what the host buffered.
+    const GameFolder late{desktop.GetFolder() / "late"};
+    InstallGuidedSample(late, "Partner");
+    ShareIsland(late, "join 127.0.0.1 " + port);
+    GameProcess lateRun({late.GetExecutable(), "-batchmode"}, late.GetData() / "output_log.txt");
+    lateRun.AwaitLog("Partner: crystals gone");
     desktop.Xdotool("key Escape");
 }
 

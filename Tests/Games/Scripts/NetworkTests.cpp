@@ -3,6 +3,7 @@
 #include "Tests/Games/Runner/ScriptGame.h"
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <optional>
@@ -44,6 +45,81 @@ TEST(Networking, AClientAndAServerExchangeRPCsAndState)
     const PrivateHome clientHome;
     ScriptGame client(clientHome, "Scripts/Stored/NetworkClient.cs");
     AddNetworkViews(client, port);
+
+    GameProcess serverRun = server.Start({"-batchmode"});
+    serverRun.AwaitLog("Passed: StartsAServer");
+    GameProcess clientRun = client.Start({"-batchmode"});
+    ScriptGame::ExpectToPass(clientRun);
+    ScriptGame::ExpectToPass(serverRun);
+}
+
+/// Two ports that nothing uses, one for each of two servers.
+std::pair<int32_t, int32_t> FindTwoFreePorts()
+{
+    const int32_t first = FindFreePort();
+    int32_t second = FindFreePort();
+    while (second == first)
+        second = FindFreePort();
+    return {first, second};
+}
+
+/// A server for one player refuses a second; its player stays through a stall of the server's main thread past the
+/// time-out, gets the call sent just before the server's `Disconnect(200)` and then hears why the link ended. A server
+/// that dies is heard of as lost.
+TEST(Networking, LinksEndWithTheirReasonsAndOutlastAStalledMainThread)
+{
+    const auto [port, dyingPort] = FindTwoFreePorts();
+    const PrivateHome serverHome;
+    ScriptGame server(serverHome, "Scripts/Stored/NetworkEndsServer.cs");
+    AddNetworkViews(server, port);
+    const PrivateHome dyingHome;
+    ScriptGame dying(dyingHome, "Scripts/Stored/NetworkDyingServer.cs");
+    AddNetworkViews(dying, dyingPort);
+    const PrivateHome clientHome;
+    ScriptGame client(clientHome, "Scripts/Stored/NetworkEndsClient.cs");
+    AddNetworkViews(client, port);
+    client.testBehaviour.fields.AddField({"dyingPort", dyingPort});
+    const PrivateHome refusedHome;
+    ScriptGame refused(refusedHome, "Scripts/Stored/NetworkRefusedClient.cs");
+    refused.testBehaviour.fields.AddField({"port", port});
+
+    GameProcess serverRun = server.Start({"-batchmode"});
+    serverRun.AwaitLog("Passed: StartsAServerForOnePlayer");
+    GameProcess dyingRun = dying.Start({"-batchmode"});
+    dyingRun.AwaitLog("Passed: StartsAServer");
+    GameProcess clientRun = client.Start({"-batchmode"});
+    serverRun.AwaitLog("Passed: HearsThePlayerJoin");
+    GameProcess refusedRun = refused.Start({"-batchmode"});
+    ScriptGame::ExpectToPass(refusedRun);
+    clientRun.AwaitLog("Passed: JoinsAServerThatWillDie");
+    dyingRun.SendSignal(SIGKILL);
+    dyingRun.Wait();
+    ScriptGame::ExpectToPass(clientRun);
+    ScriptGame::ExpectToPass(serverRun);
+}
+
+/// The test's own view, and a level "Second" whose "Arrival" carries a view and the script of that name. Neither view
+/// synchronises state, so that only calls travel.
+void AddLevelWithArrival(ScriptGame& game, int32_t port)
+{
+    game.testBehaviour.fields.AddField({"port", port});
+    game.testObject.AddComponent(ClassID::NetworkView).Set("m_StateSynchronization", 0);
+    const StoredGameObject arrival = game.data.AddLevel("Second").AddGameObject("Arrival");
+    arrival.AddComponent(ClassID::NetworkView)
+        .Set("m_StateSynchronization", 0)
+        .Set("m_Observed", StoredReference(arrival.transform));
+    game.scripts.AddBehaviour(arrival, "Arrival");
+}
+
+TEST(Networking, CallsSentWhileAClientLoadsALevelReachTheNewLevelsViews)
+{
+    const int32_t port = FindFreePort();
+    const PrivateHome serverHome;
+    ScriptGame server(serverHome, "Scripts/Stored/NetworkLevelServer.cs");
+    AddLevelWithArrival(server, port);
+    const PrivateHome clientHome;
+    ScriptGame client(clientHome, "Scripts/Stored/NetworkLevelClient.cs");
+    AddLevelWithArrival(client, port);
 
     GameProcess serverRun = server.Start({"-batchmode"});
     serverRun.AwaitLog("Passed: StartsAServer");

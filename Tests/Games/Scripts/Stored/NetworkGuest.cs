@@ -4,7 +4,8 @@ using System.Collections.Generic;
 using VornaEngine;
 
 /// Joins the game of `NetworkHost` on `port`. The first guest announces itself with a buffered RPC; the late one finds
-/// it so and sends it a greeting, which the server passes on, since the guests are not connected to each other.
+/// it so and sends it a greeting, which the server passes on, since the guests are not connected to each other. The late
+/// one gets what the server buffered before the server's welcome, and each gets the host's unchanging state once.
 public class NetworkGuest : GameTest {
     public int port;
     public int late;
@@ -17,6 +18,10 @@ public class NetworkGuest : GameTest {
     NetworkPlayer m_Other;
     string m_Greeting;
     bool m_Finished;
+    bool m_Welcomed;
+    bool m_BufferedCameFirst;
+    int m_States;
+    int m_State;
 
     public IEnumerator IsRefusedWithAWrongPassword()
     {
@@ -44,6 +49,10 @@ public class NetworkGuest : GameTest {
         while ((m_Crystals != 3 || GameObject.Find("Crystal(Clone)") == null) && Waiting(start, "the buffered calls"))
             yield return null;
         Assert.Equal(new Vector3(4, 5, 6), GameObject.Find("Crystal(Clone)").transform.position);
+        while (!m_Welcomed && Waiting(start, "the welcome"))
+            yield return null;
+        if (late != 0)
+            Assert.That(m_BufferedCameFirst, "The welcome came before what the server had buffered");
     }
 
     public IEnumerator AllocatesMoreViewIDsThanOneGrantHolds()
@@ -82,6 +91,8 @@ public class NetworkGuest : GameTest {
         float start = Time.realtimeSinceStartup;
         while (!m_Finished && Waiting(start, "the host"))
             yield return null;
+        Assert.Equal(7, m_State);
+        Assert.Equal(1, m_States);
         Network.Disconnect();
     }
 
@@ -114,4 +125,18 @@ public class NetworkGuest : GameTest {
 
     [RPC]
     void Finish() { m_Finished = true; }
+
+    // The server sends its welcome from "OnPlayerConnected".
+    [RPC]
+    void Welcome()
+    {
+        m_BufferedCameFirst = m_Crystals == 3 && m_HasOther && GameObject.Find("Crystal(Clone)") != null;
+        m_Welcomed = true;
+    }
+
+    void OnSerializeNetworkView(BitStream stream, NetworkMessageInfo info)
+    {
+        stream.Serialize(ref m_State);
+        ++m_States;
+    }
 }

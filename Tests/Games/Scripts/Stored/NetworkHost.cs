@@ -3,7 +3,8 @@ using System.Collections;
 using VornaEngine;
 
 /// Hosts, on `port` and with a password, the game that two `NetworkGuest`s join one after the other. It buffers an
-/// RPC and instantiates `prefab` for both once the first has joined.
+/// RPC and instantiates `prefab` for both once the first has joined, and welcomes each guest as it joins. Its script
+/// state never changes.
 public class NetworkHost : GameTest {
     public int port;
     public GameObject prefab;
@@ -45,6 +46,14 @@ public class NetworkHost : GameTest {
         return true;
     }
 
+    void OnPlayerConnected(NetworkPlayer player) { networkView.RPC("Welcome", player); }
+
+    void OnSerializeNetworkView(BitStream stream, NetworkMessageInfo info)
+    {
+        int constant = 7;
+        stream.Serialize(ref constant);
+    }
+
     [RPC]
     void Checked() { ++m_Checked; }
 
@@ -59,4 +68,7 @@ public class NetworkHost : GameTest {
 
     [RPC]
     void Finish() {}
+
+    [RPC]
+    void Welcome() {}
 }
