@@ -245,6 +245,8 @@ void HearName(const std::string& name)
 
 TEST_F(ScriptRPCs, MarkedMethodNamesReachTheHookOnceAndOnlyOnTheMainThread)
 {
+    // A script class's marked methods are known once its method cache is built, as making a script of it does.
+    MakeObjectWith({"First", "Second", "Unmarked"});
     SetRPCMethodHook(&HearName);
     for (const char* name : {"Every", "WithInfo", "Text", "Destroying"})
         EXPECT_EQ(std::ranges::count(gHandedNames, name), 1) << name;
