@@ -44,6 +44,14 @@ AABB MoveBy(AABB bounds, const Vector3f& offset)
     return bounds;
 }
 
+/// Every renderer alive, so that one that goes can be unlinked from all that name it, including those that it does not
+/// name itself.
+std::vector<TerrainRenderer*>& GetLiveRenderers()
+{
+    static std::vector<TerrainRenderer*> renderers;
+    return renderers;
+}
+
 } // namespace
 
 PatchMesh& PatchMesh::operator=(PatchMesh&& other) noexcept
@@ -68,14 +76,15 @@ TerrainRenderer::TerrainRenderer(PPtr<TerrainData> terrainData, const Vector3f& 
     m_SplatMaterials = std::make_unique<SplatMaterials>(m_TerrainData);
     if (const TerrainData* data = m_TerrainData)
         BuildNodes(data->GetHeightmap());
+    GetLiveRenderers().push_back(this);
 }
 
 TerrainRenderer::~TerrainRenderer()
 {
-    for (TerrainRenderer* neighbor : m_Neighbors) {
-        if (neighbor)
-            std::ranges::replace(neighbor->m_Neighbors, this, nullptr);
-    }
+    std::vector<TerrainRenderer*>& live = GetLiveRenderers();
+    std::erase(live, this);
+    for (TerrainRenderer* other : live)
+        std::ranges::replace(other->m_Neighbors, this, nullptr);
     DropAllMeshes();
     m_SplatMaterials->Cleanup();
 }

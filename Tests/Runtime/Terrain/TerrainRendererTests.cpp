@@ -449,6 +449,65 @@ TEST_F(TerrainRendererTest, LeavesALinkedTileThatSkippedItsSelectionAloneAndIsUn
     }
 }
 
+TEST_F(TerrainRendererTest, IsUnlinkedWhenDestroyedFromRenderersThatItDoesNotNameItself)
+{
+    TerrainRenderer middle(&MakeTerrain(), {0, 0, 0});
+    auto right = std::make_unique<TerrainRenderer>(&MakeTerrain(), Vector3f(kTileSize, 0, 0));
+    // A one-way link: only the middle tile names the one beside it.
+    middle.SetNeighbors(nullptr, nullptr, right.get(), nullptr);
+
+    right.reset();
+    EXPECT_EQ(middle.GetNeighbor(TerrainNeighbor::Right), nullptr);
+    MoveCamera({kTileSize - 2.0f, 12, 64}, {kTileSize + 20.0f, 5, 64});
+    RenderFrame(middle, 1);
+    EXPECT_GT(CountSelected(middle), 1);
+}
+
+TEST_F(TerrainRendererTest, PlacesPatchesAndTheirBoundsInTheWorldAndDrawsThemUntransformed)
+{
+    const Vector3f corner = {300, 7, -200};
+    TerrainData& data = MakeTerrain();
+    TerrainRenderer renderer(&data, corner);
+    MoveCamera(corner + Vector3f(10, 25, 10), corner + Vector3f(60, 5, 60));
+    // Delayed heights over one corner, so that kept meshes are also refilled.
+    const std::vector<float> bump(25, 0.9f);
+    for (int32_t frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        if (frame > 0) {
+            ASSERT_TRUE(data.GetHeightmap().SetHeights(0, 0, 5, 5, bump, true));
+            renderer.ReloadPrecomputedError();
+        }
+        RenderFrame(renderer);
+
+        MinMaxAABB drawn;
+        for (const auto& patch : m_Camera.GetIntermediateRenderers()) {
+            EXPECT_EQ(patch->GetMatrix(), Matrix4x4f::kIdentity);
+            const AABB bounds = patch->GetWorldAABB();
+            drawn.Encapsulate(bounds.GetMin());
+            drawn.Encapsulate(bounds.GetMax());
+        }
+        EXPECT_EQ(drawn.m_Min.x, corner.x);
+        EXPECT_EQ(drawn.m_Min.z, corner.z);
+        EXPECT_EQ(drawn.m_Max.x, corner.x + kTileSize);
+        EXPECT_EQ(drawn.m_Max.z, corner.z + kTileSize);
+        EXPECT_GE(drawn.m_Min.y, corner.y);
+        EXPECT_LE(drawn.m_Max.y, corner.y + 20);
+
+        for (const TerrainPatchNode& node : renderer.GetNodes()) {
+            if (node.selection != PatchState::Selected)
+                continue;
+            const Heightmap& heightmap = data.GetHeightmap();
+            EXPECT_EQ(node.bounds.m_Center, heightmap.GetPatchBounds(node.x, node.y, node.level).m_Center + corner);
+            // The first vertex is the patch's low corner sample.
+            const int32_t step = 16 << node.level;
+            const Vector3f first = node.mesh.Get()->GetVertices()[0];
+            EXPECT_EQ(first.x, corner.x + static_cast<float>(node.x * step));
+            EXPECT_EQ(first.z, corner.z + static_cast<float>(node.y * step));
+            EXPECT_FLOAT_EQ(first.y, corner.y + heightmap.GetHeight(node.x * step, node.y * step));
+        }
+    }
+}
+
 /// With the built-in splat shaders.
 class TerrainMaterialsTest : public testing::Test {
 protected:
