@@ -517,7 +517,7 @@ protected:
     EngineWithResources m_Engine;
 };
 
-TEST_F(TerrainMaterialsTest, DrawsNearPatchesInOnePassForEveryFourSplatsAndFarOnesWithTheBaseMap)
+TEST_F(TerrainMaterialsTest, DrawsNearPatchesInOnePassForEveryFourSplatsAndFarOnesWithTheBaseMapInEveryLightingMode)
 {
     TerrainData& data = *CreateObject<TerrainData>();
     data.GetHeightmap().SetResolution(33);
@@ -533,31 +533,37 @@ TEST_F(TerrainMaterialsTest, DrawsNearPatchesInOnePassForEveryFourSplatsAndFarOn
     Camera& camera = AttachComponent<Camera>(MakeGameObject<Transform>("Camera"));
     camera.QueryComponent<Transform>()->SetPosition({16, 10, -10});
 
+    constexpr const char* kPrefix = "Hidden/TerrainEngine/Splatmap/";
     const struct {
+        TerrainLightingMode lighting;
         float baseMapDistance;
         std::vector<std::string> shaders;
     } cases[] = {
-        {1000,
-         {"Hidden/TerrainEngine/Splatmap/Vertexlit-FirstPass", "Hidden/TerrainEngine/Splatmap/Vertexlit-AddPass"}},
-        {5, {"Hidden/TerrainEngine/Splatmap/VertexLit-BaseMap"}},
+        {TerrainLightingMode::VertexLit, 1000, {"Vertexlit-FirstPass", "Vertexlit-AddPass"}},
+        {TerrainLightingMode::VertexLit, 5, {"VertexLit-BaseMap"}},
+        {TerrainLightingMode::Lightmap, 1000, {"Lightmap-FirstPass", "Lightmap-AddPass"}},
+        {TerrainLightingMode::Lightmap, 5, {"Lightmap-BaseMap"}},
+        {TerrainLightingMode::Realtime, 1000, {"Realtime-FirstPass", "Realtime-AddPass"}},
+        {TerrainLightingMode::Realtime, 5, {"Realtime-BaseMap"}},
     };
-    for (const auto& [baseMapDistance, shaders] : cases) {
-        SCOPED_TRACE(baseMapDistance);
+    for (const auto& [lighting, baseMapDistance, shaders] : cases) {
+        SCOPED_TRACE(static_cast<int32_t>(lighting) * 10000 + static_cast<int32_t>(baseMapDistance));
         ClearIntermediateRenderers(camera.GetIntermediateRenderers());
-        renderer.RenderStep1(camera, TerrainLightingMode::VertexLit, 0, 5, baseMapDistance);
+        renderer.RenderStep1(camera, lighting, 0, 5, baseMapDistance);
         renderer.RenderStep2();
         renderer.RenderStep3(camera, 0, baseMapDistance, false);
         std::vector<std::string> drawn;
         for (const auto& patch : camera.GetIntermediateRenderers()) {
             const Material* material = patch->GetMaterial(0);
-            drawn.push_back(material ? material->GetShader()->GetName() : "none");
+            const std::string name = material ? material->GetShader()->GetName() : "none";
+            drawn.push_back(name.starts_with(kPrefix) ? name.substr(std::string_view(kPrefix).size()) : name);
         }
         EXPECT_EQ(drawn, shaders) << "the flat tile is one patch";
 
         // The materials are made once; a frame that changes nothing takes nothing from the heap.
         const int64_t before = gAllocations.load();
         ClearIntermediateRenderers(camera.GetIntermediateRenderers());
-        renderer.RenderStep1(camera, TerrainLightingMode::VertexLit, 0, 5, baseMapDistance);
+        renderer.RenderStep1(camera, lighting, 0, 5, baseMapDistance);
         renderer.RenderStep2();
         renderer.RenderStep3(camera, 0, baseMapDistance, false);
         EXPECT_EQ(gAllocations.load() - before, 0);
