@@ -118,14 +118,21 @@ void TerrainRenderer::BuildNodes(const Heightmap& heightmap)
     }
 }
 
-Heightmap* TerrainRenderer::GetBuiltHeightmap()
+Heightmap* TerrainRenderer::FindBuiltHeightmap() const
 {
     TerrainData* data = m_TerrainData;
     if (data && m_TerrainData.GetInstanceID() == m_BuiltTerrainDataID && data->GetHeightmap().GetLevels() == m_Levels &&
         static_cast<size_t>(data->GetHeightmap().GetTotalPatchCount()) == m_Nodes.size() && !m_Nodes.empty())
         return &data->GetHeightmap();
-    DropAllMeshes();
     return nullptr;
+}
+
+Heightmap* TerrainRenderer::GetBuiltHeightmap()
+{
+    Heightmap* heightmap = FindBuiltHeightmap();
+    if (!heightmap)
+        DropAllMeshes();
+    return heightmap;
 }
 
 void TerrainRenderer::ReloadPrecomputedError()
@@ -204,6 +211,9 @@ TerrainPatchNode* TerrainRenderer::FindNode(int32_t x, int32_t y, int32_t level,
         } else {
             return nullptr;
         }
+        // A tile whose nodes no longer match its data counts as no tile until it is reloaded.
+        if (!renderer->FindBuiltHeightmap())
+            return nullptr;
     }
     return nullptr;
 }

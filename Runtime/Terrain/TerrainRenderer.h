@@ -116,8 +116,9 @@ public:
     bool HasNormals() const { return m_HasNormals; }
 
 private:
-    /// The heightmap that the nodes were built for; null when that is no longer the data's, which also drops the
-    /// meshes.
+    /// The heightmap that the nodes were built for; null when that is no longer the data's.
+    Heightmap* FindBuiltHeightmap() const;
+    /// The same, but dropping the meshes when the nodes are out of date.
     Heightmap* GetBuiltHeightmap();
     void BuildNodes(const Heightmap& heightmap);
     void ReplaceSplatMaterials();

@@ -463,6 +463,38 @@ TEST_F(TerrainRendererTest, IsUnlinkedWhenDestroyedFromRenderersThatItDoesNotNam
     EXPECT_GT(CountSelected(middle), 1);
 }
 
+TEST_F(TerrainRendererTest, TreatsALinkedTileWhoseNodesAreOutOfDateAsNoTile)
+{
+    TerrainRenderer left(&MakeTerrain(), {0, 0, 0});
+    TerrainData& flat = MakeTerrain([](int32_t, int32_t) { return 0.5f; });
+    TerrainRenderer right(&flat, {kTileSize, 0, 0});
+    left.SetNeighbors(nullptr, nullptr, &right, nullptr);
+    right.SetNeighbors(&left, nullptr, nullptr, nullptr);
+    TerrainRenderer* const tiles[] = {&left, &right};
+    MoveCamera({kTileSize - 2.0f, 12, 64}, {kTileSize + 20.0f, 5, 64});
+
+    const auto stitchedTowardsRight = [&] {
+        int32_t stitched = 0;
+        for (const TerrainPatchNode& node : left.GetNodes()) {
+            if (node.selection == PatchState::Selected && node.x == (1 << (3 - node.level)) - 1)
+                stitched += (node.cachedEdgeMask & kPatchEdgeHighX) == 0;
+        }
+        return stitched;
+    };
+    RenderFrame(tiles, 1);
+    ASSERT_GT(stitchedTowardsRight(), 0) << "the flat tile is drawn coarser along the edge";
+
+    // The other tile's data now has fewer levels, and that tile has not been reloaded yet.
+    flat.GetHeightmap().SetResolution(65);
+    std::vector<PatchState> rightStates;
+    for (const TerrainPatchNode& node : right.GetNodes())
+        rightStates.push_back(node.selection);
+    RenderFrame(left, 1);
+    EXPECT_EQ(stitchedTowardsRight(), 0);
+    for (size_t i = 0; i < rightStates.size(); ++i)
+        EXPECT_EQ(right.GetNodes()[i].selection, rightStates[i]) << "node " << i;
+}
+
 TEST_F(TerrainRendererTest, PlacesPatchesAndTheirBoundsInTheWorldAndDrawsThemUntransformed)
 {
     const Vector3f corner = {300, 7, -200};
