@@ -50,6 +50,9 @@ constexpr Workload kWorkloads[] = {
     {"download", "ratio", MeasureArchiveDownload},
     {"download-cache", "ratio", MeasureCachedArchiveDownload},
     {"fetch", "ms", MeasureFetching},
+    {"net-state", "ms/frame", MeasureStateSending},
+    {"net-receive", "ms/frame", MeasureStateReceiving},
+    {"rpc", "us/RPC", MeasureRPCs},
     {"base-map", "ms", MeasureBaseMap},
 };
 

@@ -100,6 +100,15 @@ Figure MeasureCachedArchiveDownload();
 /// milliseconds of several.
 Figure MeasureFetching();
 
+// Networked games of real players on the loopback.
+/// A batch-mode server that moves 1,000 delta-compressed transform views every frame, with a state pass every frame,
+/// to 16 bare kit clients: the median milliseconds of its frames.
+Figure MeasureStateSending();
+/// A client player applying those: the median milliseconds of its frames.
+Figure MeasureStateReceiving();
+/// 10,000 RPCs of an int, a float, a 16-character string and a Vector3 from a client to a server script in one frame:
+/// the microseconds of one, from the first arrival to the last.
+Figure MeasureRPCs();
 /// The base map of a terrain at 1024 x 1024, blended from eight 512 x 512 splats by alphamaps of 512, on one thread:
 /// the milliseconds of one computation.
 Figure MeasureBaseMap();

@@ -128,6 +128,7 @@ template <class Owner> void AddSharedMembers(ClassBinding& scriptClass)
         Owner::template Property<&GetFirst<ClassID::ParticleEmitter>>("ParticleEmitter particleEmitter"),
         Owner::template Property<&GetFirst<ClassID::Animation>>("Animation animation"),
         Owner::template Property<&GetFirst<ClassID::AudioSource>>("AudioSource audio"),
+        Owner::template Property<&GetFirst<ClassID::NetworkView>>("NetworkView networkView"),
 
         Owner::template Method<&GetComponentOfScriptType>("GetComponent(type)"),
         Owner::template Method<&GetComponents<false>>("Component[] GetComponents(type)"),

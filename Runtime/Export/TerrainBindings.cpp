@@ -10,7 +10,6 @@
 #include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
-#include "Runtime/Utilities/Log.h"
 
 #include <limits>
 
@@ -150,7 +149,7 @@ template <class T> std::vector<T> FromScriptPrototypes(MonoArray* array)
     return prototypes;
 }
 
-/// The element count of a rectangle whose sides passed `CheckSize`.
+/// The element count of a rectangle whose sides are known not to be negative.
 size_t GetArea(int32_t width, int32_t height, int32_t layers = 1)
 {
     return size_t{static_cast<uint32_t>(width)} * static_cast<uint32_t>(height) * static_cast<uint32_t>(layers);
@@ -301,18 +300,11 @@ std::vector<int32_t> GetSupportedLayers(TerrainData& self, int32_t xBase, int32_
     return layers;
 }
 
-/// Any layer number may be asked for; only 0..255 can be stored.
-int32_t CheckDetailLayer(int32_t layer)
-{
-    return CheckRange(layer, 0, 255, "detail layer");
-}
-
 MonoArray* GetDetailLayer(TerrainData& self, int32_t xBase, int32_t yBase, int32_t width, int32_t height, int32_t layer)
 {
     const DetailDatabase& details = self.GetDetailDatabase();
     CheckSize(width, details.GetResolution(), "width");
     CheckSize(height, details.GetResolution(), "height");
-    CheckDetailLayer(layer);
     MonoArray* map = CreateMonoArray2D(height, width, GetIntClass());
     details.GetLayer(xBase, yBase, width, height, layer, GetMonoArrayElements<int32_t>(map));
     return map;
@@ -323,7 +315,6 @@ void SetDetailLayer(TerrainData& self, int32_t xBase, int32_t yBase, int32_t wid
 {
     CheckRange(width, 0, std::numeric_limits<int32_t>::max(), "width");
     CheckRange(height, 0, std::numeric_limits<int32_t>::max(), "height");
-    CheckDetailLayer(layer);
     CheckCovers(map, GetArea(width, height));
     self.GetDetailDatabase().SetLayer(xBase, yBase, width, height, layer, GetMonoArrayElements<const int32_t>(map));
 }
@@ -404,17 +395,11 @@ void SetSplatPrototypes(TerrainData& self, MonoArray* splats)
     self.GetSplatDatabase().SetSplatPrototypes(FromScriptPrototypes<SplatPrototype>(splats));
 }
 
-void LogOnlyInEditor(TerrainData&, int32_t)
-{
-    LogError("only implemented in editor");
-}
-
 // TerrainRenderer -----------------------------------------------------------------------------------------------------
 
-/// The position comes by reference: a constructor's record argument does not reach the engine by value.
-void InitRenderer(TerrainRenderer*& self, PPtr<TerrainData> terrainData, Vector3f& position)
+std::unique_ptr<TerrainRenderer> CreateRenderer(PPtr<TerrainData> terrainData, const Vector3f& position)
 {
-    delete std::exchange(self, new TerrainRenderer(terrainData, position));
+    return std::make_unique<TerrainRenderer>(terrainData, position);
 }
 
 void DisposeRenderer(TerrainRenderer*& self)
@@ -507,8 +492,8 @@ void BindTerrain(ScriptApi& api)
             Method<&GetDetailLayer>("int[,] GetDetailLayer(xBase, yBase, width, height, layer)"),
             Method<&SetDetailLayer>("Internal_SetDetailLayer(xBase, yBase, totalWidth, totalHeight, layer, int[,] "
                                     "details)"),
-            Method<&LogOnlyInEditor>("RemoveTreePrototype(index)"),
-            Method<&LogOnlyInEditor>("RemoveDetailPrototype(index)"),
+            Details::Method<&DetailDatabase::RemoveTreePrototype>("RemoveTreePrototype(index)"),
+            Details::Method<&DetailDatabase::RemoveDetailPrototype>("RemoveDetailPrototype(index)"),
 
             // Trees.
             Property<&GetTreeInstances, &SetTreeInstances>("treeInstances"),
@@ -540,7 +525,7 @@ void BindTerrain(ScriptApi& api)
 
     api.Handle<TerrainRenderer>("sealed class TerrainRenderer")
         .Members({
-            Method<&InitRenderer>("internal Init(terrainData, position)"),
+            Constructor<&CreateRenderer>("Internal_Create(terrainData, position)"),
             Method<&DisposeRenderer>("Dispose()"),
             Method<&DeleteHandled<TerrainRenderer>>("internal Cleanup()"),
             Method<&TerrainRenderer::ReloadPrecomputedError>("ReloadPrecomputedError()"),

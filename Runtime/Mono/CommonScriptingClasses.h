@@ -58,6 +58,11 @@ struct CommonScriptingClasses {
     MonoClass* waitForFixedUpdate = nullptr;
     MonoClass* waitForSeconds = nullptr;
     MonoClass* www = nullptr;
+    MonoClass* networkPlayer = nullptr;
+    MonoClass* networkViewID = nullptr;
+    MonoClass* networkMessageInfo = nullptr;
+    MonoClass* bitStream = nullptr;
+    MonoClass* rpc = nullptr;
     MonoClass* detailPrototype = nullptr;
     MonoClass* treePrototype = nullptr;
     MonoClass* treeInstance = nullptr;

@@ -11,6 +11,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptFields.h"
 #include "Runtime/Mono/ScriptGUI.h"
+#include "Runtime/Mono/ScriptRPCMethods.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Strings.h"
@@ -77,6 +78,7 @@ void RebuildScriptSide(const MonoManager& manager)
     }
     for (MonoScript* script : FindObjectsOfType<MonoScript>())
         script->Rebuild(&manager);
+    HandRPCMethodNamesToHook();
     for (const int32_t instanceID : FindAllDerivedObjects(ClassID::MonoBehaviour)) {
         // A constructor may destroy any behaviour, its own included.
         const PPtr<MonoBehaviour> behaviour(instanceID);

@@ -4,6 +4,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoReflection.h"
+#include "Runtime/Mono/ScriptRPCMethods.h"
 
 namespace Vorna {
 namespace {
@@ -25,6 +26,24 @@ ScriptKind Classify(MonoClass* scriptClass, bool isEditorScript)
     if (IsSubclassOf(scriptClass, common.scriptableObject, Interfaces::Counted))
         return isEditorScript ? ScriptKind::EditorScriptableObject : ScriptKind::ScriptableObject;
     return ScriptKind::Invalid;
+}
+
+/// The script's RPC methods, inherited ones included, of which the networking is told the names.
+std::vector<MonoMethod*> FindRPCMethods(MonoClass* scriptClass)
+{
+    std::vector<MonoMethod*> methods;
+    const CommonScriptingClasses& common = GetCommonScriptingClasses();
+    if (!common.rpc)
+        return methods;
+    for (MonoClass* level = scriptClass; level && level != common.monoBehaviour; level = mono_class_get_parent(level)) {
+        for (MonoMethod* method : GetDeclaredMethods(level, MethodKind::Instance)) {
+            if (CustomAttributes(mono_custom_attrs_from_method(method)).Has(common.rpc)) {
+                methods.push_back(method);
+                AddRPCMethodName(mono_method_get_name(method));
+            }
+        }
+    }
+    return methods;
 }
 
 } // namespace
@@ -57,6 +76,7 @@ void MonoScript::OnAfterLoad(LoadMode mode)
     Super::OnAfterLoad(mode);
     if (!HasAny(mode, LoadMode::Threaded))
         Rebuild(GetMonoManager());
+    HandRPCMethodNamesToHook();
 }
 
 void MonoScript::OnAfterThreadedLoad()
@@ -84,6 +104,7 @@ bool MonoScript::RebuildMethodCache(MonoClass* scriptClass)
     m_Class = scriptClass;
     m_Kind = Classify(scriptClass, m_IsEditorScript);
     m_Methods = IsUsable(m_Kind) ? ScriptMethods(scriptClass, *this) : ScriptMethods();
+    m_RPCMethods = m_Kind == ScriptKind::Behaviour ? FindRPCMethods(scriptClass) : std::vector<MonoMethod*>();
     return IsUsable(m_Kind);
 }
 

@@ -3,6 +3,9 @@
 #include "Runtime/Mono/ScriptMethods.h"
 #include "Runtime/Persistence/TextAsset.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace Vorna {
 
 class MonoManager;
@@ -48,6 +51,8 @@ public:
     MonoClass* GetClass() const { return m_Class; }
     /// Empty unless the kind is usable. A rebuild changes it in place.
     const ScriptMethods& GetMethods() const { return m_Methods; }
+    /// Whether the method, one of the class's or its bases', carries the RPC attribute.
+    bool IsRPCMethod(MonoMethod* method) const { return std::ranges::find(m_RPCMethods, method) != m_RPCMethods.end(); }
 
     /// Looks the class up, and finds none without a manager.
     void Rebuild(const MonoManager* manager);
@@ -57,6 +62,7 @@ public:
 private:
     MonoClass* m_Class = nullptr;
     ScriptMethods m_Methods;
+    std::vector<MonoMethod*> m_RPCMethods;
     std::string m_ClassName;
     std::string m_AssemblyIdentifier;
     ScriptKind m_Kind = ScriptKind::Unresolved;

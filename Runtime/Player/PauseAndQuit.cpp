@@ -8,6 +8,7 @@
 #include "Runtime/Input/InputDevices.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Movie/VideoTexture.h"
+#include "Runtime/Network/NetworkManager.h"
 
 namespace Vorna {
 namespace {
@@ -46,6 +47,8 @@ bool PlayerSendApplicationQuit()
         SetPlayerPausedFlag(wasPaused);
         return false;
     }
+    // Only a quit that stands closes the connections: a cancelled one plays on connected.
+    GetNetworkManager().NetworkOnApplicationQuit();
     GetScreenManager().ShowCursor(true);
     ReleaseCursor();
     return true;

@@ -18,6 +18,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/FinalizerQueue.h"
 #include "Runtime/Movie/VideoTexture.h"
+#include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Particles/ParticleEmitter.h"
 #include "Runtime/Persistence/PreloadManager.h"
 #include "Runtime/Player/LevelLoading.h"
@@ -52,8 +53,17 @@ void UpdateBehaviours()
 {
     GetBehaviourManager().Update();
     GetDelayedCallManager().Update(DelayedCallMode::AfterUpdate);
+}
+
+void UpdateAfterScripts()
+{
     CharacterController::UpdateAllControllers();
     GetAnimationManager().Update();
+    GetNetworkManager().NetworkUpdate();
+}
+
+void LateUpdateBehaviours()
+{
     GetLateBehaviourManager().Update();
     GetDelayedCallManager().Update(DelayedCallMode::AfterUpdate);
     GetAudioManager()->Update();
@@ -141,6 +151,8 @@ void PlayerLoop(PlayerScreen& screen)
     if (GUIManager* gui = GetGUIManager())
         gui->ProcessInputEvents();
     UpdateBehaviours();
+    UpdateAfterScripts();
+    LateUpdateBehaviours();
     ParticleEmitter::UpdateAllParticleSystems();
     PrepareForDrawing();
     const bool isPresented = ShouldPresentReproductionFrame();

@@ -214,8 +214,9 @@ bool Heightmap::SetHeights(int32_t xBase, int32_t yBase, int32_t width, int32_t 
 
 float Heightmap::GetInterpolatedHeight(float u, float v) const
 {
-    const float fx = static_cast<float>(m_Width - 1) * u;
-    const float fy = static_cast<float>(m_Height - 1) * v;
+    // Off the grid the edge holds, so that no cell index overflows.
+    const float fx = Clamp(static_cast<float>(m_Width - 1) * u, 0.0f, static_cast<float>(std::max(m_Width - 1, 0)));
+    const float fy = Clamp(static_cast<float>(m_Height - 1) * v, 0.0f, static_cast<float>(std::max(m_Height - 1, 0)));
     const int32_t ix = TruncateToInt(fx), iy = TruncateToInt(fy);
     const float tx = fx - static_cast<float>(ix), ty = fy - static_cast<float>(iy);
     const float h00 = GetHeight(ix, iy), h10 = GetHeight(ix + 1, iy);
@@ -228,8 +229,9 @@ float Heightmap::GetInterpolatedHeight(float u, float v) const
 
 Vector3f Heightmap::GetInterpolatedNormal(float u, float v) const
 {
-    const float fx = static_cast<float>(m_Width - 1) * u;
-    const float fy = static_cast<float>(m_Height - 1) * v;
+    // Off the grid the edge holds, so that no cell index overflows.
+    const float fx = Clamp(static_cast<float>(m_Width - 1) * u, 0.0f, static_cast<float>(std::max(m_Width - 1, 0)));
+    const float fy = Clamp(static_cast<float>(m_Height - 1) * v, 0.0f, static_cast<float>(std::max(m_Height - 1, 0)));
     const int32_t ix = TruncateToInt(fx), iy = TruncateToInt(fy);
     const float tx = fx - static_cast<float>(ix), ty = fy - static_cast<float>(iy);
     const Vector3f bottom = Lerp(CalculateNormalSobel(ix, iy), CalculateNormalSobel(ix + 1, iy), tx);

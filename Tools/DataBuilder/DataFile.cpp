@@ -62,6 +62,8 @@ StoredObject& DataFile::Insert(ClassID classID, Field fields, int32_t pathID)
     const auto [place, isNew] = m_Objects.emplace(pathID, StoredObject{{m_Name, pathID}, classID, std::move(fields)});
     if (!isNew)
         FailToBuild(FormatString("path id %d of '%s' is taken", pathID, m_Name.c_str()));
+    if (classID == ClassID::NetworkView && m_Kind != FileKind::Assets)
+        place->second.Set("m_ViewID.m_ID", ++m_SceneViewIDCount).Set("m_ViewID.m_Type", 1);
     return place->second;
 }
 

@@ -81,6 +81,8 @@ private:
     std::map<int32_t, StoredObject> m_Objects; ///< By path id.
     std::map<ClassID, Field> m_Defaults;
     int32_t m_HighestPathID = 0;
+    /// Network views of a scene are numbered as they are added, so that every peer finds them by the same id.
+    uint32_t m_SceneViewIDCount = 0;
 };
 
 } // namespace Vorna

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+#include <functional>
+
 namespace Vorna {
 namespace {
 
@@ -107,6 +109,15 @@ StoredBundle GameData::AddBundle(std::string_view fileName)
 StoredObject& GameData::GetManager(ClassID classID)
 {
     return GetMainData().GetManager(classID);
+}
+
+GUID GameData::AddNetworkPrefab(const StoredReference& prefab)
+{
+    // The same data gets the same GUIDs on every build.
+    const auto nameHash = static_cast<uint32_t>(std::hash<std::string>()(prefab.fileName));
+    const GUID guid{{0x76707266u, nameHash, static_cast<uint32_t>(prefab.pathID), 1}};
+    GetManager(ClassID::NetworkManager)["m_AssetToPrefab"].Append(guid, prefab);
+    return guid;
 }
 
 void GameData::AddResource(std::string_view path, const StoredReference& object)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Utilities/GUID.h"
 #include "Tools/DataBuilder/DataFile.h"
 
 #include <deque>
@@ -45,6 +46,9 @@ public:
     StoredObject& GetManager(ClassID classID);
     /// Lets `Resources.Load` find the object.
     void AddResource(std::string_view path, const StoredReference& object);
+    /// Lets `Network.Instantiate` make the prefab, a game object of some file, on every peer: the network manager
+    /// knows it by the GUID, which follows from the prefab's place.
+    GUID AddNetworkPrefab(const StoredReference& prefab);
     /// An asynchronous load of the level reads the object first.
     void AddToPreload(int level, const StoredReference& object);
 

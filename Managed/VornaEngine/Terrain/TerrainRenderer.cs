@@ -10,9 +10,6 @@ namespace VornaEngine {
 public sealed partial class TerrainRenderer : IDisposable {
     internal IntPtr m_Ptr;
 
-    /// Draws the data from a tile whose low-x, low-z corner lies at the position.
-    public TerrainRenderer(TerrainData terrainData, Vector3 position) => Init(terrainData, ref position);
-
     /// Picks the patches to draw for the camera: 0 is the finest level, pixelError the error allowed on screen.
     public void RenderStep1(Camera camera, int lighting, int maximumLOD, float pixelError, float basemapDistance)
     {

@@ -9,7 +9,7 @@ namespace {
 constexpr std::pair<const ScriptType*, const char*> kCoreClassNames[] = {
     {&kScriptBool, "Boolean"},    {&kScriptByte, "Byte"},     {&kScriptFloat, "Single"},  {&kScriptIntPtr, "IntPtr"},
     {&kScriptInt, "Int32"},       {&kScriptString, "String"}, {&kScriptObject, "Object"}, {&kScriptAnyArray, "Array"},
-    {&kScriptSystemType, "Type"}, {&kScriptShort, "Int16"},
+    {&kScriptSystemType, "Type"}, {&kScriptShort, "Int16"},   {&kScriptDouble, "Double"}, {&kScriptChar, "Char"},
 };
 
 } // namespace

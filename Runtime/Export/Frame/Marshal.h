@@ -117,6 +117,19 @@ struct Marshal<T&> {
     static T& FromScript(T* wire) { return *wire; }
 };
 
+/// Values whose own width matters, which cross only as `ref` or `out`: a double, where results are floats, and the
+/// 16-bit short and char.
+template <class T, const ScriptType* kElement> struct MarshalInPlace {
+    using Wire = T*;
+    static constexpr ScriptType kReference{ScriptType::Kind::Reference, {}, kElement};
+    static constexpr const ScriptType* kType = &kReference;
+    static T& FromScript(T* wire) { return *wire; }
+};
+
+template <> struct Marshal<double&> : MarshalInPlace<double, &kScriptDouble> {};
+template <> struct Marshal<int16_t&> : MarshalInPlace<int16_t, &kScriptShort> {};
+template <> struct Marshal<char16_t&> : MarshalInPlace<char16_t, &kScriptChar> {};
+
 // Strings
 
 template <> struct Marshal<std::string> : Detail::MarshalAsReference<&kScriptString, MonoString*> {
@@ -125,6 +138,9 @@ template <> struct Marshal<std::string> : Detail::MarshalAsReference<&kScriptStr
 };
 
 template <> struct Marshal<std::string_view> : Marshal<std::string> {};
+
+/// The managed variable itself, to read or to replace.
+template <> struct Marshal<MonoString*&> : MarshalInPlace<MonoString*, &kScriptString> {};
 
 /// The managed string's own characters, not a copy: valid for the length of the call. Null gives the empty view.
 template <> struct Marshal<std::u16string_view> : Detail::MarshalAsReference<&kScriptString, MonoString*> {

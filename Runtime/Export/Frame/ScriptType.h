@@ -34,6 +34,8 @@ inline constexpr ScriptType kScriptBool{ScriptType::Kind::Primitive, "bool"};
 inline constexpr ScriptType kScriptByte{ScriptType::Kind::Primitive, "byte"};
 inline constexpr ScriptType kScriptShort{ScriptType::Kind::Primitive, "short"};
 inline constexpr ScriptType kScriptFloat{ScriptType::Kind::Primitive, "float"};
+inline constexpr ScriptType kScriptDouble{ScriptType::Kind::Primitive, "double"};
+inline constexpr ScriptType kScriptChar{ScriptType::Kind::Primitive, "char"};
 inline constexpr ScriptType kScriptIntPtr{ScriptType::Kind::Primitive, "IntPtr"};
 inline constexpr ScriptType kScriptInt{ScriptType::Kind::Integer, "int"};
 inline constexpr ScriptType kScriptString{ScriptType::Kind::Managed, "string"};

@@ -22,8 +22,9 @@ public:
         OtherType
     };
 
-    /// `TransferOptions::FileReferences` needs a mapper.
-    SafeBinaryRead(const TypeTree& storedTree, BlockCacher& cacher, const StreamRange& range,
+    /// `TransferOptions::FileReferences` needs a mapper. The reader keeps a reference to the tree, which must outlive
+    /// it: a temporary tree serves only a reader that is used within the same expression.
+    SafeBinaryRead(const TypeTree& storedTree [[clang::lifetimebound]], BlockCacher& cacher, const StreamRange& range,
                    TransferOptions options = TransferOptions::None, ReferenceMapper* mapper = nullptr);
 
     template <class Traits, class T> void TransferField(T& field, const char* name, const char* typeName, MetaFlags)

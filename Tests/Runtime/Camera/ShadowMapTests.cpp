@@ -1,6 +1,8 @@
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/Shadows/ShadowCameraData.h"
 #include "Runtime/Camera/Shadows/ShadowMapRenderer.h"
 #include "Runtime/Camera/Shadows/ShadowMapSize.h"
+#include "Runtime/Camera/TerrainCulling.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
@@ -190,6 +192,31 @@ TEST_F(ShadowMaps, ACastersScriptMayDestroyTheOthers)
     Render(MakeLight(LightType::Spot, {}));
     const Events events = journal.Take();
     EXPECT_EQ(std::ranges::count_if(events, [](const std::string& event) { return event.ends_with("Render"); }), 1);
+}
+
+TEST_F(ShadowMaps, TerrainsAddCastersForTheOneMapTheyAreAskedFor)
+{
+    // The calls cannot hold state of their own.
+    static Material* sMaterial;
+    static int32_t sLightHeard;
+    sMaterial = &castingMaterial;
+    sLightHeard = 0;
+    SetTerrainCullingCalls({.cullAllTerrainsShadowCaster = [](int32_t lightInstanceID) {
+        sLightHeard = lightInstanceID;
+        AddIntermediateRenderer(std::make_unique<IntermediateRenderer>(Matrix4x4f().SetTranslate({0, 0, 5}), nullptr,
+                                                                       sMaterial, 0, true, true, 0),
+                                GetRenderManager().GetCurrentCamera());
+    }});
+    GetRenderManager().SetCurrentCamera(&camera);
+    ShadowLight spot = MakeLight(LightType::Spot, {});
+    spot.instanceID = 77;
+
+    // The terrain's caster alone gives the light a map, and leaves the camera's renderers with it.
+    const ShadowMap map = Render(spot);
+    EXPECT_EQ(sLightHeard, 77);
+    EXPECT_TRUE(map.texture);
+    EXPECT_THAT(camera.GetIntermediateRenderers(), IsEmpty());
+    SetTerrainCullingCalls({});
 }
 
 } // namespace

@@ -83,6 +83,53 @@ TEST_F(TerrainHeightField, SamplesFollowTheGridOrderAndCarryTheCollisionMaterial
     EXPECT_EQ(heightmap.GetMaterialIndex(), static_cast<int32_t>(index));
 }
 
+TEST_F(TerrainHeightField, RaysMeetTheGroundWhereTheHeightmapSaysItIs)
+{
+    // Uneven ground, so that a field transposed, shifted, scaled or split on the other diagonal would be met
+    // elsewhere; then a block of it rewritten in place.
+    auto uneven = [](int32_t seed) {
+        std::vector<float> heights(33 * 33);
+        for (int32_t y = 0; y < 33; ++y)
+            for (int32_t x = 0; x < 33; ++x)
+                heights[static_cast<size_t>(y) * 33 + x] = static_cast<float>((x * 7 + y * 13 + seed) % 11) / 10;
+        return heights;
+    };
+    ASSERT_TRUE(heightmap.SetHeights(0, 0, 33, 33, uneven(0), false));
+    AttachComponent<TerrainCollider>(terrain).SetTerrainData(&data);
+
+    constexpr Vector2f kPoints[] = {{3.25f, 5.75f}, {3.75f, 5.25f}, {20.5f, 7.1f},  {20.1f, 7.5f},
+                                    {0.2f, 0.1f},   {31.9f, 30.2f}, {16.4f, 16.6f}, {9.6f, 27.3f}};
+    auto expectGroundUnderPoints = [&] {
+        for (const Vector2f& point : kPoints) {
+            PhysicsRaycastHit hit;
+            const Vector3f from = kOrigin + Vector3f(point.x, 50, point.y);
+            ASSERT_TRUE(GetPhysicsScene()->RaycastClosest(from, {0, -1, 0}, kInfinity, ~0u, hit)) << point.x;
+            EXPECT_NEAR(hit.point.y, GroundUnder(from), 1e-3f) << point.x << ", " << point.y;
+        }
+    };
+    expectGroundUnderPoints();
+
+    const std::vector<float> block = uneven(5);
+    ASSERT_TRUE(heightmap.SetHeights(2, 4, 20, 9, std::span(block).first(20 * 9), false));
+    expectGroundUnderPoints();
+}
+
+TEST_F(TerrainHeightField, TheFirstCollisionMaterialMadeIsSolidGround)
+{
+    // The hole material's index 1 is the scene's own frictionless material, which no collision material shares.
+    PhysicMaterial& material = MakeObject<PhysicMaterial>();
+    EXPECT_GT(material.GetMaterialIndex(), 1);
+    heightmap.SetDefaultPhysicMaterial(&material);
+    Fill(0, 0, 33, 33, 0.5f);
+    AttachComponent<TerrainCollider>(terrain).SetTerrainData(&data);
+    PhysicsRaycastHit hit;
+    ASSERT_TRUE(GetPhysicsScene()->RaycastClosest({16.5f, 50, 16.5f}, {0, -1, 0}, kInfinity, ~0u, hit));
+    EXPECT_NEAR(hit.point.y, 4, 1e-3f);
+    GameObject& box = MakeBody("Box", {16.5f, 6, 16.5f});
+    Step(150);
+    EXPECT_NEAR(PositionOf(box).y, 4.5f, 0.03f);
+}
+
 TEST_F(TerrainHeightField, AMaterialIndexTheSamplesCannotCarryGivesTheDefaultMaterialNotHoles)
 {
     // Index 129 would wrap onto 1 in the samples' seven bits, which the shape reads as a hole.

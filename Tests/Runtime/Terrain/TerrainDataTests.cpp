@@ -146,5 +146,33 @@ TEST_F(TerrainDataTests, TreesSitOnTheGroundAfterRecalculation)
     EXPECT_NEAR(details.GetTreeInstances()[0].position.y, 0.25f, 1e-4f);
 }
 
+TEST_F(TerrainDataTests, TexturesItOwnsThatAreDestroyedFirstAreNotDestroyedAgain)
+{
+    SplatDatabase& splats = data.GetSplatDatabase();
+    splats.RecalculateBaseMap(true);
+    Texture2D* baseMap = splats.GetBaseMap();
+    ASSERT_NE(baseMap, nullptr);
+    ASSERT_NE(baseMap->GetInstanceID(), 0);
+
+    Texture2D& grass = MakeObject<Texture2D>();
+    grass.InitTexture(4, 4, TextureFormat::ARGB32);
+    DetailPrototype prototype;
+    prototype.prototypeTexture = &grass;
+    DetailDatabase& details = data.GetDetailDatabase();
+    details.SetDetailPrototypes({prototype});
+    Texture2D* atlas = details.GetAtlasTexture();
+    ASSERT_NE(atlas, nullptr);
+    ASSERT_NE(atlas->GetInstanceID(), 0);
+
+    // As at the end of a game, which destroys every object in no particular order.
+    DestroyObject(baseMap);
+    DestroyObject(atlas);
+    EXPECT_EQ(splats.GetBaseMap(), nullptr);
+    EXPECT_EQ(details.GetAtlasTexture(), nullptr);
+    const size_t objectsLeft = GetLoadedObjectCount();
+    DestroyObject(&data);
+    EXPECT_EQ(GetLoadedObjectCount(), objectsLeft - 1);
+}
+
 } // namespace
 } // namespace Vorna

@@ -53,6 +53,10 @@ public class Terrains : GameTest {
         Assert.Near(10, data.GetInterpolatedHeight(5 / 32f, 6 / 32f));
         Assert.Near(0, data.GetSteepness(30 / 32f, 30 / 32f));
         Assert.Near(Vector3.up, data.GetInterpolatedNormal(30 / 32f, 30 / 32f));
+        // Beyond the grid its edge holds, however far.
+        data.SetHeights(32, 32, new float[,] { { 0.5f } });
+        Assert.Near(5, data.GetInterpolatedHeight(float.MaxValue, 1e30f));
+        Assert.Near(0, data.GetInterpolatedHeight(-1e30f, float.NegativeInfinity));
     }
 
     public void RefusesHeightsOutsideTheGridBeforeChangingAny()
@@ -171,8 +175,11 @@ public class Terrains : GameTest {
 
         foreach (int[] patch in new[] { new[] { 8, 0 }, new[] { 0, -1 } })
             Assert.Throws<ArgumentException>(() => data.IsPatchEmpty(patch[0], patch[1]));
-        foreach (int layer in new[] { -1, 256 })
-            Assert.Throws<ArgumentException>(() => data.GetDetailLayer(0, 0, 1, 1, layer));
+        // A layer below 0 is refused, rather than stored as layer 255.
+        ExpectLog("Detail index out of bounds in DetailDatabase.SetLayers");
+        data.SetDetailLayer(0, 0, -1, new[,] { { 9 } });
+        Assert.Equal(0, data.GetDetailLayer(0, 0, 1, 1, 255)[0, 0]);
+        Assert.Equal(0, data.GetDetailLayer(0, 0, 1, 1, -1)[0, 0]);
         Assert.Throws<ArgumentException>(() => data.GetDetailLayer(0, 0, -1, 1, 0));
         Assert.Throws<NullReferenceException>(() => data.detailPrototypes = new DetailPrototype[] { null });
         Assert.Equal(1, data.detailPrototypes.Length);
@@ -195,6 +202,9 @@ public class Terrains : GameTest {
         Assert.Equal(new Color32(10, 20, 30, 40), tree.color);
         Assert.Throws<NullReferenceException>(() => data.treeInstances = null);
         Assert.Throws<NullReferenceException>(() => data.treePrototypes = null);
+        ExpectLog("only implemented in editor");
+        data.RemoveTreePrototype(0);
+        Assert.Equal(1, data.treePrototypes.Length);
     }
 
     public void ACollidersDataMayBeTakenAway()

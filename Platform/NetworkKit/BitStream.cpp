@@ -1,0 +1,215 @@
+#include "Platform/NetworkKit/BitStream.h"
+
+#include <algorithm>
+
+namespace Vorna::NetworkKit {
+
+BitStream::BitStream(const uint8_t* data, size_t byteCount, bool copy) : m_BitsUsed(byteCount * 8)
+{
+    if (copy || byteCount == 0)
+        m_Bytes.assign(data, data + byteCount);
+    else
+        m_Borrowed = data;
+}
+
+BitStream::BitStream(const BitStream& other)
+    : m_Bytes(other.GetData(), other.GetData() + other.GetNumberOfBytesUsed()),
+      m_BitsUsed(other.m_BitsUsed),
+      m_ReadOffset(other.m_ReadOffset)
+{
+}
+
+BitStream& BitStream::operator=(const BitStream& other)
+{
+    if (this != &other) {
+        m_Bytes.assign(other.GetData(), other.GetData() + other.GetNumberOfBytesUsed());
+        m_Borrowed = nullptr;
+        m_BitsUsed = other.m_BitsUsed;
+        m_ReadOffset = other.m_ReadOffset;
+    }
+    return *this;
+}
+
+void BitStream::Reset()
+{
+    m_Bytes.clear();
+    m_Borrowed = nullptr;
+    m_BitsUsed = 0;
+    m_ReadOffset = 0;
+}
+
+void BitStream::MakeOwned()
+{
+    if (m_Borrowed != nullptr) {
+        m_Bytes.assign(m_Borrowed, m_Borrowed + GetNumberOfBytesUsed());
+        m_Borrowed = nullptr;
+    }
+}
+
+void BitStream::WriteBit(bool value)
+{
+    MakeOwned();
+    if (m_BitsUsed % 8 == 0)
+        m_Bytes.push_back(0);
+    if (value)
+        m_Bytes[m_BitsUsed / 8] |= static_cast<uint8_t>(0x80u >> (m_BitsUsed % 8));
+    ++m_BitsUsed;
+}
+
+bool BitStream::ReadBit(bool& value)
+{
+    if (m_ReadOffset >= m_BitsUsed)
+        return false;
+    value = (GetData()[m_ReadOffset / 8] & (0x80u >> (m_ReadOffset % 8))) != 0;
+    ++m_ReadOffset;
+    return true;
+}
+
+void BitStream::WriteBits(const uint8_t* input, size_t bitCount)
+{
+    MakeOwned();
+    m_Bytes.resize((m_BitsUsed + bitCount + 7) / 8, 0);
+    for (size_t byteIndex = 0; bitCount > 0; ++byteIndex) {
+        const size_t take = std::min<size_t>(bitCount, 8);
+        // A short byte gives its low bits, moved up so that they go out top first.
+        const uint32_t bits = take == 8 ? input[byteIndex] : (input[byteIndex] << (8 - take)) & 0xFFu;
+        const size_t shift = m_BitsUsed % 8;
+        m_Bytes[m_BitsUsed / 8] |= static_cast<uint8_t>(bits >> shift);
+        if (shift + take > 8)
+            m_Bytes[m_BitsUsed / 8 + 1] |= static_cast<uint8_t>(bits << (8 - shift));
+        m_BitsUsed += take;
+        bitCount -= take;
+    }
+}
+
+bool BitStream::ReadBits(uint8_t* output, size_t bitCount)
+{
+    if (bitCount > GetNumberOfUnreadBits())
+        return false;
+    const uint8_t* data = GetData();
+    for (size_t byteIndex = 0; bitCount > 0; ++byteIndex) {
+        const size_t take = std::min<size_t>(bitCount, 8);
+        const size_t shift = m_ReadOffset % 8;
+        uint32_t bits = static_cast<uint32_t>(data[m_ReadOffset / 8] << shift) & 0xFFu;
+        if (shift + take > 8)
+            bits |= data[m_ReadOffset / 8 + 1] >> (8 - shift);
+        output[byteIndex] = static_cast<uint8_t>(bits >> (8 - take));
+        m_ReadOffset += take;
+        bitCount -= take;
+    }
+    return true;
+}
+
+void BitStream::WriteBytes(const void* input, size_t byteCount)
+{
+    const auto* bytes = static_cast<const uint8_t*>(input);
+    if (m_BitsUsed % 8 == 0) {
+        MakeOwned();
+        m_Bytes.insert(m_Bytes.end(), bytes, bytes + byteCount);
+        m_BitsUsed += byteCount * 8;
+    } else {
+        WriteBits(bytes, byteCount * 8);
+    }
+}
+
+bool BitStream::ReadBytes(void* output, size_t byteCount)
+{
+    if (byteCount * 8 > GetNumberOfUnreadBits())
+        return false;
+    if (m_ReadOffset % 8 == 0) {
+        std::memcpy(output, GetData() + m_ReadOffset / 8, byteCount);
+        m_ReadOffset += byteCount * 8;
+        return true;
+    }
+    return ReadBits(static_cast<uint8_t*>(output), byteCount * 8);
+}
+
+void BitStream::WriteBytes(const BitStream& other)
+{
+    const size_t bits = other.GetNumberOfBitsUsed();
+    if (bits % 8 == 0) {
+        WriteBytes(other.GetData(), bits / 8);
+        return;
+    }
+    WriteBits(other.GetData(), bits - bits % 8);
+    // The last, partial byte holds its bits at the top.
+    const uint8_t last = static_cast<uint8_t>(other.GetData()[bits / 8] >> (8 - bits % 8));
+    WriteBits(&last, bits % 8);
+}
+
+void BitStream::WriteCompressed(uint32_t value)
+{
+    uint8_t bytes[4];
+    std::memcpy(bytes, &value, 4);
+    size_t used = 4;
+    for (; used > 1 && bytes[used - 1] == 0; --used)
+        Write1();
+    Write0();
+    WriteBits(bytes, used * 8);
+}
+
+bool BitStream::ReadCompressed(uint32_t& value)
+{
+    const size_t start = m_ReadOffset;
+    size_t used = 4;
+    for (bool zeroByte = true;; --used) {
+        if (!ReadBit(zeroByte) || (zeroByte && used == 1)) {
+            m_ReadOffset = start;
+            return false;
+        }
+        if (!zeroByte)
+            break;
+    }
+    uint8_t bytes[4] = {};
+    if (!ReadBits(bytes, used * 8)) {
+        m_ReadOffset = start;
+        return false;
+    }
+    std::memcpy(&value, bytes, 4);
+    return true;
+}
+
+bool BitStream::IgnoreBits(size_t bitCount)
+{
+    if (bitCount > GetNumberOfUnreadBits())
+        return false;
+    m_ReadOffset += bitCount;
+    return true;
+}
+
+void BitStream::AlignWriteToByteBoundary()
+{
+    if (m_BitsUsed % 8 != 0)
+        m_BitsUsed += 8 - m_BitsUsed % 8;
+}
+
+void BitStream::AlignReadToByteBoundary()
+{
+    m_ReadOffset = std::min(m_BitsUsed, (m_ReadOffset + 7) / 8 * 8);
+}
+
+void EncodeString(std::string_view text, uint32_t characterLimit, BitStream& stream)
+{
+    const size_t byteLimit = characterLimit == 0 ? 0 : characterLimit - 1;
+    const auto count = static_cast<uint32_t>(std::min(text.size(), byteLimit));
+    stream.WriteCompressed(count);
+    stream.WriteBytes(text.data(), count);
+}
+
+bool DecodeString(std::string& text, uint32_t characterLimit, BitStream& stream)
+{
+    const size_t start = stream.GetReadOffset();
+    uint32_t count = 0;
+    if (!stream.ReadCompressed(count))
+        return false;
+    if (count >= std::max<uint32_t>(characterLimit, 1) || size_t{count} * 8 > stream.GetNumberOfUnreadBits()) {
+        stream.SetReadOffset(start);
+        return false;
+    }
+    std::string decoded(count, '\0');
+    stream.ReadBytes(decoded.data(), count);
+    text = std::move(decoded);
+    return true;
+}
+
+} // namespace Vorna::NetworkKit

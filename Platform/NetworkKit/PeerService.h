@@ -1,0 +1,136 @@
+#pragma once
+
+#include "Platform/NetworkKit/NetworkKit.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+struct _ENetHost;
+struct _ENetPeer;
+struct _ENetEvent;
+
+namespace Vorna::NetworkKit {
+
+struct Link;
+
+/// What the owner sets and the service thread reads, under one lock.
+struct PeerSettings {
+    mutable std::mutex mutex;
+    uint16_t maximumIncoming = 0;
+    std::vector<uint8_t> incomingPassword;
+    bool secure = false;
+    bool occasionalPing = false;
+    uint32_t timeoutMilliseconds = 10000;
+};
+
+/// A received packet and the bytes it points to.
+struct OwnedPacket : Packet {
+    std::vector<uint8_t> bytes;
+};
+
+/// The service thread of a started peer and the ENet host it alone touches. The owner's calls post commands and wake
+/// the thread; what the thread learns comes back through the packet queue and a snapshot of the links.
+class PeerService {
+public:
+    /// Null when the socket cannot be bound.
+    static std::unique_ptr<PeerService> Start(PeerSettings& settings, uint16_t maximumPeers,
+                                              int32_t threadSleepMilliseconds, const SocketDescriptor& socket);
+    ~PeerService();
+    PeerService(const PeerService&) = delete;
+    PeerService& operator=(const PeerService&) = delete;
+
+    /// Disconnects every link within the block time and stops the thread.
+    void Shutdown(uint32_t blockMilliseconds);
+    bool Connect(uint32_t binaryAddress, uint16_t port, std::vector<uint8_t> password);
+    void Close(SystemAddress target, bool notify);
+    void Send(std::vector<uint8_t> payload, PacketReliability reliability, SystemAddress target, bool broadcast);
+    void Ping(SystemAddress target, bool onlyIfAccepting);
+
+    std::unique_ptr<OwnedPacket> PopPacket();
+
+    bool IsConnected(SystemAddress target) const;
+    uint16_t CountConnections() const;
+    int32_t GetLastPing(SystemAddress target) const;
+    SystemAddress GetExternalId(SystemAddress target) const;
+    SystemAddress GetInternalId() const { return m_InternalId; }
+
+    /// ENet's hook for datagrams that are not its own: the unconnected ping and pong.
+    static int InterceptDatagram(_ENetHost* host, _ENetEvent* event);
+
+private:
+    struct LinkView {
+        SystemAddress address;
+        SystemAddress external;
+        int32_t lastPing = -1;
+    };
+
+    PeerService(PeerSettings& settings, _ENetHost* host, uint16_t maximumPeers, int32_t threadSleepMilliseconds);
+
+    void Post(std::function<void()> command);
+    void Run();
+    void RunCommands();
+    void ServiceHost();
+    void WaitForWork();
+    void ShutdownLinks();
+    void Maintain();
+
+    void OnConnect(_ENetPeer* peer, uint32_t data);
+    void OnReceive(_ENetPeer* peer, const uint8_t* data, size_t length);
+    void OnDisconnect(_ENetPeer* peer, uint32_t data);
+    void OnHello(Link& link, const uint8_t* data, size_t length);
+    void OnResponse(Link& link, const uint8_t* data, size_t length);
+    void OnWelcome(Link& link, const uint8_t* data, size_t length);
+    void OnTimePing(Link& link, const uint8_t* data, size_t length);
+    void OnTimePong(Link& link, const uint8_t* data, size_t length);
+    void OnData(Link& link, const uint8_t* data, size_t length);
+    bool OnRawDatagram(SystemAddress sender, const uint8_t* data, size_t length);
+
+    void Accept(Link& link);
+    void Refuse(Link& link, MessageId reason);
+    void SendFrame(Link& link, const std::vector<uint8_t>& frame, bool reliable);
+    void SendPayload(Link& link, const std::vector<uint8_t>& payload, PacketReliability reliability);
+    void SendRaw(SystemAddress target, const std::vector<uint8_t>& datagram);
+    void SendTimePing(Link& link);
+    void TakeTimeSample(Link& link, uint32_t sentAt, uint32_t remoteTime);
+    void Report(MessageId id, SystemAddress from, std::span<const uint8_t> rest = {});
+    void PushPacket(SystemAddress from, std::vector<uint8_t> bytes);
+    void RemoveLink(_ENetPeer* peer);
+    Link* FindLink(SystemAddress address);
+    uint16_t CountIncomingLinks() const;
+    void PublishSnapshot();
+
+    PeerSettings& m_Settings;
+    _ENetHost* m_Host;
+    const uint16_t m_MaximumPeers;
+    const int32_t m_WaitMilliseconds;
+    SystemAddress m_InternalId;
+    int m_WakeDescriptor = -1;
+
+    std::mutex m_CommandMutex;
+    std::vector<std::function<void()>> m_Commands;
+    bool m_StopRequested = false;
+    uint32_t m_StopBlockMilliseconds = 0;
+
+    mutable std::mutex m_PacketMutex;
+    std::deque<std::unique_ptr<OwnedPacket>> m_Packets;
+
+    mutable std::mutex m_SnapshotMutex;
+    std::vector<LinkView> m_Snapshot;
+    SystemAddress m_FirstExternalId;
+
+    // Service thread only.
+    std::map<_ENetPeer*, std::unique_ptr<Link>> m_Links;
+    SystemAddress m_ReportedExternalId;
+    uint32_t m_LastOccasionalPing = 0;
+
+    std::thread m_Thread;
+};
+
+} // namespace Vorna::NetworkKit

@@ -1,0 +1,389 @@
+#pragma once
+
+#include "Platform/NetworkKit/NetworkKit.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Network/NetworkViewID.h"
+#include "Runtime/Network/NetworkViewIDAllocator.h"
+#include "Runtime/Utilities/GUID.h"
+#include "Runtime/Utilities/List.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <cstdarg>
+#include <map>
+#include <memory>
+#include <optional>
+#include <source_location>
+#include <string>
+#include <vector>
+
+namespace Vorna {
+
+class Component;
+class GameObject;
+class NetworkView;
+class Transform;
+struct Quaternionf;
+struct Vector3f;
+
+/// The first byte of every packet. The kit's own ids carry the kit's numbering; the rest are the engine's wire format.
+enum class NetworkMessageID : uint8_t {
+    RPC = 11,
+    ConnectionRequestAccepted = 13,
+    ConnectionAttemptFailed = 14,
+    AlreadyConnected = 15,
+    NewIncomingConnection = 16,
+    NoFreeIncomingConnections = 17,
+    DisconnectionNotification = 18,
+    ConnectionLost = 19,
+    PublicKeyMismatch = 20,
+    ConnectionBanned = 21,
+    InvalidPassword = 22,
+    ModifiedPacket = 23,
+    Timestamp = 24,
+    Pong = 25,
+    NatTargetNotConnected = 61,
+    NatTargetConnectionLost = 62,
+    DatabaseQueryReply = 68,
+    DatabaseUpdateRejected = 69,
+    DatabaseRemoveRejected = 70,
+    StateUpdate = 71,
+    StateInitial = 72,
+    SetPlayerID = 73,
+    RemoveRPCs = 74,
+    ClientInit = 75,
+    ProxyClientInit = 76,
+    ProxyRelayToServer = 77,
+    ProxyRelayToClient = 78,
+    ProxyRelayedMessage = 79,
+    ProxyInit = 80,
+    MasterServerRegistration = 200,
+    MasterServerRedirect = 201,
+    MasterServerMessage = 202,
+    ConnectionTestRequest = 253,
+    ConnectionTestBlocked = 254,
+};
+
+enum class NetworkPeerType : int32_t { Disconnected = 0, Server = 1, Client = 2 };
+
+/// What the connect calls answer; the codes scripts see.
+enum class NetworkStartResult : int32_t {
+    Ok = 0,
+    CreateSocketOrThreadFailure = -2,
+    IncorrectParameters = -3,
+};
+
+/// The wire version of the client init and the set-player-id messages.
+inline constexpr uint32_t kNetworkProtocolVersion = 1;
+
+/// One player this peer is connected to. On a client the only record is the server's.
+struct PlayerRecord {
+    int32_t playerID = -1;
+    /// The player's bit in every view's scope and initial-state sets.
+    int32_t scopeIndex = -1;
+    NetworkKit::SystemAddress address;
+    /// Bit g clear: messages of group g from this player are ignored.
+    uint32_t receivingMask = ~0u;
+    /// Bit g clear: nothing of group g is sent to this player.
+    uint32_t sendingMask = ~0u;
+    /// Set while "OnPlayerDisconnected" is delivered, so that nothing more is sent to the player.
+    bool isDisconnected = false;
+};
+
+/// An RPC that the server keeps for players who join later.
+struct BufferedRPC {
+    std::string name;
+    NetworkViewID viewID;
+    int32_t playerID = 0;
+    int32_t group = 0;
+    /// A private copy of the argument stream.
+    std::vector<uint8_t> data;
+    uint32_t bitCount = 0;
+};
+
+/// The one connection of this player to a networked game: a server with its connected players, or a client with
+/// the server. Owns the kit's peer, the table of players and their group switches, the view-id allocator, the lists
+/// of network views and the map of prefabs that may be network-instantiated. `NetworkUpdate` drains the received
+/// packets once a frame and sends the state of the synchronised views at the send rate; connection events reach
+/// scripts as messages to every active game object. Main thread only. Built by a program that writes game data too:
+/// the constructor opens no socket and starts no thread.
+class NetworkManager final : public GlobalGameManager {
+    VORNA_CLASS(NetworkManager, GlobalGameManager)
+
+public:
+    explicit NetworkManager(ObjectCreation creation);
+    ~NetworkManager() override;
+
+    template <class Visitor> void Transfer(Visitor& transfer);
+    void OnAfterLoad(LoadMode mode) override;
+
+    // Connecting. The results are `NetworkStartResult` codes.
+    int32_t InitializeServer(int32_t connections, int32_t listenPort);
+    int32_t Connect(const std::string& host, int32_t remotePort, int32_t listenPort, const std::string& password);
+    int32_t ConnectToHost(const std::string& host, int32_t port, const std::string& password);
+    /// Ends every connection, waiting at most `blockMilliseconds` for what is still to be sent, and brings every
+    /// field to its disconnected value. A call from inside the "OnDisconnectedFromServer" that it sends sends no
+    /// second one.
+    void Disconnect(int32_t blockMilliseconds, bool resetSecurity = true);
+    /// The record goes once the kit reports the disconnection.
+    void CloseConnection(int32_t playerID, bool sendDisconnectionNotification);
+    void InitializeSecurity();
+    /// Called by the player when a quit stands.
+    void NetworkOnApplicationQuit();
+    /// Once a frame while the world plays, between the Update and LateUpdate behaviours.
+    void NetworkUpdate();
+
+    // Settings.
+    float GetSendRate() const { return m_Sendrate; }
+    void SetSendRate(float rate) { m_Sendrate = rate; }
+    bool IsMessageQueueRunning() const { return m_MessageQueueRunning; }
+    void SetMessageQueueRunning(bool running) { m_MessageQueueRunning = running; }
+    int32_t GetLevelPrefix() const { return m_LevelPrefix; }
+    void SetLevelPrefix(int32_t prefix) { m_LevelPrefix = prefix; }
+    int32_t GetMinimumAllocatableViewIDs() const { return m_MinimumAllocatableViewIDs; }
+    void SetMinimumAllocatableViewIDs(int32_t count);
+    int32_t GetMaxConnections() const { return m_MaxConnections; }
+    /// -1 closes a server to new players.
+    void SetMaxConnections(int32_t connections);
+    /// At most 255 bytes are kept.
+    void SetIncomingPassword(const std::string& password);
+    std::string GetIncomingPassword() const;
+    bool HasIncomingPassword() const;
+    int32_t GetDebugLevel() const { return m_DebugLevel; }
+    NetworkPeerType GetPeerType() const { return m_PeerType; }
+    bool IsServer() const { return m_PeerType == NetworkPeerType::Server; }
+    bool IsClient() const { return m_PeerType == NetworkPeerType::Client; }
+    /// 0 on a server, the id the server gave on a client, -1 while disconnected.
+    int32_t GetPlayerID() const { return m_PlayerID; }
+
+    // Players and groups. Groups are 0..31; the bit tested is the group's low five bits.
+    int32_t GetPlayerCount() const { return static_cast<int32_t>(m_Players.size()); }
+    std::vector<int32_t> GetPlayerIDs() const;
+    std::vector<PlayerRecord> GetPlayerRecords() const { return m_Players; }
+    /// The pointers last until the table changes: a message to scripts may change it.
+    PlayerRecord* FindPlayerByAddress(const NetworkKit::SystemAddress& address);
+    PlayerRecord* FindPlayerByID(int32_t playerID);
+    int32_t GetPlayerIDForAddress(const NetworkKit::SystemAddress& address) const;
+    /// Unassigned when the player is unknown.
+    NetworkKit::SystemAddress GetPlayerAddress(int32_t playerID) const;
+    /// Dotted text without the port; empty when the player is unknown.
+    std::string GetPlayerIPAddress(int32_t playerID) const;
+    /// 0 when the player is unknown.
+    uint16_t GetPlayerPort(int32_t playerID) const;
+    /// This peer's address as the first connected system sees it.
+    std::string GetExternalIP() const;
+    uint16_t GetExternalPort() const;
+    /// The bound port; 0 while the peer is not active.
+    uint16_t GetInternalPort() const;
+    /// Milliseconds; -1 when the player is not connected.
+    int32_t GetLastPing(int32_t playerID) const;
+    void SetSendingGlobal(int32_t group, bool enabled);
+    bool IsSendingGroupEnabled(int32_t group) const;
+    void SetSendingSpecific(int32_t playerID, int32_t group, bool enabled);
+    void SetReceivingEnabled(int32_t playerID, int32_t group, bool enabled);
+    bool MayReceiveFrom(const NetworkKit::SystemAddress& address, int32_t group);
+    bool MaySendTo(const NetworkKit::SystemAddress& address, int32_t group);
+
+    /// The kit's millisecond clock.
+    uint32_t GetTimestamp() const;
+    /// The same in seconds.
+    double GetTime() const;
+
+    NetworkKit::Peer& GetPeer() { return *m_Peer; }
+    /// The address this peer's own views are owned by.
+    NetworkKit::SystemAddress GetOwnAddress() const;
+    /// The server's address on a client; unassigned otherwise.
+    const NetworkKit::SystemAddress& GetServerAddress() const { return m_ServerAddress; }
+    NetworkViewIDAllocator& GetViewIDAllocator() { return m_ViewIDAllocator; }
+
+    // Views. Each call moves the view's node to the end of the list.
+    void AddSynchronizedView(ListNode<NetworkView>& node);
+    void AddNonSynchronizedView(ListNode<NetworkView>& node);
+    void AddToAllViews(ListNode<NetworkView>& node);
+
+    /// Sends one of the connection messages, with its argument, to every active game object.
+    void NotifyAllGameObjects(MessageID message, int32_t argument);
+
+    // Logging at the three levels of the debug level: errors unless it is negative, informational at 1, full at 2;
+    // a notice whatever the level.
+    struct LogFormat {
+        LogFormat(const char* text, std::source_location where = std::source_location::current())
+            : text(text), where(where)
+        {
+        }
+        const char* text;
+        std::source_location where;
+    };
+    void NetworkError(const Object* context, LogFormat format, ...) const;
+    void NetworkWarning(const Object* context, LogFormat format, ...) const;
+    void NetworkInfo(const Object* context, LogFormat format, ...) const;
+    void NetworkLog(const Object* context, LogFormat format, ...) const;
+    void NetworkNotice(const Object* context, LogFormat format, ...) const;
+
+    // RPC routing, the RPC buffer, instantiation, destruction, view ids and scope indexes (NetworkRPC.cpp and
+    // NetworkInstantiation.cpp). RPCs go reliable and ordered on channel 0. Only a server relays and buffers what its
+    // clients call, and only for a sender that has a player record.
+
+    /// The player index of the server, everywhere.
+    static constexpr int32_t kServerPlayerIndex = 0;
+
+    /// Makes the kit call `handler` for every arriving RPC of that name.
+    void RegisterRPC(const char* name, NetworkKit::RpcHandler handler);
+    /// The manager whose peer received the RPC: the one of the engine, unless another manager was made beside it.
+    static NetworkManager* FindRecipient(const NetworkKit::RpcParameters& parameters);
+    /// Registers the engine's own RPCs with the kit: instantiation, destruction and view-id batches.
+    void RegisterEngineRPCs();
+    /// Sends an RPC of a view or of instantiation: a client to the server, a server to every client (and into the
+    /// buffer when `mode` asks for it).
+    void PerformRPC(const std::string& name, int32_t mode, NetworkKit::BitStream& stream, const NetworkViewID& viewID,
+                    int32_t group);
+    /// Server: carries a client's RPC on to the others and buffers it, as its mode asks.
+    void RelayReceivedRPC(const std::string& name, int32_t mode, const NetworkViewID& viewID, int32_t group,
+                          uint32_t timestamp, const NetworkKit::SystemAddress& sender, NetworkKit::BitStream& stream);
+    /// To every player but `except` whose sending mask has the group.
+    void BroadcastRPC(const std::string& name, const NetworkKit::BitStream& stream, NetworkKit::PacketPriority priority,
+                      const NetworkKit::SystemAddress& except, std::optional<uint32_t> timestamp, int32_t group);
+    void SendRPCToTarget(const std::string& name, const PlayerRecord& player, const NetworkKit::BitStream& stream,
+                         int32_t group);
+    /// Server: a client's targeted RPC to a player it is not connected to.
+    void RelayRPCToPlayer(const std::string& name, const NetworkKit::BitStream& stream, int32_t targetPlayerID);
+    /// Server: takes the target from `stream`, which stands after the relay bit, and passes the call on.
+    void RelayTargetedRPC(const std::string& name, const NetworkViewID& viewID, uint8_t mode,
+                          NetworkKit::BitStream& stream, const NetworkKit::SystemAddress& sender);
+    void BufferRPC(const std::string& name, int32_t playerID, const NetworkViewID& viewID, int32_t group,
+                   const NetworkKit::BitStream& stream);
+    /// Replays the buffer, in order, to a player who has just joined.
+    void SendBufferedRPCs(const PlayerRecord& player);
+    /// A client asks the server; the server removes the entries that match: all players for -1, all views for the
+    /// unassigned id, and only groups in the mask.
+    void RemoveRPCs(int32_t playerID, const NetworkViewID& viewID, uint32_t groupMask);
+    const std::vector<BufferedRPC>& GetRPCBuffer() const { return m_RPCBuffer; }
+
+    /// Asks for more batches when the ids run low; unassigned, with an error, when there is none left.
+    NetworkViewID AllocateViewID();
+    /// The first view with the id, synchronised ones first, or null after an error.
+    NetworkView* ViewIDToNetworkView(const NetworkViewID& viewID);
+    /// The id when it is a unique scene id, else a new one.
+    NetworkViewID ValidateSceneViewID(NetworkView& view, const NetworkViewID& viewID);
+    /// One above the highest scene id of any view.
+    NetworkViewID GetNextSceneViewID();
+    bool WasViewIDAllocatedByMe(const NetworkViewID& viewID) const;
+    int32_t GetViewIDOwner(const NetworkViewID& viewID) const;
+    /// Views call this whenever they join or leave a list or change their id.
+    void InvalidateViewIndex() { m_IsViewIndexValid = false; }
+    /// The scope index for a joining player: the first free one, or a new one.
+    int32_t AllocateScopeIndex();
+    const std::vector<PlayerRecord>& GetPlayers() const { return m_Players; }
+
+    /// Whether the component belongs to a prefab that may be network-instantiated.
+    bool IsNetworkPrefab(const Component& component) const;
+    /// Creates the prefab's clone here and on every other player, and buffers the call. Null after an error.
+    Object* Instantiate(Object& prefab, const Vector3f& position, const Quaternionf& rotation, int32_t group);
+    Object* InstantiateFromStream(NetworkKit::BitStream& stream, const NetworkKit::SystemAddress& sender,
+                                  uint32_t timestamp);
+    /// Destroys the view's game object here and asks the others to do the same.
+    void Destroy(const NetworkViewID& viewID);
+    /// Destroys every object whose view id the player allocated; a client may name only itself.
+    void DestroyPlayerObjects(int32_t playerID);
+
+private:
+    static void RPCNetworkInstantiate(const NetworkKit::RpcParameters& parameters);
+    static void RPCRequestViewIDBatch(const NetworkKit::RpcParameters& parameters);
+    static void RPCReceiveViewIDBatch(const NetworkKit::RpcParameters& parameters);
+    static void RPCNetworkDestroy(const NetworkKit::RpcParameters& parameters);
+
+    /// Every RPC that the manager sends goes out here.
+    bool SendRPC(const std::string& name, const NetworkKit::BitStream* stream, NetworkKit::PacketPriority priority,
+                 const NetworkKit::SystemAddress& target, std::optional<uint32_t> timestamp);
+    void DestroyViewObject(NetworkView& view);
+    void RebuildViewIndex();
+
+    struct ViewIndexEntry {
+        NetworkViewID viewID;
+        /// Place in the walk of the lists.
+        uint32_t order = 0;
+        NetworkView* view = nullptr;
+    };
+    /// Sorted by id, keeping for each id the view that a walk of the lists meets first; rebuilt after a change.
+    std::vector<ViewIndexEntry> m_ViewIndex;
+    bool m_IsViewIndexValid = false;
+
+private:
+    void Log(int32_t minimumLevel, LogMode mode, const Object* context, const LogFormat& format,
+             va_list arguments) const;
+
+    bool StartPeer(int32_t maxPeers, int32_t listenPort);
+    void ResetDisconnected();
+
+    // Dispatch of received packets, one at a time.
+    /// Copies the next packet out of the kit, so that a handler may shut the peer down under it.
+    bool TakeNextPacket();
+    /// False when packet handling is to end for this frame.
+    bool DispatchPacket();
+    bool OnConnectionAccepted(const NetworkKit::SystemAddress& sender);
+    bool OnNewIncomingConnection(const NetworkKit::SystemAddress& sender);
+    void OnConnectionEnded(NetworkKit::MessageId reason, const NetworkKit::SystemAddress& sender);
+    void OnFailedToConnect(NetworkKit::MessageId reason, const char* message);
+    void HandleStateUpdate(NetworkKit::BitStream& stream, const NetworkKit::SystemAddress& sender);
+    void HandleClientInit(uint32_t version, const NetworkKit::SystemAddress& sender);
+    void HandleSetPlayerID(NetworkKit::BitStream& stream, const NetworkKit::SystemAddress& sender);
+    void HandleRemoveRPCs(NetworkKit::BitStream& stream, const NetworkKit::SystemAddress& sender);
+    void ClientDisconnected(const NetworkKit::SystemAddress& address);
+    void ServerDisconnected(NetworkKit::MessageId reason);
+    void SendStatePass();
+
+    bool m_MessageQueueRunning = true;
+    float m_Sendrate = 15.0f;
+    /// Real time, in seconds, of the last state pass.
+    float m_LastSendTime = -1.0f;
+    NetworkPeerType m_PeerType = NetworkPeerType::Disconnected;
+    int32_t m_PlayerID = -1;
+    /// The last id a server handed out; ids go 1, 2, 3, ... in order of connection.
+    int32_t m_HighestPlayerID = 0;
+    int32_t m_MinimumAllocatableViewIDs = 100;
+    std::unique_ptr<NetworkKit::Peer> m_Peer;
+    /// The packet being handled, copied out of the kit, and its sender.
+    std::vector<uint8_t> m_PacketBytes;
+    NetworkKit::SystemAddress m_PacketSender;
+    bool m_HasPacket = false;
+    int32_t m_LevelPrefix = 0;
+    /// On a client the server's address, once the server accepted the connection.
+    NetworkKit::SystemAddress m_ServerAddress;
+    std::string m_ConnectPassword;
+    std::vector<BufferedRPC> m_RPCBuffer;
+    List<NetworkView> m_SynchronizedViews;
+    List<NetworkView> m_NonSynchronizedViews;
+    List<NetworkView> m_AllViews;
+    std::vector<PlayerRecord> m_Players;
+    int32_t m_DebugLevel = 0;
+    NetworkViewIDAllocator m_ViewIDAllocator;
+    /// Bit g set: state and RPCs of group g may be sent at all.
+    uint32_t m_SendingGlobalMask = 0;
+    /// Bit i set: scope index i is in use by a player.
+    std::vector<bool> m_UsedScopeIndices;
+    int32_t m_MaxConnections = 0;
+    /// The prefabs that may be network-instantiated, and the way back from their instance ids.
+    std::map<GUID, PPtr<GameObject>> m_AssetToPrefab;
+    std::map<int32_t, GUID> m_PrefabToAsset;
+
+    /// Grows each time the peer is shut down or started, so that a handler which outlives its link can tell.
+    uint32_t m_LinkGeneration = 0;
+    /// The views of the state pass under way, by instance id, kept for its capacity.
+    std::vector<int32_t> m_ViewsInPass;
+    /// Set while `Disconnect` tells the scripts, so that one of them disconnecting again sends no second message.
+    bool m_IsNotifyingDisconnect = false;
+};
+
+/// Null during start-up and shutdown.
+inline NetworkManager* FindNetworkManager()
+{
+    return FindManager<NetworkManager>();
+}
+
+inline NetworkManager& GetNetworkManager()
+{
+    return GetManager<NetworkManager>();
+}
+
+} // namespace Vorna

@@ -1,0 +1,311 @@
+#include "Runtime/BaseClasses/ObjectLookup.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkRPCStream.h"
+#include "Runtime/Network/NetworkView.h"
+
+#include <algorithm>
+
+namespace Vorna {
+
+namespace {
+
+using NetworkKit::BitStream;
+using NetworkKit::PacketPriority;
+using NetworkKit::PacketReliability;
+using NetworkKit::SystemAddress;
+
+constexpr const char* kInstantiateRPC = "__RPCNetworkInstantiate";
+constexpr const char* kRequestViewIDBatchRPC = "__RPCRequestViewIDBatch";
+constexpr const char* kReceiveViewIDBatchRPC = "__RPCReceiveViewIDBatch";
+constexpr const char* kDestroyRPC = "__RPCNetworkDestroy";
+
+uint32_t GroupMask(int32_t group)
+{
+    return 1u << (uint32_t(group) & 31u);
+}
+
+} // namespace
+
+BitStream MakeRPCStream(const uint8_t* data, uint32_t bitCount)
+{
+    BitStream stream(data, bitCount / 8, true);
+    if (const uint32_t rest = bitCount % 8) {
+        // The stream keeps a partial last byte in its top bits; writing takes them from the low ones.
+        const uint8_t last = uint8_t(data[bitCount / 8] >> (8 - rest));
+        stream.WriteBits(&last, rest);
+    }
+    return stream;
+}
+
+void CopyUnreadBits(BitStream& source, BitStream& target)
+{
+    uint8_t chunk[64];
+    while (const size_t unread = source.GetNumberOfUnreadBits()) {
+        const size_t bits = std::min(unread, sizeof(chunk) * 8);
+        source.ReadBits(chunk, bits);
+        target.WriteBits(chunk, bits);
+    }
+}
+
+// Sending.
+
+bool NetworkManager::SendRPC(const std::string& name, const BitStream* stream, PacketPriority priority,
+                             const SystemAddress& target, std::optional<uint32_t> timestamp)
+{
+    return m_Peer->Rpc(name, stream, priority, PacketReliability::ReliableOrdered, 0, target, false, timestamp);
+}
+
+void NetworkManager::RegisterRPC(const char* name, NetworkKit::RpcHandler handler)
+{
+    m_Peer->RegisterAsRemoteProcedureCall(name, handler);
+}
+
+NetworkManager* NetworkManager::FindRecipient(const NetworkKit::RpcParameters& parameters)
+{
+    NetworkManager* manager = FindNetworkManager();
+    if (manager && manager->m_Peer.get() == parameters.recipient)
+        return manager;
+    for (NetworkManager* other : FindObjectsOfType<NetworkManager>())
+        if (other->m_Peer.get() == parameters.recipient)
+            return other;
+    return nullptr;
+}
+
+void NetworkManager::RegisterEngineRPCs()
+{
+    RegisterRPC(kInstantiateRPC, &NetworkManager::RPCNetworkInstantiate);
+    RegisterRPC(kReceiveViewIDBatchRPC, &NetworkManager::RPCReceiveViewIDBatch);
+    RegisterRPC(kRequestViewIDBatchRPC, &NetworkManager::RPCRequestViewIDBatch);
+    RegisterRPC(kDestroyRPC, &NetworkManager::RPCNetworkDestroy);
+}
+
+void NetworkManager::PerformRPC(const std::string& name, int32_t mode, BitStream& stream, const NetworkViewID& viewID,
+                                int32_t group)
+{
+    if (IsClient()) {
+        if (!SendRPC(name, &stream, PacketPriority::High, m_ServerAddress, GetTimestamp()))
+            NetworkError(nullptr, "Couldn't send RPC function '%s' to server\n", name.c_str());
+    } else if (IsServer()) {
+        BroadcastRPC(name, stream, PacketPriority::High, NetworkKit::kUnassignedSystemAddress, GetTimestamp(), group);
+        NetworkInfo(nullptr, "Sent RPC call '%s' to all connected clients\n", name.c_str());
+        if (mode & kRPCBufferedFlag)
+            BufferRPC(name, m_PlayerID, viewID, group, stream);
+    }
+}
+
+void NetworkManager::RelayReceivedRPC(const std::string& name, int32_t mode, const NetworkViewID& viewID, int32_t group,
+                                      uint32_t timestamp, const SystemAddress& sender, BitStream& stream)
+{
+    // A client that passed calls on, or kept them, would grow a buffer that no one ever replays.
+    if (!IsServer())
+        return;
+    const PlayerRecord* player = FindPlayerByAddress(sender);
+    if (!player)
+        return;
+    const int32_t senderID = player->playerID;
+    NetworkLog(nullptr, "Relay RPC - name: %s - mode %d - sender %s", name.c_str(), mode & kRPCAudienceMask,
+               sender.ToString().c_str());
+    const RPCAudience audience = GetRPCAudience(mode);
+    if (audience == RPCAudience::Others || audience == RPCAudience::All)
+        BroadcastRPC(name, stream, PacketPriority::High, sender, timestamp, group);
+    if (mode & kRPCBufferedFlag)
+        BufferRPC(name, senderID, viewID, group, stream);
+}
+
+void NetworkManager::BroadcastRPC(const std::string& name, const BitStream& stream, PacketPriority priority,
+                                  const SystemAddress& except, std::optional<uint32_t> timestamp, int32_t group)
+{
+    for (size_t i = 0; i < m_Players.size(); ++i) {
+        const SystemAddress address = m_Players[i].address;
+        if (address == except)
+            continue;
+        const PlayerRecord* player = FindPlayerByAddress(address);
+        if (!player) {
+            NetworkInfo(nullptr, "NetworkPlayer instance not found for address %s, probably not connected",
+                        address.ToString().c_str());
+            continue;
+        }
+        if ((player->sendingMask & GroupMask(group)) == 0 || player->isDisconnected)
+            continue;
+        if (!SendRPC(name, &stream, priority, address, timestamp))
+            NetworkError(nullptr, "Couldn't send RPC function '%s'\n", name.c_str());
+    }
+}
+
+void NetworkManager::SendRPCToTarget(const std::string& name, const PlayerRecord& target, const BitStream& stream,
+                                     int32_t group)
+{
+    const uint32_t now = GetTimestamp();
+    const SystemAddress address = target.address;
+    const PlayerRecord* player = FindPlayerByAddress(address);
+    if (!player) {
+        NetworkInfo(nullptr, "NetworkPlayer instance not found for address %s, probably not connected",
+                    address.ToString().c_str());
+        return;
+    }
+    if ((player->sendingMask & GroupMask(group)) == 0)
+        return;
+    if (!SendRPC(name, &stream, PacketPriority::High, address, now))
+        NetworkError(nullptr, "Couldn't send RPC function '%s'\n", name.c_str());
+}
+
+void NetworkManager::RelayRPCToPlayer(const std::string& name, const BitStream& stream, int32_t targetPlayerID)
+{
+    const PlayerRecord* player = FindPlayerByID(targetPlayerID);
+    if (!player) {
+        NetworkError(nullptr, "Couldn't relay RPC call '%s' because the player %d is not connected", name.c_str(),
+                     targetPlayerID);
+        return;
+    }
+    if (!SendRPC(name, &stream, PacketPriority::High, player->address, GetTimestamp()))
+        NetworkError(nullptr, "Couldn't relay RPC call '%s'", name.c_str());
+}
+
+void NetworkManager::RelayTargetedRPC(const std::string& name, const NetworkViewID& viewID, uint8_t mode,
+                                      BitStream& stream, const SystemAddress& sender)
+{
+    if (!IsServer() || !FindPlayerByAddress(sender)) {
+        NetworkError(nullptr,
+                     "RPC '%s' from %s asks to be passed on to another player, which only a server does for its "
+                     "players. It was ignored.",
+                     name.c_str(), sender.ToString().c_str());
+        return;
+    }
+    int32_t targetPlayerID = 0;
+    if (!stream.Read(targetPlayerID)) {
+        NetworkError(nullptr, "Received RPC '%s' from %s too short to read. It was ignored.", name.c_str(),
+                     sender.ToString().c_str());
+        return;
+    }
+    BitStream relayed;
+    viewID.Write(relayed);
+    relayed.WriteBits(&mode, kRPCModeBits);
+    relayed.Write0();
+    CopyUnreadBits(stream, relayed);
+    RelayRPCToPlayer(name, relayed, targetPlayerID);
+}
+
+// The buffer.
+
+void NetworkManager::BufferRPC(const std::string& name, int32_t playerID, const NetworkViewID& viewID, int32_t group,
+                               const BitStream& stream)
+{
+    const std::span<const uint8_t> bytes = stream.GetBytes();
+    m_RPCBuffer.push_back({.name = name,
+                           .viewID = viewID,
+                           .playerID = playerID,
+                           .group = group,
+                           .data = {bytes.begin(), bytes.end()},
+                           .bitCount = uint32_t(stream.GetNumberOfBitsUsed())});
+    NetworkInfo(nullptr, "Added RPC '%s' to buffer.", name.c_str());
+}
+
+void NetworkManager::SendBufferedRPCs(const PlayerRecord& player)
+{
+    const uint32_t now = GetTimestamp();
+    const SystemAddress address = player.address;
+    for (const BufferedRPC& entry : m_RPCBuffer) {
+        const BitStream stream = MakeRPCStream(entry.data.data(), entry.bitCount);
+        if (!SendRPC(entry.name, &stream, PacketPriority::High, address, now))
+            NetworkError(nullptr, "Couldn't send buffered RPCs to client");
+    }
+}
+
+void NetworkManager::RemoveRPCs(int32_t playerID, const NetworkViewID& viewID, uint32_t groupMask)
+{
+    if (IsClient()) {
+        BitStream stream;
+        stream.Write(uint8_t(NetworkMessageID::RemoveRPCs));
+        stream.Write(uint32_t(playerID));
+        viewID.Write(stream);
+        stream.Write(groupMask);
+        if (m_Peer->Send(stream, PacketPriority::High, PacketReliability::ReliableOrdered, 0, m_ServerAddress, false))
+            NetworkInfo(nullptr, "Sent remove RPCs player command to server");
+        else
+            NetworkError(nullptr, "Failed to send remove RPCs command to network");
+        return;
+    }
+
+    const auto matches = [&](const BufferedRPC& entry) {
+        return (groupMask & GroupMask(entry.group)) != 0 && (viewID.IsUnassigned() || entry.viewID == viewID) &&
+               (playerID == -1 || entry.playerID == playerID);
+    };
+    int32_t removed = 0;
+    std::erase_if(m_RPCBuffer, [&](const BufferedRPC& entry) {
+        if (!matches(entry))
+            return false;
+        NetworkInfo(nullptr, "RPC %s with %s, player ID %d and group %d, removed from RPC buffer.", entry.name.c_str(),
+                    entry.viewID.ToString().c_str(), entry.playerID, entry.group);
+        ++removed;
+        return true;
+    });
+    NetworkInfo(nullptr, "%d RPC function were removed with RemoveRPC", removed);
+}
+
+// View-id batches.
+
+NetworkViewID NetworkManager::AllocateViewID()
+{
+    if (const int32_t missing = m_ViewIDAllocator.BatchesToRequest(); missing > 0) {
+        if (IsServer()) {
+            for (int32_t i = 0; i < missing; ++i)
+                m_ViewIDAllocator.FeedBatchOnServer(m_ViewIDAllocator.AllocateBatch(m_PlayerID));
+        } else if (IsClient()) {
+            // Until the batches arrive, ids come from those already held.
+            m_ViewIDAllocator.AddPendingBatches(missing);
+            const BitStream empty;
+            for (int32_t i = 0; i < missing; ++i)
+                if (!SendRPC(kRequestViewIDBatchRPC, &empty, PacketPriority::High, m_ServerAddress, std::nullopt))
+                    NetworkError(nullptr, "Failed to request view id batch");
+        }
+    }
+    const NetworkViewID viewID = m_ViewIDAllocator.AllocateViewID();
+    if (viewID.IsUnassigned())
+        NetworkError(nullptr, "Failed to allocate view id because no NetworkView's were available to allocate from. "
+                              "You should increase the minimum client NetworkViewID count.");
+    else
+        NetworkInfo(nullptr, "Allocating view ID %s.\n", viewID.ToString().c_str());
+    return viewID;
+}
+
+void NetworkManager::RPCRequestViewIDBatch(const NetworkKit::RpcParameters& parameters)
+{
+    NetworkManager* manager = FindRecipient(parameters);
+    if (!manager)
+        return;
+    // Batches are the server's to grant.
+    if (!manager->IsServer()) {
+        manager->NetworkError(nullptr, "Received a view id batch request from %s, but only a server grants them.",
+                              parameters.sender.ToString().c_str());
+        return;
+    }
+    const int32_t playerID = manager->GetPlayerIDForAddress(parameters.sender);
+    if (playerID == -1) {
+        manager->NetworkError(nullptr, "Failed to send RPC batch to because he is not in the player list!");
+        return;
+    }
+    BitStream stream;
+    stream.Write(manager->m_ViewIDAllocator.AllocateBatch(playerID));
+    if (!manager->SendRPC(kReceiveViewIDBatchRPC, &stream, PacketPriority::High, parameters.sender, std::nullopt))
+        manager->NetworkError(nullptr, "Failed to send RPC batch to client!");
+}
+
+void NetworkManager::RPCReceiveViewIDBatch(const NetworkKit::RpcParameters& parameters)
+{
+    NetworkManager* manager = FindRecipient(parameters);
+    if (!manager)
+        return;
+    BitStream stream = MakeRPCStream(parameters.input, parameters.numberOfBitsOfData);
+    uint32_t batch = 0;
+    if (!stream.Read(batch) || !manager->IsClient() || parameters.sender != manager->m_ServerAddress) {
+        manager->NetworkError(nullptr, "Failed receiving RPC batch index");
+        return;
+    }
+    NetworkViewIDAllocator& allocator = manager->m_ViewIDAllocator;
+    if (!allocator.FeedBatchOnClient(batch))
+        manager->NetworkError(nullptr, "Received view id batch %u, whose ids cannot travel. It was ignored.", batch);
+    if (allocator.GetPendingBatches() > 0)
+        allocator.AddPendingBatches(-1);
+}
+
+} // namespace Vorna

@@ -1,0 +1,431 @@
+#include "Runtime/Network/ScriptRPC.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Mono/CommonScriptingClasses.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoConversions.h"
+#include "Runtime/Mono/MonoInvoke.h"
+#include "Runtime/Mono/MonoReflection.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptLog.h"
+#include "Runtime/Mono/ScriptRPCMethods.h"
+#include "Runtime/Network/BitStreamPacker.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkMessageInfo.h"
+#include "Runtime/Network/NetworkView.h"
+#include "Runtime/Network/NetworkViewID.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Strings.h"
+
+#include <array>
+#include <vector>
+
+namespace Vorna {
+namespace {
+
+/// The parameter types that an RPC may declare.
+enum class RPCType { Unsupported, Bool, Int, Float, String, Player, ViewID, Vector3, Quaternion, Bytes, MessageInfo };
+
+RPCType ClassifyValueType(MonoClass* valueClass)
+{
+    const CommonScriptingClasses& common = GetCommonScriptingClasses();
+    if (valueClass == common.networkPlayer)
+        return RPCType::Player;
+    if (valueClass == common.networkViewID)
+        return RPCType::ViewID;
+    if (valueClass == common.vector3)
+        return RPCType::Vector3;
+    if (valueClass == common.quaternion)
+        return RPCType::Quaternion;
+    if (valueClass == common.networkMessageInfo)
+        return RPCType::MessageInfo;
+    return RPCType::Unsupported;
+}
+
+MonoClass* GetByteArrayClass()
+{
+    return mono_array_class_get(GetCommonScriptingClasses().byte, 1);
+}
+
+/// Arrays other than byte[] are refused: the element count travels as a byte count and the receiver builds bytes, so
+/// any other element type would reach the script as a byte array under another type's name.
+RPCType Classify(MonoType* type)
+{
+    if (mono_type_is_byref(type))
+        return RPCType::Unsupported;
+    switch (mono_type_get_type(type)) {
+    case MonoTypeCode::Boolean: return RPCType::Bool;
+    case MonoTypeCode::Int32: return RPCType::Int;
+    case MonoTypeCode::Single: return RPCType::Float;
+    case MonoTypeCode::String: return RPCType::String;
+    case MonoTypeCode::ValueType: return ClassifyValueType(mono_class_from_mono_type(type));
+    case MonoTypeCode::Vector:
+        return mono_class_from_mono_type(type) == GetByteArrayClass() ? RPCType::Bytes : RPCType::Unsupported;
+    default: return RPCType::Unsupported;
+    }
+}
+
+const char* GetTypeName(MonoType* type)
+{
+    return mono_class_get_name(mono_class_from_mono_type(type));
+}
+
+/// The player index as the managed struct holds it.
+struct ScriptPlayer {
+    int32_t index;
+};
+
+// The engine builds these managed values in place.
+static_assert(sizeof(NetworkMessageInfo) == 24 && offsetof(NetworkMessageInfo, sender) == 8 &&
+              offsetof(NetworkMessageInfo, viewID) == 12);
+
+/// Storage for the unpacked values of one call, each slot large enough and aligned for the largest of them.
+union ArgumentSlot {
+    uint8_t boolean;
+    int32_t integer;
+    float real;
+    Vector3f vector;
+    Quaternionf rotation;
+    NetworkViewID viewID;
+    NetworkMessageInfo info;
+    ArgumentSlot() : info() {}
+};
+
+/// Most methods take a few parameters; the rest get their slots from the heap.
+class ArgumentArena {
+public:
+    explicit ArgumentArena(size_t count)
+    {
+        if (count > m_Inline.size())
+            m_Overflow.resize(count);
+        m_Slots = count > m_Inline.size() ? std::span(m_Overflow) : std::span(m_Inline).first(count);
+    }
+
+    ArgumentSlot& operator[](size_t index) { return m_Slots[index]; }
+
+private:
+    std::array<ArgumentSlot, 8> m_Inline;
+    std::vector<ArgumentSlot> m_Overflow;
+    std::span<ArgumentSlot> m_Slots;
+};
+
+void WriteArgument(BitStreamPacker& packer, NetworkKit::BitStream& stream, RPCType type, MonoObject* argument)
+{
+    void* value = mono_class_is_valuetype(mono_object_get_class(argument)) ? mono_object_unbox(argument) : nullptr;
+    switch (type) {
+    case RPCType::Bool: packer.Serialize(*static_cast<bool*>(value)); break;
+    case RPCType::Int:
+    case RPCType::Player: packer.Serialize(*static_cast<int32_t*>(value)); break;
+    case RPCType::Float: packer.Serialize(*static_cast<float*>(value), 0.0f); break;
+    case RPCType::String: WriteRPCString(stream, reinterpret_cast<MonoString*>(argument)); break;
+    case RPCType::ViewID: packer.Serialize(*static_cast<NetworkViewID*>(value)); break;
+    case RPCType::Vector3: packer.Serialize(*static_cast<Vector3f*>(value), 0.0f); break;
+    case RPCType::Quaternion: packer.Serialize(*static_cast<Quaternionf*>(value), 0.0f); break;
+    case RPCType::Bytes: {
+        MonoArray* bytes = reinterpret_cast<MonoArray*>(argument);
+        const std::span<uint8_t> elements = GetMonoArrayElements<uint8_t>(bytes);
+        int32_t count = static_cast<int32_t>(elements.size());
+        packer.Serialize(count);
+        packer.Serialize(elements.data(), count);
+        break;
+    }
+    case RPCType::MessageInfo:
+    case RPCType::Unsupported: break;
+    }
+}
+
+/// The argument's class must be the parameter's where a value type is declared; otherwise their type codes must match.
+bool ArgumentMatches(MonoType* parameter, MonoObject* argument)
+{
+    MonoClass* argumentClass = mono_object_get_class(argument);
+    MonoType* argumentType = mono_class_get_type(argumentClass);
+    const MonoTypeCode code = mono_type_get_type(parameter);
+    if (code != mono_type_get_type(argumentType))
+        return false;
+    if (code == MonoTypeCode::ValueType || code == MonoTypeCode::Vector)
+        return argumentClass == mono_class_from_mono_type(parameter);
+    return true;
+}
+
+/// Null when the array holds too few bytes, or the count is negative.
+MonoArray* ReadBytes(BitStreamPacker& packer, NetworkKit::BitStream& stream)
+{
+    int32_t count = 0;
+    packer.Serialize(count);
+    if (!packer.IsOk() || count < 0 || static_cast<uint64_t>(count) * 8 > stream.GetNumberOfUnreadBits())
+        return nullptr;
+    MonoArray* bytes = CreateMonoArray(static_cast<size_t>(count), GetCommonScriptingClasses().byte);
+    packer.Serialize(GetMonoArrayElements<uint8_t>(bytes).data(), count);
+    return bytes;
+}
+
+/// Fills a pointer for each parameter. False when a parameter has a type that no RPC carries, or a byte array's
+/// count does not fit the stream.
+bool ReadArgumentValues(MonoMethod* method, BitStreamPacker& packer, NetworkKit::BitStream& stream,
+                        ArgumentArena& arena, std::span<void*> pointers, const NetworkMessageInfo& info)
+{
+    bool matched = true;
+    for (uint32_t i = 0; i < pointers.size(); ++i) {
+        ArgumentSlot& slot = arena[i];
+        pointers[i] = &slot;
+        switch (Classify(GetParameterType(method, i))) {
+        case RPCType::Bool: packer.Serialize(reinterpret_cast<bool&>(slot.boolean)); break;
+        case RPCType::Int:
+        case RPCType::Player: packer.Serialize(slot.integer); break;
+        case RPCType::Float: packer.Serialize(slot.real, 0.0f); break;
+        case RPCType::ViewID: packer.Serialize(slot.viewID); break;
+        case RPCType::Vector3: packer.Serialize(slot.vector, 0.0f); break;
+        case RPCType::Quaternion: packer.Serialize(slot.rotation, 0.0f); break;
+        case RPCType::MessageInfo: slot.info = info; break;
+        case RPCType::String: {
+            MonoString* text = nullptr;
+            ReadRPCString(stream, text);
+            pointers[i] = text;
+            break;
+        }
+        case RPCType::Bytes:
+            pointers[i] = ReadBytes(packer, stream);
+            matched &= pointers[i] != nullptr;
+            break;
+        case RPCType::Unsupported: matched = false; break;
+        }
+        if (!matched)
+            return false;
+    }
+    return true;
+}
+
+std::vector<int32_t> CollectScriptIDs(const GameObject& gameObject)
+{
+    std::vector<int32_t> scripts;
+    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i) {
+        if (Component* component = gameObject.GetComponentAtIndex(i);
+            component && component->IsDerivedFrom(MonoBehaviour::kClassID))
+            scripts.push_back(component->GetInstanceID());
+    }
+    return scripts;
+}
+
+void RegisterScriptRPC(const std::string& name)
+{
+    if (NetworkManager* manager = FindNetworkManager())
+        manager->RegisterRPC(name.c_str(), &NetworkView::ReceiveRPC);
+}
+
+} // namespace
+
+void RegisterScriptRPCs()
+{
+    SetRPCMethodHook(&RegisterScriptRPC);
+}
+
+RPCMethodLookup FindRPCMethod(const Object& script, std::string_view name, MonoMethod*& method, const Object* context)
+{
+    method = nullptr;
+    const auto* behaviour = dynamic_pptr_cast<const MonoBehaviour*>(&script);
+    if (!behaviour) {
+        LogError("RPC call failed because the observed object is not a script.", context);
+        return RPCMethodLookup::Failed;
+    }
+    const MonoScript* monoScript = behaviour->GetScript().Get();
+    MonoMethod* found = monoScript ? monoScript->GetMethods().Find(name) : nullptr;
+    if (!found) {
+        if (behaviour->GetInstance())
+            return RPCMethodLookup::NotDeclared;
+        LogError(FormatString("RPC call failed because the script couldn't be loaded. The function was '%.*s'.",
+                              static_cast<int>(name.size()), name.data()),
+                 context);
+        return RPCMethodLookup::Failed;
+    }
+    if (!monoScript->IsRPCMethod(found)) {
+        LogError(
+            FormatString("RPC call failed because the function '%.*s' in '%s' does not have the RPC attribute. You "
+                         "need to add the RPC attribute in front of the function declaration",
+                         static_cast<int>(name.size()), name.data(), monoScript->GetScriptClassName().c_str()),
+            context);
+        return RPCMethodLookup::Failed;
+    }
+    method = found;
+    return RPCMethodLookup::Found;
+}
+
+bool PackRPC(GameObject& gameObject, std::string_view name, NetworkKit::BitStream& stream, MonoArray* arguments,
+             const Object* context)
+{
+    bool declared = false;
+    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i) {
+        Component* component = gameObject.GetComponentAtIndex(i);
+        if (!component || !component->IsDerivedFrom(MonoBehaviour::kClassID))
+            continue;
+        MonoMethod* method = nullptr;
+        switch (FindRPCMethod(*component, name, method, context)) {
+        case RPCMethodLookup::NotDeclared: continue;
+        case RPCMethodLookup::Failed: return false;
+        case RPCMethodLookup::Found: break;
+        }
+        if (!PackRPCArguments(method, stream, arguments, context, !declared))
+            return false;
+        declared = true;
+    }
+    if (!declared) {
+        LogError(FormatString("RPC call failed because the function '%.*s' does not exist in the any script attached "
+                              "to'%s'",
+                              static_cast<int>(name.size()), name.data(), gameObject.GetName().c_str()),
+                 context);
+    }
+    return declared;
+}
+
+bool PackRPCArguments(MonoMethod* method, NetworkKit::BitStream& stream, MonoArray* arguments, const Object* context,
+                      bool write)
+{
+    const std::span<MonoObject*> supplied = GetMonoArrayElements<MonoObject*>(arguments);
+    const size_t n = supplied.size();
+    const size_t p = GetParameterCount(method);
+    const char* methodName = mono_method_get_name(method);
+    if (n != p && n + 1 != p) {
+        LogError(FormatString("Sending RPC '%s' failed because the number of supplied parameters doesn't match the rpc "
+                              "declaration. Expected %d but got %d parameters.",
+                              methodName, static_cast<int>(p), static_cast<int>(n)),
+                 context);
+        return false;
+    }
+
+    BitStreamPacker packer(stream, false);
+    for (size_t i = 0; i < p; ++i) {
+        MonoType* parameter = GetParameterType(method, static_cast<uint32_t>(i));
+        const RPCType type = Classify(parameter);
+        if (i == n) {
+            if (type == RPCType::MessageInfo)
+                return true;
+            LogError(FormatString("Sending RPC '%s' failed because the number of supplied parameters doesn't match the "
+                                  "RPC declaration. Expected %d but got %d parameters.",
+                                  methodName, static_cast<int>(p), static_cast<int>(n)),
+                     context);
+            return false;
+        }
+        MonoObject* argument = supplied[i];
+        if (!argument) {
+            LogError(
+                FormatString("Sending RPC failed because '%s' parameter %d was null", methodName, static_cast<int>(i)),
+                context);
+            return false;
+        }
+        if (!ArgumentMatches(parameter, argument)) {
+            LogError(FormatString("Sending RPC failed because '%s' parameter %d didn't match the RPC declaration. "
+                                  "Expected '%s' but got '%s'",
+                                  methodName, static_cast<int>(i), GetTypeName(parameter),
+                                  mono_class_get_name(mono_object_get_class(argument))),
+                     context);
+            return false;
+        }
+        if (type == RPCType::Unsupported || type == RPCType::MessageInfo) {
+            LogError(FormatString("Sending RPC failed because '%s' parameter %d (%s) is not supported.", methodName,
+                                  static_cast<int>(i), GetTypeName(parameter)),
+                     context);
+            return false;
+        }
+        if (write)
+            WriteArgument(packer, stream, type, argument);
+    }
+    return true;
+}
+
+bool WriteRPCString(NetworkKit::BitStream& stream, MonoString* text)
+{
+    const std::string bytes = MonoStringToString(text);
+    if (bytes.size() >= NetworkKit::kScriptStringCharacterLimit)
+        LogError("Strings sent via RPC calls may not be larger than 4096 UTF8 characters");
+    NetworkKit::EncodeString(bytes, NetworkKit::kScriptStringCharacterLimit, stream);
+    return true;
+}
+
+bool ReadRPCString(NetworkKit::BitStream& stream, MonoString*& text)
+{
+    std::string bytes;
+    if (!NetworkKit::DecodeString(bytes, NetworkKit::kScriptStringCharacterLimit, stream)) {
+        text = nullptr;
+        return false;
+    }
+    text = StringToMonoString(bytes);
+    return true;
+}
+
+bool ReceiveRPC(GameObject& gameObject, std::string_view name, NetworkKit::BitStream& stream,
+                const NetworkKit::SystemAddress& sender, const NetworkViewID& viewID, uint32_t timestamp,
+                const Object* context)
+{
+    // A script may destroy any object, its own included, so each is found again by its id.
+    const PPtr<GameObject> owner(&gameObject);
+    const ScriptCallContext viewContext(context);
+    const size_t argumentsStart = stream.GetReadOffset();
+    bool declared = false;
+    for (const int32_t scriptID : CollectScriptIDs(gameObject)) {
+        MonoBehaviour* script = PPtr<MonoBehaviour>(scriptID).GetIfLoaded();
+        if (!script || !owner.GetIfLoaded())
+            break;
+        MonoMethod* method = nullptr;
+        switch (FindRPCMethod(*script, name, method, viewContext.Find())) {
+        case RPCMethodLookup::NotDeclared: continue;
+        case RPCMethodLookup::Failed: return false;
+        case RPCMethodLookup::Found: break;
+        }
+        declared = true;
+        stream.SetReadOffset(argumentsStart);
+        if (!UnpackAndInvokeRPC(*script, method, stream, sender, viewID, timestamp, viewContext.Find()))
+            return false;
+    }
+    if (!declared) {
+        const GameObject* alive = owner.GetIfLoaded();
+        LogError(
+            FormatString("RPC call failed because the function '%.*s' does not exist in any script attached to'%s'",
+                         static_cast<int>(name.size()), name.data(), alive ? alive->GetName().c_str() : ""),
+            viewContext.Find());
+    }
+    return declared;
+}
+
+bool UnpackAndInvokeRPC(MonoBehaviour& script, MonoMethod* method, NetworkKit::BitStream& stream,
+                        const NetworkKit::SystemAddress& sender, const NetworkViewID& viewID, uint32_t timestamp,
+                        const Object* context)
+{
+    const NetworkManager* manager = FindNetworkManager();
+    const NetworkMessageInfo info{static_cast<double>(timestamp) / 1000.0,
+                                  manager ? manager->GetPlayerIDForAddress(sender) : -1, viewID};
+    const uint32_t count = GetParameterCount(method);
+    ArgumentArena arena(count);
+    std::array<void*, 8> inlinePointers{};
+    std::vector<void*> overflowPointers(count > inlinePointers.size() ? count : 0);
+    const std::span<void*> pointers =
+        count > inlinePointers.size() ? std::span(overflowPointers) : std::span(inlinePointers).first(count);
+    BitStreamPacker packer(stream, true);
+    const bool matched = ReadArgumentValues(method, packer, stream, arena, pointers, info);
+    if (!matched || !packer.IsOk()) {
+        MonoScript* monoScript = script.GetScript().Get();
+        LogError(FormatString("Failed to invoke arriving RPC method because the parameters didn't match the function "
+                              "declaration. '%s' of '%s'.",
+                              mono_method_get_name(method), monoScript ? monoScript->GetScriptClassName().c_str() : ""),
+                 context);
+        return false;
+    }
+
+    MonoObject* instance = script.GetInstance();
+    if (!instance)
+        return false;
+    const ScriptCallContext scriptContext(&script);
+    MonoObject* exception = nullptr;
+    MonoObject* result = MonoRuntimeInvokeProfiled(method, instance, pointers.data(), &exception);
+    if (exception) {
+        LogMonoException(exception, scriptContext.Find());
+        return false;
+    }
+    if (result) {
+        if (MonoBehaviour* alive = static_cast<MonoBehaviour*>(const_cast<Object*>(scriptContext.Find())))
+            alive->TryStartCoroutine(method, result);
+    }
+    return true;
+}
+
+} // namespace Vorna

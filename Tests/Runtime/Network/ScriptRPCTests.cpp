@@ -1,0 +1,244 @@
+// Script RPCs between two ends of one stream: the checks a sender makes, and what the receiving scripts get.
+
+#include "Runtime/BaseClasses/ComponentRules.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Network/NetworkViewID.h"
+#include "Runtime/Network/ScriptRPC.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Scripting/ScriptFixture.h"
+
+#include <gmock/gmock.h>
+
+namespace Vorna {
+namespace {
+
+using testing::HasSubstr;
+
+void DestroyCarrier(ObjectWrapper* script)
+{
+    DestroyObject(static_cast<MonoBehaviour*>(script->cachedPtr)->GetGameObjectPtr());
+}
+
+constexpr const char* kScripts = R"(
+using System.Reflection;
+
+static class Calls {
+    public static string s_Heard = "";
+    public static string Heard() { string heard = s_Heard; s_Heard = ""; return heard; }
+
+    static object Set(object boxed, string field, object value) {
+        boxed.GetType().GetField(field, BindingFlags.NonPublic | BindingFlags.Instance).SetValue(boxed, value);
+        return boxed;
+    }
+    public static int Get(object boxed, string field) =>
+        (int)boxed.GetType().GetField(field, BindingFlags.NonPublic | BindingFlags.Instance).GetValue(boxed);
+
+    public static object[] Every() {
+        object player = Set(new NetworkPlayer(), "index", 3);
+        object id = Set(Set(new NetworkViewID(), "m_ID", 12), "m_Type", 1);
+        return new object[] { true, 7, 2.5f, "text", player, id, new Vector3(1, 2, 3), new Quaternion(0, 0, 0.6f, 0.8f),
+                              new byte[] { 9, 8, 7 } };
+    }
+    public static object[] OneInt() => new object[] { 5 };
+    public static object[] TwoInts() => new object[] { 5, 6 };
+    public static object[] NullString() => new object[] { null };
+    public static object[] Float() => new object[] { 1.5f };
+    public static object[] Double() => new object[] { 1.5 };
+    public static object[] Long() => new object[] { 5L };
+    public static object[] Colour() => new object[] { new Color(1, 0, 0, 1) };
+    public static object[] Ints() => new object[] { new int[] { 1, 2 } };
+    public static object[] NoBytes() => new object[] { new byte[0] };
+    public static object[] LongText() => new object[] { new string('a', 5000) };
+}
+
+class First : MonoBehaviour {
+    [RPC] void Every(bool b, int i, float f, string s, NetworkPlayer p, NetworkViewID id, Vector3 v, Quaternion q,
+                     byte[] bytes, NetworkMessageInfo info) {
+        Calls.s_Heard += "First:" + b + "," + i + "," + f + "," + s + "," + p + "," + Calls.Get(id, "m_ID") + "/" +
+            Calls.Get(id, "m_Type") + "," + v.x + v.y + v.z + "," + q.z + "/" + q.w + "," + bytes.Length + bytes[0] +
+            bytes[2] + "," + info.timestamp + "," + info.sender + "|";
+    }
+    [RPC] void WithInfo(int i, NetworkMessageInfo info) { Calls.s_Heard += "WithInfo:" + i + "," + info.timestamp + "|"; }
+    [RPC] void Text(string s) { Calls.s_Heard += "Text:" + (s == null ? "null" : s.Length.ToString()) + "|"; }
+    [RPC] void Bytes(byte[] bytes) { Calls.s_Heard += "Bytes:" + bytes.Length + "|"; }
+    [RPC] void Ints(int[] values) { Calls.s_Heard += "Ints|"; }
+    [RPC] void Single(float f) { Calls.s_Heard += "Single|"; }
+    [RPC] void Wide(double d) {}
+    [RPC] void Long(long l) {}
+    [RPC] void Colour(Color c) {}
+    [RPC] void Destroying(int i) { Calls.s_Heard += "Destroying|"; DestroyCarrier(this); }
+    [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+    static extern void DestroyCarrier(MonoBehaviour script);
+}
+
+class Second : MonoBehaviour {
+    [RPC] void Every(bool b, int i, float f, string s, NetworkPlayer p, NetworkViewID id, Vector3 v, Quaternion q,
+                     byte[] bytes, NetworkMessageInfo info) {
+        Calls.s_Heard += "Second:" + b + "," + i + "," + s + "," + bytes.Length + "|";
+    }
+    [RPC] void Destroying(int i) { Calls.s_Heard += "Second|"; }
+}
+
+class Unmarked : MonoBehaviour {
+    void Single(float f) {}
+}
+)";
+
+class ScriptRPCs : public ScriptFixture {
+protected:
+    void SetUp() override
+    {
+        AddInternalCall("First::DestroyCarrier", &DestroyCarrier);
+        LoadScripts(kScripts);
+    }
+
+    static GameObject& MakeObjectWith(std::initializer_list<const char*> scripts)
+    {
+        GameObject& gameObject = MakeGameObject("Carrier");
+        for (const char* className : scripts)
+            AddComponentChecked(gameObject, ClassID::MonoBehaviour, &MakeScript(className));
+        return gameObject;
+    }
+
+    static MonoArray* Arguments(const char* name) { return reinterpret_cast<MonoArray*>(CallStatic("Calls", name)); }
+    static std::string Heard() { return CallForText("Calls", "Heard"); }
+
+    /// Packs on the object and lets the same object receive what was packed, as the far end would.
+    static bool SendAndReceive(GameObject& gameObject, const char* method, const char* arguments)
+    {
+        NetworkKit::BitStream stream;
+        if (!PackRPC(gameObject, method, stream, Arguments(arguments), nullptr))
+            return false;
+        NetworkKit::BitStream arrived(stream.GetData(), stream.GetNumberOfBytesUsed(), true);
+        return ReceiveRPC(gameObject, method, arrived, {}, NetworkViewID(), 1500, nullptr);
+    }
+};
+
+TEST_F(ScriptRPCs, EveryScriptThatDeclaresTheMethodRunsItWithTheSameArguments)
+{
+    GameObject& gameObject = MakeObjectWith({"First", "Second"});
+    EXPECT_TRUE(SendAndReceive(gameObject, "Every", "Every"));
+    EXPECT_EQ(Heard(), "First:True,7,2.5,text,3,12/1,123,0.6/0.8,397,1.5,-1|Second:True,7,text,3|");
+}
+
+TEST_F(ScriptRPCs, MessageInfoMayBeLeftOutByTheSender)
+{
+    GameObject& gameObject = MakeObjectWith({"First"});
+    EXPECT_TRUE(SendAndReceive(gameObject, "WithInfo", "OneInt"));
+    EXPECT_EQ(Heard(), "WithInfo:5,1.5|");
+
+    const LogCapture log;
+    EXPECT_FALSE(SendAndReceive(gameObject, "WithInfo", "TwoInts"));
+    EXPECT_TRUE(log.Contains("Sending RPC failed because 'WithInfo' parameter 1 didn't match the RPC declaration. "
+                             "Expected 'NetworkMessageInfo' but got 'Int32'"));
+}
+
+TEST_F(ScriptRPCs, ByteArraysKeepTheirLengthAndOtherArraysAreRefused)
+{
+    GameObject& gameObject = MakeObjectWith({"First"});
+    EXPECT_TRUE(SendAndReceive(gameObject, "Bytes", "NoBytes"));
+    EXPECT_EQ(Heard(), "Bytes:0|");
+
+    const LogCapture log;
+    EXPECT_FALSE(SendAndReceive(gameObject, "Ints", "Ints"));
+    EXPECT_TRUE(log.Contains("Sending RPC failed because 'Ints' parameter 0 (Int32[]) is not supported."));
+
+    // What a peer might send for it anyway: a count and as many bytes.
+    NetworkKit::BitStream forged;
+    forged.Write(int32_t{2});
+    forged.Write(uint16_t{0x0102});
+    EXPECT_FALSE(ReceiveRPC(gameObject, "Ints", forged, {}, NetworkViewID(), 0, nullptr));
+    EXPECT_TRUE(log.Contains("Failed to invoke arriving RPC method because the parameters didn't match the function "
+                             "declaration. 'Ints' of 'First'."));
+    EXPECT_EQ(Heard(), "");
+}
+
+TEST_F(ScriptRPCs, LongStringsAreReportedAndArriveCut)
+{
+    GameObject& gameObject = MakeObjectWith({"First"});
+    const LogCapture log;
+    EXPECT_TRUE(SendAndReceive(gameObject, "Text", "LongText"));
+    EXPECT_TRUE(log.Contains("Strings sent via RPC calls may not be larger than 4096 UTF8 characters"));
+    EXPECT_EQ(Heard(), "Text:4095|");
+}
+
+TEST_F(ScriptRPCs, ArrivingValuesThatDoNotReadFailTheCallOrArriveAsNull)
+{
+    GameObject& gameObject = MakeObjectWith({"First"});
+    struct Case {
+        const char* method;
+        std::vector<int32_t> words;
+        bool runs;
+        const char* heard;
+    };
+    const Case cases[] = {
+        {"Bytes", {-1}, false, ""},       // a negative count
+        {"Bytes", {1000, 7}, false, ""},  // more bytes than are left
+        {"Single", {}, false, ""},        // the float is missing
+        {"Text", {}, true, "Text:null|"}, // a string that does not decode
+        {"Bytes", {4, 0x04030201}, true, "Bytes:4|"},
+    };
+    for (const Case& test : cases) {
+        NetworkKit::BitStream stream;
+        for (const int32_t word : test.words)
+            stream.Write(word);
+        const LogCapture log;
+        EXPECT_EQ(ReceiveRPC(gameObject, test.method, stream, {}, NetworkViewID(), 0, nullptr), test.runs)
+            << test.method;
+        EXPECT_EQ(Heard(), test.heard) << test.method;
+        EXPECT_EQ(log.Contains("parameters didn't match the function declaration"), !test.runs) << test.method;
+    }
+}
+
+TEST_F(ScriptRPCs, SenderChecksTheCallAgainstTheDeclaration)
+{
+    struct Case {
+        std::initializer_list<const char*> scripts;
+        const char* method;
+        const char* arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"First"},
+         "Every",
+         "OneInt",
+         "Sending RPC 'Every' failed because the number of supplied parameters doesn't match the rpc declaration. "
+         "Expected 10 but got 1 parameters."},
+        {{"First"}, "Text", "NullString", "Sending RPC failed because 'Text' parameter 0 was null"},
+        {{"First"},
+         "Text",
+         "OneInt",
+         "Sending RPC failed because 'Text' parameter 0 didn't match the RPC declaration. Expected 'String' but got "
+         "'Int32'"},
+        {{"First"}, "Wide", "Double", "Sending RPC failed because 'Wide' parameter 0 (Double) is not supported."},
+        {{"First"}, "Long", "Long", "Sending RPC failed because 'Long' parameter 0 (Int64) is not supported."},
+        {{"First"}, "Colour", "Colour", "Sending RPC failed because 'Colour' parameter 0 (Color) is not supported."},
+        {{"First", "Unmarked"},
+         "Single",
+         "Float",
+         "RPC call failed because the function 'Single' in 'Unmarked' does not have the RPC attribute. You need to add "
+         "the RPC attribute in front of the function declaration"},
+        {{"Second"},
+         "Text",
+         "NullString",
+         "RPC call failed because the function 'Text' does not exist in the any script attached to'Carrier'"},
+    };
+    for (const Case& test : cases) {
+        GameObject& gameObject = MakeObjectWith(test.scripts);
+        NetworkKit::BitStream stream;
+        const LogCapture log;
+        EXPECT_FALSE(PackRPC(gameObject, test.method, stream, Arguments(test.arguments), nullptr)) << test.message;
+        EXPECT_THAT(log.GetMessages(), testing::Contains(HasSubstr(test.message)));
+    }
+}
+
+TEST_F(ScriptRPCs, AScriptDestroyingItsObjectEndsTheDispatchSafely)
+{
+    GameObject& gameObject = MakeObjectWith({"First", "Second"});
+    EXPECT_TRUE(SendAndReceive(gameObject, "Destroying", "OneInt"));
+    EXPECT_EQ(Heard(), "Destroying|");
+}
+
+} // namespace
+} // namespace Vorna

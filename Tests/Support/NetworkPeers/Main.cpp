@@ -1,0 +1,131 @@
+// network-peers: the forwarder and the bare peer as a program that game tests start, driven by lines on its input.
+//
+//   network-peers forward TARGET_PORT [LISTEN_PORT]
+//       prints "listening PORT"; then "drop to|from on|off", "flip to|from MINIMUM_BYTES", "capture on|off",
+//       "dump FILE" (one captured datagram a line, in hex, after "to " or "from ").
+//   network-peers raw SERVER_PORT [PASSWORD]
+//       connects, prints "connected" or "refused ID"; then "send HEX" (one reliable packet), "datagram HEX" (one UDP
+//       datagram to the server's port, outside the link), "stamped HEX" (the same after 24 and this process's kit
+//       time), "wait ID" (prints "got ID" or "timeout ID"). Lines given as further arguments run first.
+// Both end at "quit" or the end of the input.
+
+#include "Tests/Support/NetworkPeers/RawPeer.h"
+#include "Tests/Support/NetworkPeers/UdpForwarder.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+using namespace Vorna;
+
+namespace {
+
+std::vector<uint8_t> FromHex(const std::string& text)
+{
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i + 1 < text.size(); i += 2)
+        bytes.push_back(static_cast<uint8_t>(std::stoul(text.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+std::string ToHex(const std::vector<uint8_t>& bytes)
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (const uint8_t byte : bytes) {
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 15];
+    }
+    return text;
+}
+
+int Forward(uint16_t targetPort, uint16_t listenPort)
+{
+    UdpForwarder forwarder(targetPort, listenPort);
+    std::printf("listening %u\n", forwarder.GetPort());
+    std::fflush(stdout);
+    for (std::string line; std::getline(std::cin, line) && line != "quit";) {
+        std::istringstream words(line);
+        std::string verb, side, value;
+        words >> verb >> side >> value;
+        const auto direction = side == "from" ? UdpForwarder::Direction::FromTarget : UdpForwarder::Direction::ToTarget;
+        if (verb == "drop")
+            forwarder.SetDropping(direction, value == "on");
+        else if (verb == "flip")
+            forwarder.FlipNextDatagram(direction, std::stoul(value));
+        else if (verb == "capture")
+            forwarder.SetCapturing(side == "on");
+        else if (verb == "dump") {
+            std::ofstream out(side);
+            for (const auto& datagram : forwarder.GetCaptured())
+                out << (datagram.direction == UdpForwarder::Direction::ToTarget ? "to " : "from ")
+                    << ToHex(datagram.bytes) << '\n';
+        }
+        std::printf("ok\n");
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+int Raw(uint16_t serverPort, const std::string& password, std::vector<std::string> script)
+{
+    RawPeer peer;
+    const uint8_t outcome = peer.Connect(serverPort, password);
+    if (outcome != static_cast<uint8_t>(NetworkKit::MessageId::ConnectionRequestAccepted)) {
+        std::printf("refused %u\n", outcome);
+        return 1;
+    }
+    std::printf("connected\n");
+    std::fflush(stdout);
+    const auto server = peer.LoopbackAddress(serverPort);
+    const auto nextLine = [&](std::string& line) {
+        if (script.empty())
+            return static_cast<bool>(std::getline(std::cin, line));
+        line = script.front();
+        script.erase(script.begin());
+        return true;
+    };
+    for (std::string line; nextLine(line) && line != "quit";) {
+        std::istringstream words(line);
+        std::string verb, value;
+        words >> verb >> value;
+        if (verb == "send")
+            peer.Send(FromHex(value), server);
+        else if (verb == "stamped") {
+            std::vector<uint8_t> packet{static_cast<uint8_t>(NetworkKit::MessageId::Timestamp)};
+            const uint32_t now = NetworkKit::GetTime();
+            packet.insert(packet.end(), reinterpret_cast<const uint8_t*>(&now),
+                          reinterpret_cast<const uint8_t*>(&now) + 4);
+            const auto rest = FromHex(value);
+            packet.insert(packet.end(), rest.begin(), rest.end());
+            peer.Send(packet, server);
+        } else if (verb == "datagram")
+            RawPeer::SendDatagram(serverPort, FromHex(value));
+        else if (verb == "wait") {
+            const int id = std::stoi(value);
+            std::printf(peer.WaitForId(static_cast<uint8_t>(id)) ? "got %d\n" : "timeout %d\n", id);
+        }
+        std::fflush(stdout);
+    }
+    // Lets what was sent go out before the link closes.
+    peer.GetPeer().Shutdown(500);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string mode = argc > 2 ? argv[1] : "";
+    if (mode == "forward")
+        return Forward(static_cast<uint16_t>(std::stoi(argv[2])),
+                       argc > 3 ? static_cast<uint16_t>(std::stoi(argv[3])) : 0);
+    if (mode == "raw")
+        return Raw(static_cast<uint16_t>(std::stoi(argv[2])), argc > 3 ? argv[3] : "",
+                   std::vector<std::string>(argv + std::min(argc, 4), argv + argc));
+    std::fprintf(stderr, "usage: network-peers forward TARGET_PORT [LISTEN_PORT] | raw SERVER_PORT [PASSWORD]\n");
+    return 2;
+}
