@@ -347,14 +347,14 @@ float MaximumDeviation(const int16_t* samples, std::span<const float> t, float h
             lanes[k] = std::max(lanes[k], Abs(heightScale * samples[j + k] - Lerp(low, high, t[j + k])));
     for (; j < t.size(); ++j)
         lanes[0] = std::max(lanes[0], Abs(heightScale * samples[j] - Lerp(low, high, t[j])));
-    return std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+    return std::ranges::max(lanes);
 }
 
 /// The error of a patch: the largest difference between its fine samples and its own grid, interpolated between them
-/// bilinearly. `samples` is the patch's first fine sample, and a row of fine samples along y starts `pitch` after
-/// the one before.
+/// bilinearly. `samples` starts at the patch's first fine sample, and a row of fine samples along y starts `pitch`
+/// after the one before.
 float MaximumInterpolationError(std::span<const float, kPatchSamples> patch, const PatchErrorAxis& axis,
-                                const int16_t* samples, size_t pitch, float heightScale)
+                                std::span<const int16_t> samples, size_t pitch, float heightScale)
 {
     float maximum = 0;
     std::array<float, Heightmap::kPatchSize> across;
@@ -367,7 +367,7 @@ float MaximumInterpolationError(std::span<const float, kPatchSamples> patch, con
             const float tx = axis.t[static_cast<size_t>(i)];
             for (int32_t k = 0; k < Heightmap::kPatchSize; ++k)
                 across[static_cast<size_t>(k)] = Lerp(low[k], high[k], tx);
-            const int16_t* row = samples + static_cast<size_t>(i) * pitch;
+            const int16_t* row = &samples[static_cast<size_t>(i) * pitch];
             for (int32_t cy = 0; cy < Heightmap::kPatchSize; ++cy) {
                 const int32_t begin = axis.cellStart[static_cast<size_t>(cy)];
                 const int32_t end = axis.cellStart[static_cast<size_t>(cy) + 1];
@@ -392,7 +392,7 @@ float Heightmap::ComputeMaximumHeightError(int32_t x, int32_t y, int32_t level, 
     // A patch lies inside the grid, so its fine samples need no clamping.
     const int32_t fineSteps = kPatchSteps << level;
     const size_t first = static_cast<size_t>(fineSteps * x) * m_Height + static_cast<size_t>(fineSteps * y);
-    return MaximumInterpolationError(patch, axis, &m_Heights[first], static_cast<size_t>(m_Height),
+    return MaximumInterpolationError(patch, axis, std::span(m_Heights).subspan(first), static_cast<size_t>(m_Height),
                                      m_Scale.y * kInverseFullHeight);
 }
 
