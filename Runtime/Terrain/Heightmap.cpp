@@ -269,9 +269,8 @@ Vector3f Heightmap::CalculateNormalSobel(int32_t x, int32_t y) const
 
 int32_t Heightmap::GetPatchIndex(int32_t x, int32_t y, int32_t level) const
 {
-    int32_t offset = 0;
-    for (int32_t k = 0; k < level; ++k)
-        offset += 1 << (2 * (m_Levels - k));
+    // The finer levels come first, 4^levels patches, then 4^(levels - 1) and so on: a geometric series.
+    const int32_t offset = ((1 << 2 * (m_Levels + 1)) - (1 << 2 * (m_Levels - level + 1))) / 3;
     return offset + y * (1 << (m_Levels - level)) + x;
 }
 
