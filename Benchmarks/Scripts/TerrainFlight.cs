@@ -35,6 +35,8 @@ public class TerrainFlight : MonoBehaviour {
     void Start()
     {
         Time.captureFramerate = 60;
+        // Batch mode's view is only 128 pixels square, which would pick far coarser patches than a window does.
+        Screen.SetResolution(640, 480, false);
         m_Data = new TerrainData();
         m_Data.heightmapResolution = kResolution;
         m_Data.size = new Vector3(kWidth, kHeight, kWidth);

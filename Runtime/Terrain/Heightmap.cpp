@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace Vorna {
 
@@ -266,17 +267,10 @@ Vector3f Heightmap::CalculateNormalSobel(int32_t x, int32_t y) const
     return SobelNormal([&](int32_t dx, int32_t dy) { return GetHeight(x + dx, y + dy); }, m_Scale);
 }
 
-Vector3f Heightmap::CalculateNormalSobelRespectingNeighbors(int32_t x, int32_t y, const TerrainRenderer* renderer) const
-{
-    return SobelNormal([&](int32_t dx, int32_t dy) { return GetHeightRespectingNeighbors(x + dx, y + dy, renderer); },
-                       m_Scale);
-}
-
 int32_t Heightmap::GetPatchIndex(int32_t x, int32_t y, int32_t level) const
 {
-    int32_t offset = 0;
-    for (int32_t k = 0; k < level; ++k)
-        offset += 1 << (2 * (m_Levels - k));
+    // The finer levels come first, 4^levels patches, then 4^(levels - 1) and so on: a geometric series.
+    const int32_t offset = ((1 << 2 * (m_Levels + 1)) - (1 << 2 * (m_Levels - level + 1))) / 3;
     return offset + y * (1 << (m_Levels - level)) + x;
 }
 
@@ -311,44 +305,94 @@ void Heightmap::GetPatchHeights(int32_t x, int32_t y, int32_t level, std::span<f
                 GetHeight((kPatchSteps * x + i) * step, (kPatchSteps * y + j) * step);
 }
 
-float Heightmap::ComputeMaximumHeightError(int32_t x, int32_t y, int32_t level) const
+/// Where the fine samples of a patch at one level fall between the patch's own; the same along both axes. Fine
+/// samples cellStart[k] up to cellStart[k + 1] lie between patch samples k and min(k + 1, 16), `t` of the way.
+struct PatchErrorAxis {
+    std::vector<float> t;
+    std::array<int32_t, Heightmap::kPatchSize + 1> cellStart;
+};
+
+namespace {
+
+void MakePatchErrorAxis(int32_t level, PatchErrorAxis& axis)
+{
+    const int32_t step = 1 << level;
+    const int32_t fineSteps = kPatchSteps * step;
+    const float toPatchGrid = 1.0f / static_cast<float>(Heightmap::kPatchSize * step);
+    axis.t.resize(static_cast<size_t>(fineSteps) + 1);
+    int32_t cell = 0;
+    axis.cellStart[0] = 0;
+    for (int32_t i = 0; i <= fineSteps; ++i) {
+        const float f = static_cast<float>(i) * toPatchGrid * Heightmap::kPatchSize;
+        const int32_t low = std::min(TruncateToInt(f), kPatchSteps);
+        // The positions only grow along the axis, so each cell's samples follow one another.
+        while (cell < low)
+            axis.cellStart[static_cast<size_t>(++cell)] = i;
+        axis.t[static_cast<size_t>(i)] = f - static_cast<float>(low);
+    }
+    while (cell < Heightmap::kPatchSize)
+        axis.cellStart[static_cast<size_t>(++cell)] = fineSteps + 1;
+}
+
+/// The largest difference between a run of fine samples and the line from `low` to `high` at their `t`.
+float MaximumDeviation(const int16_t* samples, std::span<const float> t, float heightScale, float low, float high)
+{
+    // Four running maxima, so that the loop runs four samples abreast; the largest of them is the same number.
+    constexpr size_t kLanes = 4;
+    std::array<float, kLanes> lanes{};
+    size_t j = 0;
+    for (; j + kLanes <= t.size(); j += kLanes)
+        for (size_t k = 0; k < kLanes; ++k)
+            lanes[k] = std::max(lanes[k], Abs(heightScale * samples[j + k] - Lerp(low, high, t[j + k])));
+    for (; j < t.size(); ++j)
+        lanes[0] = std::max(lanes[0], Abs(heightScale * samples[j] - Lerp(low, high, t[j])));
+    return std::ranges::max(lanes);
+}
+
+/// The error of a patch: the largest difference between its fine samples and its own grid, interpolated between them
+/// bilinearly. `samples` starts at the patch's first fine sample, and a row of fine samples along y starts `pitch`
+/// after the one before.
+float MaximumInterpolationError(std::span<const float, kPatchSamples> patch, const PatchErrorAxis& axis,
+                                std::span<const int16_t> samples, size_t pitch, float heightScale)
+{
+    float maximum = 0;
+    std::array<float, Heightmap::kPatchSize> across;
+    for (int32_t cx = 0; cx < Heightmap::kPatchSize; ++cx) {
+        const float* low = &patch[static_cast<size_t>(cx * Heightmap::kPatchSize)];
+        const float* high = &patch[static_cast<size_t>(std::min(cx + 1, kPatchSteps) * Heightmap::kPatchSize)];
+        for (int32_t i = axis.cellStart[static_cast<size_t>(cx)]; i < axis.cellStart[static_cast<size_t>(cx) + 1];
+             ++i) {
+            // The patch grid interpolated along x first, once for the whole row of fine samples.
+            const float tx = axis.t[static_cast<size_t>(i)];
+            for (int32_t k = 0; k < Heightmap::kPatchSize; ++k)
+                across[static_cast<size_t>(k)] = Lerp(low[k], high[k], tx);
+            const int16_t* row = &samples[static_cast<size_t>(i) * pitch];
+            for (int32_t cy = 0; cy < Heightmap::kPatchSize; ++cy) {
+                const int32_t begin = axis.cellStart[static_cast<size_t>(cy)];
+                const int32_t end = axis.cellStart[static_cast<size_t>(cy) + 1];
+                const float deviation = MaximumDeviation(row + begin, std::span(axis.t).subspan(begin, end - begin),
+                                                         heightScale, across[static_cast<size_t>(cy)],
+                                                         across[static_cast<size_t>(std::min(cy + 1, kPatchSteps))]);
+                maximum = std::max(maximum, deviation);
+            }
+        }
+    }
+    return maximum;
+}
+
+} // namespace
+
+float Heightmap::ComputeMaximumHeightError(int32_t x, int32_t y, int32_t level, const PatchErrorAxis& axis) const
 {
     if (level == 0)
         return 0;
     std::array<float, kPatchSamples> patch;
     GetPatchHeights(x, y, level, patch);
-
-    const int32_t step = 1 << level;
-    const int32_t fineSteps = kPatchSteps * step;
-    const float toPatchGrid = 1.0f / static_cast<float>(kPatchSize * step);
-    // Where each fine sample falls between the patch's own; the same along both axes.
-    struct GridPosition {
-        int32_t low, high;
-        float t;
-    };
-    std::vector<GridPosition> positions(static_cast<size_t>(fineSteps) + 1);
-    for (int32_t i = 0; i <= fineSteps; ++i) {
-        const float f = static_cast<float>(i) * toPatchGrid * kPatchSize;
-        const int32_t low = std::min(TruncateToInt(f), kPatchSteps);
-        positions[static_cast<size_t>(i)] = {low, std::min(low + 1, kPatchSteps), f - static_cast<float>(low)};
-    }
-
     // A patch lies inside the grid, so its fine samples need no clamping.
-    const float heightScale = m_Scale.y * kInverseFullHeight;
-    const int32_t xStart = fineSteps * x, yStart = fineSteps * y;
-    float maximum = 0;
-    for (int32_t i = 0; i <= fineSteps; ++i) {
-        const GridPosition& px = positions[static_cast<size_t>(i)];
-        const int16_t* row = &m_Heights[static_cast<size_t>(xStart + i) * m_Height + yStart];
-        for (int32_t j = 0; j <= fineSteps; ++j) {
-            const GridPosition& py = positions[static_cast<size_t>(j)];
-            const float low = Lerp(patch[px.low * kPatchSize + py.low], patch[px.high * kPatchSize + py.low], px.t);
-            const float high = Lerp(patch[px.low * kPatchSize + py.high], patch[px.high * kPatchSize + py.high], px.t);
-            const float approximate = Lerp(low, high, py.t);
-            maximum = std::max(maximum, Abs(heightScale * row[j] - approximate));
-        }
-    }
-    return maximum;
+    const int32_t fineSteps = kPatchSteps << level;
+    const size_t first = static_cast<size_t>(fineSteps * x) * m_Height + static_cast<size_t>(fineSteps * y);
+    return MaximumInterpolationError(patch, axis, std::span(m_Heights).subspan(first), static_cast<size_t>(m_Height),
+                                     m_Scale.y * kInverseFullHeight);
 }
 
 void Heightmap::RecalculateMinMaxHeight(int32_t x, int32_t y, int32_t level)
@@ -368,7 +412,12 @@ void Heightmap::RecalculateMinMaxHeight(int32_t x, int32_t y, int32_t level)
 
 void Heightmap::PrecomputeError(int32_t xBase, int32_t yBase, int32_t width, int32_t height, bool delay)
 {
+    PatchErrorAxis axis;
+    if (!delay)
+        axis.t.reserve(static_cast<size_t>(kPatchSteps << m_Levels) + 1);
     for (int32_t level = 0; level <= m_Levels; ++level) {
+        if (!delay)
+            MakePatchErrorAxis(level, axis);
         const int32_t step = 1 << level;
         const int32_t patches = 1 << (m_Levels - level);
         for (int32_t y = 0; y < patches; ++y) {
@@ -384,7 +433,7 @@ void Heightmap::PrecomputeError(int32_t xBase, int32_t yBase, int32_t width, int
                 if (delay) {
                     m_PrecomputedError[index] = kInfinity;
                 } else {
-                    m_PrecomputedError[index] = ComputeMaximumHeightError(x, y, level);
+                    m_PrecomputedError[index] = ComputeMaximumHeightError(x, y, level, axis);
                     RecalculateMinMaxHeight(x, y, level);
                 }
             }
@@ -396,14 +445,19 @@ void Heightmap::PrecomputeError(int32_t xBase, int32_t yBase, int32_t width, int
 void Heightmap::ComputeDelayedLod(std::vector<int32_t>& computed)
 {
     computed.clear();
+    PatchErrorAxis axis;
     for (int32_t level = 0; level <= m_Levels; ++level) {
+        // Most levels wait for nothing: the axis is made for the first patch that does.
+        bool hasAxis = false;
         const int32_t patches = 1 << (m_Levels - level);
         for (int32_t y = 0; y < patches; ++y) {
             for (int32_t x = 0; x < patches; ++x) {
                 const int32_t index = GetPatchIndex(x, y, level);
                 if (m_PrecomputedError[static_cast<size_t>(index)] != kInfinity)
                     continue;
-                m_PrecomputedError[static_cast<size_t>(index)] = ComputeMaximumHeightError(x, y, level);
+                if (!std::exchange(hasAxis, true))
+                    MakePatchErrorAxis(level, axis);
+                m_PrecomputedError[static_cast<size_t>(index)] = ComputeMaximumHeightError(x, y, level, axis);
                 RecalculateMinMaxHeight(x, y, level);
                 computed.push_back(index);
             }
@@ -443,6 +497,90 @@ float Heightmap::GetHeightRespectingNeighbors(int32_t x, int32_t y, const Terrai
     return heightmap->GetHeight(x, y);
 }
 
+namespace {
+
+/// The samples along one axis that a patch mesh reads: its vertices' own and, for normals, the one either side of
+/// each. Vertex i's own sample is `samples[first + stride * i]`.
+struct PatchAxisSamples {
+    std::array<int32_t, 3 * Heightmap::kPatchSize> samples;
+    int32_t count;
+    int32_t first;
+    int32_t stride;
+
+    std::span<const int32_t> Get() const { return std::span(samples).first(static_cast<size_t>(count)); }
+};
+
+PatchAxisSamples GetPatchAxisSamples(int32_t patch, int32_t step, bool withNeighbors)
+{
+    PatchAxisSamples axis;
+    const int32_t start = kPatchSteps * patch * step;
+    if (!withNeighbors) {
+        axis.count = Heightmap::kPatchSize;
+        axis.first = 0;
+        axis.stride = 1;
+        for (int32_t i = 0; i < axis.count; ++i)
+            axis.samples[static_cast<size_t>(i)] = start + i * step;
+    } else if (step == 1) {
+        // Side by side, the vertices share their neighbours.
+        axis.count = Heightmap::kPatchSize + 2;
+        axis.first = 1;
+        axis.stride = 1;
+        for (int32_t k = 0; k < axis.count; ++k)
+            axis.samples[static_cast<size_t>(k)] = start - 1 + k;
+    } else {
+        axis.count = 3 * Heightmap::kPatchSize;
+        axis.first = 1;
+        axis.stride = 3;
+        for (int32_t i = 0; i < Heightmap::kPatchSize; ++i)
+            for (int32_t d = 0; d < 3; ++d)
+                axis.samples[static_cast<size_t>(3 * i + d)] = start + i * step - 1 + d;
+    }
+    return axis;
+}
+
+/// The heights of a patch's samples, rows of constant x: sample (xs[a], ys[b]) is at a * ys.count + b.
+using PatchSampleBlock = std::array<float, 9 * kPatchSamples>;
+
+/// The Sobel normals of a patch's vertices from the heights round them.
+void ComputePatchNormals(std::span<const float> block, const PatchAxisSamples& xs, const PatchAxisSamples& ys,
+                         const Vector3f& scale, std::span<Vector3f, kPatchSamples> normals)
+{
+    for (int32_t i = 0; i < Heightmap::kPatchSize; ++i) {
+        const int32_t a = xs.first + xs.stride * i;
+        for (int32_t j = 0; j < Heightmap::kPatchSize; ++j) {
+            const int32_t b = ys.first + ys.stride * j;
+            normals[static_cast<size_t>(i * Heightmap::kPatchSize + j)] = SobelNormal(
+                [&](int32_t dx, int32_t dy) { return block[static_cast<size_t>((a + dx) * ys.count + b + dy)]; },
+                scale);
+        }
+    }
+}
+
+} // namespace
+
+void Heightmap::ReadPatchSamples(std::span<const int32_t> xs, std::span<const int32_t> ys,
+                                 const TerrainRenderer* renderer, std::span<float> out) const
+{
+    // Inside the grid a sample is read directly; only those past its edges look for a neighbouring tile.
+    const float heightScale = m_Scale.y * kInverseFullHeight;
+    const bool hasSamples = !m_Heights.empty();
+    float* row = out.data();
+    for (const int32_t x : xs) {
+        if (!hasSamples || x < 0 || x >= m_Width) {
+            for (size_t b = 0; b < ys.size(); ++b)
+                row[b] = GetHeightRespectingNeighbors(x, ys[b], renderer);
+        } else {
+            const int16_t* column = &m_Heights[static_cast<size_t>(x) * m_Height];
+            for (size_t b = 0; b < ys.size(); ++b) {
+                const int32_t y = ys[b];
+                row[b] =
+                    y >= 0 && y < m_Height ? heightScale * column[y] : GetHeightRespectingNeighbors(x, y, renderer);
+            }
+        }
+        row += ys.size();
+    }
+}
+
 void Heightmap::FillPatchVertices(Mesh& mesh, int32_t x, int32_t y, int32_t level, bool withNormals,
                                   const TerrainRenderer* renderer) const
 {
@@ -453,25 +591,31 @@ void Heightmap::FillPatchVertices(Mesh& mesh, int32_t x, int32_t y, int32_t leve
     const float uOffset = static_cast<float>(kPatchSteps * x * step) / static_cast<float>(m_Width - 1);
     const float vOffset = static_cast<float>(kPatchSteps * y * step) / static_cast<float>(m_Height - 1);
 
+    const PatchAxisSamples xs = GetPatchAxisSamples(x, step, withNormals);
+    const PatchAxisSamples ys = GetPatchAxisSamples(y, step, withNormals);
+    PatchSampleBlock block;
+    ReadPatchSamples(xs.Get(), ys.Get(), renderer, block);
+
     std::array<Vector3f, kPatchSamples> vertices;
     std::array<Vector2f, kPatchSamples> uvs;
-    std::array<Vector3f, kPatchSamples> normals;
     for (int32_t i = 0; i < kPatchSize; ++i) {
-        const int32_t sampleX = (kPatchSteps * x + i) * step;
+        const float* heights = &block[static_cast<size_t>((xs.first + xs.stride * i) * ys.count + ys.first)];
         for (int32_t j = 0; j < kPatchSize; ++j) {
-            const int32_t sampleY = (kPatchSteps * y + j) * step;
             const size_t vertex = static_cast<size_t>(i * kPatchSize + j);
-            vertices[vertex] = {fstep * (m_Scale.x * static_cast<float>(kPatchSteps * x + i)),
-                                GetHeightRespectingNeighbors(sampleX, sampleY, renderer),
+            vertices[vertex] = {fstep * (m_Scale.x * static_cast<float>(kPatchSteps * x + i)), heights[ys.stride * j],
                                 fstep * (static_cast<float>(kPatchSteps * y + j) * m_Scale.z)};
             uvs[vertex] = {static_cast<float>(i) * uScale + uOffset, static_cast<float>(j) * vScale + vOffset};
-            if (withNormals)
-                normals[vertex] = CalculateNormalSobelRespectingNeighbors(sampleX, sampleY, renderer);
         }
     }
     mesh.SetVertices(vertices);
     mesh.SetUV(uvs);
-    mesh.SetNormals(withNormals ? std::span<const Vector3f>(normals) : std::span<const Vector3f>());
+    if (withNormals) {
+        std::array<Vector3f, kPatchSamples> normals;
+        ComputePatchNormals(block, xs, ys, m_Scale, normals);
+        mesh.SetNormals(normals);
+    } else {
+        mesh.SetNormals({});
+    }
     mesh.SetChannelsDirty(true, false);
 }
 

@@ -14,6 +14,7 @@ namespace Vorna {
 class Mesh;
 class PhysicMaterial;
 class PhysicsHeightField;
+struct PatchErrorAxis;
 class TerrainCollider;
 class TerrainData;
 class TerrainRenderer;
@@ -125,10 +126,13 @@ private:
     void ResetToFlat();
     void PrecomputeError(int32_t xBase, int32_t yBase, int32_t width, int32_t height, bool delay);
     void GetPatchHeights(int32_t x, int32_t y, int32_t level, std::span<float, 289> out) const;
-    float ComputeMaximumHeightError(int32_t x, int32_t y, int32_t level) const;
+    float ComputeMaximumHeightError(int32_t x, int32_t y, int32_t level, const PatchErrorAxis& axis) const;
     void RecalculateMinMaxHeight(int32_t x, int32_t y, int32_t level);
     Vector3f CalculateNormalSobel(int32_t x, int32_t y) const;
-    Vector3f CalculateNormalSobelRespectingNeighbors(int32_t x, int32_t y, const TerrainRenderer* renderer) const;
+    /// World heights of every pair of the sample coordinates, rows of constant x, as `GetHeightRespectingNeighbors`
+    /// gives them.
+    void ReadPatchSamples(std::span<const int32_t> xs, std::span<const int32_t> ys, const TerrainRenderer* renderer,
+                          std::span<float> out) const;
     std::vector<uint32_t> MakeHeightFieldSamples(int32_t xBase, int32_t yBase, int32_t width, int32_t height) const;
     /// Resolution, size or every sample changed: the field is loaded anew and the colliders remake their shapes.
     void ReloadPhysics();

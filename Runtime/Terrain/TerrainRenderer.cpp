@@ -44,6 +44,14 @@ AABB MoveBy(AABB bounds, const Vector3f& offset)
     return bounds;
 }
 
+/// Every renderer alive, so that one that goes can be unlinked from all that name it, including those that it does not
+/// name itself.
+std::vector<TerrainRenderer*>& GetLiveRenderers()
+{
+    static std::vector<TerrainRenderer*> renderers;
+    return renderers;
+}
+
 } // namespace
 
 PatchMesh& PatchMesh::operator=(PatchMesh&& other) noexcept
@@ -68,14 +76,15 @@ TerrainRenderer::TerrainRenderer(PPtr<TerrainData> terrainData, const Vector3f& 
     m_SplatMaterials = std::make_unique<SplatMaterials>(m_TerrainData);
     if (const TerrainData* data = m_TerrainData)
         BuildNodes(data->GetHeightmap());
+    GetLiveRenderers().push_back(this);
 }
 
 TerrainRenderer::~TerrainRenderer()
 {
-    for (TerrainRenderer* neighbor : m_Neighbors) {
-        if (neighbor)
-            std::ranges::replace(neighbor->m_Neighbors, this, nullptr);
-    }
+    std::vector<TerrainRenderer*>& live = GetLiveRenderers();
+    std::erase(live, this);
+    for (TerrainRenderer* other : live)
+        std::ranges::replace(other->m_Neighbors, this, nullptr);
     DropAllMeshes();
     m_SplatMaterials->Cleanup();
 }
@@ -109,14 +118,21 @@ void TerrainRenderer::BuildNodes(const Heightmap& heightmap)
     }
 }
 
-Heightmap* TerrainRenderer::GetBuiltHeightmap()
+Heightmap* TerrainRenderer::FindBuiltHeightmap() const
 {
     TerrainData* data = m_TerrainData;
     if (data && m_TerrainData.GetInstanceID() == m_BuiltTerrainDataID && data->GetHeightmap().GetLevels() == m_Levels &&
         static_cast<size_t>(data->GetHeightmap().GetTotalPatchCount()) == m_Nodes.size() && !m_Nodes.empty())
         return &data->GetHeightmap();
-    DropAllMeshes();
     return nullptr;
+}
+
+Heightmap* TerrainRenderer::GetBuiltHeightmap()
+{
+    Heightmap* heightmap = FindBuiltHeightmap();
+    if (!heightmap)
+        DropAllMeshes();
+    return heightmap;
 }
 
 void TerrainRenderer::ReloadPrecomputedError()
@@ -195,6 +211,9 @@ TerrainPatchNode* TerrainRenderer::FindNode(int32_t x, int32_t y, int32_t level,
         } else {
             return nullptr;
         }
+        // A tile whose nodes no longer match its data counts as no tile until it is reloaded.
+        if (!renderer->FindBuiltHeightmap())
+            return nullptr;
     }
     return nullptr;
 }

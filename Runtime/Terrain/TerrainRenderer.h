@@ -74,7 +74,8 @@ struct TerrainPatchNode {
 ///
 /// The nodes are laid out for the data's resolution when they are built. Once the data is gone, replaced, or of
 /// another level count, the renderer drops its meshes and draws nothing until `ReloadAll`. Neighbours are borrowed;
-/// a renderer unlinks itself from them when it is destroyed, which also destroys its patch meshes. Main thread.
+/// a renderer unlinks itself from every renderer that names it when it is destroyed, which also destroys its patch
+/// meshes. Main thread.
 class TerrainRenderer {
 public:
     TerrainRenderer(PPtr<TerrainData> terrainData, const Vector3f& position);
@@ -115,8 +116,9 @@ public:
     bool HasNormals() const { return m_HasNormals; }
 
 private:
-    /// The heightmap that the nodes were built for; null when that is no longer the data's, which also drops the
-    /// meshes.
+    /// The heightmap that the nodes were built for; null when that is no longer the data's.
+    Heightmap* FindBuiltHeightmap() const;
+    /// The same, but dropping the meshes when the nodes are out of date.
     Heightmap* GetBuiltHeightmap();
     void BuildNodes(const Heightmap& heightmap);
     void ReplaceSplatMaterials();

@@ -1,5 +1,6 @@
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainRenderer.h"
 #include "Tests/Runtime/Terrain/TerrainFixture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MathMatchers.h"
@@ -253,6 +254,50 @@ TEST_F(HeightmapTests, APatchMeshHas289VerticesAcrossItsSpanWithTheGridsUVs)
     heightmap.FillPatchVertices(mesh, 0, 0, 0, true, nullptr);
     ASSERT_EQ(mesh.GetNormals().size(), 289u);
     EXPECT_THAT(mesh.GetNormals()[100], IsNear(Vector3f(0, 1, 0)));
+}
+
+TEST_F(HeightmapTests, PatchNormalsAtATilesEdgesReadTheLinkedTilesAndClampWhereThereIsNone)
+{
+    // A flat tile at 0 with flat tiles linked on three sides, 5 to its left, 8 to its right and 2 below it, and none
+    // above. Samples are a unit apart, so the normals' slopes are the height steps the Sobel filter meets.
+    const auto makeTile = [&](float height) -> TerrainData& {
+        TerrainData& data = MakeObject<TerrainData>();
+        data.GetHeightmap().SetResolution(33);
+        data.GetHeightmap().SetSize({32, 10, 32});
+        EXPECT_TRUE(data.GetHeightmap().SetHeights(0, 0, 33, 33, std::vector<float>(33 * 33, height), false));
+        return data;
+    };
+    TerrainData& middle = makeTile(0);
+    TerrainRenderer tile(&middle, {0, 0, 0});
+    TerrainRenderer left(&makeTile(0.5f), {-32, 0, 0});
+    TerrainRenderer right(&makeTile(0.8f), {32, 0, 0});
+    TerrainRenderer below(&makeTile(0.2f), {0, 0, -32});
+    tile.SetNeighbors(&left, nullptr, &right, &below);
+    const Heightmap& heightmap = middle.GetHeightmap();
+    Mesh& mesh = MakeObject<Mesh>();
+
+    struct Case {
+        int32_t x, y, level, vertex;
+        Vector3f slope; // The normal before it is normalised.
+    };
+    // Sample (0, 0): left above the left tile's corner (clamped, as it has no tile below), below the tile below.
+    // Sample (32, 32): the right tile beside it, nothing above either. Sample (32, 0): the right tile's corner
+    // clamped, and the tile below.
+    for (const Case& c : {Case{0, 0, 0, 0, {18, 5, 6}},
+                          {0, 0, 1, 0, {18, 5, 6}},
+                          {0, 0, 1, 16 * 17 + 16, {-32, 5, 0}},
+                          {1, 0, 0, 16 * 17, {-30, 5, 6}},
+                          {1, 1, 0, 8 * 17 + 8, {0, 1, 0}}}) {
+        SCOPED_TRACE(testing::Message() << "patch (" << c.x << ", " << c.y << ") of level " << c.level);
+        heightmap.FillPatchVertices(mesh, c.x, c.y, c.level, true, &tile);
+        EXPECT_THAT(mesh.GetNormals()[static_cast<size_t>(c.vertex)], IsNear(Normalize(c.slope)));
+        EXPECT_EQ(mesh.GetVertices()[static_cast<size_t>(c.vertex)].y, 0);
+    }
+
+    // Without the renderer every tile edge clamps, and the flat tile stays flat to its corners.
+    heightmap.FillPatchVertices(mesh, 0, 0, 1, true, nullptr);
+    for (const size_t corner : {0, 16, 16 * 17, 16 * 17 + 16})
+        EXPECT_THAT(mesh.GetNormals()[corner], IsNear(Vector3f(0, 1, 0))) << corner;
 }
 
 } // namespace

@@ -449,6 +449,97 @@ TEST_F(TerrainRendererTest, LeavesALinkedTileThatSkippedItsSelectionAloneAndIsUn
     }
 }
 
+TEST_F(TerrainRendererTest, IsUnlinkedWhenDestroyedFromRenderersThatItDoesNotNameItself)
+{
+    TerrainRenderer middle(&MakeTerrain(), {0, 0, 0});
+    auto right = std::make_unique<TerrainRenderer>(&MakeTerrain(), Vector3f(kTileSize, 0, 0));
+    // A one-way link: only the middle tile names the one beside it.
+    middle.SetNeighbors(nullptr, nullptr, right.get(), nullptr);
+
+    right.reset();
+    EXPECT_EQ(middle.GetNeighbor(TerrainNeighbor::Right), nullptr);
+    MoveCamera({kTileSize - 2.0f, 12, 64}, {kTileSize + 20.0f, 5, 64});
+    RenderFrame(middle, 1);
+    EXPECT_GT(CountSelected(middle), 1);
+}
+
+TEST_F(TerrainRendererTest, TreatsALinkedTileWhoseNodesAreOutOfDateAsNoTile)
+{
+    TerrainRenderer left(&MakeTerrain(), {0, 0, 0});
+    TerrainData& flat = MakeTerrain([](int32_t, int32_t) { return 0.5f; });
+    TerrainRenderer right(&flat, {kTileSize, 0, 0});
+    left.SetNeighbors(nullptr, nullptr, &right, nullptr);
+    right.SetNeighbors(&left, nullptr, nullptr, nullptr);
+    TerrainRenderer* const tiles[] = {&left, &right};
+    MoveCamera({kTileSize - 2.0f, 12, 64}, {kTileSize + 20.0f, 5, 64});
+
+    const auto stitchedTowardsRight = [&] {
+        int32_t stitched = 0;
+        for (const TerrainPatchNode& node : left.GetNodes()) {
+            if (node.selection == PatchState::Selected && node.x == (1 << (3 - node.level)) - 1)
+                stitched += (node.cachedEdgeMask & kPatchEdgeHighX) == 0;
+        }
+        return stitched;
+    };
+    RenderFrame(tiles, 1);
+    ASSERT_GT(stitchedTowardsRight(), 0) << "the flat tile is drawn coarser along the edge";
+
+    // The other tile's data now has fewer levels, and that tile has not been reloaded yet.
+    flat.GetHeightmap().SetResolution(65);
+    std::vector<PatchState> rightStates;
+    for (const TerrainPatchNode& node : right.GetNodes())
+        rightStates.push_back(node.selection);
+    RenderFrame(left, 1);
+    EXPECT_EQ(stitchedTowardsRight(), 0);
+    for (size_t i = 0; i < rightStates.size(); ++i)
+        EXPECT_EQ(right.GetNodes()[i].selection, rightStates[i]) << "node " << i;
+}
+
+TEST_F(TerrainRendererTest, PlacesPatchesAndTheirBoundsInTheWorldAndDrawsThemUntransformed)
+{
+    const Vector3f corner = {300, 7, -200};
+    TerrainData& data = MakeTerrain();
+    TerrainRenderer renderer(&data, corner);
+    MoveCamera(corner + Vector3f(10, 25, 10), corner + Vector3f(60, 5, 60));
+    // Delayed heights over one corner, so that kept meshes are also refilled.
+    const std::vector<float> bump(25, 0.9f);
+    for (int32_t frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        if (frame > 0) {
+            ASSERT_TRUE(data.GetHeightmap().SetHeights(0, 0, 5, 5, bump, true));
+            renderer.ReloadPrecomputedError();
+        }
+        RenderFrame(renderer);
+
+        MinMaxAABB drawn;
+        for (const auto& patch : m_Camera.GetIntermediateRenderers()) {
+            EXPECT_EQ(patch->GetMatrix(), Matrix4x4f::kIdentity);
+            const AABB bounds = patch->GetWorldAABB();
+            drawn.Encapsulate(bounds.GetMin());
+            drawn.Encapsulate(bounds.GetMax());
+        }
+        EXPECT_EQ(drawn.m_Min.x, corner.x);
+        EXPECT_EQ(drawn.m_Min.z, corner.z);
+        EXPECT_EQ(drawn.m_Max.x, corner.x + kTileSize);
+        EXPECT_EQ(drawn.m_Max.z, corner.z + kTileSize);
+        EXPECT_GE(drawn.m_Min.y, corner.y);
+        EXPECT_LE(drawn.m_Max.y, corner.y + 20);
+
+        for (const TerrainPatchNode& node : renderer.GetNodes()) {
+            if (node.selection != PatchState::Selected)
+                continue;
+            const Heightmap& heightmap = data.GetHeightmap();
+            EXPECT_EQ(node.bounds.m_Center, heightmap.GetPatchBounds(node.x, node.y, node.level).m_Center + corner);
+            // The first vertex is the patch's low corner sample.
+            const int32_t step = 16 << node.level;
+            const Vector3f first = node.mesh.Get()->GetVertices()[0];
+            EXPECT_EQ(first.x, corner.x + static_cast<float>(node.x * step));
+            EXPECT_EQ(first.z, corner.z + static_cast<float>(node.y * step));
+            EXPECT_FLOAT_EQ(first.y, corner.y + heightmap.GetHeight(node.x * step, node.y * step));
+        }
+    }
+}
+
 /// With the built-in splat shaders.
 class TerrainMaterialsTest : public testing::Test {
 protected:
@@ -458,7 +549,7 @@ protected:
     EngineWithResources m_Engine;
 };
 
-TEST_F(TerrainMaterialsTest, DrawsNearPatchesInOnePassForEveryFourSplatsAndFarOnesWithTheBaseMap)
+TEST_F(TerrainMaterialsTest, DrawsNearPatchesInOnePassForEveryFourSplatsAndFarOnesWithTheBaseMapInEveryLightingMode)
 {
     TerrainData& data = *CreateObject<TerrainData>();
     data.GetHeightmap().SetResolution(33);
@@ -474,31 +565,37 @@ TEST_F(TerrainMaterialsTest, DrawsNearPatchesInOnePassForEveryFourSplatsAndFarOn
     Camera& camera = AttachComponent<Camera>(MakeGameObject<Transform>("Camera"));
     camera.QueryComponent<Transform>()->SetPosition({16, 10, -10});
 
+    constexpr const char* kPrefix = "Hidden/TerrainEngine/Splatmap/";
     const struct {
+        TerrainLightingMode lighting;
         float baseMapDistance;
         std::vector<std::string> shaders;
     } cases[] = {
-        {1000,
-         {"Hidden/TerrainEngine/Splatmap/Vertexlit-FirstPass", "Hidden/TerrainEngine/Splatmap/Vertexlit-AddPass"}},
-        {5, {"Hidden/TerrainEngine/Splatmap/VertexLit-BaseMap"}},
+        {TerrainLightingMode::VertexLit, 1000, {"Vertexlit-FirstPass", "Vertexlit-AddPass"}},
+        {TerrainLightingMode::VertexLit, 5, {"VertexLit-BaseMap"}},
+        {TerrainLightingMode::Lightmap, 1000, {"Lightmap-FirstPass", "Lightmap-AddPass"}},
+        {TerrainLightingMode::Lightmap, 5, {"Lightmap-BaseMap"}},
+        {TerrainLightingMode::Realtime, 1000, {"Realtime-FirstPass", "Realtime-AddPass"}},
+        {TerrainLightingMode::Realtime, 5, {"Realtime-BaseMap"}},
     };
-    for (const auto& [baseMapDistance, shaders] : cases) {
-        SCOPED_TRACE(baseMapDistance);
+    for (const auto& [lighting, baseMapDistance, shaders] : cases) {
+        SCOPED_TRACE(static_cast<int32_t>(lighting) * 10000 + static_cast<int32_t>(baseMapDistance));
         ClearIntermediateRenderers(camera.GetIntermediateRenderers());
-        renderer.RenderStep1(camera, TerrainLightingMode::VertexLit, 0, 5, baseMapDistance);
+        renderer.RenderStep1(camera, lighting, 0, 5, baseMapDistance);
         renderer.RenderStep2();
         renderer.RenderStep3(camera, 0, baseMapDistance, false);
         std::vector<std::string> drawn;
         for (const auto& patch : camera.GetIntermediateRenderers()) {
             const Material* material = patch->GetMaterial(0);
-            drawn.push_back(material ? material->GetShader()->GetName() : "none");
+            const std::string name = material ? material->GetShader()->GetName() : "none";
+            drawn.push_back(name.starts_with(kPrefix) ? name.substr(std::string_view(kPrefix).size()) : name);
         }
         EXPECT_EQ(drawn, shaders) << "the flat tile is one patch";
 
         // The materials are made once; a frame that changes nothing takes nothing from the heap.
         const int64_t before = gAllocations.load();
         ClearIntermediateRenderers(camera.GetIntermediateRenderers());
-        renderer.RenderStep1(camera, TerrainLightingMode::VertexLit, 0, 5, baseMapDistance);
+        renderer.RenderStep1(camera, lighting, 0, 5, baseMapDistance);
         renderer.RenderStep2();
         renderer.RenderStep3(camera, 0, baseMapDistance, false);
         EXPECT_EQ(gAllocations.load() - before, 0);

@@ -117,6 +117,49 @@ public class Terrains : GameTest {
         DestroyAll(camera, terrain);
     }
 
+    static bool IsClearColour(Color pixel) => pixel.r > 0.9f && pixel.g < 0.1f && pixel.b > 0.9f;
+
+    // Every lighting mode has shaders of its own for the splats near the camera and the base map beyond, and each
+    // draws the ground. Vertex and pixel lighting show the splat's colour; without a lightmap, the lightmapped ground
+    // takes the lightmap's default.
+    public IEnumerator DrawTheGroundInEveryLightingMode()
+    {
+        Color ambient = RenderSettings.ambientLight;
+        RenderSettings.ambientLight = Color.white;
+        var sun = new GameObject("Sun").AddComponent<Light>();
+        sun.type = LightType.Directional;
+        sun.transform.rotation = Quaternion.Euler(70, 0, 0);
+        Texture2D green = MakeSolidTexture(Color.green);
+        Camera camera = MakeCamera();
+        camera.transform.position = new Vector3(64, GroundHeight(64, 2) + 6, 2);
+        camera.transform.LookAt(new Vector3(64, GroundHeight(64, 40), 40));
+        var near = new Vector3(64, GroundHeight(64, 12), 12);
+        var far = new Vector3(64, GroundHeight(64, 110), 110);
+
+        string problems = "";
+        foreach (TerrainLighting lighting in new[] { TerrainLighting.Vertex, TerrainLighting.Lightmap,
+                                                     TerrainLighting.Pixel }) {
+            Terrain terrain = MakeTile(Vector3.zero, green, lighting);
+            terrain.heightmapPixelError = 0.01f;
+            terrain.basemapDistance = 30;
+            yield return new WaitForEndOfFrame();
+
+            foreach (Vector3 point in new[] { near, far }) {
+                Color color = ColorAt(camera, point);
+                bool drawn = lighting == TerrainLighting.Lightmap
+                                 ? !IsClearColour(color)
+                                 : color.g > 0.2f && color.g > 2 * color.r && color.g > 2 * color.b;
+                if (!drawn)
+                    problems += " " + lighting + " lighting draws the ground at z = " + point.z + " as " + color + ".";
+            }
+            DestroyAll(terrain);
+        }
+
+        RenderSettings.ambientLight = ambient;
+        DestroyAll(camera, sun);
+        Assert.That(problems == "", problems);
+    }
+
     // Two tiles side by side, one drawn much finer than the other. Flying low along their shared edge, looking down so
     // that only ground is in view, the camera never sees the clear colour through a crack, and the light on the two
     // sides of the edge agrees.
@@ -147,7 +190,7 @@ public class Terrains : GameTest {
             Color[] screen = ReadScreen(out int width, out int height);
             int cracks = 0;
             foreach (Color pixel in screen)
-                cracks += pixel.r > 0.9f && pixel.g < 0.1f && pixel.b > 0.9f ? 1 : 0;
+                cracks += IsClearColour(pixel) ? 1 : 0;
             Assert.That(cracks == 0, cracks + " pixels show the clear colour with the camera at z = " + z);
 
             var onSeam = new Vector3(kSide, GroundHeight(kSide, z + 6), z + 6);
