@@ -163,12 +163,21 @@ void DetailDatabase::BuildPatchMesh(Mesh& mesh, int32_t patchX, int32_t patchY, 
 
     const bool billboard = renderMode == RenderMode::GrassBillboard;
     const bool withNormals = renderMode == RenderMode::VertexLit;
-    std::vector<Vector3f> positions(static_cast<size_t>(vertexCount));
-    std::vector<ColorRGBA32> colors(positions.size());
-    std::vector<Vector2f> uvs(positions.size());
-    std::vector<Vector2f> cornerOffsets(billboard ? positions.size() : 0);
-    std::vector<Vector3f> normals(withNormals ? positions.size() : 0);
-    std::vector<uint16_t> indices(static_cast<size_t>(indexCount));
+    // Every element is written below; resizing only makes room.
+    PatchMeshScratch& scratch = m_PatchMeshScratch;
+    const auto vertexTotal = static_cast<size_t>(vertexCount);
+    scratch.positions.resize(vertexTotal);
+    scratch.colors.resize(vertexTotal);
+    scratch.uvs.resize(vertexTotal);
+    scratch.cornerOffsets.resize(billboard ? vertexTotal : 0);
+    scratch.normals.resize(withNormals ? vertexTotal : 0);
+    scratch.indices.resize(static_cast<size_t>(indexCount));
+    std::span<Vector3f> positions = scratch.positions;
+    std::span<ColorRGBA32> colors = scratch.colors;
+    std::span<Vector2f> uvs = scratch.uvs;
+    std::span<Vector2f> cornerOffsets = scratch.cornerOffsets;
+    std::span<Vector3f> normals = scratch.normals;
+    std::span<uint16_t> indices = scratch.indices;
 
     int32_t verticesSoFar = 0;
     size_t indicesSoFar = 0;
@@ -252,7 +261,7 @@ void DetailDatabase::BuildPatchMesh(Mesh& mesh, int32_t patchX, int32_t patchY, 
                         Matrix4x4f matrix;
                         matrix.SetTRS(Vector3f(wx, height, wz), rotation, Vector3f(width, objectHeight, width));
                         TransformPointsAffine(matrix, prototype->vertices,
-                                              std::span(positions).subspan(first, prototype->vertices.size()));
+                                              positions.subspan(first, prototype->vertices.size()));
                         if (withNormals) {
                             for (int32_t i = 0; i < prototypeVertices; ++i)
                                 normals[first + i] = RotateVectorByQuat(rotation, prototype->normals[i]);
@@ -271,13 +280,13 @@ void DetailDatabase::BuildPatchMesh(Mesh& mesh, int32_t patchX, int32_t patchY, 
     }
 
     mesh.Clear();
+    // The mesh has no vertices after clearing, so that setting them computes the bounds.
     mesh.SetVertices(positions);
     mesh.SetColors(colors);
     mesh.SetNormals(normals);
     mesh.SetUV(uvs);
     mesh.SetUV1(cornerOffsets);
     mesh.SetIndices(std::span<const uint16_t>(indices), 0, IndexFlags::None);
-    mesh.RecalculateBounds();
 }
 
 } // namespace Vorna

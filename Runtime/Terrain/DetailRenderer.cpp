@@ -89,6 +89,11 @@ DetailRenderer::~DetailRenderer()
     Dispose();
 }
 
+Material* DetailRenderer::GetMaterial(int32_t index) const
+{
+    return m_Materials[static_cast<size_t>(index)];
+}
+
 void DetailRenderer::Dispose()
 {
     for (PPtr<Material>& material : m_Materials) {

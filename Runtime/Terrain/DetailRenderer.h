@@ -54,7 +54,7 @@ public:
     void Dispose();
 
     const PatchCache& GetCache(int32_t renderMode) const { return m_Caches[static_cast<size_t>(renderMode)]; }
-    Material* GetMaterial(int32_t index) const { return m_Materials[static_cast<size_t>(index)]; }
+    Material* GetMaterial(int32_t index) const;
     float GetWavePhase() const { return m_WavePhase; }
     int32_t GetFrame() const { return m_Frame; }
 
