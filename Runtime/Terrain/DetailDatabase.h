@@ -249,16 +249,8 @@ private:
     std::vector<PPtr<Texture2D>> m_AtlasSources;
     int32_t m_RandomState = 0;
 
-    /// What a patch mesh is built in before it is handed over, kept so that the next build reuses the memory.
-    struct PatchMeshScratch {
-        std::vector<Vector3f> positions;
-        std::vector<ColorRGBA32> colors;
-        std::vector<Vector2f> uvs;
-        std::vector<Vector2f> cornerOffsets;
-        std::vector<Vector3f> normals;
-        std::vector<uint16_t> indices;
-    };
-    PatchMeshScratch m_PatchMeshScratch;
+    /// The indices of the last patch mesh built, kept so that the next build reuses the memory.
+    std::vector<uint16_t> m_PatchIndices;
 };
 
 } // namespace Vorna

@@ -163,21 +163,22 @@ void DetailDatabase::BuildPatchMesh(Mesh& mesh, int32_t patchX, int32_t patchY, 
 
     const bool billboard = renderMode == RenderMode::GrassBillboard;
     const bool withNormals = renderMode == RenderMode::VertexLit;
-    // Every element is written below; resizing only makes room.
-    PatchMeshScratch& scratch = m_PatchMeshScratch;
+    // The channels are written in place, in the mesh; every element is set below.
+    mesh.Clear();
+    MeshGeometry& geometry = mesh.EditGeometry();
     const auto vertexTotal = static_cast<size_t>(vertexCount);
-    scratch.positions.resize(vertexTotal);
-    scratch.colors.resize(vertexTotal);
-    scratch.uvs.resize(vertexTotal);
-    scratch.cornerOffsets.resize(billboard ? vertexTotal : 0);
-    scratch.normals.resize(withNormals ? vertexTotal : 0);
-    scratch.indices.resize(static_cast<size_t>(indexCount));
-    std::span<Vector3f> positions = scratch.positions;
-    std::span<ColorRGBA32> colors = scratch.colors;
-    std::span<Vector2f> uvs = scratch.uvs;
-    std::span<Vector2f> cornerOffsets = scratch.cornerOffsets;
-    std::span<Vector3f> normals = scratch.normals;
-    std::span<uint16_t> indices = scratch.indices;
+    geometry.vertices.resize(vertexTotal);
+    geometry.colors.resize(vertexTotal);
+    geometry.uv.resize(vertexTotal);
+    geometry.uv1.resize(billboard ? vertexTotal : 0);
+    geometry.normals.resize(withNormals ? vertexTotal : 0);
+    m_PatchIndices.resize(static_cast<size_t>(indexCount));
+    const std::span<Vector3f> positions = geometry.vertices;
+    const std::span<ColorRGBA32> colors = geometry.colors;
+    const std::span<Vector2f> uvs = geometry.uv;
+    const std::span<Vector2f> cornerOffsets = geometry.uv1;
+    const std::span<Vector3f> normals = geometry.normals;
+    const std::span<uint16_t> indices = m_PatchIndices;
 
     int32_t verticesSoFar = 0;
     size_t indicesSoFar = 0;
@@ -279,13 +280,8 @@ void DetailDatabase::BuildPatchMesh(Mesh& mesh, int32_t patchX, int32_t patchY, 
         }
     }
 
-    mesh.Clear();
-    // The mesh has no vertices after clearing, so that setting them computes the bounds.
-    mesh.SetVertices(positions);
-    mesh.SetColors(colors);
-    mesh.SetNormals(normals);
-    mesh.SetUV(uvs);
-    mesh.SetUV1(cornerOffsets);
+    mesh.RecalculateBounds();
+    mesh.SetChannelsDirty(true, false);
     mesh.SetIndices(std::span<const uint16_t>(indices), 0, IndexFlags::None);
 }
 
