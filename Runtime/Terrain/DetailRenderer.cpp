@@ -227,7 +227,7 @@ void DetailRenderer::SubmitVisible(Camera& camera, const TerrainData& data, cons
     const bool soft = GetQualitySettings().GetCurrent().softVegetation;
     const ColorRGBA& tint = details.GetWavingGrassTint();
 
-    MaterialPropertyBlock block;
+    MaterialPropertyBlock& block = m_Properties;
     for (int32_t mode = 0; mode < kRenderModeCount; ++mode) {
         const PPtr<Material> material = m_Materials[static_cast<size_t>(soft ? mode : mode + kRenderModeCount)];
         block.Clear();

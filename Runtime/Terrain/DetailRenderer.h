@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/ShadeLang/MaterialPropertyBlock.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
 #include "Runtime/Utilities/NodePools.h"
 
@@ -72,6 +73,8 @@ private:
     Vector3f m_Position;
     int32_t m_Frame = 0;
     float m_WavePhase = 0;
+    /// Filled again for each mode and copied into each of its draws; kept so that its memory is reused.
+    MaterialPropertyBlock m_Properties;
 };
 
 } // namespace Vorna
