@@ -228,9 +228,12 @@ protected:
 
 TEST_F(DetailRendererTest, PatchesNearTheCameraAreMadeOnceDrawnWhenCloseAndAgedOutWhenLeft)
 {
-    for (int32_t px = 0; px < 4; ++px)
-        for (int32_t py = 0; py < 4; ++py)
+    for (int32_t px = 0; px < 4; ++px) {
+        for (int32_t py = 0; py < 4; ++py) {
             FillPatch(px, py, 2, 1);
+            FillPatch(px, py, 0, 1);
+        }
+    }
 
     // The camera stands at patch (2, 0); a 5-unit reach visits two patches each way, so rows 0 to 2.
     const size_t drawn = Render(5);
@@ -243,6 +246,8 @@ TEST_F(DetailRendererTest, PatchesNearTheCameraAreMadeOnceDrawnWhenCloseAndAgedO
 
     EXPECT_EQ(Render(5), drawn);
     EXPECT_EQ(Meshes(2), first);
+    // There is no billboard shader here, so billboard grass is neither made nor drawn.
+    EXPECT_TRUE(renderer.GetCache(0).empty());
 
     // Toggling the lightmap remakes every patch.
     Render(5, true);
