@@ -54,6 +54,7 @@ constexpr Workload kWorkloads[] = {
     {"net-receive", "ms/frame", MeasureStateReceiving},
     {"rpc", "us/RPC", MeasureRPCs},
     {"base-map", "ms", MeasureBaseMap},
+    {"grass-patch", "us/patch", MeasureGrassPatch},
 };
 
 bool Run(const Workload& workload)

@@ -112,5 +112,8 @@ Figure MeasureRPCs();
 /// The base map of a terrain at 1024 x 1024, blended from eight 512 x 512 splats by alphamaps of 512, on one thread:
 /// the milliseconds of one computation.
 Figure MeasureBaseMap();
+/// The detail mesh of one 8 x 8-cell patch of grass quads, 255 to a cell and so cut to the vertex budget: the
+/// microseconds of one generation.
+Figure MeasureGrassPatch();
 
 } // namespace Vorna

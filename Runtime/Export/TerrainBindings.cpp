@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Export/Frame/CheckRange.h"
 #include "Runtime/Export/Frame/Members.h"
 #include "Runtime/Export/TerrainRecords.h"
@@ -7,6 +8,7 @@
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoReflection.h"
+#include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
@@ -427,6 +429,39 @@ void SetSplatPrototypes(TerrainData& self, MonoArray* splats)
     self.GetSplatDatabase().SetSplatPrototypes(FromScriptPrototypes<SplatPrototype>(splats));
 }
 
+Mesh* GenerateDetailMesh(TerrainData& self, int32_t patchX, int32_t patchY, const Vector3f& terrainSize,
+                         bool useLightmap, int32_t renderMode)
+{
+    // A patch or mode that the database does not have gives no geometry, hence null.
+    return self.GetDetailDatabase().GenerateDetailMesh(patchX, patchY, terrainSize, useLightmap,
+                                                       static_cast<DetailPrototype::RenderMode>(renderMode));
+}
+
+// DetailRenderer ------------------------------------------------------------------------------------------------------
+
+/// The most lights a detail render takes.
+constexpr size_t kMaxDetailLights = 16;
+
+std::unique_ptr<DetailRenderer> CreateDetailRenderer(PPtr<TerrainData> terrainData, const Vector3f& position)
+{
+    return std::make_unique<DetailRenderer>(terrainData, position);
+}
+
+void DisposeDetailRenderer(DetailRenderer*& self)
+{
+    if (DetailRenderer* renderer = std::exchange(self, nullptr)) {
+        renderer->Dispose();
+        delete renderer;
+    }
+}
+
+void RenderDetails(DetailRenderer& self, Camera& camera, const std::vector<Light*>& lights, float detailDistance,
+                   bool useLightmap, int32_t layer)
+{
+    self.Render(camera, std::span(lights).first(std::min(lights.size(), kMaxDetailLights)), detailDistance, useLightmap,
+                layer);
+}
+
 // TerrainRenderer -----------------------------------------------------------------------------------------------------
 
 std::unique_ptr<TerrainRenderer> CreateRenderer(PPtr<TerrainData> terrainData, const Vector3f& position)
@@ -525,6 +560,7 @@ void BindTerrain(ScriptApi& api)
             Method<&GetDetailLayer>("int[,] GetDetailLayer(xBase, yBase, width, height, layer)"),
             Method<&SetDetailLayer>("Internal_SetDetailLayer(xBase, yBase, totalWidth, totalHeight, layer, int[,] "
                                     "details)"),
+            Method<&GenerateDetailMesh>("GenerateDetailMesh(patchX, patchY, size, useLightmap, renderMode)"),
             Details::Method<&DetailDatabase::RemoveTreePrototype>("RemoveTreePrototype(index)"),
             Details::Method<&DetailDatabase::RemoveDetailPrototype>("RemoveDetailPrototype(index)"),
 
@@ -559,6 +595,16 @@ void BindTerrain(ScriptApi& api)
     api.Class("sealed class TerrainCollider : Collider")
         .Members({
             Property<&TerrainCollider::GetTerrainData, &TerrainCollider::SetTerrainData>("terrainData"),
+        });
+
+    api.Handle<DetailRenderer>("sealed class DetailRenderer")
+        .Members({
+            Constructor<&CreateDetailRenderer>(".ctor(terrainData, position)"),
+            Method<&DisposeDetailRenderer>("Dispose()"),
+            Method<&DeleteHandled<DetailRenderer>>("internal Cleanup()"),
+            Method<&DetailRenderer::ReloadAllDetails>("ReloadAllDetails()"),
+            Method<&DetailRenderer::ReloadDirtyDetails>("ReloadDirtyDetails()"),
+            Method<&RenderDetails>("Render(camera, lights, detailDistance, useLightmap, layer)"),
         });
 
     api.Handle<TerrainRenderer>("sealed class TerrainRenderer")

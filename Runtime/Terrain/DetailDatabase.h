@@ -16,6 +16,7 @@
 namespace Vorna {
 
 class GameObject;
+class Mesh;
 class TerrainData;
 class Texture2D;
 
@@ -165,6 +166,21 @@ public:
     const std::vector<PPtr<Texture2D>>& GetPreloadTextureAtlasData() const { return m_PreloadTextureAtlasData; }
     void SetPreloadTextureAtlasData(std::vector<PPtr<Texture2D>> textures);
 
+    // Detail patch meshes.
+    /// The most vertices of one patch mesh; objects beyond it are dropped.
+    static constexpr int32_t kMaxPatchVertices = 50000;
+    /// A new mesh of the patch's objects of one render mode, terrain-local, or null when the patch has none. Each
+    /// object lies at a reproducible random spot of its cell, on the ground, sized and coloured by noise and tinted by
+    /// the lightmap when asked and there is one.
+    Mesh* GenerateDetailMesh(int32_t patchX, int32_t patchY, const Vector3f& terrainSize, bool useLightmap,
+                             DetailPrototype::RenderMode renderMode);
+    /// What the patch's objects of one render mode take, within the vertex budget.
+    void CountPatchGeometry(const DetailPatch& patch, DetailPrototype::RenderMode renderMode, int32_t& vertexCount,
+                            int32_t& indexCount) const;
+    /// Fills the mesh with exactly the counts of `CountPatchGeometry`.
+    void BuildPatchMesh(Mesh& mesh, int32_t patchX, int32_t patchY, const Vector3f& terrainSize, bool useLightmap,
+                        DetailPrototype::RenderMode renderMode, int32_t vertexCount, int32_t indexCount);
+
     // Waving grass.
     const ColorRGBA& GetWavingGrassTint() const { return m_WavingGrassTint; }
     void SetWavingGrassTint(const ColorRGBA& tint);
@@ -196,6 +212,11 @@ private:
     using UnregisteredTexture = std::unique_ptr<Texture2D, DeleteUnregistered>;
 
     const DetailPatch* FindPatch(int32_t x, int32_t y) const;
+    /// The prototype of a patch layer that draws in this mode, or null.
+    const DetailPrototype* FindLayerPrototype(const DetailPatch& patch, size_t ordinal,
+                                              DetailPrototype::RenderMode renderMode) const;
+    /// The next value 0..1 of the placement generator.
+    float NextRandom();
     CellRange ClipToMap(int32_t xBase, int32_t yBase, int32_t width, int32_t height) const;
     /// Visits each patch that the range meets, with the detail position of its first cell and the cells it covers.
     template <class PatchType, class Visit>
@@ -229,6 +250,9 @@ private:
     std::vector<Rectf> m_AtlasRectangles;
     std::vector<PPtr<Texture2D>> m_AtlasSources;
     int32_t m_RandomState = 0;
+
+    /// The indices of the last patch mesh built, kept so that the next build reuses the memory.
+    std::vector<uint16_t> m_PatchIndices;
 };
 
 } // namespace Vorna

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Serialize/MemoryCachers.h"
+#include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
@@ -51,6 +52,28 @@ void ReadDetails(TerrainData& data)
         details.IsPatchDirty(i, 0);
     }
     details.UpdateDetailPrototypesIfDirty();
+}
+
+/// Every patch's mesh in every mode, lit and unlit, and a detail renderer's pass over them.
+void BuildDetailMeshes(TerrainData& data, Camera& camera)
+{
+    DetailDatabase& details = data.GetDetailDatabase();
+    const Vector3f size = data.GetHeightmap().GetSize();
+    for (int32_t y = 0; y < details.GetPatchCount(); ++y) {
+        for (int32_t x = 0; x < details.GetPatchCount(); ++x) {
+            for (int32_t mode = 0; mode < DetailRenderer::kRenderModeCount; ++mode) {
+                for (const bool lit : {false, true})
+                    DestroyObject(
+                        details.GenerateDetailMesh(x, y, size, lit, static_cast<DetailPrototype::RenderMode>(mode)));
+            }
+        }
+    }
+    DetailRenderer renderer(&data, Vector3f::kZero);
+    renderer.Render(camera, {}, 30, true, 0);
+    renderer.ReloadDirtyDetails();
+    renderer.Render(camera, {}, 30, false, 0);
+    renderer.Dispose();
+    ClearIntermediateRenderers(camera.GetIntermediateRenderers());
 }
 
 void ReadSplats(TerrainData& data)
@@ -102,6 +125,7 @@ void PlayWithTerrains()
             ReadDetails(*data);
             ReadSplats(*data);
             Draw(*data, *eye.QueryComponent<Camera>());
+            BuildDetailMeshes(*data, *eye.QueryComponent<Camera>());
             Collide(*data);
         }
     }

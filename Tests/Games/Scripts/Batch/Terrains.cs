@@ -200,6 +200,36 @@ public class Terrains : GameTest {
         Assert.Equal(1, data.detailPrototypes.Length);
     }
 
+    public void GeneratesTheSameDetailMeshForTheSameCountsUpToTheVertexBudget()
+    {
+        var data = new TerrainData { detailResolution = 64 };
+        data.detailPrototypes = new[] { new DetailPrototype { prototypeTexture = new Texture2D(4, 4),
+                                                              renderMode = DetailRenderMode.GrassBillboard } };
+        var full = new int[8, 8];
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                full[y, x] = 255;
+        data.SetDetailLayer(8, 0, 0, full);
+
+        // 64 cells of 255 quads are cut to 12,500 quads of four vertices.
+        Mesh first = data.GenerateDetailMesh(1, 0, data.size, false, (int)DetailRenderMode.GrassBillboard);
+        Mesh second = data.GenerateDetailMesh(1, 0, data.size, false, (int)DetailRenderMode.GrassBillboard);
+        Assert.Equal(50000, first.vertexCount);
+        Assert.Sequence(first.vertices, second.vertices);
+        Assert.That(data.GenerateDetailMesh(1, 0, data.size, false, (int)DetailRenderMode.Grass) == null);
+        Assert.That(data.GenerateDetailMesh(0, 0, data.size, false, (int)DetailRenderMode.GrassBillboard) == null);
+    }
+
+    public void RefusesDetailRenderersThatAreDisposedOrHaveNoCamera()
+    {
+        var data = new TerrainData();
+        var renderer = new DetailRenderer(data, Vector3.zero);
+        Assert.Throws<NullReferenceException>(() => renderer.Render(null, new Light[0], 50, false, 0));
+        renderer.ReloadAllDetails();
+        renderer.Dispose();
+        Assert.Throws<NullReferenceException>(() => renderer.ReloadDirtyDetails());
+    }
+
     public void KeepsTreesOnTheTerrain()
     {
         var data = new TerrainData();

@@ -1,0 +1,300 @@
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Terrain/DetailRenderer.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Tests/Runtime/Terrain/TerrainFixture.h"
+
+#include <gmock/gmock.h>
+
+namespace Vorna {
+namespace {
+
+using RenderMode = DetailPrototype::RenderMode;
+
+constexpr Vector3f kTerrainSize{64, 10, 64};
+
+/// A 33-sample heightmap of 64 x 64 units with a detail map of 4 x 4 patches of 8 x 8 cells, and one grass-quad
+/// prototype for each render mode: prototype m draws in mode m.
+class DetailMeshTest : public TerrainFixture {
+protected:
+    DetailMeshTest()
+    {
+        data.GetHeightmap().SetResolution(0);
+        data.GetHeightmap().SetSize(kTerrainSize);
+        details.SetDetailResolution(32);
+        std::vector<DetailPrototype> prototypes(3);
+        for (int32_t mode = 0; mode < 3; ++mode) {
+            prototypes[mode].prototypeTexture = &grass;
+            prototypes[mode].renderMode = static_cast<RenderMode>(mode);
+        }
+        details.SetDetailPrototypes(prototypes);
+    }
+
+    static Texture2D& MakeTexture(int32_t side, ColorRGBA32 color)
+    {
+        Texture2D& texture = MakeObject<Texture2D>();
+        texture.InitTexture(side, side, TextureFormat::ARGB32);
+        texture.GetImageReference().ClearImage(color);
+        return texture;
+    }
+
+    /// Fills the cells of patch (px, py) of one layer with `count` objects.
+    void FillPatch(int32_t px, int32_t py, int32_t layer, int32_t count)
+    {
+        details.SetLayer(px * 8, py * 8, 8, 8, layer, std::vector<int32_t>(64, count));
+    }
+
+    struct Generated {
+        std::vector<Vector3f> vertices;
+        std::vector<ColorRGBA32> colors;
+        std::vector<Vector2f> uv1;
+        size_t indexCount = 0;
+        bool made = false;
+    };
+    Generated Generate(int32_t px, int32_t py, RenderMode mode, bool useLightmap = false)
+    {
+        Generated result;
+        Mesh* mesh = details.GenerateDetailMesh(px, py, kTerrainSize, useLightmap, mode);
+        if (!mesh)
+            return result;
+        result.made = true;
+        EXPECT_EQ(mesh->GetHideFlags(), HideFlags::HideAndDontSave);
+        result.vertices.assign(mesh->GetVertices().begin(), mesh->GetVertices().end());
+        result.colors.assign(mesh->GetColors().begin(), mesh->GetColors().end());
+        result.uv1.assign(mesh->GetUV1().begin(), mesh->GetUV1().end());
+        result.indexCount = mesh->GetTriangles().size();
+        DestroyObject(mesh);
+        return result;
+    }
+
+    Texture2D& grass = MakeTexture(8, {0, 255, 0, 255});
+    TerrainData& data = MakeObject<TerrainData>();
+    DetailDatabase& details = data.GetDetailDatabase();
+};
+
+TEST_F(DetailMeshTest, EachModeTakesOnlyItsOwnPrototypesAndTheSameCountsGiveTheSameMesh)
+{
+    FillPatch(1, 2, 1, 3);
+    EXPECT_FALSE(Generate(1, 2, RenderMode::GrassBillboard).made);
+    EXPECT_FALSE(Generate(1, 2, RenderMode::Grass).made);
+    // Outside the map and in a mode that does not exist there is nothing either.
+    EXPECT_FALSE(Generate(7, 0, RenderMode::VertexLit).made);
+    EXPECT_FALSE(Generate(1, 2, static_cast<RenderMode>(5)).made);
+
+    const Generated first = Generate(1, 2, RenderMode::VertexLit);
+    ASSERT_TRUE(first.made);
+    EXPECT_EQ(first.vertices.size(), 64u * 3 * 4);
+    EXPECT_EQ(first.indexCount, 64u * 3 * 6);
+    const Generated second = Generate(1, 2, RenderMode::VertexLit);
+    EXPECT_EQ(first.vertices, second.vertices);
+    EXPECT_EQ(first.colors, second.colors);
+
+    // Every object stands on the ground of its own patch: x in 16..32, z in 32..48.
+    for (const Vector3f& vertex : first.vertices) {
+        EXPECT_GE(vertex.x, 16 - 2.0f);
+        EXPECT_LE(vertex.x, 32 + 2.0f);
+        EXPECT_GE(vertex.z, 32 - 2.0f);
+        EXPECT_LE(vertex.z, 48 + 2.0f);
+    }
+}
+
+TEST_F(DetailMeshTest, BillboardsCarryTheirCornersAndFullCellsStopAtTheVertexBudget)
+{
+    FillPatch(0, 0, 0, 255);
+    const Generated billboards = Generate(0, 0, RenderMode::GrassBillboard);
+    ASSERT_TRUE(billboards.made);
+    EXPECT_EQ(billboards.vertices.size(), 50000u);
+    EXPECT_EQ(billboards.indexCount, 12500u * 6);
+    ASSERT_EQ(billboards.uv1.size(), billboards.vertices.size());
+    for (size_t object = 0; object < 8; ++object) {
+        const size_t first = object * 4;
+        // The four vertices of a quad share the foot point; the corners spread left and right, up and down.
+        EXPECT_EQ(billboards.vertices[first], billboards.vertices[first + 3]);
+        EXPECT_LT(billboards.uv1[first].x, 0);
+        EXPECT_EQ(billboards.uv1[first].y, 0);
+        EXPECT_GT(billboards.uv1[first + 2].x, 0);
+        EXPECT_GT(billboards.uv1[first + 2].y, 0);
+    }
+}
+
+TEST_F(DetailMeshTest, LayersOfMissingPrototypesAreSkipped)
+{
+    FillPatch(0, 0, 2, 2);
+    const Generated before = Generate(0, 0, RenderMode::Grass);
+    // Loaded data may keep a layer whose prototype is gone from a shorter list.
+    std::vector<DetailPrototype> shorter(details.GetDetailPrototypes().begin(), details.GetDetailPrototypes().end());
+    shorter.resize(2);
+    details.SetDetailPrototypes(shorter);
+    EXPECT_FALSE(Generate(0, 0, RenderMode::Grass).made);
+    EXPECT_TRUE(before.made);
+}
+
+TEST_F(DetailMeshTest, ABillboardPrefabOfMoreThanFourVerticesKeepsItsExtraVerticesOnTheFootPoint)
+{
+    GameObject& prefab = MakeGameObject<MeshFilter, MeshRenderer>("Plant");
+    Mesh& mesh = MakeObject<Mesh>();
+    mesh.SetVertices(std::vector<Vector3f>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 0, 0}, {2, 1, 0}});
+    mesh.SetUV(std::vector<Vector2f>(6));
+    mesh.SetTriangles(std::vector<uint32_t>{0, 1, 2, 2, 1, 3, 1, 4, 5});
+    prefab.QueryComponent<MeshFilter>()->SetSharedMesh(&mesh);
+    MeshRenderer& renderer = *prefab.QueryComponent<MeshRenderer>();
+    renderer.ResizeMaterials(1);
+    renderer.SetMaterial(&MakeObject<Material>(), 0);
+    std::vector<DetailPrototype> prototypes(1);
+    prototypes[0].prototype = &prefab;
+    prototypes[0].usePrototypeMesh = 1;
+    prototypes[0].renderMode = RenderMode::GrassBillboard;
+    details.SetDetailPrototypes(prototypes);
+    ASSERT_EQ(details.GetDetailPrototypes()[0].vertices.size(), 6u);
+
+    FillPatch(3, 3, 0, 1);
+    const Generated made = Generate(3, 3, RenderMode::GrassBillboard);
+    ASSERT_EQ(made.uv1.size(), 64u * 6);
+    for (size_t object = 0; object < 64; ++object) {
+        EXPECT_NE(made.uv1[object * 6 + 2], Vector2f(0, 0));
+        EXPECT_EQ(made.uv1[object * 6 + 4], Vector2f(0, 0));
+        EXPECT_EQ(made.uv1[object * 6 + 5], Vector2f(0, 0));
+    }
+}
+
+TEST_F(DetailMeshTest, TheLightmapTintsOnlyWhenThereIsOneAndItsFactorCounts)
+{
+    FillPatch(2, 1, 2, 2);
+    const Generated unlit = Generate(2, 1, RenderMode::Grass);
+    // Asked for, but the terrain has no lightmap.
+    EXPECT_EQ(Generate(2, 1, RenderMode::Grass, true).colors, unlit.colors);
+
+    data.SetLightmap(&MakeTexture(16, {255, 0, 0, 255}));
+    const Generated red = Generate(2, 1, RenderMode::Grass, true);
+    ASSERT_EQ(red.colors.size(), unlit.colors.size());
+    // The tint replaces the halving: red doubles (up to the byte), green and blue go.
+    for (size_t i = 0; i < red.colors.size(); ++i) {
+        EXPECT_GE(red.colors[i].r, unlit.colors[i].r);
+        EXPECT_EQ(red.colors[i].g, 0);
+        EXPECT_EQ(red.colors[i].b, 0);
+    }
+
+    std::vector<DetailPrototype> prototypes = details.GetDetailPrototypes();
+    prototypes[2].lightmapFactor = 0;
+    details.SetDetailPrototypes(prototypes);
+    EXPECT_EQ(Generate(2, 1, RenderMode::Grass, true).colors, unlit.colors);
+}
+
+/// A detail renderer over the terrain, and a camera looking down the middle of it from one edge.
+class DetailRendererTest : public DetailMeshTest {
+protected:
+    DetailRendererTest()
+    {
+        GetRenderManager().SetWindowRect({0, 0, 640, 480});
+        m_Camera.SetFar(500);
+        MoveCamera({32, 5, 1}, {32, 0, 40});
+    }
+
+    void MoveCamera(const Vector3f& position, const Vector3f& target)
+    {
+        Transform& transform = *m_Camera.QueryComponent<Transform>();
+        transform.SetPosition(position);
+        transform.SetRotation(*LookRotationSafe(target - position, Vector3f::kYAxis));
+    }
+
+    /// What one render hands the camera.
+    size_t Render(float distance = 20, bool useLightmap = false)
+    {
+        ClearIntermediateRenderers(m_Camera.GetIntermediateRenderers());
+        renderer.Render(m_Camera, {}, distance, useLightmap, 0);
+        return m_Camera.GetIntermediateRenderers().size();
+    }
+
+    /// The mesh of each cached patch of a mode, by key.
+    std::map<int32_t, int32_t> Meshes(int32_t mode) const
+    {
+        std::map<int32_t, int32_t> meshes;
+        for (const auto& [key, record] : renderer.GetCache(mode))
+            meshes[key] = record.mesh ? record.mesh.Get()->GetInstanceID() : 0;
+        return meshes;
+    }
+
+    Camera& m_Camera = AttachComponent<Camera>(MakeGameObject<Transform>("Camera"));
+    DetailRenderer renderer{PPtr<TerrainData>(&data), Vector3f(0, 0, 0)};
+};
+
+TEST_F(DetailRendererTest, PatchesNearTheCameraAreMadeOnceDrawnWhenCloseAndAgedOutWhenLeft)
+{
+    for (int32_t px = 0; px < 4; ++px) {
+        for (int32_t py = 0; py < 4; ++py) {
+            FillPatch(px, py, 2, 1);
+            FillPatch(px, py, 0, 1);
+        }
+    }
+
+    // The camera stands at patch (2, 0); a 5-unit reach visits two patches each way, so rows 0 to 2.
+    const size_t drawn = Render(5);
+    EXPECT_GT(drawn, 0u);
+    const std::map<int32_t, int32_t> first = Meshes(2);
+    EXPECT_EQ(first.size(), 12u);
+    EXPECT_FALSE(first.contains(0 + 3 * 4));
+    // Behind the camera or beyond the distance: cached but not drawn.
+    EXPECT_LT(drawn, first.size());
+
+    EXPECT_EQ(Render(5), drawn);
+    EXPECT_EQ(Meshes(2), first);
+    // There is no billboard shader here, so billboard grass is neither made nor drawn.
+    EXPECT_TRUE(renderer.GetCache(0).empty());
+
+    // Toggling the lightmap remakes every patch.
+    Render(5, true);
+    const std::map<int32_t, int32_t> relit = Meshes(2);
+    ASSERT_EQ(relit.size(), first.size());
+    for (const auto& [key, mesh] : relit)
+        EXPECT_NE(mesh, first.at(key));
+
+    // Gone to the far edge: the near rows age out.
+    MoveCamera({32, 5, 63}, {32, 0, 20});
+    Render(5, true);
+    const std::map<int32_t, int32_t> far = Meshes(2);
+    EXPECT_FALSE(far.contains(2 + 0 * 4));
+    EXPECT_TRUE(far.contains(2 + 3 * 4));
+}
+
+TEST_F(DetailRendererTest, DirtyPatchesAreRemadeAndNoDataDrawsNothing)
+{
+    FillPatch(2, 0, 2, 1);
+    FillPatch(1, 0, 2, 1);
+    details.ResetDirtyDetails();
+    Render();
+    const std::map<int32_t, int32_t> first = Meshes(2);
+    ASSERT_EQ(first.size(), 2u);
+
+    FillPatch(1, 0, 2, 3);
+    renderer.ReloadDirtyDetails();
+    details.ResetDirtyDetails();
+    EXPECT_EQ(Meshes(2).size(), 1u);
+    Render();
+    const std::map<int32_t, int32_t> second = Meshes(2);
+    EXPECT_EQ(second.at(2), first.at(2));
+    EXPECT_NE(second.at(1), first.at(1));
+
+    // Data without a detail map, as a new one is before it gets its resolution, has nothing to draw.
+    DetailRenderer empty(PPtr<TerrainData>(&MakeObject<TerrainData>()), Vector3f(0, 0, 0));
+    ClearIntermediateRenderers(m_Camera.GetIntermediateRenderers());
+    empty.Render(m_Camera, {}, 20, false, 0);
+    EXPECT_TRUE(m_Camera.GetIntermediateRenderers().empty());
+    empty.Dispose();
+
+    // A renderer whose data is gone draws nothing.
+    const float phase = renderer.GetWavePhase();
+    DestroyObject(&data);
+    EXPECT_EQ(Render(), 0u);
+    EXPECT_EQ(renderer.GetWavePhase(), phase);
+}
+
+} // namespace
+} // namespace Vorna
