@@ -81,6 +81,8 @@ struct TreeInstance {
     ColorRGBA32 color{255, 255, 255, 255};
     ColorRGBA32 lightmapColor{255, 255, 255, 255};
     int32_t index = 0;
+    /// Not stored: the squared horizontal distance to the camera, which the tree renderer sorts by.
+    float temporaryDistance = 0;
 };
 
 struct TreePrototype {

@@ -11,7 +11,7 @@ namespace Vorna {
 VORNA_REGISTER_CLASS(TerrainData);
 
 TerrainData::TerrainData(ObjectCreation creation)
-    : Super(creation), m_SplatDatabase(this), m_DetailDatabase(*this), m_Heightmap(*this)
+    : Super(creation), m_SplatDatabase(this), m_DetailDatabase(*this), m_Heightmap(*this), m_TreeDatabase(*this)
 {
 }
 
@@ -57,6 +57,8 @@ void TerrainData::OnAfterLoad(LoadMode mode)
         m_SplatDatabase.UploadBaseMap();
     else
         m_SplatDatabase.RecalculateBaseMapIfDirty();
+    m_TreeDatabase.RefreshTreeInstances();
+    m_TreeDatabase.RefreshTreePrototypes();
 }
 
 void TerrainData::Init(int32_t alphamapResolution, int32_t detailResolution, int32_t baseMapResolution)

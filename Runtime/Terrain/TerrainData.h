@@ -6,6 +6,7 @@
 #include "Runtime/Terrain/Heightmap.h"
 #include "Runtime/Terrain/SplatDatabase.h"
 #include "Runtime/Terrain/TerrainChangedFlags.h"
+#include "Runtime/Terrain/TreeDatabase.h"
 
 #include <cstdint>
 #include <set>
@@ -38,6 +39,8 @@ public:
     const SplatDatabase& GetSplatDatabase() const { return m_SplatDatabase; }
     DetailDatabase& GetDetailDatabase() { return m_DetailDatabase; }
     const DetailDatabase& GetDetailDatabase() const { return m_DetailDatabase; }
+    TreeDatabase& GetTreeDatabase() { return m_TreeDatabase; }
+    const TreeDatabase& GetTreeDatabase() const { return m_TreeDatabase; }
 
     /// Drops the detail prototypes and takes the detail resolution; stores the alphamap and base-map resolutions as
     /// they are, and marks the base map dirty.
@@ -64,6 +67,8 @@ private:
     SplatDatabase m_SplatDatabase;
     DetailDatabase m_DetailDatabase;
     Heightmap m_Heightmap;
+    /// Not stored: the run-time view of the trees that the detail database stores.
+    TreeDatabase m_TreeDatabase;
     PPtr<Texture2D> m_Lightmap;
     std::set<int32_t> m_Users;
 };
