@@ -60,12 +60,15 @@ ColorRGBA GetTreeTint(const TreeInstance& tree, bool useLightmapColor)
 }
 
 void BuildBillboardMesh(Mesh& mesh, std::span<const TreeInstance> trees, const TreePlacement& placement,
-                        std::span<const TreeBillboardShape> shapes, bool useLightmapColor, bool withTriangles)
+                        std::span<const TreeBillboardShape> shapes, bool useLightmapColor, bool withTriangles,
+                        BillboardMeshBuffers& buffers)
 {
-    std::vector<Vector3f> vertices;
-    std::vector<Vector2f> uv;
-    std::vector<Vector2f> corners;
-    std::vector<ColorRGBA> colors;
+    auto& [vertices, uv, corners, colors, indices] = buffers;
+    vertices.clear();
+    uv.clear();
+    corners.clear();
+    colors.clear();
+    indices.clear();
     vertices.reserve(trees.size() * 4);
     uv.reserve(trees.size() * 4);
     corners.reserve(trees.size() * 4);
@@ -92,7 +95,6 @@ void BuildBillboardMesh(Mesh& mesh, std::span<const TreeInstance> trees, const T
     mesh.SetColors(colors);
     mesh.SetBounds(trees.empty() ? AABB{} : AABB::FromMinMax(bounds));
     if (withTriangles) {
-        std::vector<uint16_t> indices;
         indices.reserve(trees.size() * 6);
         for (uint32_t quad = 0; quad < trees.size(); ++quad)
             AppendQuadTriangles(indices, quad);
@@ -109,7 +111,8 @@ int32_t GetViewSector(const Vector3f& camera, const AABB& bounds)
     return column + 3 * row;
 }
 
-void SortCellBillboards(Mesh& mesh, std::span<const TreeInstance> trees, int32_t sector, std::vector<uint32_t>& order)
+void SortCellBillboards(Mesh& mesh, std::span<const TreeInstance> trees, int32_t sector, std::vector<uint32_t>& order,
+                        std::vector<uint16_t>& indices)
 {
     order.resize(trees.size());
     std::iota(order.begin(), order.end(), 0u);
@@ -121,7 +124,7 @@ void SortCellBillboards(Mesh& mesh, std::span<const TreeInstance> trees, int32_t
             return ka < kb || (ka == kb && a < b);
         });
     }
-    std::vector<uint16_t> indices;
+    indices.clear();
     indices.reserve(trees.size() * 6);
     for (const uint32_t quad : order)
         AppendQuadTriangles(indices, quad);

@@ -27,19 +27,31 @@ struct TreeBillboardShape {
 /// Four vertices at most below the mesh vertex limit: the largest number of trees one billboard mesh holds.
 constexpr size_t kMaxTreesPerBillboardMesh = 16383;
 
+/// The channels of a billboard mesh while it is filled, kept by the caller so that a refill takes nothing from the
+/// heap.
+struct BillboardMeshBuffers {
+    std::vector<Vector3f> vertices;
+    std::vector<Vector2f> uv;
+    std::vector<Vector2f> corners;
+    std::vector<ColorRGBA> colors;
+    std::vector<uint16_t> indices;
+};
+
 /// Fills `mesh` with one camera-facing quad per tree, in list order: four vertices at the billboard's centre, uv into
 /// the prototype's strip, uv2 the corner offsets, the tree's colour (times its lightmap colour when asked). Triangles
 /// only `withTriangles`; a leaf's come from `SortCellBillboards`. Every tree must have a shape.
 void BuildBillboardMesh(Mesh& mesh, std::span<const TreeInstance> trees, const TreePlacement& placement,
-                        std::span<const TreeBillboardShape> shapes, bool useLightmapColor, bool withTriangles);
+                        std::span<const TreeBillboardShape> shapes, bool useLightmapColor, bool withTriangles,
+                        BillboardMeshBuffers& buffers);
 
 /// The nine view sectors of a box, seen from above: the column runs with x (0 at or below min.x), the row against z
 /// (0 above max.z); sector = column + 3 * row. Sector 4 is the camera over the box.
 int32_t GetViewSector(const Vector3f& camera, const AABB& bounds);
 
 /// Writes the billboard triangles of a leaf's trees back to front for the sector; over the leaf (sector 4) they keep
-/// the leaf's order. `order` is scratch space.
-void SortCellBillboards(Mesh& mesh, std::span<const TreeInstance> trees, int32_t sector, std::vector<uint32_t>& order);
+/// the leaf's order. `order` and `indices` are scratch space.
+void SortCellBillboards(Mesh& mesh, std::span<const TreeInstance> trees, int32_t sector, std::vector<uint32_t>& order,
+                        std::vector<uint16_t>& indices);
 
 /// How much a mesh tree has faded in, 0..1: 1 up to the mesh distance, falling smoothly to 0 at the end of the
 /// cross-fade.

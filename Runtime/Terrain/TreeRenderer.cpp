@@ -200,14 +200,14 @@ void TreeRenderer::ShowCellBillboards(const Vector3f& cameraPosition)
             mesh->SetHideFlags(HideFlags::DontSave);
             mesh->SetName("tree billboard");
             cell->billboardMesh.Reset(mesh);
-            BuildBillboardMesh(*mesh, cell->instances, placement, m_Shapes, m_UseLightmapColor, false);
+            BuildBillboardMesh(*mesh, cell->instances, placement, m_Shapes, m_UseLightmapColor, false, m_MeshBuffers);
             cell->cachedSector = -1;
         }
         cell->billboardState = BillboardState::Shown;
         cell->sector = GetViewSector(cameraPosition, cell->bounds);
         if (cell->sector != cell->cachedSector) {
             if (Mesh* mesh = cell->billboardMesh.Get())
-                SortCellBillboards(*mesh, cell->instances, cell->sector, m_SortOrder);
+                SortCellBillboards(*mesh, cell->instances, cell->sector, m_SortOrder, m_MeshBuffers.indices);
             cell->cachedSector = cell->sector;
         }
     }
@@ -338,7 +338,7 @@ void TreeRenderer::DrawSingleBillboards(Camera& camera, int32_t layer)
         m_OverflowBillboardMesh.Reset(mesh);
     }
     Mesh& mesh = *m_OverflowBillboardMesh.Get();
-    BuildBillboardMesh(mesh, m_SingleBillboards, GetPlacement(), m_Shapes, m_UseLightmapColor, true);
+    BuildBillboardMesh(mesh, m_SingleBillboards, GetPlacement(), m_Shapes, m_UseLightmapColor, true, m_MeshBuffers);
     AddTreeIntermediateRenderer(&mesh, Matrix4x4f::kIdentity, m_BillboardMaterial, layer, camera, 0, true);
 }
 

@@ -56,6 +56,8 @@ public:
     const TreeDistances& GetDistances() const { return m_Distances; }
     ImposterRenderTexture* GetImposter() const { return m_Imposter.get(); }
     Material* GetBillboardMaterial() const { return m_BillboardMaterial; }
+    /// The mesh of the far trees drawn one by one; null before the first.
+    Mesh* GetSingleBillboardMesh() const { return m_OverflowBillboardMesh.Get(); }
 
 private:
     /// Null when empty or once the data is gone.
@@ -98,6 +100,7 @@ private:
     std::vector<TreeBillboardShape> m_Shapes;
     std::vector<TreeInstance> m_SingleBillboards;
     std::vector<uint32_t> m_SortOrder;
+    BillboardMeshBuffers m_MeshBuffers;
 };
 
 } // namespace Vorna

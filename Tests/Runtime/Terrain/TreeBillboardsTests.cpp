@@ -28,6 +28,7 @@ protected:
     ~TreeBillboardsTest() override { DestroyAllObjects(); }
 
     Mesh& mesh = *CreateObject<Mesh>();
+    BillboardMeshBuffers buffers;
 };
 
 TEST_F(TreeBillboardsTest, EachTreeIsAQuadAtItsMiddleWithItsStripCornersAndTint)
@@ -36,7 +37,7 @@ TEST_F(TreeBillboardsTest, EachTreeIsAQuadAtItsMiddleWithItsStripCornersAndTint)
     trees[1].widthScale = 2;
     trees[1].color = {255, 0, 102, 255};
     trees[1].lightmapColor = {51, 255, 255, 0};
-    BuildBillboardMesh(mesh, trees, kPlacement, kShapes, true, true);
+    BuildBillboardMesh(mesh, trees, kPlacement, kShapes, true, true, buffers);
 
     ASSERT_EQ(mesh.GetVertexCount(), 8);
     for (int32_t v = 0; v < 4; ++v) {
@@ -58,7 +59,7 @@ TEST_F(TreeBillboardsTest, EachTreeIsAQuadAtItsMiddleWithItsStripCornersAndTint)
     EXPECT_EQ(mesh.GetTriangles(), (std::vector<uint32_t>{0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7}));
 
     // Without the lightmap's tint, and without triangles: a leaf's mesh before its first sort.
-    BuildBillboardMesh(mesh, trees, kPlacement, kShapes, false, false);
+    BuildBillboardMesh(mesh, trees, kPlacement, kShapes, false, false, buffers);
     EXPECT_EQ(mesh.GetColors()[4], ColorRGBA32(255, 0, 102, 255));
     EXPECT_TRUE(mesh.GetTriangles().empty());
 }
@@ -79,7 +80,7 @@ TEST(TreeBillboards, ViewSectorsRunAlongXThenAgainstZ)
 TEST_F(TreeBillboardsTest, LeafTrianglesRunFromTheFarthestTreeAndKeepTheirOrderFromAbove)
 {
     const std::vector<TreeInstance> trees{Tree({0.5f, 0, 0.5f}, 0), Tree({0.1f, 0, 0.5f}, 0), Tree({0.9f, 0, 0.5f}, 0)};
-    BuildBillboardMesh(mesh, trees, kPlacement, kShapes, false, false);
+    BuildBillboardMesh(mesh, trees, kPlacement, kShapes, false, false, buffers);
     std::vector<uint32_t> order;
     const auto firstVertexOfEachQuad = [&] {
         std::vector<uint32_t> quads;
@@ -89,11 +90,11 @@ TEST_F(TreeBillboardsTest, LeafTrianglesRunFromTheFarthestTreeAndKeepTheirOrderF
         return quads;
     };
 
-    SortCellBillboards(mesh, trees, 5, order); // the camera towards +x
+    SortCellBillboards(mesh, trees, 5, order, buffers.indices); // the camera towards +x
     EXPECT_EQ(firstVertexOfEachQuad(), (std::vector<uint32_t>{1, 0, 2}));
-    SortCellBillboards(mesh, trees, 3, order); // towards -x
+    SortCellBillboards(mesh, trees, 3, order, buffers.indices); // towards -x
     EXPECT_EQ(firstVertexOfEachQuad(), (std::vector<uint32_t>{2, 0, 1}));
-    SortCellBillboards(mesh, trees, 4, order);
+    SortCellBillboards(mesh, trees, 4, order, buffers.indices);
     EXPECT_EQ(firstVertexOfEachQuad(), (std::vector<uint32_t>{0, 1, 2}));
 }
 

@@ -163,6 +163,21 @@ TEST_F(TreeRendererTest, MeshTreesBeyondTheMaximumAndWithoutImpostersNoBillboard
     EXPECT_EQ(camera.GetIntermediateRenderers().size(), 10u);
 }
 
+TEST_F(TreeRendererTest, TheSingleBillboardMeshKeepsTheNearestTreesWithinTheVertexLimit)
+{
+    // Every tree within the mesh distance, but none allowed as a mesh: all are single billboards.
+    PlantTrees(Row(16400, 0.48f, 0.52f, 0.03f));
+    TreeRenderer renderer(&data, {});
+    MoveCamera({500, 5, 0}, {500, 5, 500});
+    Render(renderer, 0);
+    ASSERT_EQ(renderer.GetCulling().billboardTrees.size(), 16400u);
+    ASSERT_EQ(camera.GetIntermediateRenderers().size(), 1u);
+    const Mesh& mesh = *renderer.GetSingleBillboardMesh();
+    EXPECT_EQ(mesh.GetVertexCount(), 4 * 16383);
+    // The farthest trees, at the ends of the row, were left out; a tree's billboard is 0.95 units to each side.
+    EXPECT_GT(mesh.GetBounds().GetMin().x, 480 - 0.95f);
+}
+
 TEST_F(TreeRendererTest, DrawsOnlyTwoMaterialSweepsWithTheQualityLevelsCutoff)
 {
     std::vector<TreeInstance> trees = Row(1, 0.5f, 0.5f, 0.02f);
