@@ -425,8 +425,9 @@ std::unique_ptr<TreeRenderer> CreateTreeRenderer(TerrainData& terrainData, const
 
 void CleanupTreeRenderer(TreeRenderer*& self)
 {
-    if (self)
-        self->Cleanup();
+    if (!self)
+        RaiseNullException();
+    self->Cleanup();
     delete std::exchange(self, nullptr);
 }
 
