@@ -5,6 +5,7 @@
 #include "BuiltinResources/Shaders/Shadows.h"
 #include "BuiltinResources/Shaders/SurfaceShader.h"
 #include "BuiltinResources/Shaders/TerrainShaders.h"
+#include "BuiltinResources/Shaders/TreeShaders.h"
 
 namespace Vorna {
 namespace {
@@ -84,6 +85,22 @@ void AddSurface(std::vector<BuiltinShader>& shaders, const Model& model, const F
                        std::bind_front(WriteSurfaceShader, model.surface)});
 }
 
+void AddTreeShaders(std::vector<BuiltinShader>& shaders)
+{
+    const auto tree = [](TreePart part) { return [part] { return WriteTreeShader(part); }; };
+    const auto imposter = [](TreePart part) { return [part] { return WriteTreeImposterShader(part); }; };
+    shaders.push_back(
+        {"TerrainShaders/Trees/BillboardTree.shader", "Hidden/TerrainEngine/BillboardTree", WriteBillboardTreeShader});
+    shaders.push_back({"TerrainShaders/Trees/SH-Tree Bark.shader", kBarkShaderName, tree(TreePart::Bark)});
+    shaders.push_back(
+        {"TerrainShaders/Trees/SH-Tree Bark rendertex.shader", kBarkImposterShaderName, imposter(TreePart::Bark)});
+    shaders.push_back({"TerrainShaders/Trees/SH-Tree Leaves.shader", kLeavesShaderName, tree(TreePart::Leaves)});
+    shaders.push_back({"TerrainShaders/Trees/SH-Tree Leaves rendertex.shader", kLeavesImposterShaderName,
+                       imposter(TreePart::Leaves)});
+    shaders.push_back(
+        {"TerrainShaders/Vegetation-TwoPassUnlit.shader", "Nature/Vegetation Two Pass unlit", WriteTwoPassUnlitShader});
+}
+
 } // namespace
 
 std::vector<BuiltinShader> ListBuiltinShaders()
@@ -105,6 +122,7 @@ std::vector<BuiltinShader> ListBuiltinShaders()
         shaders.push_back({"TerrainShaders/Splats/" + std::string(resourceName) + ".shader",
                            "Hidden/TerrainEngine/Splatmap/" + std::string(name),
                            std::bind_front(WriteSplatShader, lighting, kind)});
+    AddTreeShaders(shaders);
     for (const Family& family : kFamilies) {
         for (Model model : kModels) {
             model.surface.opacity = family.opacity;

@@ -208,6 +208,11 @@ DetailDatabase& GetDetails(TerrainData& self)
     return self.GetDetailDatabase();
 }
 
+TreeDatabase& GetTrees(TerrainData& self)
+{
+    return self.GetTreeDatabase();
+}
+
 constexpr const char* kHeightsOutOfBounds = "Trying to access out-of-bounds terrain height information.";
 
 void CheckHeightRectangle(const Heightmap& heightmap, int32_t xBase, int32_t yBase, int32_t width, int32_t height)
@@ -321,12 +326,37 @@ void SetDetailLayer(TerrainData& self, int32_t xBase, int32_t yBase, int32_t wid
     self.GetDetailDatabase().SetLayer(xBase, yBase, width, height, layer, GetMonoArrayElements<const int32_t>(map));
 }
 
+ScriptTreeInstance ToScriptTree(const TreeInstance& tree)
+{
+    return {tree.position,      tree.widthScale, tree.heightScale,      tree.color,
+            tree.lightmapColor, tree.index,      tree.temporaryDistance};
+}
+
+TreeInstance FromScriptTree(const ScriptTreeInstance& tree)
+{
+    return {.position = tree.position,
+            .widthScale = tree.widthScale,
+            .heightScale = tree.heightScale,
+            .color = tree.color,
+            .lightmapColor = tree.lightmapColor,
+            .index = tree.index,
+            .temporaryDistance = tree.temporaryDistance};
+}
+
+/// A script that replaces either stored list finds both lists of the tree database in step with it.
+void RefreshTrees(TerrainData& self)
+{
+    TreeDatabase& trees = self.GetTreeDatabase();
+    trees.RefreshTreeInstances();
+    trees.RefreshTreePrototypes();
+}
+
 std::vector<ScriptTreeInstance> GetTreeInstances(TerrainData& self)
 {
     std::vector<ScriptTreeInstance> trees;
     trees.reserve(self.GetDetailDatabase().GetTreeInstances().size());
     for (const TreeInstance& tree : self.GetDetailDatabase().GetTreeInstances())
-        trees.push_back({tree.position, tree.widthScale, tree.heightScale, tree.color, tree.lightmapColor, tree.index});
+        trees.push_back(ToScriptTree(tree));
     return trees;
 }
 
@@ -339,13 +369,9 @@ void SetTreeInstances(TerrainData& self, std::optional<std::span<const ScriptTre
     stored.clear();
     stored.reserve(trees->size());
     for (const ScriptTreeInstance& tree : *trees)
-        stored.push_back({.position = tree.position,
-                          .widthScale = tree.widthScale,
-                          .heightScale = tree.heightScale,
-                          .color = tree.color,
-                          .lightmapColor = tree.lightmapColor,
-                          .index = tree.index});
+        stored.push_back(FromScriptTree(tree));
     details.ValidateTreeInstancesAndNotify();
+    RefreshTrees(self);
 }
 
 MonoArray* GetTreePrototypes(TerrainData& self)
@@ -356,6 +382,12 @@ MonoArray* GetTreePrototypes(TerrainData& self)
 void SetTreePrototypes(TerrainData& self, MonoArray* prototypes)
 {
     self.GetDetailDatabase().SetTreePrototypes(FromScriptPrototypes<TreePrototype>(prototypes));
+    RefreshTrees(self);
+}
+
+void AddTree(TerrainData& self, const ScriptTreeInstance& tree)
+{
+    self.GetTreeDatabase().AddTree(FromScriptTree(tree));
 }
 
 /// A rectangle of the alphamaps: any place, since the textures clip it, but sides no larger than the map.
@@ -480,6 +512,7 @@ void BindTerrain(ScriptApi& api)
     using Heights = Through<&GetHeightmap>;
     using Splats = Through<&GetSplats>;
     using Details = Through<&GetDetails>;
+    using Trees = Through<&GetTrees>;
 
     api.Class("sealed class TerrainData : Object")
         .Members({
@@ -547,6 +580,11 @@ void BindTerrain(ScriptApi& api)
             Property<&GetTreeInstances, &SetTreeInstances>("treeInstances"),
             Property<&GetTreePrototypes, &SetTreePrototypes>("TreePrototype[] treePrototypes"),
             Method<&TerrainData::RecalculateTreePositions>("RecalculateTreePositions()"),
+            Trees::Method<[](const TreeDatabase& self) { return !self.GetInstances().empty(); }>("HasTreeInstances()"),
+            Trees::Method<&TreeDatabase::RefreshTreeInstances>("RefreshTreeInstances()"),
+            Trees::Method<&TreeDatabase::RefreshTreePrototypes>("RefreshTreePrototypes()"),
+            Method<&AddTree>("AddTree(tree)"),
+            Trees::Method<&TreeDatabase::RemoveTrees>("RemoveTrees(position, radius, prototypeIndex)"),
 
             // Splats.
             Splats::Property<&SplatDatabase::GetDepth>("alphamapLayers"),

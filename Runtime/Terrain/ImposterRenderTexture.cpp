@@ -180,8 +180,14 @@ void ImposterRenderTexture::UpdateImposters(const Camera& camera, std::span<Ligh
     for (size_t i = 0; i < prototypes.size() && i < m_Areas.size(); ++i)
         RenderPrototype(lights, m_Areas[i], prototypes[i]);
 
-    if (previous)
+    // Without a camera before, the screen is the target again and no camera is current: the hidden one is not for
+    // scripts or effects to see, nor its texture to stay bound once it goes.
+    if (previous) {
         previous->StandaloneSetup();
+    } else {
+        renderManager.SetCurrentCamera(nullptr);
+        RenderTexture::SetActive(nullptr);
+    }
 }
 
 void ImposterRenderTexture::RenderPrototype(std::span<Light* const> lights, const Rectf& area,

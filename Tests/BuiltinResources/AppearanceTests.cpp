@@ -15,7 +15,7 @@ bool Says(std::string_view name, std::string_view word)
 bool IsSurface(std::string_view name)
 {
     return !Says(name, "Hidden") && !Says(name, "Particles") && !Says(name, "Skybox") && !Says(name, "Flare") &&
-           !Says(name, "GUI/");
+           !Says(name, "GUI/") && !Says(name, "Nature/");
 }
 
 class Appearance : public Studio {
@@ -213,7 +213,8 @@ TEST_P(ContactSheet, ShowsNoTwoShadersAlike)
     LookFrom(kToCamera * 1.1f, -kToCamera);
     std::vector<std::string> names;
     for (const BuiltinShader& shader : ListBuiltinShaders()) {
-        if (Says(shader.name, "Hidden") || Says(shader.name, "Skybox"))
+        // Unbent and unscaled, tree bark is the plain diffuse surface.
+        if (Says(shader.name, "Hidden") || Says(shader.name, "Skybox") || Says(shader.name, "Nature/"))
             continue;
         const int32_t cell = names.size();
         names.push_back(shader.name);

@@ -1,7 +1,10 @@
 #include "Platform/System/FileSystem.h"
 #include "Runtime/BaseClasses/ObjectLookup.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Persistence/PlayerPersistentManager.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Tests/Runtime/Terrain/TerrainFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -68,6 +71,7 @@ protected:
         meadow.detailPrototypes.resize(1);
         meadow.detailPrototypes[0].prototypeTexture = &blades;
         meadow.detailCount = [](int32_t, float u, float) { return u < 0.5f ? 3 : 0; };
+        // A tree without a prefab, which says so once each load.
         meadow.treePrototypes.resize(1);
         meadow.trees = {TreeInstance{.position = {0.5f, 0, 0.5f}}};
         return meadow;
@@ -132,6 +136,39 @@ TEST_F(StoredTerrains, ABuiltTerrainLoadsAsItWasMadeOnEitherPath)
     }
 }
 
+TEST_F(StoredTerrains, ItsTreesAreReadyToDrawOnceLoaded)
+{
+    Shader& shader = MakeObject<Shader>();
+    shader.AssignScript(R"(Shader "Bark" { Properties { _Color ("", Color) = (1,1,1,1) } SubShader { Pass {} } })");
+    Material& bark = *Material::CreateMaterial(shader);
+    bark.SetColor(FastPropertyName("_Color"), {0.5f, 0.25f, 0, 1});
+    Mesh& mesh = MakeObject<Mesh>();
+    mesh.SetVertices(std::vector<Vector3f>{{-1, 0, -1}, {1, 5, 1}, {0, 5, 0}});
+    DataFile& assets = game.AddFile("assets");
+    for (Object* asset : std::initializer_list<Object*>{&shader, &bark, &mesh})
+        assets.Add(*asset);
+    GameObject& pine = MakeTreePrefab({.name = "Pine", .mesh = &mesh, .materials = {&bark}});
+    game.AddFile("prefabs").AddHierarchy(pine);
+    TerrainDescription meadow = MakeMeadow();
+    meadow.treePrototypes[0].prefab = &pine;
+    const StoredObject& stored = AddTerrainData(file, meadow);
+    DestroyObject(&pine);
+    Write();
+
+    TerrainData* data = Load(stored, false);
+    ASSERT_NE(data, nullptr);
+    const TreeDatabase& trees = data->GetTreeDatabase();
+    ASSERT_EQ(trees.GetPrototypes().size(), 1u);
+    const TreeDatabase::Prototype& tree = trees.GetPrototypes()[0];
+    ASSERT_TRUE(tree.HasMaterials());
+    EXPECT_EQ(tree.treeHeight, 5);
+    EXPECT_EQ(tree.materialColors[0], ColorRGBA(0.5f, 0.25f, 0, 1));
+    const GameObject* loaded = tree.prefab;
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_NE(loaded->QueryComponent(ClassID::CapsuleCollider), nullptr);
+    EXPECT_EQ(trees.GetInstances().size(), 1u);
+}
+
 TEST_F(StoredTerrains, StoredSizesThatLieLeaveThePartTheyDescribeEmpty)
 {
     TerrainDescription description = MakeMeadow();
@@ -168,7 +205,7 @@ TEST_F(StoredTerrains, StoredSizesThatLieLeaveThePartTheyDescribeEmpty)
         const LogCapture log;
         TerrainData* data = Load(*stored[i], false);
         ASSERT_NE(data, nullptr);
-        EXPECT_EQ(log.GetMessages().size(), 1u);
+        EXPECT_EQ(log.GetMessages().size(), 2u);
         const Heightmap& heightmap = data->GetHeightmap();
         if (lies[i].heightmapDamaged) {
             EXPECT_EQ(heightmap.GetWidth(), 33);
@@ -186,7 +223,7 @@ TEST_F(StoredTerrains, StoredSizesThatLieLeaveThePartTheyDescribeEmpty)
 
     const LogCapture log;
     const TerrainData* data = Load(counts, false);
-    EXPECT_EQ(log.GetMessages().size(), 1u);
+    EXPECT_EQ(log.GetMessages().size(), 2u);
     const DetailDatabase& details = data->GetDetailDatabase();
     EXPECT_EQ(details.GetPatchSamples(), 4);
     for (const DetailPatch& patch : details.GetPatches())

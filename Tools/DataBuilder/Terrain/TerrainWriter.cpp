@@ -1,9 +1,15 @@
 #include "Tools/DataBuilder/Terrain/TerrainWriter.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/null/NullGfxDevice.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Terrain/TerrainData.h"
 
 namespace Vorna {
@@ -105,6 +111,32 @@ void WriteTrees(TerrainData& data, const TerrainDescription& description)
 }
 
 } // namespace
+
+template <class T> T& AddNewComponent(GameObject& object)
+{
+    T& component = *CreateObject<T>();
+    component.Reset();
+    object.AddComponentInternal(component);
+    return component;
+}
+
+GameObject& MakeTreePrefab(const TreePrefabDescription& description)
+{
+    GameObject& prefab = *CreateObject<GameObject>();
+    prefab.Reset();
+    prefab.SetName(description.name);
+    AddNewComponent<Transform>(prefab);
+    AddNewComponent<MeshFilter>(prefab).SetSharedMesh(description.mesh);
+    MeshRenderer& renderer = AddNewComponent<MeshRenderer>(prefab);
+    renderer.ResizeMaterials(static_cast<int32_t>(description.materials.size()));
+    for (size_t i = 0; i < description.materials.size(); ++i)
+        renderer.SetMaterial(description.materials[i], static_cast<int32_t>(i));
+    CapsuleCollider& trunk = AddNewComponent<CapsuleCollider>(prefab);
+    trunk.SetRadius(description.trunkRadius);
+    trunk.SetHeight(description.trunkHeight);
+    trunk.SetCenter({0, description.trunkHeight / 2, 0});
+    return prefab;
+}
 
 StoredObject& AddTerrainData(DataFile& file, const TerrainDescription& description)
 {

@@ -11,6 +11,9 @@
 
 namespace Vorna {
 
+class GameObject;
+class Material;
+class Mesh;
 class PhysicMaterial;
 class Texture2D;
 
@@ -43,6 +46,19 @@ struct TerrainDescription {
     /// Set on the ground wherever their y says.
     std::vector<TreeInstance> trees;
 };
+
+/// A prefab that a `TreePrototype` may name: the mesh, drawn with one material per sub-mesh, and an upright capsule
+/// around the trunk. The mesh and materials are objects in memory that are also added to some file of the game.
+struct TreePrefabDescription {
+    std::string name = "Tree";
+    Mesh* mesh = nullptr;
+    std::vector<Material*> materials;
+    float trunkRadius = 0.25f;
+    float trunkHeight = 2;
+};
+
+/// The prefab in memory, for `DataFile::AddHierarchy`; it goes when the caller destroys it.
+GameObject& MakeTreePrefab(const TreePrefabDescription& description);
 
 /// Stores a terrain data asset, made through the terrain's own setters so that patch errors and bounds, the alphamap
 /// textures and the plant atlas's texture list are those the player expects, together with its alphamap textures.
