@@ -178,6 +178,27 @@ TEST_F(TreeRendererTest, TheSingleBillboardMeshKeepsTheNearestTreesWithinTheVert
     EXPECT_GT(mesh.GetBounds().GetMin().x, 480 - 0.95f);
 }
 
+TEST_F(TreeRendererTest, ANewPrototypeCountGetsANewImposterWithAStripForEach)
+{
+    PlantTrees(Row(10, 0.49f, 0.51f, 0.5f));
+    TreeRenderer renderer(&data, {});
+    MoveCamera({500, 5, 0}, {500, 5, 500});
+    Render(renderer);
+    const ImposterRenderTexture* first = renderer.GetImposter();
+    ASSERT_EQ(first->GetAreas().size(), 1u);
+    ASSERT_EQ(renderer.GetCulling().billboardCells.size(), 1u);
+
+    data.GetDetailDatabase().SetTreePrototypes({TreePrototype{&MakePrefab(2), 1}, TreePrototype{&MakePrefab(2), 1}});
+    data.GetTreeDatabase().RefreshTreePrototypes();
+    Render(renderer);
+    EXPECT_NE(renderer.GetImposter(), first);
+    EXPECT_EQ(renderer.GetImposter()->GetAreas().size(), 2u);
+    ASSERT_EQ(renderer.GetCulling().billboardCells.size(), 1u);
+    // The leaf's billboards read the new strip of their prototype.
+    const Rectf strip = renderer.GetImposter()->GetAreas()[0];
+    EXPECT_EQ(renderer.GetCulling().billboardCells[0]->billboardMesh.Get()->GetUV()[1].x, strip.GetXMax());
+}
+
 TEST_F(TreeRendererTest, DrawsOnlyTwoMaterialSweepsWithTheQualityLevelsCutoff)
 {
     std::vector<TreeInstance> trees = Row(1, 0.5f, 0.5f, 0.02f);
