@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ObjectLookup.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
@@ -103,39 +104,51 @@ ImposterRenderTexture::ImposterRenderTexture(const TreeDatabase& database) : m_D
 
 ImposterRenderTexture::~ImposterRenderTexture()
 {
-    if (m_Camera)
-        DestroyObject(m_Camera->GetGameObjectPtr());
-    if (m_Texture)
-        DestroyObject(m_Texture);
+    if (Camera* camera = GetCamera())
+        DestroyObject(camera->GetGameObjectPtr());
+    if (RenderTexture* texture = GetTexture())
+        DestroyObject(texture);
+}
+
+RenderTexture* ImposterRenderTexture::GetTexture() const
+{
+    return m_TextureID != 0 ? dynamic_pptr_cast<RenderTexture*>(FindObject(m_TextureID)) : nullptr;
+}
+
+Camera* ImposterRenderTexture::GetCamera() const
+{
+    return m_CameraID != 0 ? dynamic_pptr_cast<Camera*>(FindObject(m_CameraID)) : nullptr;
 }
 
 void ImposterRenderTexture::CreateTexture(int32_t width)
 {
-    m_Texture = CreateObject<RenderTexture>();
-    m_Texture->SetHideFlags(HideFlags::DontSave);
-    m_Texture->SetWidth(width);
-    m_Texture->SetHeight(kTextureHeight);
-    m_Texture->SetColorFormat(RenderTextureFormat::ARGB32);
-    m_Texture->SetDepthFormat(DepthBufferFormat::Depth16);
-    m_Texture->SetIsCubemap(false);
-    m_Texture->SetName("Tree Imposter Texture");
-    m_Texture->SetIsPowerOfTwo(true);
-    m_Texture->SetMipMap(true);
-    m_Texture->SetMipMapBias(-1);
+    RenderTexture& texture = *CreateObject<RenderTexture>();
+    m_TextureID = texture.GetInstanceID();
+    texture.SetHideFlags(HideFlags::DontSave);
+    texture.SetWidth(width);
+    texture.SetHeight(kTextureHeight);
+    texture.SetColorFormat(RenderTextureFormat::ARGB32);
+    texture.SetDepthFormat(DepthBufferFormat::Depth16);
+    texture.SetIsCubemap(false);
+    texture.SetName("Tree Imposter Texture");
+    texture.SetIsPowerOfTwo(true);
+    texture.SetMipMap(true);
+    texture.SetMipMapBias(-1);
 }
 
 void ImposterRenderTexture::CreateCamera()
 {
     GameObject& object = CreateGameObject("Imposter Camera", {"Camera"});
-    m_Camera = object.QueryComponent<Camera>();
-    m_Camera->SetTargetTexture(m_Texture);
-    m_Camera->SetClearFlags(CameraClearFlags::SolidColor);
-    m_Camera->SetBackgroundColor(kClearColor);
-    m_Camera->SetOrthographic(true);
+    Camera& camera = *object.QueryComponent<Camera>();
+    m_CameraID = camera.GetInstanceID();
+    camera.SetTargetTexture(GetTexture());
+    camera.SetClearFlags(CameraClearFlags::SolidColor);
+    camera.SetBackgroundColor(kClearColor);
+    camera.SetOrthographic(true);
     // Drawing no scene objects also keeps the terrains from culling inside the imposter's renders.
-    m_Camera->SetCullingMask(0);
+    camera.SetCullingMask(0);
     // It renders only when asked.
-    m_Camera->SetEnabled(false);
+    camera.SetEnabled(false);
     object.SetHideFlags(HideFlags::HideAndDontSave);
 }
 
@@ -143,7 +156,8 @@ void ImposterRenderTexture::CreateCamera()
 
 bool ImposterRenderTexture::IsRenderDue() const
 {
-    return !m_Texture || !m_Texture->IsCreated() || std::isinf(m_LastAngleX) || std::isinf(m_LastAngleY);
+    const RenderTexture* texture = GetTexture();
+    return !texture || !texture->IsCreated() || std::isinf(m_LastAngleX) || std::isinf(m_LastAngleY);
 }
 
 void ImposterRenderTexture::InvalidateAngles()
@@ -154,7 +168,8 @@ void ImposterRenderTexture::InvalidateAngles()
 
 void ImposterRenderTexture::UpdateImposters(const Camera& camera, std::span<Light* const> lights)
 {
-    if (!m_Supported)
+    Camera* imposterCamera = GetCamera();
+    if (!m_Supported || !imposterCamera || !GetTexture())
         return;
     const Transform* viewTransform = camera.QueryComponent<Transform>();
     const Vector3f angles = QuaternionToEuler(viewTransform ? viewTransform->GetRotation() : Quaternionf::kIdentity);
@@ -165,20 +180,20 @@ void ImposterRenderTexture::UpdateImposters(const Camera& camera, std::span<Ligh
     m_LastAngleX = angles.x;
     m_LastAngleY = angles.y;
 
-    Transform& transform = *m_Camera->QueryComponent<Transform>();
+    Transform& transform = *imposterCamera->QueryComponent<Transform>();
     transform.SetLocalEulerAngles({angles.x * kDegreesPerRadian, angles.y * kDegreesPerRadian, 0});
-    m_CameraMatrix = m_Camera->GetCameraToWorldMatrix();
+    m_CameraMatrix = imposterCamera->GetCameraToWorldMatrix();
 
     RenderManager& renderManager = GetRenderManager();
     Camera* previous = renderManager.GetCurrentCamera();
 
-    m_Camera->SetNormalizedViewportRect({0, 0, 1, 1});
-    m_Camera->SetClearFlags(CameraClearFlags::SolidColor);
-    m_Camera->StandaloneRender(kStripRenderFlags);
+    imposterCamera->SetNormalizedViewportRect({0, 0, 1, 1});
+    imposterCamera->SetClearFlags(CameraClearFlags::SolidColor);
+    imposterCamera->StandaloneRender(kStripRenderFlags);
 
     const std::vector<TreeDatabase::Prototype>& prototypes = m_Database.GetPrototypes();
     for (size_t i = 0; i < prototypes.size() && i < m_Areas.size(); ++i)
-        RenderPrototype(lights, m_Areas[i], prototypes[i]);
+        RenderPrototype(*imposterCamera, lights, m_Areas[i], prototypes[i]);
 
     // Without a camera before, the screen is the target again and no camera is current: the hidden one is not for
     // scripts or effects to see, nor its texture to stay bound once it goes.
@@ -190,7 +205,7 @@ void ImposterRenderTexture::UpdateImposters(const Camera& camera, std::span<Ligh
     }
 }
 
-void ImposterRenderTexture::RenderPrototype(std::span<Light* const> lights, const Rectf& area,
+void ImposterRenderTexture::RenderPrototype(Camera& camera, std::span<Light* const> lights, const Rectf& area,
                                             const TreeDatabase::Prototype& prototype)
 {
     Mesh* mesh = prototype.mesh;
@@ -201,17 +216,17 @@ void ImposterRenderTexture::RenderPrototype(std::span<Light* const> lights, cons
     const FastPropertyName bendTree("_TerrainEngineBendTree");
 
     // The tree's mesh stands at the origin; the camera looks at its middle from well outside its bounds.
-    Transform& transform = *m_Camera->QueryComponent<Transform>();
+    Transform& transform = *camera.QueryComponent<Transform>();
     transform.SetPosition({0, prototype.treeHeight / 2, 0});
     transform.SetPosition(
         transform.GetPosition() +
         transform.TransformDirection(Vector3f(0, 0, -1) * ((prototype.treeWidth + prototype.treeHeight) * 2)));
 
-    m_Camera->SetClearFlags(CameraClearFlags::Nothing);
-    m_Camera->SetNormalizedViewportRect(area);
-    m_Camera->SetAspect(prototype.treeAspectRatio);
-    m_Camera->SetOrthographicSize(prototype.treeHeight / 2);
-    m_Camera->StandaloneRender(kStripRenderFlags);
+    camera.SetClearFlags(CameraClearFlags::Nothing);
+    camera.SetNormalizedViewportRect(area);
+    camera.SetAspect(prototype.treeAspectRatio);
+    camera.SetOrthographicSize(prototype.treeHeight / 2);
+    camera.StandaloneRender(kStripRenderFlags);
     SetupVertexLights(lights);
 
     for (size_t m = 0; m < prototype.imposterMaterials.size(); ++m) {

@@ -51,15 +51,15 @@ public:
     void InvalidateAngles();
 
     bool IsSupported() const { return m_Supported; }
-    /// Null when not supported.
-    RenderTexture* GetTexture() const { return m_Texture; }
+    /// Null when not supported, or once the texture was destroyed from outside.
+    RenderTexture* GetTexture() const;
     /// One strip per prototype in prototype order, in normalised texture coordinates.
     const std::vector<Rectf>& GetAreas() const { return m_Areas; }
     /// The imposter camera's camera-to-world matrix at the last render, identity before it. Its first column is the
     /// billboards' right vector and its second their up vector.
     const Matrix4x4f& GetCameraMatrix() const { return m_CameraMatrix; }
-    /// Null when not supported.
-    Camera* GetCamera() const { return m_Camera; }
+    /// Null when not supported, or once the camera was destroyed from outside.
+    Camera* GetCamera() const;
     /// Whether the next update renders whatever the camera's direction.
     bool IsRenderDue() const;
 
@@ -72,12 +72,14 @@ public:
 private:
     void CreateTexture(int32_t width);
     void CreateCamera();
-    void RenderPrototype(std::span<Light* const> lights, const Rectf& area, const TreeDatabase::Prototype& prototype);
+    void RenderPrototype(Camera& camera, std::span<Light* const> lights, const Rectf& area,
+                         const TreeDatabase::Prototype& prototype);
 
     const TreeDatabase& m_Database;
     std::vector<Rectf> m_Areas;
-    Camera* m_Camera = nullptr;
-    RenderTexture* m_Texture = nullptr;
+    // By instance id: the clean-up of every object may take them before this goes.
+    int32_t m_CameraID = 0;
+    int32_t m_TextureID = 0;
     bool m_Supported = false;
     float m_LastAngleX = std::numeric_limits<float>::infinity();
     float m_LastAngleY = std::numeric_limits<float>::infinity();

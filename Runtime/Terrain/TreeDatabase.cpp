@@ -1,6 +1,7 @@
 #include "Runtime/Terrain/TreeDatabase.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectLookup.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Renderers/MeshFilter.h"
@@ -25,10 +26,20 @@ void LogTreeProblem(std::string_view message, const GameObject* prefab)
     LogMessage(message, LogMode::Log, prefab);
 }
 
-void ReplaceCopy(Material*& slot, const Material& source)
+void DestroyOwned(std::vector<int32_t>& ids)
 {
-    DestroyObject(slot);
+    for (const int32_t id : ids)
+        if (Object* copy = FindObject(id))
+            DestroyObject(copy);
+    ids.clear();
+}
+
+void ReplaceCopy(Material*& slot, int32_t& id, const Material& source)
+{
+    if (Object* previous = FindObject(id))
+        DestroyObject(previous);
     slot = Material::CreateMaterialCopy(source, HideFlags::HideAndDontSave);
+    id = slot->GetInstanceID();
 }
 
 } // namespace
@@ -61,17 +72,19 @@ TreeDatabase::Prototype& TreeDatabase::Prototype::operator=(Prototype&& other) n
     treeAspectRatio = other.treeAspectRatio;
     bounds = other.bounds;
     bendFactor = other.bendFactor;
+    m_MaterialIDs = std::move(other.m_MaterialIDs);
+    m_ImposterMaterialIDs = std::move(other.m_ImposterMaterialIDs);
     other.materials.clear();
     other.imposterMaterials.clear();
+    other.m_MaterialIDs.clear();
+    other.m_ImposterMaterialIDs.clear();
     return *this;
 }
 
 void TreeDatabase::Prototype::DestroyMaterials()
 {
-    for (Material* material : materials)
-        DestroyObject(material);
-    for (Material* material : imposterMaterials)
-        DestroyObject(material);
+    DestroyOwned(m_MaterialIDs);
+    DestroyOwned(m_ImposterMaterialIDs);
     materials.clear();
     imposterMaterials.clear();
 }
@@ -108,6 +121,8 @@ void TreeDatabase::Prototype::Set(const TreePrototype& source, float bend)
     materials.assign(count, nullptr);
     materialColors.assign(count, ColorRGBA(1, 1, 1, 1));
     imposterMaterials.assign(count, nullptr);
+    m_MaterialIDs.assign(count, 0);
+    m_ImposterMaterialIDs.assign(count, 0);
     for (size_t i = 0; i < count; ++i) {
         if (!SetMaterial(static_cast<int32_t>(i), sources[i]))
             LogTreeProblem("The tree " + object->GetName() +
@@ -139,8 +154,8 @@ bool TreeDatabase::Prototype::SetMaterial(int32_t index, Material* material)
 
     materialColors[index] = material->HasProperty(kColor) ? material->GetColor(kColor) : ColorRGBA(1, 1, 1, 1);
     halfOverCutoff[index] = material->HasProperty(kCutoff) ? 0.5f / material->GetFloat(kCutoff) : 1.0f;
-    ReplaceCopy(materials[index], *material);
-    ReplaceCopy(imposterMaterials[index], *material);
+    ReplaceCopy(materials[index], m_MaterialIDs[index], *material);
+    ReplaceCopy(imposterMaterials[index], m_ImposterMaterialIDs[index], *material);
 
     Material& imposter = *imposterMaterials[index];
     const std::string billboardShader = imposter.GetTag("BillboardShader", false, "");

@@ -65,6 +65,11 @@ public:
 
     private:
         void DestroyMaterials();
+
+        // The copies by instance id, so that a copy that went first (the clean-up of every object, say) is not
+        // destroyed again.
+        std::vector<int32_t> m_MaterialIDs;
+        std::vector<int32_t> m_ImposterMaterialIDs;
     };
 
     explicit TreeDatabase(TerrainData& owner);

@@ -124,6 +124,14 @@ TEST_F(ImposterTests, OwnsAHiddenTextureAndAnOrthographicCameraThatDrawsNoScene)
     owned.reset();
     EXPECT_TRUE(cameraObject.IsNull());
     EXPECT_TRUE(ownTexture.IsNull());
+
+    // A camera and texture that went first leave an inert imposter that lets go of nothing twice.
+    owned = std::make_unique<ImposterRenderTexture>(trees);
+    DestroyObject(owned->GetCamera()->GetGameObjectPtr());
+    DestroyObject(owned->GetTexture());
+    EXPECT_EQ(owned->GetCamera(), nullptr);
+    owned->UpdateImposters(*view.QueryComponent<Camera>(), {});
+    owned.reset();
 }
 
 TEST_F(ImposterTests, RendersAgainOnlyWhenPitchOrYawTurnByATenthOfADegree)

@@ -81,6 +81,12 @@ TEST_F(TreeDatabaseTests, ARecordHoldsPrivateMaterialsTheirBillboardTwinsAndTheT
     trees.RefreshTreePrototypes();
     EXPECT_TRUE(oldCopy.IsNull());
     EXPECT_TRUE(oldTwin.IsNull());
+
+    // Copies that went first, as in the clean-up of every object, are not destroyed again.
+    DestroyObject(trees.GetPrototypes()[0].materials[1]);
+    DestroyObject(trees.GetPrototypes()[0].imposterMaterials[0]);
+    trees.RefreshTreePrototypes();
+    EXPECT_EQ(trees.GetPrototypes()[0].materials.size(), 2u);
 }
 
 TEST_F(TreeDatabaseTests, APrototypeThatCannotBeUsedKeepsItsPlaceWithoutMaterialsAndSaysWhy)
