@@ -72,8 +72,8 @@ TreeRenderer::TreeRenderer(PPtr<TerrainData> terrainData, const Vector3f& terrai
         LogMessage("Unable to find Hidden/TerrainEngine/BillboardTree shader", LogMode::Log);
     else
         m_BillboardMaterial = Material::CreateMaterial(*shader, HideFlags::HideAndDontSave);
-    if (m_BillboardMaterial)
-        m_BillboardMaterial->SetTexture(FastPropertyName("_MainTex"), m_Imposter->GetTexture());
+    if (Material* material = GetBillboardMaterial())
+        material->SetTexture(FastPropertyName("_MainTex"), m_Imposter->GetTexture());
 
     if (!database.GetInstances().empty())
         RebuildCells(database);
@@ -171,8 +171,9 @@ void TreeRenderer::CleanupBillboardMeshes()
 void TreeRenderer::Cleanup()
 {
     CleanupBillboardMeshes();
-    DestroyObject(m_BillboardMaterial);
-    m_BillboardMaterial = nullptr;
+    if (Material* material = GetBillboardMaterial())
+        DestroyObject(material);
+    m_BillboardMaterial = {};
     m_Imposter.reset();
     m_Culling = {};
     m_RootCell.reset();
@@ -187,8 +188,8 @@ void TreeRenderer::UpdateImposter(const TreeDatabase& database)
         (!usable || m_Imposter->GetAreas().size() == database.GetPrototypes().size()))
         return;
     m_Imposter = std::make_unique<ImposterRenderTexture>(database);
-    if (m_BillboardMaterial)
-        m_BillboardMaterial->SetTexture(FastPropertyName("_MainTex"), m_Imposter->GetTexture());
+    if (Material* material = GetBillboardMaterial())
+        material->SetTexture(FastPropertyName("_MainTex"), m_Imposter->GetTexture());
 }
 
 void TreeRenderer::ShowCellBillboards(const Vector3f& cameraPosition)
@@ -318,7 +319,7 @@ void TreeRenderer::SetBillboardCameraProperties(const Camera& camera)
 void TreeRenderer::DrawCellBillboards(Camera& camera, int32_t layer)
 {
     for (TreeCell* cell : m_Culling.billboardCells)
-        AddTreeIntermediateRenderer(cell->billboardMesh.Get(), Matrix4x4f::kIdentity, m_BillboardMaterial, layer,
+        AddTreeIntermediateRenderer(cell->billboardMesh.Get(), Matrix4x4f::kIdentity, GetBillboardMaterial(), layer,
                                     camera, 0, true);
 }
 
@@ -339,7 +340,7 @@ void TreeRenderer::DrawSingleBillboards(Camera& camera, int32_t layer)
     }
     Mesh& mesh = *m_OverflowBillboardMesh.Get();
     BuildBillboardMesh(mesh, m_SingleBillboards, GetPlacement(), m_Shapes, m_UseLightmapColor, true, m_MeshBuffers);
-    AddTreeIntermediateRenderer(&mesh, Matrix4x4f::kIdentity, m_BillboardMaterial, layer, camera, 0, true);
+    AddTreeIntermediateRenderer(&mesh, Matrix4x4f::kIdentity, GetBillboardMaterial(), layer, camera, 0, true);
 }
 
 void TreeRenderer::DrawMeshTrees(Camera& camera, const TreeDatabase& database, int32_t layer)

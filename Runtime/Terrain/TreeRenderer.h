@@ -55,7 +55,7 @@ public:
     const TreeCulling& GetCulling() const { return m_Culling; }
     const TreeDistances& GetDistances() const { return m_Distances; }
     ImposterRenderTexture* GetImposter() const { return m_Imposter.get(); }
-    Material* GetBillboardMaterial() const { return m_BillboardMaterial; }
+    Material* GetBillboardMaterial() const { return m_BillboardMaterial.GetIfLoaded(); }
     /// The mesh of the far trees drawn one by one; null before the first.
     Mesh* GetSingleBillboardMesh() const { return m_OverflowBillboardMesh.Get(); }
 
@@ -83,7 +83,8 @@ private:
 
     MaterialPropertyBlock m_PropertyBlock;
     PPtr<TerrainData> m_TerrainData; ///< None while empty.
-    Material* m_BillboardMaterial = nullptr;
+    /// Held by id: the end of the game may destroy it first.
+    PPtr<Material> m_BillboardMaterial;
     Vector3f m_TerrainSize;
     Vector3f m_TerrainPosition;
     std::unique_ptr<TreeCell> m_RootCell;

@@ -233,6 +233,20 @@ TEST_F(TreeRendererTest, IgnoresEveryCallWithoutUsablePrototypesOrOnceItsDataIsG
     EXPECT_TRUE(camera.GetIntermediateRenderers().empty());
 }
 
+TEST_F(TreeRendererTest, OutlivesTheObjectsItMadeWhenTheGameEndsFirst)
+{
+    PlantTrees(Row(600, 0.4f, 0.6f, 0.5f));
+    auto renderer = std::make_unique<TreeRenderer>(&data, Vector3f{});
+    MoveCamera({500, 5, 0}, {500, 5, 500});
+    Render(*renderer);
+    ASSERT_NE(renderer->GetBillboardMaterial(), nullptr);
+    ASSERT_FALSE(renderer->GetCulling().billboardCells.empty());
+    ClearIntermediateRenderers(camera.GetIntermediateRenderers());
+    DestroyAllObjects();
+    EXPECT_EQ(renderer->GetBillboardMaterial(), nullptr);
+    renderer.reset();
+}
+
 TEST_F(TreeRendererTest, RebuildingForAFullLeafForgetsTheBillboardCellsItDropped)
 {
     PlantTrees(std::vector<TreeInstance>(1000, Row(1, 0.5f, 0.5f, 0.5f)[0]));
