@@ -84,6 +84,11 @@ TreeRenderer::~TreeRenderer()
     Cleanup();
 }
 
+Material* TreeRenderer::GetBillboardMaterial() const
+{
+    return m_BillboardMaterial.GetIfLoaded();
+}
+
 TreeDatabase* TreeRenderer::GetDatabase() const
 {
     TerrainData* data = m_TerrainData.GetIfLoaded();

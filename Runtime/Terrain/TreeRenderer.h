@@ -55,7 +55,8 @@ public:
     const TreeCulling& GetCulling() const { return m_Culling; }
     const TreeDistances& GetDistances() const { return m_Distances; }
     ImposterRenderTexture* GetImposter() const { return m_Imposter.get(); }
-    Material* GetBillboardMaterial() const { return m_BillboardMaterial.GetIfLoaded(); }
+    /// Null without the billboard shader, or once the material is gone.
+    Material* GetBillboardMaterial() const;
     /// The mesh of the far trees drawn one by one; null before the first.
     Mesh* GetSingleBillboardMesh() const { return m_OverflowBillboardMesh.Get(); }
 
