@@ -46,6 +46,8 @@ constexpr Workload kWorkloads[] = {
     {"terrain", "ms/frame", MeasureTerrain},
     {"terrain-draw", "ms/frame", MeasureTerrainDrawing},
     {"terrain-edit", "ms/frame", MeasureTerrainEditing},
+    {"forest", "ms/frame", MeasureForest},
+    {"forest-draw", "ms/frame", MeasureForestDrawing},
     {"unpack", "ratio", MeasureUnpacking},
     {"download", "ratio", MeasureArchiveDownload},
     {"download-cache", "ratio", MeasureCachedArchiveDownload},

@@ -11,7 +11,7 @@ namespace {
 
 enum class Device { Null, OpenGL };
 
-Figure PlayTerrain(const PrivateHome& home, Device device, bool editing)
+Figure PlayTerrain(const PrivateHome& home, Device device, bool editing, bool forest = false)
 {
     TestGame game(home);
     // Frames are timed as fast as they go, not as the screen refreshes.
@@ -26,7 +26,7 @@ Figure PlayTerrain(const PrivateHome& home, Device device, bool editing)
         .Set("m_Type", static_cast<int32_t>(LightType::Directional));
     const StoredGameObject camera = game.firstLevel.AddGameObject("Camera");
     camera.AddComponent(ClassID::Camera).Set("far clip plane", 1000);
-    scripts->AddBehaviour(camera, "TerrainFlight").fields.AddField({"editing", editing});
+    scripts->AddBehaviour(camera, "TerrainFlight").fields.AddField({"editing", editing}).AddField({"forest", forest});
     NameBuiltinShaders(game.data);
     return PlayForFigure(game, {device == Device::Null ? "-batchmode" : "-force-opengl"});
 }
@@ -49,6 +49,18 @@ Figure MeasureTerrainEditing()
 {
     const PrivateHome home;
     return PlayTerrain(home, Device::Null, true);
+}
+
+Figure MeasureForest()
+{
+    const PrivateHome home;
+    return PlayTerrain(home, Device::Null, false, true);
+}
+
+Figure MeasureForestDrawing()
+{
+    const VirtualDesktop desktop;
+    return PlayTerrain(desktop, Device::OpenGL, false, true);
 }
 
 } // namespace Vorna

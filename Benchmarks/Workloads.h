@@ -88,6 +88,10 @@ Figure MeasureColorConversion();
 Figure MeasureTerrain();
 Figure MeasureTerrainDrawing();
 Figure MeasureTerrainEditing();
+/// That terrain with 10,000 trees of two kinds: meshes to 40, a cross-fade of 10, billboards to 1,000, at most 50 mesh
+/// trees; on the null device, and drawn through OpenGL and presented.
+Figure MeasureForest();
+Figure MeasureForestDrawing();
 
 /// A 50 MB web data archive of a level's files, from memory into memory until complete, over liblzma alone decoding
 /// its body.

@@ -9,6 +9,8 @@ public class TerrainFlight : MonoBehaviour {
     const int kBlock = 64;
 
     public bool editing;
+    /// Plants 10,000 trees of two kinds and draws them: meshes to 40, a cross-fade of 10, billboards to 1,000.
+    public bool forest;
 
     readonly FrameTimer m_Timer = new FrameTimer();
     TerrainData m_Data;
@@ -65,11 +67,42 @@ public class TerrainFlight : MonoBehaviour {
         terrain.lighting = TerrainLighting.Pixel;
         terrain.terrainData = m_Data;
 
+        if (forest)
+            PlantForest();
         m_Block = new float[kBlock, kBlock];
         for (int y = 0; y < kBlock; ++y)
             for (int x = 0; x < kBlock; ++x)
                 m_Block[y, x] = 0.5f + 0.1f * Mathf.Sin(x * 0.2f) * Mathf.Sin(y * 0.2f);
         Fly();
+    }
+
+    static GameObject MakeTreePrefab(PrimitiveType shape, string shader)
+    {
+        GameObject prefab = GameObject.CreatePrimitive(shape);
+        prefab.GetComponent<MeshRenderer>().sharedMaterial = new Material(Shader.Find(shader));
+        prefab.active = false;
+        return prefab;
+    }
+
+    void PlantForest()
+    {
+        m_Data.treePrototypes = new[] {
+            new TreePrototype { prefab = MakeTreePrefab(PrimitiveType.Cylinder, "Nature/Soft Occlusion Bark"),
+                                bendFactor = 1 },
+            new TreePrototype { prefab = MakeTreePrefab(PrimitiveType.Capsule, "Nature/Soft Occlusion Leaves"),
+                                bendFactor = 1 },
+        };
+        var trees = new TreeInstance[10000];
+        var random = new System.Random(1013);
+        for (int i = 0; i < trees.Length; ++i)
+            trees[i] = new TreeInstance { position = new Vector3((float)random.NextDouble(), 0, (float)random.NextDouble()),
+                                          widthScale = 3, heightScale = 4, color = new Color32(255, 255, 255, 255),
+                                          lightmapColor = new Color32(255, 255, 255, 255), index = i % 2 };
+        m_Data.treeInstances = trees;
+        m_Data.RecalculateTreePositions();
+        var drawer = gameObject.AddComponent<ForestDrawer>();
+        drawer.trees = new TreeRenderer(m_Data, Vector3.zero);
+        drawer.view = GetComponent<Camera>();
     }
 
     /// A circle of radius 180 round the middle, a little over a degree a frame, looking along the way ahead.
@@ -96,5 +129,17 @@ public class TerrainFlight : MonoBehaviour {
             m_Data.SetHeights(place % kSide * kBlock, place / kSide * kBlock, m_Block);
         }
         m_Timer.Tick();
+    }
+}
+
+/// Hands the forest to the camera once a frame, before it renders.
+public class ForestDrawer : MonoBehaviour {
+    public TreeRenderer trees;
+    public Camera view;
+    readonly Light[] m_Lights = new Light[0];
+
+    void LateUpdate()
+    {
+        trees.Render(view, m_Lights, 40, 1000, 10, 50, false, 0);
     }
 }

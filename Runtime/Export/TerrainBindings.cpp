@@ -12,6 +12,7 @@
 #include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
+#include "Runtime/Terrain/TreeRenderer.h"
 
 #include <limits>
 
@@ -481,6 +482,52 @@ void RenderStep1(TerrainRenderer& self, Camera& camera, int32_t lighting, int32_
     self.RenderStep1(camera, static_cast<TerrainLightingMode>(lighting), finestLevel, pixelError, baseMapDistance);
 }
 
+// TreeRenderer --------------------------------------------------------------------------------------------------------
+
+std::unique_ptr<TreeRenderer> CreateTreeRenderer(TerrainData& terrainData, const Vector3f& position)
+{
+    return std::make_unique<TreeRenderer>(&terrainData, position);
+}
+
+void CleanupTreeRenderer(TreeRenderer*& self)
+{
+    if (!self)
+        RaiseNullException();
+    self->Cleanup();
+    delete std::exchange(self, nullptr);
+}
+
+/// The lights that trees are lit by: the first 16 of the array, nulls included, which the renderer skips.
+std::vector<Light*> ToTreeLights(MonoArray* lights)
+{
+    constexpr size_t kMaxTreeLights = 16;
+    std::vector<Light*> result;
+    for (MonoObject* element : GetMonoArrayElements<MonoObject*>(lights)) {
+        if (result.size() == kMaxTreeLights)
+            break;
+        result.push_back(ToReference<Light>(reinterpret_cast<ObjectWrapper*>(element)).Get());
+    }
+    return result;
+}
+
+void RenderTrees(TreeRenderer& self, Camera& camera, MonoArray* lights, float billboardStart, float treeDistance,
+                 float crossFadeLength, int32_t maximumMeshTrees, bool useLightmapColor, int32_t layer)
+{
+    const std::vector<Light*> treeLights = ToTreeLights(lights);
+    self.Render(camera, treeLights, billboardStart, treeDistance, crossFadeLength, maximumMeshTrees, useLightmapColor,
+                layer);
+}
+
+void InjectTree(TreeRenderer& self, const ScriptTreeInstance& tree)
+{
+    self.InjectTree({.position = tree.position,
+                     .widthScale = tree.widthScale,
+                     .heightScale = tree.heightScale,
+                     .color = tree.color,
+                     .lightmapColor = tree.lightmapColor,
+                     .index = tree.index});
+}
+
 void BindTerrain(ScriptApi& api)
 {
     api.Record<ColorRGBA32>("Color32").Fields(
@@ -621,6 +668,21 @@ void BindTerrain(ScriptApi& api)
             Method<&TerrainRenderer::RenderStep3>("RenderStep3(camera, layer, fadeDistance, castShadows)"),
             Method<&TerrainRenderer::SetNeighbors>("SetNeighbors(left, top, right, bottom)"),
             Property<&TerrainRenderer::GetTerrainData, &TerrainRenderer::SetTerrainData>("terrainData"),
+        });
+
+    api.Handle<TreeRenderer>("sealed class TreeRenderer")
+        .Members({
+            Constructor<&CreateTreeRenderer>("Internal_Create(terrainData, position)"),
+            Method<&CleanupTreeRenderer>("Cleanup()"),
+            Method<&DeleteHandled<TreeRenderer>>("internal Internal_Release()"),
+            Method<&TreeRenderer::ReloadTrees>("ReloadTrees()"),
+            Method<&InjectTree>("InjectTree(tree)"),
+            Method<&TreeRenderer::RemoveTrees>("RemoveTrees(position, radius, prototypeIndex)"),
+            Method<&TreeRenderer::InvalidateImposters>("InvalidateImposters()"),
+            Method<&RenderTrees>("Render(camera, Light[] lights, billboardStart, treeDistance, crossFadeLength, "
+                                 "maximumMeshTrees, useLightmapColor, layer)"),
+            Method<&TreeRenderer::RenderShadowCasters>(
+                "RenderShadowCasters(camera, shadowDistance, maximumCasters, layer)"),
         });
 }
 

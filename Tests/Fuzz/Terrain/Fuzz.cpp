@@ -9,6 +9,7 @@
 #include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
+#include "Runtime/Terrain/TreeRenderer.h"
 #include "Tests/Fuzz/SerializedFile/HeadlessEngine.h"
 
 namespace Vorna {
@@ -105,6 +106,21 @@ void Draw(TerrainData& data, Camera& camera)
     }
 }
 
+/// The trees of the data as stored, drawn near and far, from inside and outside, and as shadow casters.
+void DrawTrees(TerrainData& data, Camera& camera)
+{
+    TreeRenderer trees(&data, Vector3f::kZero);
+    for (const int32_t maximumMeshTrees : {0, 50}) {
+        trees.Render(camera, {}, 40, 1000, 10, maximumMeshTrees, maximumMeshTrees == 0, 0);
+        trees.RenderShadowCasters(camera, 100, maximumMeshTrees, 0);
+        ClearIntermediateRenderers(camera.GetIntermediateRenderers());
+    }
+    for (const TreeInstance& tree : data.GetDetailDatabase().GetTreeInstances())
+        trees.InjectTree(tree);
+    trees.Render(camera, {}, 1000, 40, -5, 10, false, 0);
+    ClearIntermediateRenderers(camera.GetIntermediateRenderers());
+}
+
 void Collide(TerrainData& data)
 {
     GameObject& ground = CreateGameObject("Ground", {"Transform", "TerrainCollider"});
@@ -126,6 +142,7 @@ void PlayWithTerrains()
             ReadSplats(*data);
             Draw(*data, *eye.QueryComponent<Camera>());
             BuildDetailMeshes(*data, *eye.QueryComponent<Camera>());
+            DrawTrees(*data, *eye.QueryComponent<Camera>());
             Collide(*data);
         }
     }
