@@ -19,14 +19,14 @@ using testing::ContainsRegex;
 using testing::HasSubstr;
 using testing::Not;
 
-/// The sample as it is, but for a smaller window and a helper script: the guide, or the partner who watches.
-void InstallGuidedSample(const GameFolder& folder, const char* helper = "Guide")
+/// The sample as it is, but for a smaller window and one more script: the guide, or the partner who watches.
+void InstallGuidedSample(const GameFolder& folder, const char* extra = "Guide")
 {
     GameData game;
     std::vector<std::filesystem::path> files = Sample::ListScripts();
-    files.emplace_back(helper == std::string_view("Guide") ? VORNA_GUIDE : VORNA_PARTNER);
+    files.emplace_back(extra == std::string_view("Guide") ? VORNA_GUIDE : VORNA_PARTNER);
     const GameScripts scripts = GameScripts::Compile(game, folder.GetData(), files).value();
-    scripts.AddBehaviour(Sample::AddGame(game, scripts).AddGameObject(helper), helper);
+    scripts.AddBehaviour(Sample::AddGame(game, scripts).AddGameObject(extra), extra);
     game.GetManager(ClassID::PlayerSettings).Set("defaultScreenWidth", 320).Set("defaultScreenHeight", 180);
     ASSERT_TRUE(Sample::WriteGame(game, folder.GetData()));
     folder.InstallRuntime();
