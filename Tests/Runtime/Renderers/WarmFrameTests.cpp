@@ -1,78 +1,6 @@
+#include "Tests/Support/Allocations/AllocationCount.h"
 #include "Tests/Support/Engine/EngineFixture.h"
 #include "Tests/Support/Scene/SceneFixture.h"
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// Counts what the whole program takes from the heap through `new`. Every plain form is replaced, so that each pair
-// of taking and giving back goes through the same functions.
-namespace {
-std::atomic<int64_t> gAllocations = 0;
-
-void* Allocate(size_t size) noexcept
-{
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-
-void* AllocateOrThrow(size_t size)
-{
-    if (void* memory = Allocate(size))
-        return memory;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(size_t size)
-{
-    return AllocateOrThrow(size);
-}
-
-void* operator new[](size_t size)
-{
-    return AllocateOrThrow(size);
-}
-
-void* operator new(size_t size, const std::nothrow_t&) noexcept
-{
-    return Allocate(size);
-}
-
-void* operator new[](size_t size, const std::nothrow_t&) noexcept
-{
-    return Allocate(size);
-}
-
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete[](void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, size_t) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete[](void* memory, size_t) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, const std::nothrow_t&) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete[](void* memory, const std::nothrow_t&) noexcept
-{
-    std::free(memory);
-}
 
 namespace Vorna {
 namespace {
@@ -94,9 +22,9 @@ protected:
         for (int32_t frame = 0; frame < 3; ++frame) {
             for (Transform* cube : cubes)
                 cube->SetLocalEulerAngles({0, 10.0f * static_cast<float>(frame), 0});
-            const int64_t before = gAllocations.load();
+            const int64_t before = CountAllocations();
             RenderScene();
-            allocations[frame] = gAllocations.load() - before;
+            allocations[frame] = CountAllocations() - before;
         }
         for (Transform* cube : cubes)
             DestroyObject(cube->GetGameObjectPtr());

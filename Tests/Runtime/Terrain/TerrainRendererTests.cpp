@@ -10,86 +10,16 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainPatchIndices.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
+#include "Tests/Support/Allocations/AllocationCount.h"
 #include "Tests/Support/Engine/EngineFixture.h"
 #include "Tests/Support/RecordingDevice/RecordingDevice.h"
 #include "Tests/Support/Resources/EngineWithResources.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <map>
-#include <new>
 #include <set>
-
-// Counts what the whole program takes from the heap through `new`, for the frames that must take nothing.
-namespace {
-std::atomic<int64_t> gAllocations = 0;
-
-void* Allocate(size_t size) noexcept
-{
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-
-void* AllocateOrThrow(size_t size)
-{
-    if (void* memory = Allocate(size))
-        return memory;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(size_t size)
-{
-    return AllocateOrThrow(size);
-}
-
-void* operator new[](size_t size)
-{
-    return AllocateOrThrow(size);
-}
-
-void* operator new(size_t size, const std::nothrow_t&) noexcept
-{
-    return Allocate(size);
-}
-
-void* operator new[](size_t size, const std::nothrow_t&) noexcept
-{
-    return Allocate(size);
-}
-
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete[](void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, size_t) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete[](void* memory, size_t) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, const std::nothrow_t&) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete[](void* memory, const std::nothrow_t&) noexcept
-{
-    std::free(memory);
-}
 
 namespace Vorna {
 namespace {
@@ -295,9 +225,9 @@ TEST_F(TerrainRendererTest, AStillCameraKeepsItsMeshesAndAllocatesNothingAndAMov
     ASSERT_GT(first.size(), 4u);
 
     RenderFrame(renderer);
-    const int64_t before = gAllocations.load();
+    const int64_t before = CountAllocations();
     RenderFrame(renderer);
-    EXPECT_EQ(gAllocations.load() - before, 0);
+    EXPECT_EQ(CountAllocations() - before, 0);
     EXPECT_EQ(GetMeshes(renderer), first);
 
     MoveCamera({110, 20, 110}, {60, 5, 60});
@@ -593,12 +523,12 @@ TEST_F(TerrainMaterialsTest, DrawsNearPatchesInOnePassForEveryFourSplatsAndFarOn
         EXPECT_EQ(drawn, shaders) << "the flat tile is one patch";
 
         // The materials are made once; a frame that changes nothing takes nothing from the heap.
-        const int64_t before = gAllocations.load();
+        const int64_t before = CountAllocations();
         ClearIntermediateRenderers(camera.GetIntermediateRenderers());
         renderer.RenderStep1(camera, lighting, 0, 5, baseMapDistance);
         renderer.RenderStep2();
         renderer.RenderStep3(camera, 0, baseMapDistance, false);
-        EXPECT_EQ(gAllocations.load() - before, 0);
+        EXPECT_EQ(CountAllocations() - before, 0);
     }
 }
 
