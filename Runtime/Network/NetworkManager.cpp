@@ -76,10 +76,11 @@ void NetworkManager::OnAfterLoad(LoadMode mode)
 
 // Connecting.
 
-bool NetworkManager::StartPeer(int32_t maxPeers, int32_t listenPort)
+bool NetworkManager::StartPeer(int64_t maxPeers, int32_t listenPort)
 {
     const NetworkKit::SocketDescriptor socket{.port = static_cast<uint16_t>(listenPort)};
-    if (maxPeers <= 0 || listenPort < 0 || listenPort > 0xFFFF ||
+    // A script's count is untrusted: more links than the kit can count fail here rather than wrap.
+    if (maxPeers <= 0 || maxPeers > std::numeric_limits<uint16_t>::max() || listenPort < 0 || listenPort > 0xFFFF ||
         !m_Peer->Startup(static_cast<uint16_t>(maxPeers), kServiceThreadSleepMilliseconds, socket))
         return false;
     ++m_LinkGeneration;
@@ -90,7 +91,7 @@ int32_t NetworkManager::InitializeServer(int32_t connections, int32_t listenPort
 {
     Disconnect(kRestartBlockMilliseconds, false);
     m_MaxConnections = connections;
-    if (!StartPeer(connections + kSpareServerLinks, listenPort)) {
+    if (!StartPeer(int64_t{connections} + kSpareServerLinks, listenPort)) {
         NetworkError(nullptr, "Failed to initialize network interface. Is the listen port already in use?");
         return ToUnderlying(NetworkStartResult::CreateSocketOrThreadFailure);
     }
@@ -216,7 +217,7 @@ void NetworkManager::SetMaxConnections(int32_t connections)
         m_MaxConnections = current - kSpareServerLinks;
     } else {
         m_Peer->SetMaximumIncomingConnections(
-            static_cast<uint16_t>(std::clamp(connections + kSpareServerLinks, 0, 0xFFFF)));
+            static_cast<uint16_t>(std::clamp<int64_t>(int64_t{connections} + kSpareServerLinks, 0, 0xFFFF)));
         m_MaxConnections = connections;
     }
 }

@@ -313,7 +313,7 @@ private:
     void Log(int32_t minimumLevel, LogMode mode, const Object* context, const LogFormat& format,
              va_list arguments) const;
 
-    bool StartPeer(int32_t maxPeers, int32_t listenPort);
+    bool StartPeer(int64_t maxPeers, int32_t listenPort);
     void ResetDisconnected();
 
     // Dispatch of received packets, one at a time.
