@@ -369,7 +369,8 @@ bool WriteRPCString(NetworkKit::BitStream& stream, MonoString* text)
 
 bool ReadRPCString(NetworkKit::BitStream& stream, MonoString*& text)
 {
-    std::string bytes;
+    // Only the managed string outlives the call; the bytes reuse one buffer.
+    thread_local std::string bytes;
     if (!NetworkKit::DecodeString(bytes, NetworkKit::kScriptStringCharacterLimit, stream)) {
         text = nullptr;
         return false;
