@@ -206,9 +206,9 @@ bool DecodeString(std::string& text, uint32_t characterLimit, BitStream& stream)
         stream.SetReadOffset(start);
         return false;
     }
-    std::string decoded(count, '\0');
-    stream.ReadBytes(decoded.data(), count);
-    text = std::move(decoded);
+    // Read into the caller's string, so that one kept from call to call is not allocated again.
+    text.resize(count);
+    stream.ReadBytes(text.data(), count);
     return true;
 }
 

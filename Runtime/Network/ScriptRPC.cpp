@@ -76,6 +76,31 @@ const char* GetTypeName(MonoType* type)
 static_assert(sizeof(NetworkMessageInfo) == 24 && offsetof(NetworkMessageInfo, sender) == 8 &&
               offsetof(NetworkMessageInfo, viewID) == 12);
 
+/// A method's parameter types, read in one walk over its signature: looking each up by index walks the signature
+/// from its start again, once per parameter of every call sent or taken.
+class ParameterTypes {
+public:
+    explicit ParameterTypes(MonoMethod* method)
+    {
+        MonoMethodSignature* signature = mono_method_signature(method);
+        const uint32_t count = mono_signature_get_param_count(signature);
+        if (count > m_Inline.size())
+            m_Overflow.resize(count);
+        m_Types = count > m_Inline.size() ? std::span(m_Overflow) : std::span(m_Inline).first(count);
+        void* iterator = nullptr;
+        for (MonoType*& type : m_Types)
+            type = mono_signature_get_params(signature, &iterator);
+    }
+
+    size_t size() const { return m_Types.size(); }
+    MonoType* operator[](size_t index) const { return m_Types[index]; }
+
+private:
+    std::array<MonoType*, 8> m_Inline{};
+    std::vector<MonoType*> m_Overflow;
+    std::span<MonoType*> m_Types;
+};
+
 /// Storage for the unpacked values of one call, each slot large enough and aligned for the largest of them.
 union ArgumentSlot {
     uint8_t boolean;
@@ -159,7 +184,7 @@ MonoArray* ReadBytes(BitStreamPacker& packer, NetworkKit::BitStream& stream)
 /// Fills a pointer for each parameter. False when a parameter has a type that no RPC carries, or a byte array's
 /// count does not fit the stream. The collector does not see pointers on the engine's heap, so where the pointers lie
 /// there, `keepAlive` holds the strings and arrays that are made.
-bool ReadArgumentValues(MonoMethod* method, BitStreamPacker& packer, NetworkKit::BitStream& stream,
+bool ReadArgumentValues(const ParameterTypes& parameters, BitStreamPacker& packer, NetworkKit::BitStream& stream,
                         ArgumentArena& arena, std::span<void*> pointers, const NetworkMessageInfo& info,
                         MonoArray* keepAlive)
 {
@@ -167,7 +192,7 @@ bool ReadArgumentValues(MonoMethod* method, BitStreamPacker& packer, NetworkKit:
     for (uint32_t i = 0; i < pointers.size(); ++i) {
         ArgumentSlot& slot = arena[i];
         pointers[i] = &slot;
-        switch (Classify(GetParameterType(method, i))) {
+        switch (Classify(parameters[i])) {
         case RPCType::Bool: packer.Serialize(reinterpret_cast<bool&>(slot.boolean)); break;
         case RPCType::Int:
         case RPCType::Player: packer.Serialize(slot.integer); break;
@@ -282,7 +307,8 @@ bool PackRPCArguments(MonoMethod* method, NetworkKit::BitStream& stream, MonoArr
 {
     const std::span<MonoObject*> supplied = GetMonoArrayElements<MonoObject*>(arguments);
     const size_t n = supplied.size();
-    const size_t p = GetParameterCount(method);
+    const ParameterTypes parameters(method);
+    const size_t p = parameters.size();
     const char* methodName = mono_method_get_name(method);
     if (n != p && n + 1 != p) {
         LogError(FormatString("Sending RPC '%s' failed because the number of supplied parameters doesn't match the rpc "
@@ -294,7 +320,7 @@ bool PackRPCArguments(MonoMethod* method, NetworkKit::BitStream& stream, MonoArr
 
     BitStreamPacker packer(stream, false);
     for (size_t i = 0; i < p; ++i) {
-        MonoType* parameter = GetParameterType(method, static_cast<uint32_t>(i));
+        MonoType* parameter = parameters[i];
         const RPCType type = Classify(parameter);
         if (i == n) {
             if (type == RPCType::MessageInfo)
@@ -343,7 +369,8 @@ bool WriteRPCString(NetworkKit::BitStream& stream, MonoString* text)
 
 bool ReadRPCString(NetworkKit::BitStream& stream, MonoString*& text)
 {
-    std::string bytes;
+    // Only the managed string outlives the call; the bytes reuse one buffer.
+    thread_local std::string bytes;
     if (!NetworkKit::DecodeString(bytes, NetworkKit::kScriptStringCharacterLimit, stream)) {
         text = nullptr;
         return false;
@@ -393,7 +420,8 @@ bool UnpackAndInvokeRPC(MonoBehaviour& script, MonoMethod* method, NetworkKit::B
     const NetworkManager* manager = FindNetworkManager();
     const NetworkMessageInfo info{static_cast<double>(timestamp) / 1000.0,
                                   manager ? manager->GetPlayerIDForAddress(sender) : -1, viewID};
-    const uint32_t count = GetParameterCount(method);
+    const ParameterTypes parameters(method);
+    const size_t count = parameters.size();
     ArgumentArena arena(count);
     std::array<void*, 8> inlinePointers{};
     const bool fitsInline = count <= inlinePointers.size();
@@ -401,7 +429,7 @@ bool UnpackAndInvokeRPC(MonoBehaviour& script, MonoMethod* method, NetworkKit::B
     const std::span<void*> pointers = fitsInline ? std::span(inlinePointers).first(count) : std::span(overflowPointers);
     MonoArray* keepAlive = fitsInline ? nullptr : CreateMonoArray(count, mono_get_object_class());
     BitStreamPacker packer(stream, true);
-    const bool matched = ReadArgumentValues(method, packer, stream, arena, pointers, info, keepAlive);
+    const bool matched = ReadArgumentValues(parameters, packer, stream, arena, pointers, info, keepAlive);
     if (!matched || !packer.IsOk()) {
         MonoScript* monoScript = script.GetScript().Get();
         LogError(FormatString("Failed to invoke arriving RPC method because the parameters didn't match the function "
