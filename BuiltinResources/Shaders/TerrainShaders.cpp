@@ -16,7 +16,8 @@ constexpr const char* kSplatProperties = R"-(
     _Splat0 ("Layer 0 (R)", 2D) = "white" {}
 )-";
 constexpr const char* kBaseMapProperty = R"-(_BaseMap ("Base Map (RGB)", 2D) = "white" {})-";
-constexpr const char* kLightMapProperty = R"-(_LightMap ("Lightmap (RGB)", 2D) = "black" {})-";
+// White: a terrain drawn lightmapped before it has a lightmap shows its ground unshaded, not black.
+constexpr const char* kLightMapProperty = R"-(_LightMap ("Lightmap (RGB)", 2D) = "white" {})-";
 constexpr const char* kFadeProperty = R"-(_RealtimeFade ("Base Map Fade", Vector) = (1, 0, 0, 0))-";
 
 constexpr const char* kSplatTags = R"(Tags { "SplatCount" = "4" "Queue" = "Geometry-100" "RenderType" = "Opaque" })";

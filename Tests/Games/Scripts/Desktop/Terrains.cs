@@ -120,8 +120,7 @@ public class Terrains : GameTest {
     static bool IsClearColour(Color pixel) => pixel.r > 0.9f && pixel.g < 0.1f && pixel.b > 0.9f;
 
     // Every lighting mode has shaders of its own for the splats near the camera and the base map beyond, and each
-    // draws the ground. Vertex and pixel lighting show the splat's colour; without a lightmap, the lightmapped ground
-    // takes the lightmap's default.
+    // draws the ground in the splat's colour: lit by the sun, or, without a lightmap, unshaded.
     public IEnumerator DrawTheGroundInEveryLightingMode()
     {
         Color ambient = RenderSettings.ambientLight;
@@ -146,9 +145,7 @@ public class Terrains : GameTest {
 
             foreach (Vector3 point in new[] { near, far }) {
                 Color color = ColorAt(camera, point);
-                bool drawn = lighting == TerrainLighting.Lightmap
-                                 ? !IsClearColour(color)
-                                 : color.g > 0.2f && color.g > 2 * color.r && color.g > 2 * color.b;
+                bool drawn = color.g > 0.2f && color.g > 2 * color.r && color.g > 2 * color.b;
                 if (!drawn)
                     problems += " " + lighting + " lighting draws the ground at z = " + point.z + " as " + color + ".";
             }
