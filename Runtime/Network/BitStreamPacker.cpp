@@ -57,31 +57,41 @@ void BitStreamPacker::AppendStringToNewState(const std::string& value)
     m_WritePosition += static_cast<int32_t>(value.size());
 }
 
+template <typename T> void BitStreamPacker::SerializeWhole(T& value)
+{
+    if (m_Reading) {
+        if (!m_Stream.Read(value))
+            m_Ok = false;
+    } else {
+        m_Stream.Write(value);
+        m_Changed |= 1;
+    }
+}
+
+template <typename T> void BitStreamPacker::ReadIfChanged(T& value, const T& previous)
+{
+    bool changedBit = false;
+    if (!m_Stream.ReadBit(changedBit)) {
+        m_Ok = false;
+        value = previous;
+    } else if (!changedBit) {
+        value = previous;
+    } else if (!m_Stream.Read(value)) {
+        m_Ok = false;
+        value = previous;
+    }
+    AppendToNewState(value);
+}
+
 template <typename T> void BitStreamPacker::SerializeInteger(T& value)
 {
     if (!DeltaActive()) {
-        if (m_Reading) {
-            if (!m_Stream.Read(value))
-                m_Ok = false;
-        } else {
-            m_Stream.Write(value);
-            m_Changed |= 1;
-        }
+        SerializeWhole(value);
         return;
     }
     const T previous = ReadPrevious<T>();
     if (m_Reading) {
-        bool changedBit = false;
-        if (!m_Stream.ReadBit(changedBit)) {
-            m_Ok = false;
-            value = previous;
-        } else if (!changedBit) {
-            value = previous;
-        } else if (!m_Stream.Read(value)) {
-            m_Ok = false;
-            value = previous;
-        }
-        AppendToNewState(value);
+        ReadIfChanged(value, previous);
         return;
     }
     if (value == previous) {
@@ -151,28 +161,12 @@ void BitStreamPacker::Serialize(uint32_t& value)
 void BitStreamPacker::SerializeFloatComponent(float& value, float maximumDelta)
 {
     if (!DeltaActive()) {
-        if (m_Reading) {
-            if (!m_Stream.Read(value))
-                m_Ok = false;
-        } else {
-            m_Stream.Write(value);
-            m_Changed |= 1;
-        }
+        SerializeWhole(value);
         return;
     }
     const auto previous = ReadPrevious<float>();
     if (m_Reading) {
-        bool changedBit = false;
-        if (!m_Stream.ReadBit(changedBit)) {
-            m_Ok = false;
-            value = previous;
-        } else if (!changedBit) {
-            value = previous;
-        } else if (!m_Stream.Read(value)) {
-            m_Ok = false;
-            value = previous;
-        }
-        AppendToNewState(value);
+        ReadIfChanged(value, previous);
         return;
     }
     // Negated so that a NaN difference counts as a change.

@@ -54,6 +54,11 @@ private:
     template <typename T> void AppendToNewState(const T& value);
     std::string ReadPreviousString();
     void AppendStringToNewState(const std::string& value);
+    /// Without a previous record: the value as it stands.
+    template <typename T> void SerializeWhole(T& value);
+    /// Against a previous record: a changed bit, then the value if it changed; else, or when the stream ends, the
+    /// previous value. Either way the result joins the new record.
+    template <typename T> void ReadIfChanged(T& value, const T& previous);
     template <typename T> void SerializeInteger(T& value);
     void SerializeFloatComponent(float& value, float maximumDelta);
     bool DeltaActive() const { return m_NewState != nullptr; }
