@@ -95,7 +95,8 @@ TEST_F(NetworkViewTest, AnUnreliableViewSendsEveryPass)
     RawPeer& player = JoinRawPlayer();
     for (int i = 0; i < 3; ++i)
         view.SendStateToAllButOwner();
-    ASSERT_TRUE(UpdateUntil([&] { return player.received.size() >= 3; }));
+    // The reply to the player's greeting may come in between, so count only the state messages.
+    ASSERT_TRUE(UpdateUntil([&] { return StateMessagesOf(player).size() >= 3; }));
     EXPECT_THAT(TakeStateMessages(player), ElementsAre(kInitial, kUpdate, kUpdate));
 }
 

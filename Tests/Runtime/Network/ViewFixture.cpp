@@ -98,7 +98,7 @@ std::vector<ViewFixture::HeardRPC> ViewFixture::HeardBy(const RawPeer& raw) cons
     return heard;
 }
 
-std::vector<uint8_t> ViewFixture::TakeStateMessages(RawPeer& raw)
+std::vector<uint8_t> ViewFixture::StateMessagesOf(const RawPeer& raw)
 {
     std::vector<uint8_t> ids;
     for (const std::vector<uint8_t>& packet : raw.received) {
@@ -110,6 +110,12 @@ std::vector<uint8_t> ViewFixture::TakeStateMessages(RawPeer& raw)
                 ids.push_back(id);
         }
     }
+    return ids;
+}
+
+std::vector<uint8_t> ViewFixture::TakeStateMessages(RawPeer& raw)
+{
+    std::vector<uint8_t> ids = StateMessagesOf(raw);
     raw.received.clear();
     return ids;
 }

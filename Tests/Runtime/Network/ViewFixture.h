@@ -39,7 +39,9 @@ protected:
     /// Sends an RPC from a raw peer to the server.
     void SendRPCFrom(RawPeer& raw, const std::string& name, const NetworkKit::BitStream& stream);
     std::vector<HeardRPC> HeardBy(const RawPeer& raw) const;
-    /// The state messages (71, 72) that the raw peer received since the last call, by message id.
+    /// The state messages (71, 72) that the raw peer holds, by message id.
+    static std::vector<uint8_t> StateMessagesOf(const RawPeer& raw);
+    /// The same, forgetting everything that the raw peer received.
     std::vector<uint8_t> TakeStateMessages(RawPeer& raw);
 
     static inline const char* const kTestRPC = "TestRPC";
