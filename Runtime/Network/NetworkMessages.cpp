@@ -7,6 +7,8 @@
 #include "Runtime/Network/NetworkMessageInfo.h"
 #include "Runtime/Network/NetworkView.h"
 
+#include <algorithm>
+
 namespace Vorna {
 namespace {
 
@@ -236,7 +238,8 @@ void NetworkManager::HandleClientInit(uint32_t version, const NetworkKit::System
 
     NetworkKit::BitStream message;
     const int32_t batchSize = m_ViewIDAllocator.GetBatchSize();
-    const int32_t batchCount = (m_MinimumAllocatableViewIDs - 1) / batchSize + 1;
+    // A minimum below one id asks for no batch at all; the count must still match the indexes after it.
+    const int32_t batchCount = std::max((m_MinimumAllocatableViewIDs - 1) / batchSize + 1, 0);
     message.Write(ToByte(NetworkMessageID::SetPlayerID));
     message.Write(kNetworkProtocolVersion);
     message.Write(m_PlayerID);

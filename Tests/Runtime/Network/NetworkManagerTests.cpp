@@ -36,6 +36,18 @@ TEST_F(NetworkManagerTest, HandshakeGivesPlayerIdsBatchesAndMessagesInOrder)
     EXPECT_EQ(second.GetPlayerID(), 2);
     EXPECT_THAT(second.GetViewIDAllocator().GetAvailableRanges(),
                 ElementsAre(Range{150, 50}, Range{200, 50}, Range{250, 50}));
+
+    // A minimum below one id grants no batch, and the player still joins.
+    server.SetMinimumAllocatableViewIDs(-100);
+    NetworkManager& third = MakeObject<NetworkManager>();
+    ASSERT_EQ(third.Connect("127.0.0.1", GetServerPort(), 0, ""), 0);
+    ASSERT_TRUE(UpdateUntil([&] {
+        third.NetworkUpdate();
+        return third.IsClient();
+    }));
+    EXPECT_EQ(third.GetPlayerID(), 3);
+    EXPECT_TRUE(third.GetViewIDAllocator().GetAvailableRanges().empty());
+    third.Disconnect(0);
     second.Disconnect(0);
 }
 
