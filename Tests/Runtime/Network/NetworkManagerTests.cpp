@@ -1,5 +1,6 @@
 #include "Runtime/Input/InputManager.h"
 #include "Tests/Runtime/Network/NetworkFixture.h"
+#include "Tests/Support/NetworkPeers/UdpForwarder.h"
 
 #include <gmock/gmock.h>
 
@@ -104,6 +105,54 @@ TEST_F(NetworkManagerTest, DisconnectEndsBothSidesAndTheLeaverIsMarkedWhileScrip
     ASSERT_TRUE(UpdateUntil([&] { return CountHeard(MessageID::OnDisconnectedFromServer) == 2; }));
     EXPECT_EQ(client.GetPeerType(), NetworkPeerType::Disconnected);
     EXPECT_EQ(client.GetPlayerCount(), 0);
+}
+
+TEST_F(NetworkManagerTest, ClosingAPlayersLinkEndsItOnBothSides)
+{
+    ConnectClient();
+    listener.heard.clear();
+    server.CloseConnection(7, true);
+    EXPECT_TRUE(log.Contains("Couldn't close connection because the player is not connected."));
+    server.CloseConnection(1, true);
+    ASSERT_TRUE(UpdateUntil(
+        [&] { return server.GetPlayerCount() == 0 && CountHeard(MessageID::OnDisconnectedFromServer) == 1; }));
+    EXPECT_TRUE(Heard(MessageID::OnPlayerDisconnected, 1));
+    EXPECT_TRUE(Heard(MessageID::OnDisconnectedFromServer, 18));
+    EXPECT_EQ(client.GetPeerType(), NetworkPeerType::Disconnected);
+    EXPECT_TRUE(server.IsServer());
+}
+
+TEST_F(NetworkManagerTest, ASecuredServerKeepsItsSecurityOverItsStartAndItsClientsFollowIt)
+{
+    const std::string secret = "the crystal lies under the bridge";
+    for (const bool secured : {true, false}) {
+        // A disconnect gives up security; a server's start keeps what was set before it.
+        server.Disconnect(0);
+        if (secured)
+            server.InitializeSecurity();
+        ASSERT_EQ(server.InitializeServer(4, 0), 0);
+        UdpForwarder forwarder(GetServerPort());
+        forwarder.SetCapturing(true);
+        ASSERT_EQ(client.Connect("127.0.0.1", forwarder.GetPort(), 0, ""), 0);
+        ASSERT_TRUE(UpdateUntil([&] { return client.IsClient() && server.GetPlayerCount() == 1; }));
+
+        std::vector<uint8_t> message{99};
+        message.insert(message.end(), secret.begin(), secret.end());
+        log.Take();
+        ASSERT_TRUE(client.GetPeer().Send(message, NetworkKit::PacketPriority::High,
+                                          NetworkKit::PacketReliability::ReliableOrdered, 0, client.GetServerAddress(),
+                                          false));
+        ASSERT_TRUE(UpdateUntil([&] { return log.Contains("Unhandled message 99"); }));
+        const auto captured = forwarder.GetCaptured();
+        const bool shown = std::ranges::any_of(
+            captured, [&](const auto& datagram) { return !std::ranges::search(datagram.bytes, secret).empty(); });
+        EXPECT_EQ(shown, !secured) << "secured " << secured;
+        client.Disconnect(0);
+    }
+
+    ASSERT_TRUE(server.GetPeer().IsActive());
+    server.InitializeSecurity();
+    EXPECT_TRUE(log.Contains("You may not be connected when initializing security layer."));
 }
 
 TEST_F(NetworkManagerTest, AClientStillWaitingForItsPlayerIdHearsThatTheServerWentAway)
