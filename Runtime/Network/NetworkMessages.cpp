@@ -16,13 +16,7 @@ using NetworkKit::MessageId;
 using NetworkKit::PacketPriority;
 using NetworkKit::PacketReliability;
 
-constexpr uint32_t kAllGroups = ~0u;
 constexpr int32_t kServerScopeIndex = 0;
-
-uint32_t GroupBit(int32_t group)
-{
-    return 1u << (static_cast<uint32_t>(group) & 31);
-}
 
 uint8_t ToByte(NetworkMessageID id)
 {
@@ -187,7 +181,7 @@ void NetworkManager::HandleStateUpdate(NetworkKit::BitStream& stream, const Netw
         return;
     }
     const PlayerRecord* player = FindPlayerByAddress(sender);
-    if (!player || (player->receivingMask & GroupBit(view->GetGroup())) == 0) {
+    if (!player || (player->receivingMask & NetworkGroupBit(view->GetGroup())) == 0) {
         NetworkInfo(nullptr, "Received state update for view '%s' and ignored it because the channel %d is disabled.\n",
                     viewID.ToString().c_str(), view->GetGroup());
         return;
@@ -287,7 +281,7 @@ void NetworkManager::HandleSetPlayerID(NetworkKit::BitStream& stream, const Netw
     m_PlayerID = ownID;
     m_Players.push_back({.playerID = serverID, .scopeIndex = kServerScopeIndex, .address = sender});
     m_PeerType = NetworkPeerType::Client;
-    m_SendingGlobalMask = kAllGroups;
+    m_SendingGlobalMask = kAllNetworkGroups;
 
     NotifyAllGameObjects(MessageID::OnConnectedToServer, 0);
     NetworkInfo(nullptr, "Set player ID to %d\n", ownID);
