@@ -112,6 +112,8 @@ int32_t NetworkManager::Connect(const std::string& host, int32_t remotePort, int
         NetworkError(nullptr, "Failed to initialize network connection before connecting.");
         return ToUnderlying(NetworkStartResult::CreateSocketOrThreadFailure);
     }
+    // A client takes no links from others, whatever a server run before it allowed.
+    m_Peer->SetMaximumIncomingConnections(0);
     return ConnectToHost(host, remotePort, password);
 }
 

@@ -73,6 +73,15 @@ TEST_F(NetworkManagerTest, ConnectFailuresReachScriptsWithTheirCodes)
     EXPECT_TRUE(Heard(MessageID::OnFailedToConnect, 17));
     EXPECT_EQ(client.GetPeerType(), NetworkPeerType::Disconnected);
 
+    // A client takes no links from others, even where a server ran before.
+    ASSERT_EQ(server.Connect("127.0.0.1", client.GetInternalPort(), 0, ""), 0);
+    RawPeer& stranger = *rawPeers.emplace_back(std::make_unique<RawPeer>());
+    ASSERT_TRUE(stranger.peer.Startup(2, 1, {}));
+    ASSERT_TRUE(stranger.peer.Connect("127.0.0.1", GetServerPort(), {}));
+    ASSERT_TRUE(UpdateUntil([&] { return !stranger.received.empty(); }));
+    EXPECT_EQ(stranger.received[0][0], ToUnderlying(NetworkKit::MessageId::NoFreeIncomingConnections));
+    EXPECT_FALSE(log.Contains("New incoming connection but not a server."));
+
     // A port that is taken.
     NetworkManager& other = MakeObject<NetworkManager>();
     EXPECT_EQ(other.InitializeServer(4, GetServerPort()), -2);
