@@ -26,30 +26,25 @@ TEST_F(NetworkManagerTest, HandshakeGivesPlayerIdsBatchesAndMessagesInOrder)
                                             ConnectionListener::Heard{MessageID::OnPlayerConnected, 1},
                                             ConnectionListener::Heard{MessageID::OnConnectedToServer, 0}));
 
+    // A further player, made beside the two managers, up to its player id; its batches' ranges.
+    std::vector<NetworkManager*> joined;
+    const auto join = [&](int32_t minimumViewIDs) {
+        server.SetMinimumAllocatableViewIDs(minimumViewIDs);
+        NetworkManager& player = *joined.emplace_back(&MakeObject<NetworkManager>());
+        EXPECT_EQ(player.Connect("127.0.0.1", GetServerPort(), 0, ""), 0);
+        EXPECT_TRUE(UpdateUntil([&] {
+            player.NetworkUpdate();
+            return player.IsClient();
+        }));
+        EXPECT_EQ(player.GetPlayerID(), static_cast<int32_t>(joined.size()) + 1);
+        return player.GetViewIDAllocator().GetAvailableRanges();
+    };
     // One id more than two whole batches takes a third.
-    server.SetMinimumAllocatableViewIDs(101);
-    NetworkManager& second = MakeObject<NetworkManager>();
-    ASSERT_EQ(second.Connect("127.0.0.1", GetServerPort(), 0, ""), 0);
-    ASSERT_TRUE(UpdateUntil([&] {
-        second.NetworkUpdate();
-        return second.IsClient();
-    }));
-    EXPECT_EQ(second.GetPlayerID(), 2);
-    EXPECT_THAT(second.GetViewIDAllocator().GetAvailableRanges(),
-                ElementsAre(Range{150, 50}, Range{200, 50}, Range{250, 50}));
-
+    EXPECT_THAT(join(101), ElementsAre(Range{150, 50}, Range{200, 50}, Range{250, 50}));
     // A minimum below one id grants no batch, and the player still joins.
-    server.SetMinimumAllocatableViewIDs(-100);
-    NetworkManager& third = MakeObject<NetworkManager>();
-    ASSERT_EQ(third.Connect("127.0.0.1", GetServerPort(), 0, ""), 0);
-    ASSERT_TRUE(UpdateUntil([&] {
-        third.NetworkUpdate();
-        return third.IsClient();
-    }));
-    EXPECT_EQ(third.GetPlayerID(), 3);
-    EXPECT_TRUE(third.GetViewIDAllocator().GetAvailableRanges().empty());
-    third.Disconnect(0);
-    second.Disconnect(0);
+    EXPECT_TRUE(join(-100).empty());
+    for (NetworkManager* player : joined)
+        player->Disconnect(0);
 }
 
 TEST_F(NetworkManagerTest, ConnectFailuresReachScriptsWithTheirCodes)
