@@ -9,6 +9,7 @@
 #include "Runtime/Camera/MeshDrawing.h"
 #include "Runtime/Camera/PassSetup.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/Quaternion.h"
@@ -237,6 +238,9 @@ void ImposterRenderTexture::RenderPrototype(Camera& camera, std::span<Light* con
         material->SetFloat(halfOverCutoff, prototype.halfOverCutoff[m]);
         // The imposter shows the tree unbent.
         material->SetMatrix(bendTree, Matrix4x4f::kIdentity);
+        // The scene's ambient on this material, as a mesh tree has it; else the strip takes whatever object was lit
+        // last.
+        GetRenderSettings().SetupObjectAmbient(ColorRGBA(0, 0, 0, 0), prototype.materialColors[m]);
         for (int32_t pass = 0; pass < material->GetPassCount(); ++pass) {
             if (!CheckShouldRenderPass(pass, *material))
                 continue;

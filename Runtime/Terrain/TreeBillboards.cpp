@@ -82,7 +82,7 @@ void BuildBillboardMesh(Mesh& mesh, std::span<const TreeInstance> trees, const T
             vertices.push_back(billboard.center);
         uv.insert(uv.end(), {{shape.u0, 0}, {shape.u1, 0}, {shape.u0, 1}, {shape.u1, 1}});
         corners.insert(corners.end(), {{-h.x, -h.y}, {h.x, -h.y}, {-h.x, h.y}, {h.x, h.y}});
-        colors.insert(colors.end(), 4, GetTreeTint(tree, useLightmapColor));
+        colors.insert(colors.end(), 4, ColorRGBA32(GetTreeTint(tree, useLightmapColor)));
         const Vector3f extent{h.x, h.y, h.x};
         bounds.Encapsulate(billboard.center - extent);
         bounds.Encapsulate(billboard.center + extent);
