@@ -32,19 +32,25 @@ constexpr float kWaveLength = 0.5f;
 /// How far a fully waving vertex moves per unit of amount.
 constexpr float kSway = 0.1f;
 
+struct Plant {
+    Value position; ///< Of the vertex, before the wind.
+    Value ground;   ///< Where the wave is read: a billboard bends as one.
+    Value weight;   ///< How far the wind moves the vertex.
+};
+
 struct Wind {
     Value sine;
     Value position;
 };
 
-/// Moves a vertex with the wind by `weight`. The wave runs over the ground, so neighbouring plants bend together.
-Wind Blow(const Value& position, const Value& weight)
+/// Moves a vertex with the wind by its weight. The wave runs over the ground, so neighbouring plants bend together.
+Wind Blow(const Plant& plant)
 {
     const Value wave = Vector("_WaveAndDistance");
-    const Value across = (position["x"] * kWindX + position["z"] * kWindZ) * kWaveLength;
+    const Value across = (plant.ground["x"] * kWindX + plant.ground["z"] * kWindZ) * kWaveLength;
     const Value sine = Sine(across + wave["x"] * wave["y"] * kWaveRate);
-    const Value sway = sine * wave["z"] * weight * kSway;
-    return {sine, position + Join({sway * kWindX, 0, sway * kWindZ})};
+    const Value sway = sine * wave["z"] * plant.weight * kSway;
+    return {sine, plant.position + Join({sway * kWindX, 0, sway * kWindZ})};
 }
 
 /// 1 up to half the draw distance, 0 at the distance; unclamped, since a fragment clamps it.
@@ -54,22 +60,17 @@ Value Nearness(const Value& position)
     return 2 - Dot(fromCamera, fromCamera) * 2 / Float("_maxDistanceSqr");
 }
 
-struct Plant {
-    Value position; ///< Of the object, before the wind.
-    Value weight;   ///< How far the wind moves the vertex.
-};
-
 Plant MakePlant(DetailKind kind)
 {
     const Value foot = ObjectPosition()["xyz"];
     if (kind == DetailKind::Waving)
-        return {foot, Input(Attribute::Color)["w"]};
+        return {foot, foot, Input(Attribute::Color)["w"]};
     // A billboard's corners all stand at the plant's foot; the second coordinates say how far right and up each
     // goes. Taller grass bends further at its top, and its foot not at all.
     const Value corner = Input(Attribute::TexCoord1);
     const Value position =
         foot + corner["x"] * Vector("_CameraRight")["xyz"] + corner["y"] * Vector("_CameraUp")["xyz"];
-    return {position, corner["y"]};
+    return {position, foot, corner["y"]};
 }
 
 /// The colour and the coverage-scaled alpha of a waving plant.
@@ -78,13 +79,13 @@ struct Appearance {
     Value alpha;
 };
 
-Appearance Look(DetailKind kind, const Wind& wind, const Value& foot)
+Appearance Look(const Plant& plant, const Wind& wind)
 {
     const Value texel = Sample({"_MainTex"}, Interpolate(Input(Attribute::TexCoord0)));
     // The wave's crests take on the tint.
     const Value tint = Lerp(1, Vector("_WavingTint")["xyz"], wind.sine * wind.sine);
     const Value color = Input(Attribute::Color)["xyz"] * tint * 2;
-    const Value alpha = texel["w"] * Saturate(Interpolate(Nearness(kind == DetailKind::Waving ? wind.position : foot)));
+    const Value alpha = texel["w"] * Saturate(Interpolate(Nearness(plant.ground)));
     return {texel["xyz"] * Interpolate(color), alpha};
 }
 
@@ -96,8 +97,8 @@ std::string WritePass(std::string_view state, const std::string& programs)
 std::string WriteWavingSubShader(DetailKind kind)
 {
     const Plant plant = MakePlant(kind);
-    const Wind wind = Blow(plant.position, plant.weight);
-    const Appearance look = Look(kind, wind, ObjectPosition()["xyz"]);
+    const Wind wind = Blow(plant);
+    const Appearance look = Look(plant, wind);
     const Value position = ClipPosition(Join({wind.position, 1}));
     const Value cutoff = Float("_Cutoff");
     const Value color = Join({look.color, look.alpha});
