@@ -524,12 +524,7 @@ void RenderTrees(TreeRenderer& self, Camera& camera, MonoArray* lights, float bi
 
 void InjectTree(TreeRenderer& self, const ScriptTreeInstance& tree)
 {
-    self.InjectTree({.position = tree.position,
-                     .widthScale = tree.widthScale,
-                     .heightScale = tree.heightScale,
-                     .color = tree.color,
-                     .lightmapColor = tree.lightmapColor,
-                     .index = tree.index});
+    self.InjectTree(FromScriptTree(tree));
 }
 
 void BindTerrain(ScriptApi& api)

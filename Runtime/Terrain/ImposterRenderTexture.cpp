@@ -225,6 +225,10 @@ void ImposterRenderTexture::RenderPrototype(Camera& camera, std::span<Light* con
 
     camera.SetClearFlags(CameraClearFlags::Nothing);
     camera.SetNormalizedViewportRect(area);
+    // A tree without height or width has a strip of no width, which the camera does not set up: its draws would
+    // land in the strip drawn before.
+    if (!camera.IsViewportValid())
+        return;
     camera.SetAspect(prototype.treeAspectRatio);
     camera.SetOrthographicSize(prototype.treeHeight / 2);
     camera.StandaloneRender(kStripRenderFlags);
