@@ -23,7 +23,7 @@ public sealed class Terrain : MonoBehaviour {
     [NonSerialized] TerrainRenderer m_Renderer;
     [NonSerialized] DetailRenderer m_Details;
     [NonSerialized] TreeRenderer m_Trees;
-    [NonSerialized] bool m_HasReloadedDirtyDetails;
+    [NonSerialized] bool m_HasReadDetails;
     [NonSerialized] TerrainChangedFlags m_PendingChanges;
     [NonSerialized] bool m_IsDelayedLodPending;
 
@@ -142,7 +142,7 @@ public sealed class Terrain : MonoBehaviour {
     }
 
     /// The tree renderer reads its prototypes when it is made, so new prototypes take a new one. Detail counts that
-    /// changed are read again here; the caller clears the data's dirty flags once every tile sharing it has.
+    /// changed are read again here; the caller clears the data's dirty flags once every tile sharing it has read them.
     void ReloadTreesAndDetails(TerrainChangedFlags changes)
     {
         if ((changes & kNeedsNewTrees) != 0 || m_Trees == null) {
@@ -153,12 +153,13 @@ public sealed class Terrain : MonoBehaviour {
                 m_Details = new DetailRenderer(m_TerrainData, transform.position);
             else
                 m_Details.ReloadAllDetails();
+            m_HasReadDetails = true;
         } else if ((changes & TerrainChangedFlags.TreesOrDetailsChanged) != 0) {
             m_Trees.ReloadTrees();
         }
         if ((changes & TerrainChangedFlags.TreesOrDetailsChanged) != 0) {
             m_Details.ReloadDirtyDetails();
-            m_HasReloadedDirtyDetails = true;
+            m_HasReadDetails = true;
         }
     }
 
@@ -260,8 +261,8 @@ public sealed class Terrain : MonoBehaviour {
                 s_Culled.RemoveAt(i);
         }
         foreach (Terrain terrain in s_Culled) {
-            if (terrain.m_HasReloadedDirtyDetails) {
-                terrain.m_HasReloadedDirtyDetails = false;
+            if (terrain.m_HasReadDetails) {
+                terrain.m_HasReadDetails = false;
                 terrain.m_TerrainData.ResetDirtyDetails();
             }
         }
