@@ -9,7 +9,8 @@ public class TerrainFlight : MonoBehaviour {
     const int kBlock = 64;
 
     public bool editing;
-    /// Plants 10,000 trees of two kinds and draws them: meshes to 40, a cross-fade of 10, billboards to 1,000.
+    /// Plants 10,000 trees of two kinds, drawn as meshes to 40 (at most 50), with a cross-fade of 10 and billboards to
+    /// 1,000, and a layer of waving grass drawn to 80.
     public bool forest;
 
     readonly FrameTimer m_Timer = new FrameTimer();
@@ -65,10 +66,10 @@ public class TerrainFlight : MonoBehaviour {
         terrain.heightmapPixelError = 5;
         terrain.basemapDistance = 200;
         terrain.lighting = TerrainLighting.Pixel;
+        if (forest)
+            PlantForest(terrain);
         terrain.terrainData = m_Data;
 
-        if (forest)
-            PlantForest();
         m_Block = new float[kBlock, kBlock];
         for (int y = 0; y < kBlock; ++y)
             for (int x = 0; x < kBlock; ++x)
@@ -84,7 +85,7 @@ public class TerrainFlight : MonoBehaviour {
         return prefab;
     }
 
-    void PlantForest()
+    void PlantForest(Terrain terrain)
     {
         m_Data.treePrototypes = new[] {
             new TreePrototype { prefab = MakeTreePrefab(PrimitiveType.Cylinder, "Nature/Soft Occlusion Bark"),
@@ -100,9 +101,23 @@ public class TerrainFlight : MonoBehaviour {
                                           lightmapColor = new Color32(255, 255, 255, 255), index = i % 2 };
         m_Data.treeInstances = trees;
         m_Data.RecalculateTreePositions();
-        var drawer = gameObject.AddComponent<ForestDrawer>();
-        drawer.trees = new TreeRenderer(m_Data, Vector3.zero);
-        drawer.view = GetComponent<Camera>();
+        terrain.treeBillboardDistance = 40;
+        terrain.treeCrossFadeLength = 10;
+        terrain.treeDistance = 1000;
+        terrain.treeMaximumFullLODCount = 50;
+
+        // A few tufts in every cell of a unit square.
+        m_Data.detailResolution = (int)kWidth;
+        m_Data.detailPrototypes = new[] { new DetailPrototype { prototypeTexture = MakeSplat(new Color(0.3f, 0.7f, 0.2f)),
+                                                                renderMode = DetailRenderMode.GrassBillboard,
+                                                                minWidth = 0.5f, maxWidth = 1, minHeight = 0.4f,
+                                                                maxHeight = 0.8f } };
+        var tufts = new int[(int)kWidth, (int)kWidth];
+        for (int y = 0; y < (int)kWidth; ++y)
+            for (int x = 0; x < (int)kWidth; ++x)
+                tufts[y, x] = 2 + (x * 7 + y * 13) % 3;
+        m_Data.SetDetailLayer(0, 0, 0, tufts);
+        terrain.detailObjectDistance = 80;
     }
 
     /// A circle of radius 180 round the middle, a little over a degree a frame, looking along the way ahead.
@@ -129,17 +144,5 @@ public class TerrainFlight : MonoBehaviour {
             m_Data.SetHeights(place % kSide * kBlock, place / kSide * kBlock, m_Block);
         }
         m_Timer.Tick();
-    }
-}
-
-/// Hands the forest to the camera once a frame, before it renders.
-public class ForestDrawer : MonoBehaviour {
-    public TreeRenderer trees;
-    public Camera view;
-    readonly Light[] m_Lights = new Light[0];
-
-    void LateUpdate()
-    {
-        trees.Render(view, m_Lights, 40, 1000, 10, 50, false, 0);
     }
 }

@@ -1,6 +1,7 @@
 #include "BuiltinResources/Shaders/BuiltinShaders.h"
 
 #include "BuiltinResources/Shaders/DepthShaders.h"
+#include "BuiltinResources/Shaders/DetailShaders.h"
 #include "BuiltinResources/Shaders/EffectShaders.h"
 #include "BuiltinResources/Shaders/Shadows.h"
 #include "BuiltinResources/Shaders/SurfaceShader.h"
@@ -101,6 +102,18 @@ void AddTreeShaders(std::vector<BuiltinShader>& shaders)
         {"TerrainShaders/Vegetation-TwoPassUnlit.shader", "Nature/Vegetation Two Pass unlit", WriteTwoPassUnlitShader});
 }
 
+struct DetailShader {
+    std::string_view resourceName;
+    std::string_view name;
+    DetailKind kind;
+};
+
+constexpr DetailShader kDetailShaders[] = {
+    {"VertexLit", "Vertexlit", DetailKind::VertexLit},
+    {"WavingGrass", "WavingDoublePass", DetailKind::Waving},
+    {"WavingGrassBillboard", "BillboardWavingDoublePass", DetailKind::WavingBillboard},
+};
+
 } // namespace
 
 std::vector<BuiltinShader> ListBuiltinShaders()
@@ -122,6 +135,10 @@ std::vector<BuiltinShader> ListBuiltinShaders()
         shaders.push_back({"TerrainShaders/Splats/" + std::string(resourceName) + ".shader",
                            "Hidden/TerrainEngine/Splatmap/" + std::string(name),
                            std::bind_front(WriteSplatShader, lighting, kind)});
+    for (const auto& [resourceName, name, kind] : kDetailShaders)
+        shaders.push_back({"TerrainShaders/Details/" + std::string(resourceName) + ".shader",
+                           "Hidden/TerrainEngine/Details/" + std::string(name),
+                           std::bind_front(WriteDetailShader, kind)});
     AddTreeShaders(shaders);
     for (const Family& family : kFamilies) {
         for (Model model : kModels) {

@@ -14,7 +14,9 @@
 #include "Runtime/Terrain/TerrainRenderer.h"
 #include "Runtime/Terrain/TreeRenderer.h"
 
+#include <array>
 #include <limits>
+#include <span>
 
 // Terrain data, its collider and its renderer. Rectangles and indices from scripts are checked here, before anything
 // changes; the prototypes cross as managed classes, converted field by field.
@@ -438,10 +440,27 @@ Mesh* GenerateDetailMesh(TerrainData& self, int32_t patchX, int32_t patchY, cons
                                                        static_cast<DetailPrototype::RenderMode>(renderMode));
 }
 
-// DetailRenderer ------------------------------------------------------------------------------------------------------
+/// The lights that grass and trees are lit by: the first 16 of the array, nulls included, which the renderers skip.
+/// Kept on the stack, so that drawing them takes nothing from the heap.
+class RendererLights {
+public:
+    explicit RendererLights(MonoArray* lights)
+    {
+        for (MonoObject* element : GetMonoArrayElements<MonoObject*>(lights)) {
+            if (m_Count == m_Lights.size())
+                break;
+            m_Lights[m_Count++] = ToReference<Light>(reinterpret_cast<ObjectWrapper*>(element)).Get();
+        }
+    }
 
-/// The most lights a detail render takes.
-constexpr size_t kMaxDetailLights = 16;
+    std::span<Light* const> Get() const { return std::span(m_Lights).first(m_Count); }
+
+private:
+    std::array<Light*, 16> m_Lights{};
+    size_t m_Count = 0;
+};
+
+// DetailRenderer ------------------------------------------------------------------------------------------------------
 
 std::unique_ptr<DetailRenderer> CreateDetailRenderer(PPtr<TerrainData> terrainData, const Vector3f& position)
 {
@@ -456,11 +475,10 @@ void DisposeDetailRenderer(DetailRenderer*& self)
     }
 }
 
-void RenderDetails(DetailRenderer& self, Camera& camera, const std::vector<Light*>& lights, float detailDistance,
-                   bool useLightmap, int32_t layer)
+void RenderDetails(DetailRenderer& self, Camera& camera, MonoArray* lights, float detailDistance, bool useLightmap,
+                   int32_t layer)
 {
-    self.Render(camera, std::span(lights).first(std::min(lights.size(), kMaxDetailLights)), detailDistance, useLightmap,
-                layer);
+    self.Render(camera, RendererLights(lights).Get(), detailDistance, useLightmap, layer);
 }
 
 // TerrainRenderer -----------------------------------------------------------------------------------------------------
@@ -497,35 +515,16 @@ void CleanupTreeRenderer(TreeRenderer*& self)
     delete std::exchange(self, nullptr);
 }
 
-/// The lights that trees are lit by: the first 16 of the array, nulls included, which the renderer skips.
-std::vector<Light*> ToTreeLights(MonoArray* lights)
-{
-    constexpr size_t kMaxTreeLights = 16;
-    std::vector<Light*> result;
-    for (MonoObject* element : GetMonoArrayElements<MonoObject*>(lights)) {
-        if (result.size() == kMaxTreeLights)
-            break;
-        result.push_back(ToReference<Light>(reinterpret_cast<ObjectWrapper*>(element)).Get());
-    }
-    return result;
-}
-
 void RenderTrees(TreeRenderer& self, Camera& camera, MonoArray* lights, float billboardStart, float treeDistance,
                  float crossFadeLength, int32_t maximumMeshTrees, bool useLightmapColor, int32_t layer)
 {
-    const std::vector<Light*> treeLights = ToTreeLights(lights);
-    self.Render(camera, treeLights, billboardStart, treeDistance, crossFadeLength, maximumMeshTrees, useLightmapColor,
-                layer);
+    self.Render(camera, RendererLights(lights).Get(), billboardStart, treeDistance, crossFadeLength, maximumMeshTrees,
+                useLightmapColor, layer);
 }
 
 void InjectTree(TreeRenderer& self, const ScriptTreeInstance& tree)
 {
-    self.InjectTree({.position = tree.position,
-                     .widthScale = tree.widthScale,
-                     .heightScale = tree.heightScale,
-                     .color = tree.color,
-                     .lightmapColor = tree.lightmapColor,
-                     .index = tree.index});
+    self.InjectTree(FromScriptTree(tree));
 }
 
 void BindTerrain(ScriptApi& api)
@@ -651,7 +650,7 @@ void BindTerrain(ScriptApi& api)
             Method<&DeleteHandled<DetailRenderer>>("internal Cleanup()"),
             Method<&DetailRenderer::ReloadAllDetails>("ReloadAllDetails()"),
             Method<&DetailRenderer::ReloadDirtyDetails>("ReloadDirtyDetails()"),
-            Method<&RenderDetails>("Render(camera, lights, detailDistance, useLightmap, layer)"),
+            Method<&RenderDetails>("Render(camera, Light[] lights, detailDistance, useLightmap, layer)"),
         });
 
     api.Handle<TerrainRenderer>("sealed class TerrainRenderer")

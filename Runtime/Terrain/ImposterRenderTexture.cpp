@@ -9,6 +9,7 @@
 #include "Runtime/Camera/MeshDrawing.h"
 #include "Runtime/Camera/PassSetup.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/Quaternion.h"
@@ -224,6 +225,10 @@ void ImposterRenderTexture::RenderPrototype(Camera& camera, std::span<Light* con
 
     camera.SetClearFlags(CameraClearFlags::Nothing);
     camera.SetNormalizedViewportRect(area);
+    // A tree without height or width has a strip of no width, which the camera does not set up: its draws would
+    // land in the strip drawn before.
+    if (!camera.IsViewportValid())
+        return;
     camera.SetAspect(prototype.treeAspectRatio);
     camera.SetOrthographicSize(prototype.treeHeight / 2);
     camera.StandaloneRender(kStripRenderFlags);
@@ -237,6 +242,9 @@ void ImposterRenderTexture::RenderPrototype(Camera& camera, std::span<Light* con
         material->SetFloat(halfOverCutoff, prototype.halfOverCutoff[m]);
         // The imposter shows the tree unbent.
         material->SetMatrix(bendTree, Matrix4x4f::kIdentity);
+        // The scene's ambient on this material, as a mesh tree has it; else the strip takes whatever object was lit
+        // last.
+        GetRenderSettings().SetupObjectAmbient(ColorRGBA(0, 0, 0, 0), prototype.materialColors[m]);
         for (int32_t pass = 0; pass < material->GetPassCount(); ++pass) {
             if (!CheckShouldRenderPass(pass, *material))
                 continue;

@@ -82,7 +82,7 @@ void BuildBillboardMesh(Mesh& mesh, std::span<const TreeInstance> trees, const T
             vertices.push_back(billboard.center);
         uv.insert(uv.end(), {{shape.u0, 0}, {shape.u1, 0}, {shape.u0, 1}, {shape.u1, 1}});
         corners.insert(corners.end(), {{-h.x, -h.y}, {h.x, -h.y}, {-h.x, h.y}, {h.x, h.y}});
-        colors.insert(colors.end(), 4, GetTreeTint(tree, useLightmapColor));
+        colors.insert(colors.end(), 4, ColorRGBA32(GetTreeTint(tree, useLightmapColor)));
         const Vector3f extent{h.x, h.y, h.x};
         bounds.Encapsulate(billboard.center - extent);
         bounds.Encapsulate(billboard.center + extent);
@@ -118,7 +118,9 @@ void SortCellBillboards(Mesh& mesh, std::span<const TreeInstance> trees, int32_t
     std::iota(order.begin(), order.end(), 0u);
     if (sector != kSectorAbove) {
         const Vector3f direction = kSectorDirections[static_cast<size_t>(sector)];
-        const auto key = [&](uint32_t tree) { return Dot(NormalizeSafe(trees[tree].position), direction); };
+        // The trees' positions in terrain units, as they are: made unit length, trees on one line from the camera
+        // would sort by their angle from the terrain's corner instead of their distance.
+        const auto key = [&](uint32_t tree) { return Dot(trees[tree].position, direction); };
         std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
             const float ka = key(a), kb = key(b);
             return ka < kb || (ka == kb && a < b);

@@ -33,7 +33,7 @@ struct BillboardMeshBuffers {
     std::vector<Vector3f> vertices;
     std::vector<Vector2f> uv;
     std::vector<Vector2f> corners;
-    std::vector<ColorRGBA> colors;
+    std::vector<ColorRGBA32> colors; ///< In the mesh's own form, which needs no converting copy.
     std::vector<uint16_t> indices;
 };
 

@@ -80,8 +80,6 @@ public:
     TerrainData& GetOwner() const { return m_Owner; }
     const std::vector<Prototype>& GetPrototypes() const { return m_Prototypes; }
     const std::vector<TreeInstance>& GetInstances() const { return m_Instances; }
-    /// The renderer's culling writes the instances' sort keys here.
-    std::vector<TreeInstance>& EditInstances() { return m_Instances; }
 
     /// Copies the stored instance list again.
     void RefreshTreeInstances();

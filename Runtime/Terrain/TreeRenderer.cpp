@@ -348,6 +348,21 @@ void TreeRenderer::DrawSingleBillboards(Camera& camera, int32_t layer)
     AddTreeIntermediateRenderer(&mesh, Matrix4x4f::kIdentity, GetBillboardMaterial(), layer, camera, 0, true);
 }
 
+template <class DrawSlot> void TreeRenderer::ForEachMeshTreeSlot(const TreeDatabase& database, DrawSlot drawSlot) const
+{
+    const TreePlacement placement = GetPlacement();
+    const auto& prototypes = database.GetPrototypes();
+    for (int32_t slot = 0; slot < kMaterialSweeps; ++slot) {
+        for (const CulledTree& culled : m_Culling.meshTrees) {
+            if (!placement.IsKnown(culled.instance))
+                continue;
+            const TreeDatabase::Prototype& prototype = prototypes[static_cast<size_t>(culled.instance.index)];
+            if (slot < static_cast<int32_t>(prototype.materials.size()))
+                drawSlot(culled, prototype, slot, placement.GetWorldPosition(culled.instance));
+        }
+    }
+}
+
 void TreeRenderer::DrawMeshTrees(Camera& camera, const TreeDatabase& database, int32_t layer)
 {
     const FastPropertyName bendTree("_TerrainEngineBendTree");
@@ -357,35 +372,24 @@ void TreeRenderer::DrawMeshTrees(Camera& camera, const TreeDatabase& database, i
     const Quaternionf facing = RemoveRoll(GetRotation(camera));
     const float time = static_cast<float>(GetTimeManager().GetCurTime());
     const float alphaCutoff = GetVegetationCutoff();
-    const TreePlacement placement = GetPlacement();
-    const auto& prototypes = database.GetPrototypes();
 
-    for (int32_t slot = 0; slot < kMaterialSweeps; ++slot) {
-        for (const CulledTree& culled : m_Culling.meshTrees) {
-            const TreeInstance& tree = culled.instance;
-            if (!placement.IsKnown(tree))
-                continue;
-            const TreeDatabase::Prototype& prototype = prototypes[static_cast<size_t>(tree.index)];
-            if (slot >= static_cast<int32_t>(prototype.materials.size()))
-                continue;
-            const Vector3f position = placement.GetWorldPosition(tree);
-            const float fade =
-                ComputeTreeFade(m_Distances.meshDistance, m_Distances.crossFadeLength, culled.sqrDistance);
+    ForEachMeshTreeSlot(database, [&](const CulledTree& culled, const TreeDatabase::Prototype& prototype, int32_t slot,
+                                      const Vector3f& position) {
+        const TreeInstance& tree = culled.instance;
+        const float fade = ComputeTreeFade(m_Distances.meshDistance, m_Distances.crossFadeLength, culled.sqrDistance);
+        m_PropertyBlock.Clear();
+        m_PropertyBlock.AddMatrix(bendTree, ComputeBendMatrix(position, prototype.bendFactor * fade, time));
+        const ColorRGBA tint =
+            prototype.materialColors[static_cast<size_t>(slot)] * GetTreeTint(tree, m_UseLightmapColor);
+        m_PropertyBlock.AddVector(color, {tint.r, tint.g, tint.b, tint.a});
+        m_PropertyBlock.AddFloat(cutoff, alphaCutoff);
+        m_PropertyBlock.AddVector(scale, GetTreeScale(tree));
 
-            m_PropertyBlock.Clear();
-            m_PropertyBlock.AddMatrix(bendTree, ComputeBendMatrix(position, prototype.bendFactor * fade, time));
-            const ColorRGBA tint =
-                prototype.materialColors[static_cast<size_t>(slot)] * GetTreeTint(tree, m_UseLightmapColor);
-            m_PropertyBlock.AddVector(color, {tint.r, tint.g, tint.b, tint.a});
-            m_PropertyBlock.AddFloat(cutoff, alphaCutoff);
-            m_PropertyBlock.AddVector(scale, GetTreeScale(tree));
-
-            const float halfHeight = 0.5f * prototype.treeHeight * tree.heightScale;
-            const Matrix4x4f matrix = ComputeFadedTreeMatrix(position, halfHeight, facing, fade);
-            AddTreeIntermediateRenderer(prototype.mesh.GetIfLoaded(), matrix,
-                                        prototype.materials[static_cast<size_t>(slot)], layer, camera, slot, fade >= 1);
-        }
-    }
+        const float halfHeight = 0.5f * prototype.treeHeight * tree.heightScale;
+        const Matrix4x4f matrix = ComputeFadedTreeMatrix(position, halfHeight, facing, fade);
+        AddTreeIntermediateRenderer(prototype.mesh.GetIfLoaded(), matrix,
+                                    prototype.materials[static_cast<size_t>(slot)], layer, camera, slot, fade >= 1);
+    });
 }
 
 void TreeRenderer::DrawShadowCasters(Camera& camera, const TreeDatabase& database, int32_t layer)
@@ -395,26 +399,17 @@ void TreeRenderer::DrawShadowCasters(Camera& camera, const TreeDatabase& databas
     const FastPropertyName scale("_Scale");
     const float time = static_cast<float>(GetTimeManager().GetCurTime());
     const float alphaCutoff = GetVegetationCutoff();
-    const TreePlacement placement = GetPlacement();
-    const auto& prototypes = database.GetPrototypes();
 
-    for (int32_t slot = 0; slot < kMaterialSweeps; ++slot) {
-        for (const CulledTree& culled : m_Culling.meshTrees) {
-            const TreeInstance& tree = culled.instance;
-            if (!placement.IsKnown(tree))
-                continue;
-            const TreeDatabase::Prototype& prototype = prototypes[static_cast<size_t>(tree.index)];
-            if (slot >= static_cast<int32_t>(prototype.materials.size()))
-                continue;
-            const Vector3f position = placement.GetWorldPosition(tree);
-            m_PropertyBlock.Clear();
-            m_PropertyBlock.AddMatrix(bendTree, ComputeBendMatrix(position, prototype.bendFactor, time));
-            m_PropertyBlock.AddFloat(cutoff, alphaCutoff);
-            m_PropertyBlock.AddVector(scale, GetTreeScale(tree));
-            AddTreeIntermediateRenderer(prototype.mesh.GetIfLoaded(), Matrix4x4f().SetTranslate(position),
-                                        prototype.materials[static_cast<size_t>(slot)], layer, camera, slot, true);
-        }
-    }
+    // Casters are neither faded nor turned.
+    ForEachMeshTreeSlot(database, [&](const CulledTree& culled, const TreeDatabase::Prototype& prototype, int32_t slot,
+                                      const Vector3f& position) {
+        m_PropertyBlock.Clear();
+        m_PropertyBlock.AddMatrix(bendTree, ComputeBendMatrix(position, prototype.bendFactor, time));
+        m_PropertyBlock.AddFloat(cutoff, alphaCutoff);
+        m_PropertyBlock.AddVector(scale, GetTreeScale(culled.instance));
+        AddTreeIntermediateRenderer(prototype.mesh.GetIfLoaded(), Matrix4x4f().SetTranslate(position),
+                                    prototype.materials[static_cast<size_t>(slot)], layer, camera, slot, true);
+    });
 }
 
 void TreeRenderer::AddTreeIntermediateRenderer(Mesh* mesh, const Matrix4x4f& matrix, Material* material, int32_t layer,

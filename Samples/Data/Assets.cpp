@@ -113,6 +113,12 @@ StoredMaterial::StoredMaterial(DataFile& file, const std::string& shader)
 {
 }
 
+StoredMaterial::StoredMaterial(DataFile& file, Material& material, const std::string& shader)
+    : m_Stored(file.Add(material))
+{
+    m_Stored.Set("m_Shader", BuiltinReference(ClassID::Shader, shader + ".shader"));
+}
+
 Field& StoredMaterial::AddProperty(const std::string& table, std::string_view name)
 {
     return m_Stored["m_SavedProperties." + table].Append().Set("first.name", name);

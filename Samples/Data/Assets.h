@@ -5,8 +5,9 @@
 #include "Tools/DataBuilder/GameData.h"
 
 namespace Vorna {
+class Material;
 class Texture2D;
-}
+} // namespace Vorna
 
 namespace Vorna::Sample {
 
@@ -41,6 +42,9 @@ public:
     StoredMaterial(DataFile& file, const StoredReference& shader);
     /// With the built-in shader of this resource name, less its extension.
     StoredMaterial(DataFile& file, const std::string& shader);
+    /// The same for a material in memory, for what refers to it as an object; the caller destroys it once that is
+    /// stored.
+    StoredMaterial(DataFile& file, Material& material, const std::string& shader);
 
     StoredMaterial& Set(std::string_view property, float value);
     StoredMaterial& Set(std::string_view property, const ColorRGBA& color);

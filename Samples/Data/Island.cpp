@@ -1,11 +1,16 @@
 #include "Samples/Data/Island.h"
 
 #include "BuiltinResources/BuiltinResources.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/Random.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Shaders/Material.h"
 #include "Samples/Data/Assets.h"
 #include "Samples/Data/Shapes.h"
 #include "Tools/DataBuilder/Terrain/TerrainWriter.h"
+
+#include <array>
 
 namespace Vorna::Sample {
 namespace {
@@ -17,6 +22,8 @@ constexpr float kRingWidth = 1.4f;
 constexpr float kColonnadeRadius = 11.6f;
 constexpr float kColumnHeight = 5;
 constexpr int32_t kSlabsAcross = 4; ///< In the paving's texture.
+/// Where the pines stand, the same on every level.
+constexpr uint32_t kPineSeed = 1;
 
 Quaternionf Yaw(float turns)
 {
@@ -54,6 +61,119 @@ void WeighGround(float u, float v, std::span<float> weights)
     weights[2] = rock;
 }
 
+Shape ShapePine();
+
+/// One mesh of the shapes, a sub-mesh each, kept in memory for what refers to it as an object; the caller destroys it
+/// once that is stored.
+Mesh& AddMeshObject(DataFile& file, std::initializer_list<Shape> parts)
+{
+    std::vector<Vector3f> vertices, normals;
+    std::vector<Vector4f> tangents;
+    std::vector<Vector2f> uv;
+    std::vector<std::vector<uint32_t>> triangles;
+    for (const Shape& part : parts) {
+        Mesh& piece = *CreateObject<Mesh>();
+        piece.Reset();
+        part.Fill(piece);
+        const auto first = static_cast<uint32_t>(vertices.size());
+        vertices.insert(vertices.end(), piece.GetVertices().begin(), piece.GetVertices().end());
+        normals.insert(normals.end(), piece.GetNormals().begin(), piece.GetNormals().end());
+        tangents.insert(tangents.end(), piece.GetTangents().begin(), piece.GetTangents().end());
+        uv.insert(uv.end(), piece.GetUV().begin(), piece.GetUV().end());
+        std::vector<uint32_t>& indices = triangles.emplace_back(piece.GetTriangles());
+        for (uint32_t& index : indices)
+            index += first;
+        DestroyObject(&piece);
+    }
+    Mesh& mesh = *CreateObject<Mesh>();
+    mesh.Reset();
+    mesh.SetVertices(vertices);
+    mesh.SetNormals(normals);
+    mesh.SetTangents(tangents);
+    mesh.SetUV(uv);
+    mesh.SetSubMeshCount(static_cast<uint32_t>(triangles.size()));
+    for (size_t i = 0; i < triangles.size(); ++i)
+        mesh.SetTriangles(triangles[i], static_cast<uint32_t>(i));
+    file.Add(mesh);
+    return mesh;
+}
+
+/// Sprays of needles with gaps between them, through which what lies behind shows.
+ColorRGBA PaintNeedles(Vector2f uv)
+{
+    ColorRGBA needles = Lerp(Rgb(0x1c4c2c), Rgb(0x4c8c48), Noise(uv, 24, 3));
+    needles.a = Ramp(0.38f, 0.42f, Noise({uv.x, uv.y * 2}, 10, 3));
+    return needles;
+}
+
+ColorRGBA PaintBark(Vector2f uv)
+{
+    return Rgb(0x684430) * (0.7f + 0.5f * Noise({uv.x * 4, uv.y}, 8, 3));
+}
+
+/// Blades that taper to their tips, darker at their feet.
+ColorRGBA PaintGrass(Vector2f uv)
+{
+    constexpr float kBlades = 7;
+    const float across = Abs(PingPong(uv.x * kBlades + 0.4f * Noise(uv, 3, 2), 0.5f) - 0.25f) * 4;
+    ColorRGBA blade = Lerp(Rgb(0x30581c), Rgb(0xb0d070), uv.y);
+    blade.a = across < 1 - uv.y ? 1 : 0;
+    return blade;
+}
+
+/// The pines: one mesh with the trunk's and the crown's sub-meshes, drawn with bark and leaves, and a prefab of them.
+struct PineModel {
+    explicit PineModel(DataFile& assets)
+        : mesh(AddMeshObject(assets, {Shape().AddFaceted(6, 1, Lathe({{0.24f, -0.5f}, {0.14f, 1.3f}})), ShapePine()}))
+    {
+        StoredMaterial(assets, bark, "TerrainShaders/Trees/SH-Tree Bark")
+            .Set("_MainTex", AddTexture(assets, 64, PaintBark));
+        StoredMaterial(assets, leaves, "TerrainShaders/Trees/SH-Tree Leaves")
+            .Set("_MainTex", AddTexture(assets, 128, PaintNeedles));
+        prefab = &MakeTreePrefab({.name = "Pine", .mesh = &mesh, .materials = {&bark, &leaves}, .trunkRadius = 0.2f});
+        assets.AddHierarchy(*prefab);
+    }
+    ~PineModel()
+    {
+        DestroyObject(prefab);
+        for (Object* object : std::initializer_list<Object*>{&mesh, &bark, &leaves})
+            DestroyObject(object);
+    }
+    PineModel(const PineModel&) = delete;
+    PineModel& operator=(const PineModel&) = delete;
+
+    Mesh& mesh;
+    Material& bark = *CreateObject<Material>();
+    Material& leaves = *CreateObject<Material>();
+    GameObject* prefab = nullptr;
+};
+
+/// On the hills to the east and the west, above the beach.
+std::vector<TreeInstance> PlantPines()
+{
+    RandomState random{kPineSeed};
+    std::vector<TreeInstance> trees;
+    for (int32_t i = 0; i < 110; ++i) {
+        const Vector3f place = OnGround(Around(Random01(random)) * RangedRandom(random, 14.5f, 26));
+        const float scale = RangedRandom(random, 0.7f, 1.5f);
+        if (Abs(place.x) > 11 && place.y > kSeaLevel + 0.8f) {
+            const Vector3f corner(-kIslandRadius, 0, -kIslandRadius);
+            const Vector3f onTerrain = (place - corner) / (2 * kIslandRadius);
+            trees.push_back({.position = {onTerrain.x, 0, onTerrain.z}, .widthScale = scale, .heightScale = scale});
+        }
+    }
+    return trees;
+}
+
+/// Tufts of grass wherever the ground is grassy, away from the plaza.
+int32_t CountGrass(int32_t, float u, float v)
+{
+    std::array<float, 3> weights{};
+    WeighGround(u, v, weights);
+    const Vector3f place = FromGround(u, v);
+    return weights[0] > 0.6f && Magnitude(Vector3f(place.x, 0, place.z)) > 13.5f ? 2 : 0;
+}
+
 StoredReference StoreMeadow(DataFile& assets)
 {
     Texture2D* const textures[] = {
@@ -63,6 +183,19 @@ StoredReference StoreMeadow(DataFile& assets)
         &AddTextureObject(assets, 256, [](Vector2f uv) { return Rgb(0xe0c898) * (0.8f + 0.35f * Noise(uv, 16, 5)); }),
         &AddTextureObject(assets, 256, [](Vector2f uv) { return Rgb(0x847c80) * (0.6f + 0.7f * Noise(uv, 6, 6)); }),
     };
+    Texture2D& grass = AddTextureObject(assets, 64, PaintGrass);
+    DetailPrototype tuft;
+    tuft.prototypeTexture = &grass;
+    tuft.renderMode = DetailPrototype::RenderMode::GrassBillboard;
+    tuft.minWidth = 0.4f;
+    tuft.maxWidth = 0.7f;
+    tuft.minHeight = 0.3f;
+    tuft.maxHeight = 0.6f;
+    const PineModel pine(assets);
+    TreePrototype pines;
+    pines.prefab = pine.prefab;
+    pines.bendFactor = 0.5f;
+
     const TerrainDescription meadow{
         .name = "Meadow",
         .heightmapResolution = 129,
@@ -74,10 +207,16 @@ StoredReference StoreMeadow(DataFile& assets)
                    {.texture = textures[1], .tileSize = {4, 4}},
                    {.texture = textures[2], .tileSize = {5, 5}}},
         .splatWeights = WeighGround,
+        .detailResolution = 128,
+        .detailPrototypes = {tuft},
+        .detailCount = CountGrass,
+        .treePrototypes = {pines},
+        .trees = PlantPines(),
     };
     const StoredReference stored = AddTerrainData(assets, meadow);
     for (Texture2D* texture : textures)
         DestroyObject(texture);
+    DestroyObject(&grass);
     return stored;
 }
 
@@ -201,8 +340,6 @@ Island::Island(DataFile& assets, const GameScripts& scripts) : m_Scripts(scripts
     m_Column = {ShapeColumn().Store(assets).Set("m_MeshUsageFlags", kCookTriangles), marble};
     m_Block = {BuiltinReference(ClassID::Mesh, "Cube.fbx"), marble};
     m_Crate = {BuiltinReference(ClassID::Mesh, "Cube.fbx"), matt(0x9c6c3c)};
-    m_Pine = {ShapePine().Store(assets), matt(0x3c7848)};
-    m_Trunk = {Shape().AddFaceted(6, 1, Lathe({{0.24f, -0.5f}, {0.14f, 1.3f}})).Store(assets), matt(0x684430)};
     m_Rock = {ShapeRock().Store(assets), matt(0x847c80)};
     m_Ring = ShapeRing().Store(assets);
     m_Ripples = AddBumpMap(assets, 256, [](Vector2f uv) { return 0.025f * Noise({uv.x, 2 * uv.y}, 5); });
@@ -228,7 +365,7 @@ void Island::AddTo(DataFile& level, const StoredReference& sky, const Vector3f& 
     AddSign(island);
 }
 
-/// The meadow, lit by the sun, with the base map beyond the plaza.
+/// The meadow, lit by the sun, with the base map beyond the plaza; the pines across it turn to billboards.
 void Island::AddGround(const StoredGameObject& island) const
 {
     const StoredGameObject ground =
@@ -236,7 +373,10 @@ void Island::AddGround(const StoredGameObject& island) const
     m_Scripts.AddBehaviour(ground, "Terrain")
         .fields.AddField(Field::Reference("m_TerrainData", "TerrainData", m_Meadow))
         .AddField({"m_BasemapDistance", 40.0f})
-        .AddField({"m_Lighting", 2});
+        .AddField({"m_Lighting", 2})
+        .AddField({"m_DetailObjectDistance", 40.0f})
+        .AddField({"m_TreeBillboardDistance", 20.0f})
+        .AddField({"m_TreeCrossFadeLength", 6.0f});
     ground.AddComponent(ClassID::TerrainCollider).Set("m_TerrainData", m_Meadow);
 }
 
@@ -337,13 +477,6 @@ void Island::AddWilderness(const StoredGameObject& island, uint32_t seed) const
         return Placement{OnGround(direction * RangedRandom(random, nearest, farthest)), Yaw(Random01(random)),
                          Vector3f::kOne * RangedRandom(random, smallest, largest)};
     };
-    for (int32_t i = 0; i < 110; ++i) {
-        const Placement tree = scatter(14.5f, 26, 0.7f, 1.5f);
-        if (Abs(tree.position.x) > 11 && tree.position.y > kSeaLevel + 0.8f) {
-            Place(island, "Pine", m_Pine, tree);
-            Place(island, "Trunk", m_Trunk, tree);
-        }
-    }
     for (int32_t i = 0; i < 40; ++i)
         AddRock(island, "Rock", scatter(14, 24, 0.3f, 1.2f));
     for (int32_t i = 0; i < 30; ++i) {

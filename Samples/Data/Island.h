@@ -31,7 +31,7 @@ private:
 
     const GameScripts& m_Scripts;
     StoredReference m_Meadow, m_Ripples, m_Ring;
-    Model m_Plaza, m_Column, m_Block, m_Crate, m_Pine, m_Trunk, m_Rock;
+    Model m_Plaza, m_Column, m_Block, m_Crate, m_Rock;
 };
 
 } // namespace Vorna::Sample

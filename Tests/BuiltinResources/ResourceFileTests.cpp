@@ -74,7 +74,9 @@ TEST_F(ResourceFile, ShadersGoByTheirNamesAndRunWithoutPrograms)
         Shader* shader = GetScriptMapper().FindShader(source.name);
         ASSERT_EQ(shader, GetBuiltinResource<Shader>(source.resourceName));
         EXPECT_EQ(shader->GetName(), source.name);
-        EXPECT_EQ(shader->IsSupported(), !source.name.starts_with("Hidden/Camera-Depth")) << source.name;
+        const bool needsPrograms = source.name.starts_with("Hidden/Camera-Depth") ||
+                                   source.name == "Hidden/TerrainEngine/Details/BillboardWavingDoublePass";
+        EXPECT_EQ(shader->IsSupported(), !needsPrograms) << source.name;
     }
     for (const char* formerName : {" Diffuse (fast)", " DiffuseDetail", " Decal", "Lightmapped/BumpedSpecular",
                                    "ParallaxBump/AlphaSpecular", "ParallaxBump/IlluminDiffuse", "Reflective/Glossy"})

@@ -101,6 +101,11 @@ void Studio::LookFrom(const Vector3f& position, const Vector3f& direction)
 
 void Studio::Draw(Material& material, LightKind light, std::string_view mesh)
 {
+    Draw(material, light, *GetBuiltinResource<Mesh>(mesh));
+}
+
+void Studio::Draw(Material& material, LightKind light, Mesh& mesh)
+{
     m_Camera.StandaloneSetup();
     m_Camera.Clear();
 
@@ -122,11 +127,12 @@ void Studio::Draw(Material& material, LightKind light, std::string_view mesh)
     bool isFirstPass = true;
     for (int32_t pass = 0; pass < shader.GetSubShader(0).GetPassCount(); ++pass) {
         if (!IsDrawn(shader.GetSubShader(0).GetPass(pass).GetLightMode(),
-                     light == LightKind::Pixel && shader.IsPixelLit()))
+                     light == LightKind::Pixel && shader.IsPixelLit()) ||
+            !CheckShouldRenderPass(pass, material))
             continue;
         SetupPassAmbientState(std::exchange(isFirstPass, false), color);
         ASSERT_TRUE(material.SetPass(pass));
-        DrawMeshSubsetWithCurrentPass(*GetBuiltinResource<Mesh>(mesh), 0);
+        DrawMeshSubsetWithCurrentPass(mesh, 0);
     }
 }
 

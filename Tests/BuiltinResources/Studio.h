@@ -9,6 +9,8 @@
 
 namespace Vorna {
 
+class Mesh;
+
 /// A camera that looks at the middle of a unit cube's front face, from the right, and one directional light from above.
 /// It hands the passes their inputs itself, so what is seen is the shader's doing alone.
 class Studio : public PictureFixture {
@@ -41,6 +43,7 @@ protected:
     void LookFrom(const Vector3f& position, const Vector3f& direction);
     /// Clears the camera's viewport, and draws a mesh at the origin with the passes that such a light calls for.
     void Draw(Material& material, LightKind light = LightKind::Pixel, std::string_view mesh = "Cube.fbx");
+    void Draw(Material& material, LightKind light, Mesh& mesh);
     ColorRGBA Shoot(Material& material, LightKind light = LightKind::Pixel);
 
     LogCapture m_Log;

@@ -30,6 +30,7 @@ constexpr Spelling kAttributes[] = {
     {"vertex.texcoord[2]", "dcl_tangent", R"("tangent", texcoord2)"},
     {"vertex.texcoord[0]", "dcl_texcoord0", R"("texcoord", texcoord0)"},
     {"vertex.texcoord[1]", "dcl_texcoord1", R"("texcoord1", texcoord1)"},
+    {"vertex.color", "dcl_color", R"("color", color)"},
 };
 
 constexpr Spelling kTextureKinds[] = {

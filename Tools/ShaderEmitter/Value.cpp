@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <numbers>
 
 namespace Vorna::Emitter {
 namespace {
@@ -189,6 +190,16 @@ Value Power(const Value& scalar, const Value& exponent)
 Value Lerp(const Value& from, const Value& to, const Value& share)
 {
     return from + (to - from) * share;
+}
+
+Value Sine(const Value& radians)
+{
+    // Neither device has a sine for vertices. The angle is brought into [-pi, pi) by whole turns, and a parabola
+    // through the zeros and peaks there is bent toward the curve.
+    constexpr float kPi = std::numbers::pi_v<float>;
+    const Value turned = Fraction(radians * (0.5f / kPi) + 0.5f) * (2 * kPi) - kPi;
+    const Value parabola = turned * (4 / kPi) - turned * Max(turned, -turned) * (4 / (kPi * kPi));
+    return parabola + (parabola * Max(parabola, -parabola) - parabola) * 0.225f;
 }
 
 Value Dot(const Value& a, const Value& b)

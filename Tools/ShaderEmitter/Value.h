@@ -34,7 +34,8 @@ struct Value {
     bool isNegated = false;
 };
 
-enum class Attribute { Position, Normal, Tangent, TexCoord0, TexCoord1 };
+/// `Color` is the mesh's vertex colour, each channel from 0 to 1.
+enum class Attribute { Position, Normal, Tangent, TexCoord0, TexCoord1, Color };
 
 /// A `Screen` texture is addressed in texels on OpenGL, which its tiling takes care of.
 enum class TextureKind { Flat, Volume, Cube, Screen };
@@ -73,6 +74,8 @@ Value Max(const Value& a, const Value& b);
 Value Fraction(const Value& a);
 Value Power(const Value& scalar, const Value& exponent);
 Value Lerp(const Value& from, const Value& to, const Value& share);
+/// Of an angle in radians, component by component; good to about a thousandth, for any angle.
+Value Sine(const Value& radians);
 
 Value Dot(const Value& a, const Value& b);
 Value Cross(const Value& a, const Value& b);

@@ -10,6 +10,7 @@
 #include "Tests/Support/Engine/EngineFixture.h"
 
 #include <functional>
+#include <initializer_list>
 
 namespace Vorna {
 
@@ -42,20 +43,35 @@ private:
     ScopedEngine m_Engine;
 };
 
-/// Loads a fuzzer's input as a level of a fresh headless engine, runs `play` on it and unloads it. An input that is no
+/// Loads a fuzzer's input into a fresh headless engine as that thread loads it, runs `play` on what was loaded and
+/// unloads it. The main thread loads assets; the loader thread loads a scene, whose objects are then integrated.
+inline void PlayInput(std::span<const uint8_t* const> blocks, int32_t length, ReadingThread thread,
+                      const std::function<void()>& play)
+{
+    constexpr std::string_view kName = "input";
+    const HeadlessEngine engine;
+    PersistentManager& manager = GetPersistentManager();
+    manager.LoadMemoryStream(kName, blocks, length);
+    if (thread == ReadingThread::Main) {
+        manager.LoadFileCompletely(kName);
+    } else {
+        manager.LoadFileCompletelyThreaded(kName, ActivationQueue::Deferred, FileBinding::Preallocated);
+        manager.IntegrateAllThreadedObjects();
+    }
+    play();
+    manager.UnloadStream(kName);
+}
+
+/// Plays the input as the main thread loads it, or else as each of `threads` does in turn. An input that is no
 /// serialized file ends before an engine starts.
-inline void PlayInputAsLevel(std::span<const uint8_t> input, const std::function<void()>& play)
+inline void PlayInputAsLevel(std::span<const uint8_t> input, const std::function<void()>& play,
+                             std::initializer_list<ReadingThread> threads = {ReadingThread::Main})
 {
     if (!SerializedFile::Open(std::make_unique<SpanCacher>(input)))
         return;
-    constexpr std::string_view kName = "input";
     const std::vector<const uint8_t*> blocks = MemoryBlockCacher::BlocksOf(input);
-    const HeadlessEngine engine;
-    PersistentManager& manager = GetPersistentManager();
-    manager.LoadMemoryStream(kName, blocks, static_cast<int32_t>(input.size()));
-    manager.LoadFileCompletely(kName);
-    play();
-    manager.UnloadStream(kName);
+    for (const ReadingThread thread : threads)
+        PlayInput(blocks, static_cast<int32_t>(input.size()), thread, play);
 }
 
 } // namespace Vorna

@@ -15,8 +15,6 @@
 namespace Vorna {
 namespace {
 
-constexpr std::string_view kName = "input";
-
 /// Rectangles that lie inside, across the edges of and outside any map.
 constexpr int32_t kRectangles[][4] = {{0, 0, 1, 1}, {0, 0, 64, 64}, {-3, -3, 8, 8}, {30, 5, 40, 2}, {500, 0, 4, 4}};
 
@@ -149,21 +147,6 @@ void PlayWithTerrains()
     DestroyObject(&eye);
 }
 
-void LoadAndPlay(std::span<const uint8_t* const> blocks, int32_t length, ReadingThread thread)
-{
-    const HeadlessEngine engine;
-    PersistentManager& manager = GetPersistentManager();
-    manager.LoadMemoryStream(kName, blocks, length);
-    if (thread == ReadingThread::Main) {
-        manager.LoadFileCompletely(kName);
-    } else {
-        manager.LoadFileCompletelyThreaded(kName, ActivationQueue::Deferred, FileBinding::Preallocated);
-        manager.IntegrateAllThreadedObjects();
-    }
-    PlayWithTerrains();
-    manager.UnloadStream(kName);
-}
-
 } // namespace
 } // namespace Vorna
 
@@ -172,11 +155,6 @@ void LoadAndPlay(std::span<const uint8_t* const> blocks, int32_t length, Reading
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace Vorna;
-    if (!SerializedFile::Open(std::make_unique<SpanCacher>(std::span(data, size))))
-        return 0;
-
-    const std::vector<const uint8_t*> blocks = MemoryBlockCacher::BlocksOf(std::span(data, size));
-    for (const ReadingThread thread : {ReadingThread::Main, ReadingThread::Loader})
-        LoadAndPlay(blocks, static_cast<int32_t>(size), thread);
+    PlayInputAsLevel(std::span(data, size), PlayWithTerrains, {ReadingThread::Main, ReadingThread::Loader});
     return 0;
 }

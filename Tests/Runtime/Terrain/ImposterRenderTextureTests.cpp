@@ -163,6 +163,18 @@ TEST_F(ImposterTests, RendersAgainOnlyWhenPitchOrYawTurnByATenthOfADegree)
     EXPECT_TRUE(Update());
 }
 
+TEST_F(ImposterTests, ATreeWithNoStripToDrawIntoDrawsNowhere)
+{
+    // The second mesh does not rise above its pivot: its strip has no width, and the device keeps the first tree's
+    // viewport, into which it must not draw.
+    Material& leaves = *Material::CreateMaterial(*GetScriptMapper().FindShader("Leaves"));
+    SetPrototypes({{.prefab = &MakePrefab({-1, 0, -1}, {1, 4, 1}, {&leaves})},
+                   {.prefab = &MakePrefab({-3, -2, -3}, {3, 0, 3}, {&leaves})}});
+    ASSERT_EQ(trees.GetPrototypes()[1].treeAspectRatio, 0);
+    imposter = std::make_unique<ImposterRenderTexture>(trees);
+    EXPECT_TRUE(Update());
+}
+
 TEST_F(ImposterTests, WithoutRenderTexturesItIsInert)
 {
     RenderTexture::SetEnabled(false);

@@ -96,6 +96,14 @@ TEST_F(TreeBillboardsTest, LeafTrianglesRunFromTheFarthestTreeAndKeepTheirOrderF
     EXPECT_EQ(firstVertexOfEachQuad(), (std::vector<uint32_t>{2, 0, 1}));
     SortCellBillboards(mesh, trees, 4, order, buffers.indices);
     EXPECT_EQ(firstVertexOfEachQuad(), (std::vector<uint32_t>{0, 1, 2}));
+
+    // Seen from beyond the leaf's far z (sector 1), the tree of smaller z is the farther one, whatever its x.
+    const std::vector<TreeInstance> apart{Tree({0.9f, 0, 0.5f}, 0), Tree({0.1f, 0, 0.4f}, 0)};
+    BuildBillboardMesh(mesh, apart, kPlacement, kShapes, false, false, buffers);
+    SortCellBillboards(mesh, apart, 1, order, buffers.indices);
+    EXPECT_EQ(firstVertexOfEachQuad(), (std::vector<uint32_t>{1, 0}));
+    SortCellBillboards(mesh, apart, 7, order, buffers.indices);
+    EXPECT_EQ(firstVertexOfEachQuad(), (std::vector<uint32_t>{0, 1}));
 }
 
 TEST(TreeBillboards, MeshTreesFadeSmoothlyOverTheCrossFade)

@@ -9,7 +9,8 @@ namespace {
 
 class EmittedPrograms : public PictureFixture {
 protected:
-    /// Fills the window. The property "_A" is (0.2, 0.4, 0.6, 0.8), and the texture coordinates are (0.25, 0.75).
+    /// Fills the window. The property "_A" is (0.2, 0.4, 0.6, 0.8), the texture coordinates are (0.25, 0.75) and the
+    /// vertex colour is (0.1, 0.3, 0.5, 0.7).
     ColorRGBA Run(const Shading& shading)
     {
         Material& material = *Material::CreateMaterialFromSource(
@@ -22,6 +23,7 @@ protected:
         EXPECT_TRUE(material.SetPass(0));
         device.ImmediateBegin(ImmediatePrimitive::Triangles);
         device.ImmediateTexCoordAll(0.25f, 0.75f, 0);
+        device.ImmediateColor(0.1f, 0.3f, 0.5f, 0.7f);
         for (const Vector2f corner : {Vector2f(-1, -1), Vector2f(3, -1), Vector2f(-1, 3)})
             device.ImmediateVertex(corner.x, corner.y, 0);
         device.ImmediateEnd();
@@ -47,6 +49,10 @@ TEST_P(EmittedPrograms, ComputeWhatTheExpressionSays)
         {Cross(Literal({1, 0, 0}), -a["xzy"]) + 0.6f, {0.6f, 1, 0}},
         {Interpolate(Join({uv["yx"], Max(uv["x"], a["y"])})), {0.75f, 0.25f, 0.4f}},
         {-PerDevice(-a, -a["wzyx"])["xxx"], {onThisDevice, onThisDevice, onThisDevice}},
+        {Interpolate(Input(Attribute::Color)["wzx"]), {0.7f, 0.5f, 0.1f}},
+        // Angles of either sign, and many turns away.
+        {Interpolate(Sine(Literal({0.5236f, 2.618f, -20.42f})) * 0.5f + 0.5f), {0.75f, 0.75f, 0}},
+        {Sine(a["xyz"] * 5), {0.8415f, 0.9093f, 0.1411f}},
     };
     for (int index = 0; const auto& [value, expected] : kCases) {
         SCOPED_TRACE(index++);

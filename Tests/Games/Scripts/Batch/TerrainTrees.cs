@@ -1,4 +1,6 @@
 using System;
+using System.Collections;
+using System.Collections.Generic;
 using VornaEngine;
 
 public class TerrainTrees : GameTest {
@@ -63,5 +65,70 @@ public class TerrainTrees : GameTest {
         data.RefreshTreeInstances();
         Assert.Equal(1, data.treeInstances[0].index);
         Assert.That(data.treePrototypes[1].prefab == fir);
+    }
+
+    static HashSet<int> MeshIDs() =>
+        new HashSet<int>(Array.ConvertAll(FindObjectsOfTypeAll(typeof(Mesh)), mesh => mesh.GetInstanceID()));
+
+    /// How many of the meshes are gone now.
+    static int CountGone(HashSet<int> meshes)
+    {
+        HashSet<int> now = MeshIDs();
+        int gone = 0;
+        foreach (int mesh in meshes)
+            gone += now.Contains(mesh) ? 0 : 1;
+        return gone;
+    }
+
+    // Grass in every cell of 4 x 4 patches, all in view of a camera high above: one mesh a patch.
+    public IEnumerator ATerrainRemakesTheGrassThatChangedAndLetsItAllGoWhenDisabled()
+    {
+        var others = Array.ConvertAll(FindObjectsOfType(typeof(Camera)), found => (Camera)found);
+        foreach (Camera other in others)
+            other.enabled = false;
+        var eye = new GameObject("Eye").AddComponent<Camera>();
+        eye.transform.position = new Vector3(32, 80, 32);
+        eye.transform.LookAt(new Vector3(32, 0, 32));
+        var data = new TerrainData { size = new Vector3(64, 10, 64), detailResolution = 32 };
+        var tuft = new DetailPrototype { prototypeTexture = new Texture2D(4, 4), renderMode = DetailRenderMode.Grass };
+        data.detailPrototypes = new[] { tuft };
+        var counts = new int[32, 32];
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                counts[y, x] = 1;
+        data.SetDetailLayer(0, 0, 0, counts);
+        HashSet<int> before = MeshIDs();
+        var terrain = new GameObject("Meadow").AddComponent<Terrain>();
+        terrain.detailObjectDistance = 200;
+        terrain.terrainData = data;
+        yield return null;
+        HashSet<int> drawn = MeshIDs();
+        drawn.ExceptWith(before);
+        int ground = drawn.Count - 16;
+        Assert.That(ground > 0, drawn.Count + " meshes were made for the ground and 16 patches of grass");
+
+        // New counts in one patch: only its mesh is made again.
+        data.SetDetailLayer(0, 0, 0, new[,] { { 3 } });
+        yield return null;
+        Assert.Equal(1, CountGone(drawn));
+
+        // New prototypes: every patch is made again, the ground stays.
+        drawn = MeshIDs();
+        drawn.ExceptWith(before);
+        data.detailPrototypes = new[] { tuft };
+        yield return null;
+        Assert.Equal(16, CountGone(drawn));
+
+        drawn = MeshIDs();
+        drawn.ExceptWith(before);
+        terrain.enabled = false;
+        yield return null;
+        Assert.Equal(drawn.Count, CountGone(drawn));
+
+        Destroy(terrain.gameObject);
+        Destroy(data);
+        Destroy(eye.gameObject);
+        foreach (Camera other in others)
+            other.enabled = true;
     }
 }

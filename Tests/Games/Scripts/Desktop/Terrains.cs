@@ -200,4 +200,47 @@ public class Terrains : GameTest {
         RenderSettings.ambientLight = ambient;
         DestroyAll(camera, sun, left, right);
     }
+
+    // Billboard grass over the whole tile, seen from just above it: while the game plays, it waves, so that two frames
+    // half a second apart differ where the grass is.
+    public IEnumerator WaveTheGrassWhilePlaying()
+    {
+        Color ambient = RenderSettings.ambientLight;
+        RenderSettings.ambientLight = Color.white;
+        Terrain terrain = MakeTile(Vector3.zero, MakeSolidTexture(new Color(0.4f, 0.3f, 0.2f)), TerrainLighting.Vertex);
+        TerrainData data = terrain.terrainData;
+        data.wavingGrassStrength = 10;
+        data.wavingGrassAmount = 1;
+        data.detailResolution = 128;
+        data.detailPrototypes = new[] { new DetailPrototype { prototypeTexture = MakeSolidTexture(Color.green),
+                                                              renderMode = DetailRenderMode.GrassBillboard,
+                                                              minWidth = 0.5f, maxWidth = 0.5f, minHeight = 1,
+                                                              maxHeight = 1 } };
+        var tufts = new int[128, 128];
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x)
+                tufts[y, x] = 1;
+        data.SetDetailLayer(0, 0, 0, tufts);
+        Camera camera = MakeCamera();
+        camera.transform.position = new Vector3(64, GroundHeight(64, 20) + 2, 20);
+        camera.transform.LookAt(new Vector3(64, GroundHeight(64, 30), 30));
+        int rate = Time.captureFramerate;
+        Time.captureFramerate = 2;
+        yield return new WaitForEndOfFrame();
+
+        Color[] first = ReadScreen(out int width, out int height);
+        yield return new WaitForEndOfFrame();
+        Color[] second = ReadScreen(out width, out height);
+        int grass = 0, moved = 0;
+        for (int i = 0; i < first.Length; ++i) {
+            grass += first[i].g > 0.5f && first[i].r < 0.3f ? 1 : 0;
+            moved += Mathf.Abs(Brightness(first[i]) - Brightness(second[i])) > 0.05f ? 1 : 0;
+        }
+
+        Time.captureFramerate = rate;
+        RenderSettings.ambientLight = ambient;
+        DestroyAll(camera, terrain);
+        Assert.That(grass > first.Length / 20, "grass covers " + grass + " of " + first.Length + " pixels");
+        Assert.That(moved > grass / 100, moved + " pixels changed between the frames, of " + grass + " of grass");
+    }
 }
