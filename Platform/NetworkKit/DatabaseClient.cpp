@@ -123,10 +123,10 @@ bool DatabaseClient::QueryTable(std::string_view table, std::span<const uint8_t>
     WriteId(DatabaseMessageId::QueryRequest, request);
     request.WriteBytes(protocol.data(), protocol.size());
     EncodeString(table, kDatabaseNameCharacterLimit, request);
-    request.Write0();                  // no password
-    request.Write(uint8_t{0});         // every column
-    request.Write(uint8_t{0});         // no filters
-    request.Write(uint8_t{0});         // every row
+    request.Write0();          // no password
+    request.Write(uint8_t{0}); // every column
+    request.Write(uint8_t{0}); // no filters
+    request.Write(uint8_t{0}); // every row
     return SendRequest(request, server);
 }
 

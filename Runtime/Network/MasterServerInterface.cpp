@@ -160,8 +160,7 @@ bool MasterServerInterface::ResolveAddress()
         const std::scoped_lock lock(defaultHost.mutex);
         host = defaultHost.host;
     }
-    const std::optional<std::string> dotted =
-        host.empty() ? std::nullopt : NetworkKit::LookupHostName(host);
+    const std::optional<std::string> dotted = host.empty() ? std::nullopt : NetworkKit::LookupHostName(host);
     const SystemAddress resolved =
         dotted ? SystemAddress::FromString(*dotted, m_MasterServerAddress.port) : SystemAddress{};
     if (!resolved.IsAssigned()) {
@@ -232,8 +231,8 @@ void MasterServerInterface::ReadHostList(NetworkKit::BitStream& stream)
     std::vector<HostData> hosts;
     const auto readRow = [&](std::span<const NetworkKit::DatabaseColumn>, const NetworkKit::DatabaseRow& row) {
         const auto& cells = row.cells;
-        if (cells.size() < kReplyCellCount || !HasContent(cells[ReplyGameName]) ||
-            !HasContent(cells[ReplyIPAddress]) || cells[ReplyPort].number == 0) {
+        if (cells.size() < kReplyCellCount || !HasContent(cells[ReplyGameName]) || !HasContent(cells[ReplyIPAddress]) ||
+            cells[ReplyPort].number == 0) {
             manager.NetworkError(nullptr, "Received malformed data in the host list from the master server\n");
             return;
         }
@@ -287,8 +286,7 @@ bool MasterServerInterface::ConnectGamePeer(const char* inactiveError, const cha
         manager.NotifyAllGameObjects(MessageID::OnFailedToConnectToMasterServer, kMasterServerConnectFailure);
         return false;
     }
-    manager.NetworkInfo(nullptr, "Attempting to connect to master server at %s:%d", GetIPAddress().c_str(),
-                        GetPort());
+    manager.NetworkInfo(nullptr, "Attempting to connect to master server at %s:%d", GetIPAddress().c_str(), GetPort());
     return true;
 }
 
@@ -332,8 +330,7 @@ void MasterServerInterface::RegisterHost(const std::string& gameType, const std:
                        "Sent host registration to master server, registering a %sNAT assisted game as\n"
                        "\"%s\", %d, %d, %s, \"%s\"",
                        number(Nat) ? "" : "non-", m_GameName.c_str(), number(ConnectedPlayers), number(PlayerLimit),
-                       number(PasswordProtected) ? "password protected" : "not password protected",
-                       m_Comment.c_str());
+                       number(PasswordProtected) ? "password protected" : "not password protected", m_Comment.c_str());
     m_Registered = true;
     m_LastUpdateTime = Now();
 }
@@ -563,13 +560,27 @@ void MasterServerInterface::HandleRedirect(NetworkKit::BitStream& stream)
         manager.NetworkError(nullptr, "Received a redirect from the master server too short to read.");
         return;
     }
-    m_MasterServerAddress = masterServer;
+    // The game peer may have been redirected there already; then its registration stands.
+    const bool movesRegistration = masterServer != m_MasterServerAddress;
+    if (movesRegistration)
+        MoveRegistration(masterServer);
     manager.ChangeFacilitator(facilitator);
-    ClearPendingFlags();
     manager.NetworkInfo(nullptr, "Redirecting master server host list queries to %s", masterServer.ToString().c_str());
     manager.NetworkInfo(nullptr, "Changing facilitator location to %s", facilitator.ToString().c_str());
+    if (movesRegistration)
+        SendHostUpdate();
     ShutdownQueryPeer();
     QueryHostList(std::string(m_GameType));
+}
+
+void MasterServerInterface::MoveRegistration(const SystemAddress& address)
+{
+    NetworkManager& manager = GetManager();
+    const SystemAddress old = m_MasterServerAddress;
+    m_MasterServerAddress = address;
+    if (manager.GetPeer().IsActive() && manager.GetPeer().IsConnected(old))
+        manager.LeaveMasterServer(old);
+    ClearPendingFlags();
 }
 
 void MasterServerInterface::HandleServerMessage(NetworkKit::BitStream& stream)

@@ -69,6 +69,9 @@ public:
     /// Forgets what waits for the master server and that a registration was sent.
     void ClearPendingFlags();
     void ShutdownQueryPeer();
+    /// Points registration and queries at another master server, closing the game peer's link to the old one; what
+    /// was registered must be sent again.
+    void MoveRegistration(const NetworkKit::SystemAddress& address);
     /// Back to the constructed settings, at quit.
     void Reset() override;
 

@@ -160,6 +160,8 @@ public:
 
     /// Moves to another facilitator, connecting to it when the old one was connected.
     void ChangeFacilitator(const NetworkKit::SystemAddress& address);
+    /// Closes the link to a master server that redirected us; the end of that link ends nothing else.
+    void LeaveMasterServer(const NetworkKit::SystemAddress& address);
 
     // Players and groups. Groups are 0..31; the bit tested is the group's low five bits.
     int32_t GetPlayerCount() const { return static_cast<int32_t>(m_Players.size()); }

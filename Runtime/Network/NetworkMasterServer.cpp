@@ -16,8 +16,9 @@ std::optional<bool> NetworkManager::DispatchMasterServerPacket(uint8_t id, std::
     MasterServerInterface* masterServer = this == FindNetworkManager() ? FindMasterServerInterface() : nullptr;
     const bool isFromMasterServer = masterServer && masterServer->IsMasterServer(sender);
     const auto dropForged = [&] {
-        NetworkError(nullptr, "Received master server message %d from %s, which is not the master server. Packet was "
-                              "ignored.",
+        NetworkError(nullptr,
+                     "Received master server message %d from %s, which is not the master server. Packet was "
+                     "ignored.",
                      id, sender.ToString().c_str());
         return true;
     };
@@ -81,17 +82,25 @@ void NetworkManager::HandleMasterServerRedirect(NetworkKit::BitStream& stream, c
     }
     MasterServerInterface& masterServer = GetMasterServerInterface();
     ChangeFacilitator(facilitatorAddress);
-    m_OldMasterServerAddress = masterServer.GetAddress();
-    masterServer.SetAddress(masterServerAddress);
-    m_Peer->CloseConnection(m_OldMasterServerAddress, true, 0);
-    masterServer.ClearPendingFlags();
+    // The query peer's redirect may have moved the registration already.
+    if (masterServer.GetAddress() != masterServerAddress)
+        masterServer.MoveRegistration(masterServerAddress);
     NetworkInfo(nullptr, "Redirecting master server host updates to %s", masterServerAddress.ToString().c_str());
     NetworkInfo(nullptr, "Changing facilitator location to %s", facilitatorAddress.ToString().c_str());
     masterServer.SendHostUpdate();
 }
 
+void NetworkManager::LeaveMasterServer(const NetworkKit::SystemAddress& address)
+{
+    m_OldMasterServerAddress = address;
+    m_Peer->CloseConnection(address, true, 0);
+}
+
 void NetworkManager::ChangeFacilitator(const NetworkKit::SystemAddress& address)
 {
+    // Both of a master server's redirects name the facilitator: the second changes nothing.
+    if (address == m_FacilitatorAddress)
+        return;
     // Asked before the link closes: afterwards the old facilitator never counts as connected.
     const bool wasConnected = m_Peer->IsConnected(m_FacilitatorAddress);
     m_Peer->CloseConnection(m_FacilitatorAddress, true, 0);
