@@ -75,8 +75,8 @@ void BindMasterServer(ScriptApi& api)
             Interface::Method<&MasterServerInterface::ClearHostList>("ClearHostList()"),
             Interface::Property<&MasterServerInterface::GetUpdateRate, &MasterServerInterface::SetUpdateRate>(
                 "updateRate"),
-            Interface::Property<&MasterServerInterface::GetDedicatedServer,
-                                &MasterServerInterface::SetDedicatedServer>("dedicatedServer"),
+            Interface::Property<&MasterServerInterface::GetDedicatedServer, &MasterServerInterface::SetDedicatedServer>(
+                "dedicatedServer"),
         });
 }
 

@@ -37,8 +37,17 @@ std::vector<uint8_t> HostList()
     BitStream stream;
     stream.Write(kHostList);
     const std::pair<const char*, uint8_t> columns[] = {
-        {"a", 0}, {"b", 0}, {"c", 0}, {"NAT", 0}, {"Game name", 1}, {"Connected players", 0}, {"Player limit", 0},
-        {"Password protected", 0}, {"IP address", 2}, {"Port", 0}, {"Comment", 1},
+        {"a", 0},
+        {"b", 0},
+        {"c", 0},
+        {"NAT", 0},
+        {"Game name", 1},
+        {"Connected players", 0},
+        {"Player limit", 0},
+        {"Password protected", 0},
+        {"IP address", 2},
+        {"Port", 0},
+        {"Comment", 1},
     };
     stream.Write(static_cast<uint32_t>(std::size(columns)));
     for (const auto& [name, type] : columns) {
@@ -82,8 +91,8 @@ bool WriteSeeds(const std::filesystem::path& corpus)
     text.Write(uint32_t{5});
     text.WriteBytes("hello", 5);
     const std::pair<const char*, std::vector<uint8_t>> seeds[] = {
-        {"host-list", HostList()},          {"row-granted", Bytes(granted)},  {"redirect", Bytes(redirect)},
-        {"text", Bytes(text)},              {"unknown-table", {kUnknownTable}}, {"wrong-password", {kWrongPassword}},
+        {"host-list", HostList()}, {"row-granted", Bytes(granted)},    {"redirect", Bytes(redirect)},
+        {"text", Bytes(text)},     {"unknown-table", {kUnknownTable}}, {"wrong-password", {kWrongPassword}},
     };
     for (const auto& [name, bytes] : seeds)
         if (!WriteSeed(corpus, name, bytes))
