@@ -417,6 +417,14 @@ bool UnpackAndInvokeRPC(MonoBehaviour& script, MonoMethod* method, NetworkKit::B
                         const NetworkKit::SystemAddress& sender, const NetworkViewID& viewID, uint32_t timestamp,
                         const Object* context)
 {
+    // The method cache belongs to the script class, so it answers for a script whose object could not be made.
+    MonoObject* instance = script.GetInstance();
+    if (!instance) {
+        LogError(FormatString("RPC call failed because the script couldn't be loaded. The function was '%s'.",
+                              mono_method_get_name(method)),
+                 context);
+        return false;
+    }
     const NetworkManager* manager = FindNetworkManager();
     const NetworkMessageInfo info{static_cast<double>(timestamp) / 1000.0,
                                   manager ? manager->GetPlayerIDForAddress(sender) : -1, viewID};
@@ -439,9 +447,6 @@ bool UnpackAndInvokeRPC(MonoBehaviour& script, MonoMethod* method, NetworkKit::B
         return false;
     }
 
-    MonoObject* instance = script.GetInstance();
-    if (!instance)
-        return false;
     const ScriptCallContext scriptContext(&script);
     MonoObject* exception = nullptr;
     MonoObject* result = MonoRuntimeInvokeProfiled(method, instance, pointers.data(), &exception);
