@@ -20,6 +20,7 @@
 #include "Runtime/Utilities/Strings.h"
 
 #include <array>
+#include <span>
 #include <vector>
 
 namespace Vorna {
@@ -221,15 +222,26 @@ bool ReadArgumentValues(const ParameterTypes& parameters, BitStreamPacker& packe
     return true;
 }
 
-std::vector<int32_t> CollectScriptIDs(const GameObject& gameObject)
+/// The object's scripts by instance id, taken before any of them runs. They fill `inlineIDs` first, so that the usual
+/// handful costs no allocation on every arriving call.
+using InlineScriptIDs = std::array<int32_t, 16>;
+std::span<const int32_t> CollectScriptIDs(const GameObject& gameObject, InlineScriptIDs& inlineIDs,
+                                          std::vector<int32_t>& moreIDs)
 {
-    std::vector<int32_t> scripts;
+    size_t count = 0;
     for (size_t i = 0; i < gameObject.GetComponentCount(); ++i) {
-        if (Component* component = gameObject.GetComponentAtIndex(i);
-            component && component->IsDerivedFrom(MonoBehaviour::kClassID))
-            scripts.push_back(component->GetInstanceID());
+        Component* component = gameObject.GetComponentAtIndex(i);
+        if (!component || !component->IsDerivedFrom(MonoBehaviour::kClassID))
+            continue;
+        if (count == inlineIDs.size())
+            moreIDs.assign(inlineIDs.begin(), inlineIDs.end());
+        if (count < inlineIDs.size())
+            inlineIDs[count] = component->GetInstanceID();
+        else
+            moreIDs.push_back(component->GetInstanceID());
+        ++count;
     }
-    return scripts;
+    return count <= inlineIDs.size() ? std::span<const int32_t>(inlineIDs.data(), count) : std::span(moreIDs);
 }
 
 void RegisterScriptRPC(const std::string& name)
@@ -388,7 +400,9 @@ bool ReceiveRPC(GameObject& gameObject, std::string_view name, NetworkKit::BitSt
     const ScriptCallContext viewContext(context);
     const size_t argumentsStart = stream.GetReadOffset();
     bool declared = false;
-    for (const int32_t scriptID : CollectScriptIDs(gameObject)) {
+    InlineScriptIDs inlineIDs;
+    std::vector<int32_t> moreIDs;
+    for (const int32_t scriptID : CollectScriptIDs(gameObject, inlineIDs, moreIDs)) {
         MonoBehaviour* script = PPtr<MonoBehaviour>(scriptID).GetIfLoaded();
         if (!script || !owner.GetIfLoaded())
             break;

@@ -436,8 +436,11 @@ TEST(NetworkKitPeer, CallsRemoteProceduresByName)
     EXPECT_EQ(gLastCall.bits, 13u);
     EXPECT_EQ(gLastCall.input, std::vector<uint8_t>(arguments.GetData(), arguments.GetData() + 2));
     EXPECT_EQ(gLastCall.sender, pair.clientAddress);
-    // One process, one clock: only the link's offset, measured to the millisecond, stands between them.
-    EXPECT_LE(std::abs(static_cast<int32_t>(gLastCall.timestamp - sentAt)), 1);
+    // One process, one clock: only the link's offset stands between them, measured to the millisecond from an
+    // exchange whose answer lay somewhere within its round trip.
+    const int32_t roundTrip = pair.server.GetPeer().GetLastPing(pair.clientAddress);
+    ASSERT_GE(roundTrip, 0);
+    EXPECT_LE(std::abs(static_cast<int32_t>(gLastCall.timestamp - sentAt)), 1 + (roundTrip + 1) / 2);
 
     // Without a handler the caller gets the packet and an error text from decoding it.
     ASSERT_TRUE(pair.client.GetPeer().Rpc("Nobody", nullptr, PacketPriority::High, PacketReliability::ReliableOrdered,
