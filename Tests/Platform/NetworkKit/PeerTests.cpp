@@ -436,18 +436,10 @@ TEST(NetworkKitPeer, CallsRemoteProceduresByName)
     EXPECT_EQ(gLastCall.bits, 13u);
     EXPECT_EQ(gLastCall.input, std::vector<uint8_t>(arguments.GetData(), arguments.GetData() + 2));
     EXPECT_EQ(gLastCall.sender, pair.clientAddress);
-<<<<<<< ours
-    // One process, one clock: only the link's offset stands between them, measured to the millisecond from an
-    // exchange whose answer lay somewhere within its round trip.
-    const int32_t roundTrip = pair.server.GetPeer().GetLastPing(pair.clientAddress);
-    ASSERT_GE(roundTrip, 0);
-    EXPECT_LE(std::abs(static_cast<int32_t>(gLastCall.timestamp - sentAt)), 1 + (roundTrip + 1) / 2);
-=======
     // One process, one clock: only the link's offset stands between them. It is measured to the millisecond from the
     // quickest exchange so far, which may have lost half its round trip on one leg of a busy machine.
     const int32_t slack = 1 + std::max(0, pair.server.GetPeer().GetLastPing(pair.clientAddress)) / 2;
     EXPECT_LE(std::abs(static_cast<int32_t>(gLastCall.timestamp - sentAt)), slack);
->>>>>>> theirs
 
     // Without a handler the caller gets the packet and an error text from decoding it.
     ASSERT_TRUE(pair.client.GetPeer().Rpc("Nobody", nullptr, PacketPriority::High, PacketReliability::ReliableOrdered,
