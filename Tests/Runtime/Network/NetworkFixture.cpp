@@ -46,6 +46,7 @@ NetworkFixture::NetworkFixture()
 NetworkFixture::~NetworkFixture()
 {
     listener.onMessage = nullptr;
+    alsoEachRound.clear();
     client.Disconnect(0);
     server.Disconnect(0);
     for (const std::unique_ptr<RawPeer>& raw : rawPeers)
@@ -60,6 +61,8 @@ bool NetworkFixture::UpdateUntil(const std::function<bool()>& condition)
             return false;
         server.NetworkUpdate();
         client.NetworkUpdate();
+        for (const std::function<void()>& poll : alsoEachRound)
+            poll();
         for (const std::unique_ptr<RawPeer>& raw : rawPeers) {
             while (NetworkKit::Packet* packet = raw->peer.Receive()) {
                 raw->received.emplace_back(packet->data, packet->data + packet->length);

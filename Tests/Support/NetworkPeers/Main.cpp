@@ -7,8 +7,13 @@
 //       connects, prints "connected" or "refused ID"; then "send HEX" (one reliable packet), "datagram HEX" (one UDP
 //       datagram to the server's port, outside the link), "stamped HEX" (the same after 24 and this process's kit
 //       time), "wait ID" (prints "got ID" or "timeout ID"). Lines given as further arguments run first.
+//   network-peers proxy PORT RELAY_PORT [PASSWORD]
+//       relays servers and their clients (0 for a port: any free one); prints "listening PORT"; then "relay off|on"
+//       (whether a server that asks is given the relay port or 0), "relay" (prints "relay PORT", 0 before a server
+//       asked), "clients" (prints "clients N").
 // Both end at "quit" or the end of the input.
 
+#include "Tests/Support/NetworkPeers/ProxyServer.h"
 #include "Tests/Support/NetworkPeers/RawPeer.h"
 #include "Tests/Support/NetworkPeers/UdpForwarder.h"
 
@@ -16,6 +21,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <poll.h>
 #include <sstream>
 #include <string>
 
@@ -115,6 +121,43 @@ int Raw(uint16_t serverPort, const std::string& password, std::vector<std::strin
     return 0;
 }
 
+/// A line of the input, if one is ready within a millisecond; false at its end.
+bool PollLine(std::string& line, bool& isLine)
+{
+    isLine = false;
+    pollfd input{.fd = 0, .events = POLLIN, .revents = 0};
+    // Lines already read ahead wait in the stream's buffer, where poll does not see them.
+    if (std::cin.rdbuf()->in_avail() <= 0 && ::poll(&input, 1, 1) <= 0)
+        return true;
+    if (!std::getline(std::cin, line))
+        return false;
+    isLine = true;
+    return true;
+}
+
+int Proxy(uint16_t port, uint16_t relayPort, const std::string& password)
+{
+    ProxyServer proxy(port, relayPort, password);
+    std::printf("listening %u\n", proxy.GetPort());
+    std::fflush(stdout);
+    for (std::string line;;) {
+        proxy.Poll();
+        bool isLine = false;
+        if (!PollLine(line, isLine) || (isLine && line == "quit"))
+            break;
+        if (!isLine)
+            continue;
+        if (line == "relay off" || line == "relay on")
+            proxy.SetGrantingRelayPorts(line == "relay on");
+        else if (line == "relay")
+            std::printf("relay %u\n", proxy.GetRelayPort());
+        else if (line == "clients")
+            std::printf("clients %zu\n", proxy.GetClientCount());
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -126,6 +169,10 @@ int main(int argc, char** argv)
     if (mode == "raw")
         return Raw(static_cast<uint16_t>(std::stoi(argv[2])), argc > 3 ? argv[3] : "",
                    std::vector<std::string>(argv + std::min(argc, 4), argv + argc));
-    std::fprintf(stderr, "usage: network-peers forward TARGET_PORT [LISTEN_PORT] | raw SERVER_PORT [PASSWORD]\n");
+    if (mode == "proxy" && argc > 3)
+        return Proxy(static_cast<uint16_t>(std::stoi(argv[2])), static_cast<uint16_t>(std::stoi(argv[3])),
+                     argc > 4 ? argv[4] : "");
+    std::fprintf(stderr, "usage: network-peers forward TARGET_PORT [LISTEN_PORT] | raw SERVER_PORT [PASSWORD] | proxy "
+                         "PORT RELAY_PORT [PASSWORD]\n");
     return 2;
 }
