@@ -11,8 +11,12 @@
 //       relays servers and their clients (0 for a port: any free one); prints "listening PORT"; then "relay off|on"
 //       (whether a server that asks is given the relay port or 0), "relay" (prints "relay PORT", 0 before a server
 //       asked), "clients" (prints "clients N").
-// Both end at "quit" or the end of the input.
+//   network-peers master [LISTEN_PORT]
+//       a master server: prints "listening PORT"; then "redirect MASTER_PORT FACILITATOR_PORT" and "message TEXT" to
+//       every connected system, "close" (every link), "rows TABLE" (prints "rows N").
+// Each ends at "quit" or the end of the input.
 
+#include "Tests/Support/NetworkPeers/MasterServerPeer.h"
 #include "Tests/Support/NetworkPeers/ProxyServer.h"
 #include "Tests/Support/NetworkPeers/RawPeer.h"
 #include "Tests/Support/NetworkPeers/UdpForwarder.h"
@@ -158,21 +162,53 @@ int Proxy(uint16_t port, uint16_t relayPort, const std::string& password)
     return 0;
 }
 
+int Master(uint16_t listenPort)
+{
+    MasterServerPeer master(listenPort);
+    std::printf("listening %u\n", master.GetPort());
+    std::fflush(stdout);
+    for (std::string line; std::getline(std::cin, line) && line != "quit";) {
+        std::istringstream words(line);
+        std::string verb;
+        words >> verb;
+        if (verb == "redirect") {
+            int masterPort = 0, facilitatorPort = 0;
+            words >> masterPort >> facilitatorPort;
+            master.SendRedirect(static_cast<uint16_t>(masterPort), static_cast<uint16_t>(facilitatorPort));
+        } else if (verb == "message") {
+            std::string text;
+            std::getline(words >> std::ws, text);
+            master.SendMessage(text);
+        } else if (verb == "close") {
+            master.CloseAll();
+        } else if (verb == "rows") {
+            std::string table;
+            words >> table;
+            std::printf("rows %zu\n", master.GetRows(table).size());
+        }
+        std::printf("ok\n");
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const std::string mode = argc > 2 ? argv[1] : "";
-    if (mode == "forward")
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "master")
+        return Master(argc > 2 ? static_cast<uint16_t>(std::stoi(argv[2])) : 0);
+    if (argc > 2 && mode == "forward")
         return Forward(static_cast<uint16_t>(std::stoi(argv[2])),
                        argc > 3 ? static_cast<uint16_t>(std::stoi(argv[3])) : 0);
-    if (mode == "raw")
+    if (argc > 2 && mode == "raw")
         return Raw(static_cast<uint16_t>(std::stoi(argv[2])), argc > 3 ? argv[3] : "",
                    std::vector<std::string>(argv + std::min(argc, 4), argv + argc));
     if (mode == "proxy" && argc > 3)
         return Proxy(static_cast<uint16_t>(std::stoi(argv[2])), static_cast<uint16_t>(std::stoi(argv[3])),
                      argc > 4 ? argv[4] : "");
     std::fprintf(stderr, "usage: network-peers forward TARGET_PORT [LISTEN_PORT] | raw SERVER_PORT [PASSWORD] | proxy "
-                         "PORT RELAY_PORT [PASSWORD]\n");
+                         "PORT RELAY_PORT [PASSWORD] | master [LISTEN_PORT]\n");
     return 2;
 }
