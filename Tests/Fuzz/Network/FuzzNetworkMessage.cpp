@@ -1,7 +1,7 @@
 // Hands the input, as one packet, to a server from one of its players and from a stranger, and to a client from its
 // server. Each takes it through the kit's decoding into its dispatch, with network views of a transform, an animation,
-// a rigid body and a script in the scene on either side, and a script that receives RPCs of every parameter type. Whatever the bytes,
-// nothing may crash, hang or grow without bound.
+// a rigid body and a script in the scene on either side, and a script that receives RPCs of every parameter type.
+// Whatever the bytes, nothing may crash, hang or grow without bound.
 
 #include "Platform/NetworkKit/NetworkKit.h"
 #include "Runtime/Animation/Animation.h"
