@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/RegisterClass.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Network/NetworkPing.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/ScriptRPC.h"
 #include "Runtime/Profiler/ProfilerSample.h"
@@ -63,6 +64,7 @@ NetworkManager::NetworkManager(ObjectCreation creation) : Super(creation), m_Pee
 NetworkManager::~NetworkManager()
 {
     m_Peer->Shutdown(0);
+    StopPingThread();
 }
 
 void NetworkManager::OnAfterLoad(LoadMode mode)
@@ -199,6 +201,7 @@ void NetworkManager::NetworkOnApplicationQuit()
     Disconnect(kQuitBlockMilliseconds, true);
     SetMinimumAllocatableViewIDs(NetworkViewIDAllocator::kDefaultMinimumAvailable);
     m_MaxConnections = 0;
+    StopPingThread();
 }
 
 // Settings.
@@ -462,6 +465,7 @@ void NetworkManager::NetworkUpdate()
 {
     VORNA_PROFILE("Network.Update", Network);
     m_HasPacket = m_MessageQueueRunning && TakeNextPacket();
+    StartQueuedPing();
     while (m_HasPacket) {
         const uint32_t generation = m_LinkGeneration;
         const bool goOn = DispatchPacket();

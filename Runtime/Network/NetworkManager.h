@@ -11,6 +11,7 @@
 #include "Runtime/Utilities/Log.h"
 
 #include <cstdarg>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,7 +23,9 @@ namespace Vorna {
 
 class Component;
 class GameObject;
+class NetworkPing;
 class NetworkView;
+class PingThread;
 class Transform;
 struct Quaternionf;
 struct Vector3f;
@@ -287,6 +290,9 @@ public:
     /// Destroys every object whose view id the player allocated; a client may name only itself.
     void DestroyPlayerObjects(int32_t playerID);
 
+    // Script pings (NetworkPing.cpp): one runs at a time on the ping thread, the others wait in order.
+    void QueuePing(std::shared_ptr<NetworkPing> ping);
+
 private:
     static void RPCNetworkInstantiate(const NetworkKit::RpcParameters& parameters);
     static void RPCRequestViewIDBatch(const NetworkKit::RpcParameters& parameters);
@@ -332,6 +338,9 @@ private:
     void ClientDisconnected(const NetworkKit::SystemAddress& address);
     void ServerDisconnected(NetworkKit::MessageId reason);
     void SendStatePass();
+    /// Hands the first waiting ping to the ping thread once it is idle.
+    void StartQueuedPing();
+    void StopPingThread();
 
     bool m_MessageQueueRunning = true;
     float m_Sendrate = 15.0f;
@@ -373,6 +382,9 @@ private:
     std::vector<int32_t> m_ViewsInPass;
     /// Set while `Disconnect` tells the scripts, so that one of them disconnecting again sends no second message.
     bool m_IsNotifyingDisconnect = false;
+
+    std::unique_ptr<PingThread> m_PingThread;
+    std::deque<std::shared_ptr<NetworkPing>> m_PingQueue;
 };
 
 /// Null during start-up and shutdown.
