@@ -7,17 +7,23 @@
 //       connects, prints "connected" or "refused ID"; then "send HEX" (one reliable packet), "datagram HEX" (one UDP
 //       datagram to the server's port, outside the link), "stamped HEX" (the same after 24 and this process's kit
 //       time), "wait ID" (prints "got ID" or "timeout ID"). Lines given as further arguments run first.
-// Both end at "quit" or the end of the input.
+//   network-peers facilitator [PORT]
+//       a NAT facilitator; prints "listening PORT"; then "mode introduce|fail|hold" (prints "ok").
+// All end at "quit" or the end of the input.
 
+#include "Tests/Support/NetworkPeers/Facilitator.h"
 #include "Tests/Support/NetworkPeers/RawPeer.h"
 #include "Tests/Support/NetworkPeers/UdpForwarder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 
 using namespace Vorna;
 
@@ -115,6 +121,45 @@ int Raw(uint16_t serverPort, const std::string& password, std::vector<std::strin
     return 0;
 }
 
+/// Serves the links while a thread of its own reads the commands.
+int Facilitate(uint16_t port)
+{
+    Facilitator facilitator(port);
+    std::printf("listening %u\n", facilitator.GetPort());
+    std::fflush(stdout);
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    std::atomic<bool> isDone = false;
+    std::thread reader([&] {
+        for (std::string line; std::getline(std::cin, line) && line != "quit";) {
+            const std::lock_guard lock(mutex);
+            lines.push_back(line);
+        }
+        isDone = true;
+    });
+    while (!isDone) {
+        facilitator.Poll();
+        std::vector<std::string> commands;
+        {
+            const std::lock_guard lock(mutex);
+            commands.swap(lines);
+        }
+        for (const std::string& command : commands) {
+            if (command == "mode introduce")
+                facilitator.SetMode(Facilitator::Mode::Introduce);
+            else if (command == "mode fail")
+                facilitator.SetMode(Facilitator::Mode::FailPunch);
+            else if (command == "mode hold")
+                facilitator.SetMode(Facilitator::Mode::Hold);
+            std::printf("ok\n");
+            std::fflush(stdout);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    reader.join();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -126,6 +171,9 @@ int main(int argc, char** argv)
     if (mode == "raw")
         return Raw(static_cast<uint16_t>(std::stoi(argv[2])), argc > 3 ? argv[3] : "",
                    std::vector<std::string>(argv + std::min(argc, 4), argv + argc));
-    std::fprintf(stderr, "usage: network-peers forward TARGET_PORT [LISTEN_PORT] | raw SERVER_PORT [PASSWORD]\n");
+    if (mode == "facilitator" || (argc == 2 && std::string(argv[1]) == "facilitator"))
+        return Facilitate(argc > 2 ? static_cast<uint16_t>(std::stoi(argv[2])) : 0);
+    std::fprintf(stderr, "usage: network-peers forward TARGET_PORT [LISTEN_PORT] | raw SERVER_PORT [PASSWORD] | "
+                         "facilitator [PORT]\n");
     return 2;
 }
