@@ -411,8 +411,10 @@ TEST(NetworkKitPeer, CallsRemoteProceduresByName)
     EXPECT_EQ(gLastCall.bits, 13u);
     EXPECT_EQ(gLastCall.input, std::vector<uint8_t>(arguments.GetData(), arguments.GetData() + 2));
     EXPECT_EQ(gLastCall.sender, pair.clientAddress);
-    // One process, one clock: only the link's offset, measured to the millisecond, stands between them.
-    EXPECT_LE(std::abs(static_cast<int32_t>(gLastCall.timestamp - sentAt)), 1);
+    // One process, one clock: only the link's offset stands between them. It is measured to the millisecond from the
+    // quickest exchange so far, which may have lost half its round trip on one leg of a busy machine.
+    const int32_t slack = 1 + std::max(0, pair.server.GetPeer().GetLastPing(pair.clientAddress)) / 2;
+    EXPECT_LE(std::abs(static_cast<int32_t>(gLastCall.timestamp - sentAt)), slack);
 
     // Without a handler the caller gets the packet and an error text from decoding it.
     ASSERT_TRUE(pair.client.GetPeer().Rpc("Nobody", nullptr, PacketPriority::High, PacketReliability::ReliableOrdered,
