@@ -203,7 +203,7 @@ public:
     /// The longest a link may stay silent before it counts as lost (19); links made later take it.
     void SetTimeoutTime(uint32_t milliseconds);
 
-    /// Plug-ins are borrowed; detach before destroying one.
+    /// Plug-ins are borrowed; detach before destroying one. A peer detaches those still attached as it goes.
     void AttachPlugin(PeerPlugin& plugin);
     void DetachPlugin(PeerPlugin& plugin);
 

@@ -73,6 +73,9 @@ Peer::Peer() : m_Settings(std::make_unique<Settings>())
 Peer::~Peer()
 {
     Shutdown(0);
+    // A plug-in that outlives the peer learns that it is no longer attached.
+    while (!m_Settings->plugins.empty())
+        DetachPlugin(*m_Settings->plugins.back());
 }
 
 bool Peer::Startup(uint16_t maximumPeers, int32_t threadSleepMilliseconds, const SocketDescriptor& socket)

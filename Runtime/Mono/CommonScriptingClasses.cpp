@@ -66,6 +66,7 @@ constexpr ClassName kEngineClasses[] = {
     {&Common::networkMessageInfo, "NetworkMessageInfo"},
     {&Common::bitStream, "BitStream"},
     {&Common::rpc, "RPC"},
+    {&Common::hostData, "HostData"},
     {&Common::detailPrototype, "DetailPrototype"},
     {&Common::treePrototype, "TreePrototype"},
     {&Common::treeInstance, "TreeInstance"},

@@ -63,6 +63,7 @@ struct CommonScriptingClasses {
     MonoClass* networkMessageInfo = nullptr;
     MonoClass* bitStream = nullptr;
     MonoClass* rpc = nullptr;
+    MonoClass* hostData = nullptr;
     MonoClass* detailPrototype = nullptr;
     MonoClass* treePrototype = nullptr;
     MonoClass* treeInstance = nullptr;

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/RegisterClass.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkPing.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/ScriptRPC.h"
@@ -145,6 +146,11 @@ void NetworkManager::Disconnect(int32_t blockMilliseconds, bool resetSecurity)
         // A script that disconnected, connected or started a server from the message has done the rest.
         if (generation != m_LinkGeneration)
             return;
+    }
+    // The engine's manager takes its host off the master server's list while the link is still up.
+    if (MasterServerInterface* masterServer = this == FindNetworkManager() ? FindMasterServerInterface() : nullptr) {
+        masterServer->UnregisterHost();
+        masterServer->ShutdownQueryPeer();
     }
     if (m_Peer->IsActive())
         ++m_LinkGeneration;

@@ -159,6 +159,12 @@ public:
     bool IsClient() const { return m_PeerType == NetworkPeerType::Client; }
     /// 0 on a server, the id the server gave on a client, -1 while disconnected.
     int32_t GetPlayerID() const { return m_PlayerID; }
+    bool GetUseNat() const { return m_UseNat; }
+
+    /// Moves to another facilitator, connecting to it when the old one was connected.
+    void ChangeFacilitator(const NetworkKit::SystemAddress& address);
+    /// Closes the link to a master server that redirected us; the end of that link ends nothing else.
+    void LeaveMasterServer(const NetworkKit::SystemAddress& address);
 
     // Players and groups. Groups are 0..31; the bit tested is the group's low five bits.
     int32_t GetPlayerCount() const { return static_cast<int32_t>(m_Players.size()); }
@@ -337,6 +343,10 @@ private:
     void HandleRemoveRPCs(NetworkKit::BitStream& stream, const NetworkKit::SystemAddress& sender);
     void ClientDisconnected(const NetworkKit::SystemAddress& address);
     void ServerDisconnected(NetworkKit::MessageId reason);
+    /// The master server's messages on the game peer (NetworkMasterServer.cpp); none when the packet is not one.
+    std::optional<bool> DispatchMasterServerPacket(uint8_t id, std::span<const uint8_t> packet,
+                                                   const NetworkKit::SystemAddress& sender);
+    void HandleMasterServerRedirect(NetworkKit::BitStream& stream, const NetworkKit::SystemAddress& sender);
     void SendStatePass();
     /// Hands the first waiting ping to the ping thread once it is idle.
     void StartQueuedPing();
@@ -375,6 +385,13 @@ private:
     /// The prefabs that may be network-instantiated, and the way back from their instance ids.
     std::map<GUID, PPtr<GameObject>> m_AssetToPrefab;
     std::map<int32_t, GUID> m_PrefabToAsset;
+
+    bool m_UseNat = false;
+    /// 0 while not resolved.
+    NetworkKit::SystemAddress m_FacilitatorAddress{0, 50001};
+    /// Kept after a redirect, so that the end of the links to them is not taken for a lost service.
+    NetworkKit::SystemAddress m_OldMasterServerAddress;
+    NetworkKit::SystemAddress m_OldFacilitatorAddress;
 
     /// Grows each time the peer is shut down or started, so that a handler which outlives its link can tell.
     uint32_t m_LinkGeneration = 0;

@@ -54,6 +54,8 @@ bool NetworkManager::DispatchPacket()
     // Each message is read from a stream of its own, so that handlers may build and send others meanwhile.
     NetworkKit::BitStream stream(packet.data(), packet.size(), false);
 
+    if (const std::optional<bool> goOn = DispatchMasterServerPacket(GetDispatchID(packet), packet, sender))
+        return *goOn;
     switch (static_cast<NetworkMessageID>(GetDispatchID(packet))) {
     case NetworkMessageID::RPC:
         if (const std::optional<std::string> error =

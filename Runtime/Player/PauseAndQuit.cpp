@@ -8,6 +8,7 @@
 #include "Runtime/Input/InputDevices.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Movie/VideoTexture.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 
 namespace Vorna {
@@ -49,6 +50,7 @@ bool PlayerSendApplicationQuit()
     }
     // Only a quit that stands closes the connections: a cancelled one plays on connected.
     GetNetworkManager().NetworkOnApplicationQuit();
+    GetMasterServerInterface().Reset();
     GetScreenManager().ShowCursor(true);
     ReleaseCursor();
     return true;

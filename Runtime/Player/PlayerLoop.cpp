@@ -18,6 +18,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/FinalizerQueue.h"
 #include "Runtime/Movie/VideoTexture.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Particles/ParticleEmitter.h"
 #include "Runtime/Persistence/PreloadManager.h"
@@ -60,6 +61,7 @@ void UpdateAfterScripts()
     CharacterController::UpdateAllControllers();
     GetAnimationManager().Update();
     GetNetworkManager().NetworkUpdate();
+    GetMasterServerInterface().Update();
 }
 
 void LateUpdateBehaviours()

@@ -4,6 +4,7 @@
 #include "Samples/Data/SampleGame.h"
 #include "Samples/Data/Sounds.h"
 #include "Tests/Support/Game/TestGame.h"
+#include "Tests/Support/NetworkPeers/MasterServerPeer.h"
 #include "Tests/Support/Sound/SoundFixtures.h"
 #include "Tests/Support/SoundConfig.h"
 #include "Tools/Packer/GameFolder.h"
@@ -81,6 +82,33 @@ TEST(SharedSample, ShowsTheGuestTheHostsWizardAndTakesTheCrystalsHeGathersAlsoFo
     GameProcess lateRun({late.GetExecutable(), "-batchmode"}, late.GetData() / "output_log.txt");
     lateRun.AwaitLog("Partner: crystals gone");
     desktop.Xdotool("key Escape");
+}
+
+TEST(SharedSample, AGuestFindsTheHostThroughAMasterServerAndJoinsIt)
+{
+    VirtualDesktop desktop;
+    WriteSoundConfig(desktop.GetConfigFolder());
+    MasterServerPeer master;
+    const GameFolder host{desktop.GetFolder() / "host"};
+    InstallGuidedSample(host, "Partner");
+    const GameFolder guest{desktop.GetFolder() / "guest"};
+    InstallGuidedSample(guest, "Partner");
+    const std::string port = std::to_string(27000 + getpid() % 1000);
+    const std::string masterServer = "127.0.0.1 " + std::to_string(master.GetPort());
+    ShareIsland(host, "host " + port + " master " + masterServer);
+    ShareIsland(guest, "find " + masterServer);
+
+    GameProcess hostRun({host.GetExecutable(), "-batchmode"}, host.GetData() / "output_log.txt");
+    hostRun.AwaitLog("The island is listed");
+    const std::vector<MasterServerPeer::Row> rows = master.GetRows("CrystalIsles");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].Find("Game name")->Text(), "Crystal Isles");
+    EXPECT_EQ(std::to_string(rows[0].Find("Port")->number), port);
+
+    GameProcess guestRun({guest.GetExecutable(), "-batchmode"}, guest.GetData() / "output_log.txt");
+    guestRun.AwaitLog("Joining Crystal Isles at port " + port);
+    guestRun.AwaitLog("Partner: companion");
+    hostRun.AwaitLog("A second wizard joins");
 }
 
 TEST_P(SampleGame, IsWonWithTheArrowKeys)

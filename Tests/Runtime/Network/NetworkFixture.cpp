@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/RegisterClass.h"
+#include "Runtime/Network/MasterServerInterface.h"
 
 #include <algorithm>
 #include <chrono>
@@ -23,8 +24,9 @@ void AppendU32(std::vector<uint8_t>& bytes, uint32_t value)
 void ConnectionListener::InitializeClass()
 {
     using enum MessageID;
-    for (const MessageID id : {OnServerInitialized, OnPlayerConnected, OnConnectedToServer, OnPlayerDisconnected,
-                               OnDisconnectedFromServer, OnFailedToConnect}) {
+    for (const MessageID id :
+         {OnServerInitialized, OnPlayerConnected, OnConnectedToServer, OnPlayerDisconnected, OnDisconnectedFromServer,
+          OnFailedToConnect, OnMasterServerEvent, OnFailedToConnectToMasterServer, OnDisconnectedFromMasterServer}) {
         RegisterMessageCallback(kClassID, id, [](Object& receiver, MessageID message, const MessageData& data) {
             auto& listener = static_cast<ConnectionListener&>(receiver);
             const int32_t* argument = std::get_if<int32_t>(&data);
@@ -60,6 +62,7 @@ bool NetworkFixture::UpdateUntil(const std::function<bool()>& condition)
             return false;
         server.NetworkUpdate();
         client.NetworkUpdate();
+        GetMasterServerInterface().Update();
         for (const std::unique_ptr<RawPeer>& raw : rawPeers) {
             while (NetworkKit::Packet* packet = raw->peer.Receive()) {
                 raw->received.emplace_back(packet->data, packet->data + packet->length);

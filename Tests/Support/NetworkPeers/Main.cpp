@@ -9,9 +9,13 @@
 //       time), "wait ID" (prints "got ID" or "timeout ID"). Lines given as further arguments run first.
 //   network-peers facilitator [PORT]
 //       a NAT facilitator; prints "listening PORT"; then "mode introduce|fail|hold" (prints "ok").
-// All end at "quit" or the end of the input.
+//   network-peers master [LISTEN_PORT]
+//       a master server: prints "listening PORT"; then "redirect MASTER_PORT FACILITATOR_PORT" and "message TEXT" to
+//       every connected system, "close" (every link), "rows TABLE" (prints "rows N").
+// Each ends at "quit" or the end of the input.
 
 #include "Tests/Support/NetworkPeers/Facilitator.h"
+#include "Tests/Support/NetworkPeers/MasterServerPeer.h"
 #include "Tests/Support/NetworkPeers/RawPeer.h"
 #include "Tests/Support/NetworkPeers/UdpForwarder.h"
 
@@ -20,7 +24,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <mutex>
+#include <poll.h>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -121,42 +125,72 @@ int Raw(uint16_t serverPort, const std::string& password, std::vector<std::strin
     return 0;
 }
 
-/// Serves the links while a thread of its own reads the commands.
+/// A line of the input, if one is ready within a millisecond; false at its end.
+bool PollLine(std::string& line, bool& isLine)
+{
+    isLine = false;
+    pollfd input{.fd = 0, .events = POLLIN, .revents = 0};
+    // Lines already read ahead wait in the stream's buffer, where poll does not see them.
+    if (std::cin.rdbuf()->in_avail() <= 0 && ::poll(&input, 1, 1) <= 0)
+        return true;
+    if (!std::getline(std::cin, line))
+        return false;
+    isLine = true;
+    return true;
+}
+
+/// Serves the links between the lines of its input.
 int Facilitate(uint16_t port)
 {
     Facilitator facilitator(port);
     std::printf("listening %u\n", facilitator.GetPort());
     std::fflush(stdout);
-    std::mutex mutex;
-    std::vector<std::string> lines;
-    std::atomic<bool> isDone = false;
-    std::thread reader([&] {
-        for (std::string line; std::getline(std::cin, line) && line != "quit";) {
-            const std::lock_guard lock(mutex);
-            lines.push_back(line);
-        }
-        isDone = true;
-    });
-    while (!isDone) {
+    for (std::string line;;) {
         facilitator.Poll();
-        std::vector<std::string> commands;
-        {
-            const std::lock_guard lock(mutex);
-            commands.swap(lines);
-        }
-        for (const std::string& command : commands) {
-            if (command == "mode introduce")
-                facilitator.SetMode(Facilitator::Mode::Introduce);
-            else if (command == "mode fail")
-                facilitator.SetMode(Facilitator::Mode::FailPunch);
-            else if (command == "mode hold")
-                facilitator.SetMode(Facilitator::Mode::Hold);
-            std::printf("ok\n");
-            std::fflush(stdout);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        bool isLine = false;
+        if (!PollLine(line, isLine) || (isLine && line == "quit"))
+            break;
+        if (!isLine)
+            continue;
+        if (line == "mode introduce")
+            facilitator.SetMode(Facilitator::Mode::Introduce);
+        else if (line == "mode fail")
+            facilitator.SetMode(Facilitator::Mode::FailPunch);
+        else if (line == "mode hold")
+            facilitator.SetMode(Facilitator::Mode::Hold);
+        std::printf("ok\n");
+        std::fflush(stdout);
     }
-    reader.join();
+    return 0;
+}
+
+int Master(uint16_t listenPort)
+{
+    MasterServerPeer master(listenPort);
+    std::printf("listening %u\n", master.GetPort());
+    std::fflush(stdout);
+    for (std::string line; std::getline(std::cin, line) && line != "quit";) {
+        std::istringstream words(line);
+        std::string verb;
+        words >> verb;
+        if (verb == "redirect") {
+            int masterPort = 0, facilitatorPort = 0;
+            words >> masterPort >> facilitatorPort;
+            master.SendRedirect(static_cast<uint16_t>(masterPort), static_cast<uint16_t>(facilitatorPort));
+        } else if (verb == "message") {
+            std::string text;
+            std::getline(words >> std::ws, text);
+            master.SendMessage(text);
+        } else if (verb == "close") {
+            master.CloseAll();
+        } else if (verb == "rows") {
+            std::string table;
+            words >> table;
+            std::printf("rows %zu\n", master.GetRows(table).size());
+        }
+        std::printf("ok\n");
+        std::fflush(stdout);
+    }
     return 0;
 }
 
@@ -164,16 +198,18 @@ int Facilitate(uint16_t port)
 
 int main(int argc, char** argv)
 {
-    const std::string mode = argc > 2 ? argv[1] : "";
-    if (mode == "forward")
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "master")
+        return Master(argc > 2 ? static_cast<uint16_t>(std::stoi(argv[2])) : 0);
+    if (argc > 2 && mode == "forward")
         return Forward(static_cast<uint16_t>(std::stoi(argv[2])),
                        argc > 3 ? static_cast<uint16_t>(std::stoi(argv[3])) : 0);
-    if (mode == "raw")
+    if (argc > 2 && mode == "raw")
         return Raw(static_cast<uint16_t>(std::stoi(argv[2])), argc > 3 ? argv[3] : "",
                    std::vector<std::string>(argv + std::min(argc, 4), argv + argc));
-    if (mode == "facilitator" || (argc == 2 && std::string(argv[1]) == "facilitator"))
+    if (mode == "facilitator")
         return Facilitate(argc > 2 ? static_cast<uint16_t>(std::stoi(argv[2])) : 0);
     std::fprintf(stderr, "usage: network-peers forward TARGET_PORT [LISTEN_PORT] | raw SERVER_PORT [PASSWORD] | "
-                         "facilitator [PORT]\n");
+                         "facilitator [PORT] | master [LISTEN_PORT]\n");
     return 2;
 }

@@ -1,0 +1,100 @@
+// Writes the first inputs of the network-services fuzzer into the folder named on the command line: a host list of two
+// hosts, a row grant, a redirect, a text, and the rejections. The first byte is the index of the message in the
+// fuzzer's list, not its id.
+
+#include "Platform/NetworkKit/BitStream.h"
+#include "Tests/Fuzz/SampleSeeds/SampleSeeds.h"
+
+#include <string>
+
+namespace Vorna {
+namespace {
+
+using NetworkKit::BitStream;
+
+constexpr uint8_t kHostList = 0, kUnknownTable = 1, kWrongPassword = 2, kRowGranted = 3, kRedirect = 4, kText = 5;
+
+std::vector<uint8_t> Bytes(const BitStream& stream)
+{
+    const std::span<const uint8_t> bytes = stream.GetBytes();
+    return {bytes.begin(), bytes.end()};
+}
+
+void WriteText(BitStream& stream, const std::string& text)
+{
+    stream.Write(false);
+    NetworkKit::EncodeString(text, 65535, stream);
+}
+
+void WriteNumber(BitStream& stream, int32_t value)
+{
+    stream.Write(false);
+    stream.Write(value);
+}
+
+std::vector<uint8_t> HostList()
+{
+    BitStream stream;
+    stream.Write(kHostList);
+    const std::pair<const char*, uint8_t> columns[] = {
+        {"a", 0}, {"b", 0}, {"c", 0}, {"NAT", 0}, {"Game name", 1}, {"Connected players", 0}, {"Player limit", 0},
+        {"Password protected", 0}, {"IP address", 2}, {"Port", 0}, {"Comment", 1},
+    };
+    stream.Write(static_cast<uint32_t>(std::size(columns)));
+    for (const auto& [name, type] : columns) {
+        NetworkKit::EncodeString(name, 32, stream);
+        stream.Write(type);
+    }
+    stream.Write(uint32_t{2});
+    for (uint32_t row = 1; row <= 2; ++row) {
+        stream.Write(row);
+        for (int i = 0; i < 3; ++i)
+            WriteNumber(stream, 0);
+        WriteNumber(stream, 1);
+        WriteText(stream, "Host " + std::to_string(row));
+        WriteNumber(stream, 2);
+        WriteNumber(stream, 8);
+        WriteNumber(stream, 0);
+        stream.Write(false);
+        std::string slots(32, '\0');
+        slots.replace(0, 8, "10.0.0.1");
+        slots.replace(16, 8, "10.0.0.2");
+        stream.Write(static_cast<uint32_t>(slots.size()));
+        stream.AlignWriteToByteBoundary();
+        stream.WriteBytes(slots.data(), slots.size());
+        WriteNumber(stream, 4000 + static_cast<int32_t>(row));
+        WriteText(stream, "welcome");
+    }
+    return Bytes(stream);
+}
+
+bool WriteSeeds(const std::filesystem::path& corpus)
+{
+    BitStream granted, redirect, text;
+    granted.Write(kRowGranted);
+    granted.Write(uint32_t{7});
+    redirect.Write(kRedirect);
+    for (const uint16_t port : {23466, 50011}) {
+        redirect.Write(uint32_t{0x0100007F});
+        redirect.Write(port);
+    }
+    text.Write(kText);
+    text.Write(uint32_t{5});
+    text.WriteBytes("hello", 5);
+    const std::pair<const char*, std::vector<uint8_t>> seeds[] = {
+        {"host-list", HostList()},          {"row-granted", Bytes(granted)},  {"redirect", Bytes(redirect)},
+        {"text", Bytes(text)},              {"unknown-table", {kUnknownTable}}, {"wrong-password", {kWrongPassword}},
+    };
+    for (const auto& [name, bytes] : seeds)
+        if (!WriteSeed(corpus, name, bytes))
+            return false;
+    return true;
+}
+
+} // namespace
+} // namespace Vorna
+
+int main(int argumentCount, char** arguments)
+{
+    return Vorna::RunSeedProgram(argumentCount, arguments, Vorna::WriteSeeds);
+}
