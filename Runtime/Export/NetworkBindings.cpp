@@ -42,6 +42,12 @@ int32_t ConnectToSingleIP(const std::string& ip, int32_t remotePort, int32_t loc
     return GetNetworkManager().Connect(ip, remotePort, localPort, password);
 }
 
+int32_t ConnectToIPs(const std::vector<std::string>& ips, int32_t remotePort, int32_t localPort,
+                     const std::string& password)
+{
+    return GetNetworkManager().Connect(ips, remotePort, localPort, password);
+}
+
 void Disconnect(int32_t timeout)
 {
     GetNetworkManager().Disconnect(timeout, true);
@@ -112,6 +118,8 @@ void BindNetwork(ScriptApi& api)
             Manager::Method<&NetworkManager::InitializeSecurity>("InitializeSecurity()"),
             StaticMethod<&ConnectToSingleIP>(
                 "NetworkConnectionError Internal_ConnectToSingleIP(IP, remotePort, localPort, password)"),
+            StaticMethod<&ConnectToIPs>(
+                "NetworkConnectionError Internal_ConnectToIPs(IPs, remotePort, localPort, password)"),
             StaticMethod<&Disconnect>("Disconnect(timeout = 200)"),
             Manager::Method<&NetworkManager::CloseConnection>(
                 "internal CloseConnection(target, sendDisconnectionNotification)"),
@@ -139,6 +147,10 @@ void BindNetwork(ScriptApi& api)
             Manager::Property<&NetworkManager::GetMinimumAllocatableViewIDs,
                               &NetworkManager::SetMinimumAllocatableViewIDs>("minimumAllocatableViewIDs"),
             Manager::Property<&NetworkManager::GetMaxConnections, &NetworkManager::SetMaxConnections>("maxConnections"),
+            Manager::Property<&NetworkManager::GetProxyIP, &NetworkManager::SetProxyIP>("proxyIP"),
+            Manager::Property<&NetworkManager::GetProxyPort, &NetworkManager::SetProxyPort>("proxyPort"),
+            Manager::Property<&NetworkManager::GetUseProxy, &NetworkManager::SetUseProxy>("useProxy"),
+            Manager::Property<&NetworkManager::GetProxyPassword, &NetworkManager::SetProxyPassword>("proxyPassword"),
         });
 }
 

@@ -26,8 +26,6 @@ using NetworkKit::PacketReliability;
 constexpr uint32_t kAllGroups = ~0u;
 /// A server's peer takes two links beyond its players, for the services it talks to.
 constexpr int32_t kSpareServerLinks = 2;
-/// A client's peer: the server, and one spare.
-constexpr int32_t kClientLinks = 2;
 constexpr int32_t kServiceThreadSleepMilliseconds = 1;
 constexpr int32_t kRestartBlockMilliseconds = 200;
 constexpr int32_t kQuitBlockMilliseconds = 100;
@@ -109,7 +107,14 @@ int32_t NetworkManager::InitializeServer(int32_t connections, int32_t listenPort
     m_PeerType = NetworkPeerType::Server;
     NetworkInfo(nullptr, "Running as server. Player ID is 0.");
 
-    NotifyAllGameObjects(MessageID::OnServerInitialized, m_PlayerID);
+    if (!m_UseProxy) {
+        NotifyAllGameObjects(MessageID::OnServerInitialized, m_PlayerID);
+        return ToUnderlying(NetworkStartResult::Ok);
+    }
+    // The server is up whatever the proxy does; "OnServerInitialized" follows the proxy's answer.
+    if (!ResolveProxyAddress() ||
+        !m_Peer->Connect(m_ProxyAddress.ToString(false), m_ProxyAddress.port, AsBytes(m_ProxyPassword)))
+        NetworkError(nullptr, "Failed to connect to proxy server at %s.", m_ProxyAddress.ToString().c_str());
     return ToUnderlying(NetworkStartResult::Ok);
 }
 
@@ -117,7 +122,7 @@ int32_t NetworkManager::Connect(const std::string& host, int32_t remotePort, int
                                 const std::string& password)
 {
     Disconnect(kRestartBlockMilliseconds, true);
-    if (!StartPeer(kClientLinks, listenPort)) {
+    if (!StartPeer(kClientPeerLinks, listenPort)) {
         NetworkError(nullptr, "Failed to initialize network connection before connecting.");
         return ToUnderlying(NetworkStartResult::CreateSocketOrThreadFailure);
     }
@@ -126,6 +131,20 @@ int32_t NetworkManager::Connect(const std::string& host, int32_t remotePort, int
 
 int32_t NetworkManager::ConnectToHost(const std::string& host, int32_t port, const std::string& password)
 {
+    if (m_UseProxy) {
+        // The server itself is named to the proxy once the proxy accepts.
+        ResolveProxyAddress();
+        if (!m_Peer->Connect(m_ProxyAddress.ToString(false), m_ProxyAddress.port, AsBytes(m_ProxyPassword))) {
+            NetworkError(nullptr, "Failed to connect to proxy server at %s\n", m_ProxyAddress.ToString().c_str());
+            return ToUnderlying(NetworkStartResult::CreateSocketOrThreadFailure);
+        }
+        NetworkInfo(nullptr, "Sent connect request to proxy at %s\n", m_ProxyAddress.ToString().c_str());
+        m_ServerAddress = NetworkKit::SystemAddress::FromString(host, static_cast<uint16_t>(port));
+        if (!password.empty())
+            m_ConnectPassword = password;
+        NetworkInfo(nullptr, "Running as client. No player ID set yet.");
+        return ToUnderlying(NetworkStartResult::Ok);
+    }
     if (port < 0 || port > 0xFFFF || !m_Peer->Connect(host, static_cast<uint16_t>(port), AsBytes(password))) {
         NetworkError(nullptr, "Failed to connect. This is caused by an incorrect parameters, internal error or too "
                               "many existing connections.");
@@ -177,6 +196,9 @@ void NetworkManager::ResetDisconnected()
     m_HighestPlayerID = 0;
     m_PlayerID = -1;
     m_UsedScopeIndices.clear();
+    m_IsConnectingInternally = false;
+    m_PingedAddresses.clear();
+    m_RelayPort = 0;
     for (NetworkView& view : m_AllViews)
         view.ResetInitialStateAndOwner();
 }
@@ -208,6 +230,9 @@ void NetworkManager::NetworkOnApplicationQuit()
     SetMinimumAllocatableViewIDs(NetworkViewIDAllocator::kDefaultMinimumAvailable);
     m_MaxConnections = 0;
     StopPingThread();
+    m_ProxyAddress = {0, kDefaultProxyPort};
+    m_UseProxy = false;
+    m_ProxyPassword.clear();
 }
 
 // Settings.
@@ -281,15 +306,22 @@ NetworkKit::SystemAddress NetworkManager::GetPlayerAddress(int32_t playerID) con
     return found != m_Players.end() ? found->address : NetworkKit::SystemAddress{};
 }
 
+NetworkKit::SystemAddress NetworkManager::GetPlayerFace(int32_t playerID) const
+{
+    if (playerID == kProxiedServerPlayerID && IsServer() && m_UseProxy)
+        return {m_ProxyAddress.binaryAddress, m_RelayPort};
+    return GetPlayerAddress(playerID);
+}
+
 std::string NetworkManager::GetPlayerIPAddress(int32_t playerID) const
 {
-    const NetworkKit::SystemAddress address = GetPlayerAddress(playerID);
+    const NetworkKit::SystemAddress address = GetPlayerFace(playerID);
     return address.IsAssigned() ? address.ToString(false) : std::string();
 }
 
 uint16_t NetworkManager::GetPlayerPort(int32_t playerID) const
 {
-    const NetworkKit::SystemAddress address = GetPlayerAddress(playerID);
+    const NetworkKit::SystemAddress address = GetPlayerFace(playerID);
     return address.IsAssigned() ? address.port : 0;
 }
 
@@ -471,6 +503,7 @@ void NetworkManager::NetworkUpdate()
 {
     VORNA_PROFILE("Network.Update", Network);
     m_HasPacket = m_MessageQueueRunning && TakeNextPacket();
+    CheckInternalConnectTimeout();
     StartQueuedPing();
     while (m_HasPacket) {
         const uint32_t generation = m_LinkGeneration;

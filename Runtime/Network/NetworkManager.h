@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <source_location>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,7 @@ enum class NetworkStartResult : int32_t {
     Ok = 0,
     CreateSocketOrThreadFailure = -2,
     IncorrectParameters = -3,
+    EmptyConnectTarget = -4,
 };
 
 /// The wire version of the client init and the set-player-id messages.
@@ -92,6 +94,8 @@ struct PlayerRecord {
     uint32_t sendingMask = ~0u;
     /// Set while "OnPlayerDisconnected" is delivered, so that nothing more is sent to the player.
     bool isDisconnected = false;
+    /// Reached through the proxy: what goes to the player goes to the proxy after a relay header that names it.
+    bool isProxied = false;
 };
 
 /// An RPC that the server keeps for players who join later.
@@ -124,6 +128,10 @@ public:
     // Connecting. The results are `NetworkStartResult` codes.
     int32_t InitializeServer(int32_t connections, int32_t listenPort);
     int32_t Connect(const std::string& host, int32_t remotePort, int32_t listenPort, const std::string& password);
+    /// Joins the first of the addresses that answers an unconnected ping, for a server known by several; one address
+    /// connects at once. None answering within 5 seconds gives "OnFailedToConnect" with -5.
+    int32_t Connect(const std::vector<std::string>& hosts, int32_t remotePort, int32_t listenPort,
+                    const std::string& password);
     int32_t ConnectToHost(const std::string& host, int32_t port, const std::string& password);
     /// Ends every connection, waiting at most `blockMilliseconds` for what is still to be sent, and brings every
     /// field to its disconnected value. A call from inside the "OnDisconnectedFromServer" that it sends sends no
@@ -205,6 +213,41 @@ public:
     /// The server's address on a client; unassigned otherwise.
     const NetworkKit::SystemAddress& GetServerAddress() const { return m_ServerAddress; }
     NetworkViewIDAllocator& GetViewIDAllocator() { return m_ViewIDAllocator; }
+
+    // The proxy relay (NetworkProxy.cpp). A server behind a proxy is reached at the proxy's address and a relay port
+    // that the proxy gives it; a client behind one speaks to its server through the proxy, which then stands for the
+    // server. Messages to the server go to the proxy marked 77, messages to a proxied client after a 78 header that
+    // names it; what the proxy carries in arrives as 79 with its source.
+
+    /// The player id that stands for a server behind the proxy as seen from outside: the proxy's address and the
+    /// relay port.
+    static constexpr int32_t kProxiedServerPlayerID = -2;
+    static constexpr uint16_t kDefaultProxyPort = 10736;
+    const NetworkKit::SystemAddress& GetProxyAddress() const { return m_ProxyAddress; }
+    /// Dotted text; "0.0.0.0" while unset.
+    std::string GetProxyIP() const;
+    /// Parsed as dotted text; no name lookup.
+    void SetProxyIP(const std::string& ip);
+    int32_t GetProxyPort() const { return m_ProxyAddress.port; }
+    void SetProxyPort(int32_t port) { m_ProxyAddress.port = static_cast<uint16_t>(port); }
+    bool GetUseProxy() const { return m_UseProxy; }
+    void SetUseProxy(bool useProxy) { m_UseProxy = useProxy; }
+    const std::string& GetProxyPassword() const { return m_ProxyPassword; }
+    void SetProxyPassword(const std::string& password) { m_ProxyPassword = password; }
+    /// The port the proxy relays to this server; 0 until it answered.
+    uint16_t GetRelayPort() const { return m_RelayPort; }
+
+    /// Sends a message to a player; to a proxied one through the proxy, after the relay header that names it.
+    bool SendToPlayer(std::span<const uint8_t> message, NetworkKit::PacketPriority priority,
+                      NetworkKit::PacketReliability reliability, const PlayerRecord& player);
+    /// To a proxied player: to the proxy, after the relay header that names the player.
+    bool SendThroughProxy(std::span<const uint8_t> message, NetworkKit::PacketPriority priority,
+                          NetworkKit::PacketReliability reliability, const NetworkKit::SystemAddress& player);
+    /// A client's message to its server; through the proxy, marked for relay, when it uses one.
+    bool SendToServer(NetworkKit::BitStream& message, NetworkKit::PacketPriority priority,
+                      NetworkKit::PacketReliability reliability);
+    /// Whether what this peer sends its server goes through the proxy.
+    bool IsClientThroughProxy() const { return m_UseProxy && !IsServer(); }
 
     // Views. Each call moves the view's node to the end of the list.
     void AddSynchronizedView(ListNode<NetworkView>& node);
@@ -307,7 +350,15 @@ private:
 
     /// Every RPC that the manager sends goes out here.
     bool SendRPC(const std::string& name, const NetworkKit::BitStream* stream, NetworkKit::PacketPriority priority,
-                 const NetworkKit::SystemAddress& target, std::optional<uint32_t> timestamp);
+                 const NetworkKit::SystemAddress& target, std::optional<uint32_t> timestamp,
+                 const NetworkKit::RelayHeader& relay = {});
+    /// To one player; to a proxied one in the relay form.
+    bool SendRPCToPlayer(const std::string& name, const NetworkKit::BitStream* stream,
+                         NetworkKit::PacketPriority priority, const PlayerRecord& player,
+                         std::optional<uint32_t> timestamp);
+    /// A client's RPC to its server; in the relay form when it goes through the proxy.
+    bool SendRPCToServer(const std::string& name, const NetworkKit::BitStream* stream,
+                         NetworkKit::PacketPriority priority, std::optional<uint32_t> timestamp);
     void DestroyViewObject(NetworkView& view);
     void RebuildViewIndex();
 
@@ -325,7 +376,11 @@ private:
     void Log(int32_t minimumLevel, LogMode mode, const Object* context, const LogFormat& format,
              va_list arguments) const;
 
+    /// A client's peer: the server, and one spare.
+    static constexpr int32_t kClientPeerLinks = 2;
     bool StartPeer(int64_t maxPeers, int32_t listenPort);
+    /// Where a player is reached: its address, or for the proxied server's id the proxy's relay.
+    NetworkKit::SystemAddress GetPlayerFace(int32_t playerID) const;
     void ResetDisconnected();
 
     // Dispatch of received packets, one at a time.
@@ -338,7 +393,8 @@ private:
     void OnConnectionEnded(NetworkKit::MessageId reason, const NetworkKit::SystemAddress& sender);
     void OnFailedToConnect(NetworkKit::MessageId reason, const char* message);
     void HandleStateUpdate(NetworkKit::BitStream& stream, const NetworkKit::SystemAddress& sender);
-    void HandleClientInit(uint32_t version, const NetworkKit::SystemAddress& sender);
+    /// `sender` is the new client's address; a proxied one as the proxy gave it.
+    void HandleClientInit(uint32_t version, const NetworkKit::SystemAddress& sender, bool isProxied);
     void HandleSetPlayerID(NetworkKit::BitStream& stream, const NetworkKit::SystemAddress& sender);
     void HandleRemoveRPCs(NetworkKit::BitStream& stream, const NetworkKit::SystemAddress& sender);
     void ClientDisconnected(const NetworkKit::SystemAddress& address);
@@ -351,6 +407,23 @@ private:
     /// Hands the first waiting ping to the ping thread once it is idle.
     void StartQueuedPing();
     void StopPingThread();
+
+    // The proxy relay and the address race (NetworkProxy.cpp).
+    /// The proxy's address, looked up from the default host when unset; false when there is none.
+    bool ResolveProxyAddress();
+    /// A server's link to its proxy is up: it asks for a relay port.
+    bool OnProxyAccepted();
+    /// A client's link to the proxy is up: it names the server it wants.
+    void SendProxyClientInit();
+    void HandleProxyReply(NetworkKit::BitStream& stream, const NetworkKit::SystemAddress& sender);
+    void HandleRelayedMessage(std::span<const uint8_t> packet, const NetworkKit::SystemAddress& sender);
+    /// Whether a relayed message from `sender` may speak for `source`: only a proxy carries messages in, and only
+    /// for the players it brought.
+    bool IsRelayAccepted(const NetworkKit::SystemAddress& sender, const NetworkKit::SystemAddress& source,
+                         uint8_t relayedID);
+    void OnProxyConnectionEnded(NetworkKit::MessageId reason, const NetworkKit::SystemAddress& sender);
+    void HandlePong(const NetworkKit::SystemAddress& sender);
+    void CheckInternalConnectTimeout();
 
     bool m_MessageQueueRunning = true;
     float m_Sendrate = 15.0f;
@@ -402,6 +475,18 @@ private:
 
     std::unique_ptr<PingThread> m_PingThread;
     std::deque<std::shared_ptr<NetworkPing>> m_PingQueue;
+
+    /// Binary address 0 while unset.
+    NetworkKit::SystemAddress m_ProxyAddress{0, kDefaultProxyPort};
+    bool m_UseProxy = false;
+    std::string m_ProxyPassword;
+    uint16_t m_RelayPort = 0;
+
+    /// Set while an address-list connect waits for the first pong, since `m_InternalConnectStart` (seconds since
+    /// the epoch); only the addresses pinged may answer.
+    bool m_IsConnectingInternally = false;
+    int64_t m_InternalConnectStart = 0;
+    std::vector<NetworkKit::SystemAddress> m_PingedAddresses;
 };
 
 /// Null during start-up and shutdown.

@@ -85,12 +85,18 @@ bool NetworkManager::DispatchPacket()
         OnFailedToConnect(MessageId::ConnectionBanned, "We are banned from the system we attempted to connect to.");
         return true;
     case NetworkMessageID::InvalidPassword:
-        OnFailedToConnect(MessageId::InvalidPassword, "The remote system is using a password and has refused our "
-                                                      "connection because we did not set the correct password.");
+        if (sender == m_ProxyAddress)
+            OnFailedToConnect(MessageId::InvalidPassword, "The proxy server is using a password and has refused our "
+                                                          "connection because we did not set it correctly.");
+        else
+            OnFailedToConnect(MessageId::InvalidPassword, "The remote system is using a password and has refused "
+                                                          "our connection because we did not set the correct "
+                                                          "password.");
         return true;
     case NetworkMessageID::ModifiedPacket:
         NetworkError(nullptr, "A packet has been tampered with in transit.");
         return true;
+    case NetworkMessageID::Pong: HandlePong(sender); return true;
     case NetworkMessageID::StateUpdate:
     case NetworkMessageID::StateInitial: HandleStateUpdate(stream, sender); return true;
     case NetworkMessageID::SetPlayerID:
@@ -109,18 +115,26 @@ bool NetworkManager::DispatchPacket()
                          sender.ToString().c_str());
             return true;
         }
-        HandleClientInit(version, sender);
+        HandleClientInit(version, sender, false);
         return true;
     }
+    case NetworkMessageID::ProxyRelayedMessage: HandleRelayedMessage(packet, sender); return true;
+    case NetworkMessageID::ProxyInit:
+        stream.SetReadOffset(GetBodyBitOffset(packet));
+        HandleProxyReply(stream, sender);
+        return true;
     default: NetworkError(nullptr, "Unhandled message %d from %s", packet[0], sender.ToString().c_str()); return true;
     }
 }
 
 bool NetworkManager::OnConnectionAccepted(const NetworkKit::SystemAddress& sender)
 {
-    // A server connects to nothing that answers with a handshake of ours.
     if (IsServer())
+        return sender == m_ProxyAddress ? OnProxyAccepted() : true;
+    if (m_UseProxy) {
+        SendProxyClientInit();
         return true;
+    }
     NetworkKit::BitStream init;
     init.Write(ToByte(NetworkMessageID::ClientInit));
     init.Write(kNetworkProtocolVersion);
@@ -154,7 +168,9 @@ void NetworkManager::OnConnectionEnded(MessageId reason, const NetworkKit::Syste
     // otherwise wait for an answer that cannot come.
     const bool isJoining =
         m_PeerType == NetworkPeerType::Disconnected && m_ServerAddress.IsAssigned() && sender == m_ServerAddress;
-    if (IsServer()) {
+    if (sender == m_ProxyAddress && (m_UseProxy || IsServer())) {
+        OnProxyConnectionEnded(reason, sender);
+    } else if (IsServer()) {
         NetworkNotice(nullptr, "A client has disconnected from this server. Player ID %d, IP %s",
                       GetPlayerIDForAddress(sender), sender.ToString().c_str());
         ClientDisconnected(sender);
@@ -219,7 +235,7 @@ void NetworkManager::HandleStateUpdate(NetworkKit::BitStream& stream, const Netw
     view->ReceiveState(stream, info, static_cast<NetworkView::StateMessage>(id));
 }
 
-void NetworkManager::HandleClientInit(uint32_t version, const NetworkKit::SystemAddress& sender)
+void NetworkManager::HandleClientInit(uint32_t version, const NetworkKit::SystemAddress& sender, bool isProxied)
 {
     if (!IsServer()) {
         NetworkError(nullptr, "Received a client init from %s, but this is not a server. Packet was ignored.",
@@ -233,7 +249,10 @@ void NetworkManager::HandleClientInit(uint32_t version, const NetworkKit::System
     }
     const int32_t playerID = ++m_HighestPlayerID;
     NetworkLog(nullptr, "Network protocol version %d connected", version);
-    PlayerRecord player{.playerID = playerID, .scopeIndex = AllocateScopeIndex(), .address = sender};
+    PlayerRecord player{
+        .playerID = playerID, .scopeIndex = AllocateScopeIndex(), .address = sender, .isProxied = isProxied};
+    if (isProxied)
+        NetworkInfo(nullptr, "Registering new proxied client %s", sender.ToString().c_str());
     m_Players.push_back(player);
 
     NetworkKit::BitStream message;
@@ -247,7 +266,7 @@ void NetworkManager::HandleClientInit(uint32_t version, const NetworkKit::System
     message.Write(batchCount);
     for (int32_t i = 0; i < batchCount; ++i)
         message.Write(m_ViewIDAllocator.AllocateBatch(playerID));
-    if (m_Peer->Send(message, PacketPriority::High, PacketReliability::ReliableOrdered, 0, sender, false))
+    if (SendToPlayer(message.GetBytes(), PacketPriority::High, PacketReliability::ReliableOrdered, player))
         NetworkInfo(nullptr, "Sent initalization to player %d", playerID);
     else
         NetworkError(nullptr, "Failed to send initialization message to new client");
@@ -258,8 +277,9 @@ void NetworkManager::HandleClientInit(uint32_t version, const NetworkKit::System
 
 void NetworkManager::HandleSetPlayerID(NetworkKit::BitStream& stream, const NetworkKit::SystemAddress& sender)
 {
-    // Taken once, while connecting, and only from the server this client joined.
-    if (m_PeerType != NetworkPeerType::Disconnected || !m_ServerAddress.IsAssigned() || sender != m_ServerAddress) {
+    // Taken once, while connecting, and only from the server this client joined, or the proxy it joined through.
+    const NetworkKit::SystemAddress& joined = m_UseProxy ? m_ProxyAddress : m_ServerAddress;
+    if (m_PeerType != NetworkPeerType::Disconnected || !m_ServerAddress.IsAssigned() || sender != joined) {
         NetworkError(nullptr, "Received a player id from %s, which this player did not join. Packet was ignored.",
                      sender.ToString().c_str());
         return;
@@ -287,6 +307,8 @@ void NetworkManager::HandleSetPlayerID(NetworkKit::BitStream& stream, const Netw
     m_Players.push_back({.playerID = serverID, .scopeIndex = kServerScopeIndex, .address = sender});
     m_PeerType = NetworkPeerType::Client;
     m_SendingGlobalMask = kAllGroups;
+    if (m_UseProxy)
+        m_ServerAddress = m_ProxyAddress;
 
     NotifyAllGameObjects(MessageID::OnConnectedToServer, 0);
     NetworkInfo(nullptr, "Set player ID to %d\n", ownID);

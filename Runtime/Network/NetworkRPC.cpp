@@ -50,9 +50,28 @@ void CopyUnreadBits(BitStream& source, BitStream& target)
 // Sending.
 
 bool NetworkManager::SendRPC(const std::string& name, const BitStream* stream, PacketPriority priority,
-                             const SystemAddress& target, std::optional<uint32_t> timestamp)
+                             const SystemAddress& target, std::optional<uint32_t> timestamp,
+                             const NetworkKit::RelayHeader& relay)
 {
-    return m_Peer->Rpc(name, stream, priority, PacketReliability::ReliableOrdered, 0, target, false, timestamp);
+    return m_Peer->Rpc(name, stream, priority, PacketReliability::ReliableOrdered, 0, target, false, timestamp, relay);
+}
+
+bool NetworkManager::SendRPCToPlayer(const std::string& name, const BitStream* stream, PacketPriority priority,
+                                     const PlayerRecord& player, std::optional<uint32_t> timestamp)
+{
+    if (!player.isProxied)
+        return SendRPC(name, stream, priority, player.address, timestamp);
+    return SendRPC(name, stream, priority, m_ProxyAddress, timestamp,
+                   {.messageId = uint8_t(NetworkMessageID::ProxyRelayToClient), .target = player.address});
+}
+
+bool NetworkManager::SendRPCToServer(const std::string& name, const BitStream* stream, PacketPriority priority,
+                                     std::optional<uint32_t> timestamp)
+{
+    if (!IsClientThroughProxy())
+        return SendRPC(name, stream, priority, m_ServerAddress, timestamp);
+    return SendRPC(name, stream, priority, m_ServerAddress, timestamp,
+                   {.messageId = uint8_t(NetworkMessageID::ProxyRelayToServer)});
 }
 
 void NetworkManager::RegisterRPC(const char* name, NetworkKit::RpcHandler handler)
@@ -82,7 +101,13 @@ void NetworkManager::RegisterEngineRPCs()
 void NetworkManager::PerformRPC(const std::string& name, int32_t mode, BitStream& stream, const NetworkViewID& viewID,
                                 int32_t group)
 {
-    if (IsClient()) {
+    if (IsClient() && IsClientThroughProxy()) {
+        if (GetDebugLevel() >= 2)
+            NetworkLog(nullptr, "Performing proxied RPC '%s' to server %s using proxy %s", name.c_str(),
+                       m_ServerAddress.ToString().c_str(), m_ProxyAddress.ToString().c_str());
+        if (!SendRPCToServer(name, &stream, PacketPriority::High, GetTimestamp()))
+            NetworkError(nullptr, "Couldn't send proxied RPC function '%s' to proxy server\n", name.c_str());
+    } else if (IsClient()) {
         if (!SendRPC(name, &stream, PacketPriority::High, m_ServerAddress, GetTimestamp()))
             NetworkError(nullptr, "Couldn't send RPC function '%s' to server\n", name.c_str());
     } else if (IsServer()) {
@@ -129,8 +154,11 @@ void NetworkManager::BroadcastRPC(const std::string& name, const BitStream& stre
         }
         if ((player->sendingMask & GroupMask(group)) == 0 || player->isDisconnected)
             continue;
-        if (!SendRPC(name, &stream, priority, address, timestamp))
-            NetworkError(nullptr, "Couldn't send RPC function '%s'\n", name.c_str());
+        if (!SendRPCToPlayer(name, &stream, priority, *player, timestamp))
+            NetworkError(nullptr,
+                         player->isProxied ? "Couldn't send RPC function '%s' through proxy\n"
+                                           : "Couldn't send RPC function '%s'\n",
+                         name.c_str());
     }
 }
 
@@ -147,7 +175,19 @@ void NetworkManager::SendRPCToTarget(const std::string& name, const PlayerRecord
     }
     if ((player->sendingMask & GroupMask(group)) == 0)
         return;
-    if (!SendRPC(name, &stream, PacketPriority::High, address, now))
+    bool isSent = false;
+    if (IsClientThroughProxy()) {
+        if (GetDebugLevel() >= 2)
+            NetworkLog(nullptr, "Client sending specific target RPC '%s' to %s", name.c_str(),
+                       address.ToString().c_str());
+        isSent = SendRPCToServer(name, &stream, PacketPriority::High, now);
+    } else {
+        if (player->isProxied && GetDebugLevel() >= 2)
+            NetworkLog(nullptr, "Server sending specific target RPC '%s' to %s", name.c_str(),
+                       address.ToString().c_str());
+        isSent = SendRPCToPlayer(name, &stream, PacketPriority::High, *player, now);
+    }
+    if (!isSent)
         NetworkError(nullptr, "Couldn't send RPC function '%s'\n", name.c_str());
 }
 
@@ -159,7 +199,10 @@ void NetworkManager::RelayRPCToPlayer(const std::string& name, const BitStream& 
                      targetPlayerID);
         return;
     }
-    if (!SendRPC(name, &stream, PacketPriority::High, player->address, GetTimestamp()))
+    if (player->isProxied && GetDebugLevel() >= 2)
+        NetworkLog(nullptr, "Server sending proxied relay specific target RPC '%s' to %s", name.c_str(),
+                   player->address.ToString().c_str());
+    if (!SendRPCToPlayer(name, &stream, PacketPriority::High, *player, GetTimestamp()))
         NetworkError(nullptr, "Couldn't relay RPC call '%s'", name.c_str());
 }
 
@@ -205,11 +248,11 @@ void NetworkManager::BufferRPC(const std::string& name, int32_t playerID, const 
 void NetworkManager::SendBufferedRPCs(const PlayerRecord& player)
 {
     const uint32_t now = GetTimestamp();
-    const SystemAddress address = player.address;
     for (const BufferedRPC& entry : m_RPCBuffer) {
         const BitStream stream = MakeRPCStream(entry.data.data(), entry.bitCount);
-        if (!SendRPC(entry.name, &stream, PacketPriority::High, address, now))
-            NetworkError(nullptr, "Couldn't send buffered RPCs to client");
+        if (!SendRPCToPlayer(entry.name, &stream, PacketPriority::High, player, now))
+            NetworkError(nullptr, player.isProxied ? "Couldn't send buffered RPCs to proxied client"
+                                                   : "Couldn't send buffered RPCs to client");
     }
 }
 
@@ -221,7 +264,7 @@ void NetworkManager::RemoveRPCs(int32_t playerID, const NetworkViewID& viewID, u
         stream.Write(uint32_t(playerID));
         viewID.Write(stream);
         stream.Write(groupMask);
-        if (m_Peer->Send(stream, PacketPriority::High, PacketReliability::ReliableOrdered, 0, m_ServerAddress, false))
+        if (SendToServer(stream, PacketPriority::High, PacketReliability::ReliableOrdered))
             NetworkInfo(nullptr, "Sent remove RPCs player command to server");
         else
             NetworkError(nullptr, "Failed to send remove RPCs command to network");
@@ -257,7 +300,7 @@ NetworkViewID NetworkManager::AllocateViewID()
             m_ViewIDAllocator.AddPendingBatches(missing);
             const BitStream empty;
             for (int32_t i = 0; i < missing; ++i)
-                if (!SendRPC(kRequestViewIDBatchRPC, &empty, PacketPriority::High, m_ServerAddress, std::nullopt))
+                if (!SendRPCToServer(kRequestViewIDBatchRPC, &empty, PacketPriority::High, std::nullopt))
                     NetworkError(nullptr, "Failed to request view id batch");
         }
     }
@@ -281,14 +324,14 @@ void NetworkManager::RPCRequestViewIDBatch(const NetworkKit::RpcParameters& para
                               parameters.sender.ToString().c_str());
         return;
     }
-    const int32_t playerID = manager->GetPlayerIDForAddress(parameters.sender);
-    if (playerID == -1) {
+    const PlayerRecord* player = manager->FindPlayerByAddress(parameters.sender);
+    if (!player) {
         manager->NetworkError(nullptr, "Failed to send RPC batch to because he is not in the player list!");
         return;
     }
     BitStream stream;
-    stream.Write(manager->m_ViewIDAllocator.AllocateBatch(playerID));
-    if (!manager->SendRPC(kReceiveViewIDBatchRPC, &stream, PacketPriority::High, parameters.sender, std::nullopt))
+    stream.Write(manager->m_ViewIDAllocator.AllocateBatch(player->playerID));
+    if (!manager->SendRPCToPlayer(kReceiveViewIDBatchRPC, &stream, PacketPriority::High, *player, std::nullopt))
         manager->NetworkError(nullptr, "Failed to send RPC batch to client!");
 }
 

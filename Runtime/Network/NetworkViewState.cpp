@@ -19,6 +19,9 @@ using NetworkKit::SystemAddress;
 struct StateTargets {
     std::vector<SystemAddress> updates;
     std::vector<SystemAddress> initials;
+    /// Proxied players get each packet on its own, through the proxy.
+    std::vector<SystemAddress> proxiedUpdates;
+    std::vector<SystemAddress> proxiedInitials;
 };
 
 StateTargets& GetStateTargets()
@@ -26,19 +29,42 @@ StateTargets& GetStateTargets()
     static StateTargets targets;
     targets.updates.clear();
     targets.initials.clear();
+    targets.proxiedUpdates.clear();
+    targets.proxiedInitials.clear();
     return targets;
-}
-
-BitStream& GetStateStream()
-{
-    static BitStream stream;
-    return stream;
 }
 
 /// The id's text is made only for a log line that will be written, so that a warm state pass allocates nothing.
 bool IsLoggingEverything(const NetworkManager& manager)
 {
     return manager.GetDebugLevel() >= 2;
+}
+
+/// Sends the state to the direct players at once and to each proxied one through the proxy; false when a send
+/// failed.
+bool SendStateTo(NetworkManager& manager, const NetworkView& view, const BitStream& stream,
+                 PacketReliability reliability, std::span<const SystemAddress> direct,
+                 std::span<const SystemAddress> proxied, bool isInitial)
+{
+    bool isSent =
+        direct.empty() || manager.GetPeer().Send(stream.GetBytes(), PacketPriority::High, reliability, 0, direct);
+    for (const SystemAddress& player : proxied) {
+        if (IsLoggingEverything(manager))
+            manager.NetworkLog(&view,
+                               isInitial ? "Sending initial state relay message through proxy, destination is %s"
+                                         : "Sending state update relay message through proxy, destination is %s",
+                               player.ToString().c_str());
+        if (!manager.SendThroughProxy(stream.GetBytes(), PacketPriority::High, reliability, player))
+            manager.NetworkError(&view, isInitial ? "Failed to send relayed initial update"
+                                                  : "Failed to send relayed state update");
+    }
+    return isSent;
+}
+
+BitStream& GetStateStream()
+{
+    static BitStream stream;
+    return stream;
 }
 
 std::vector<uint8_t>& GetScratchState()
@@ -75,9 +101,9 @@ void NetworkView::SendState(const SystemAddress& target, bool broadcast)
             continue;
         }
         if (IsInitialStateSent(player.scopeIndex)) {
-            targets.updates.push_back(player.address);
+            (player.isProxied ? targets.proxiedUpdates : targets.updates).push_back(player.address);
         } else {
-            targets.initials.push_back(player.address);
+            (player.isProxied ? targets.proxiedInitials : targets.initials).push_back(player.address);
             SetInitialStateSent(player.scopeIndex, true);
         }
     }
@@ -88,7 +114,7 @@ void NetworkView::SendState(const SystemAddress& target, bool broadcast)
     const PacketReliability reliability =
         isDeltaCompressed ? PacketReliability::ReliableOrdered : PacketReliability::UnreliableSequenced;
     BitStream& stream = GetStateStream();
-    if (!targets.updates.empty()) {
+    if (!targets.updates.empty() || !targets.proxiedUpdates.empty()) {
         std::vector<uint8_t>& newState = GetScratchState();
         const bool changed = isDeltaCompressed ? PackState(stream, &newState, m_LastSentState.data(),
                                                            int32_t(m_LastSentState.size()), StateMessage::Update)
@@ -96,7 +122,7 @@ void NetworkView::SendState(const SystemAddress& target, bool broadcast)
         if (!self.GetIfResolved())
             return;
         if (changed) {
-            if (!manager.GetPeer().Send(stream.GetBytes(), PacketPriority::High, reliability, 0, targets.updates))
+            if (!SendStateTo(manager, *this, stream, reliability, targets.updates, targets.proxiedUpdates, false))
                 manager.NetworkError(this, "Failed to send state update");
             if (IsLoggingEverything(manager))
                 manager.NetworkLog(this, "Sending generic state update, broadcast %s, view ID '%s'\n",
@@ -104,13 +130,13 @@ void NetworkView::SendState(const SystemAddress& target, bool broadcast)
             m_LastSentState.assign(newState.begin(), newState.end());
         }
     }
-    if (!targets.initials.empty()) {
+    if (!targets.initials.empty() || !targets.proxiedInitials.empty()) {
         std::vector<uint8_t>& newState = GetScratchState();
         PackState(stream, isDeltaCompressed ? &newState : nullptr, nullptr, 0, StateMessage::Initial);
         if (!self.GetIfResolved())
             return;
-        if (!manager.GetPeer().Send(stream.GetBytes(), PacketPriority::High, PacketReliability::ReliableOrdered, 0,
-                                    targets.initials))
+        if (!SendStateTo(manager, *this, stream, PacketReliability::ReliableOrdered, targets.initials,
+                         targets.proxiedInitials, true))
             manager.NetworkError(this, "Failed to send initial update");
         if (IsLoggingEverything(manager))
             manager.NetworkLog(this, "Sending generic initial state update, broadcast %s, view ID '%s'\n",
@@ -139,6 +165,9 @@ bool NetworkView::PackState(BitStream& stream, std::vector<uint8_t>* newState, c
 {
     NetworkManager& manager = GetNetworkManager();
     stream.Reset();
+    // A client behind the proxy marks its state for the proxy to carry on.
+    if (manager.IsClient() && manager.IsClientThroughProxy())
+        stream.Write(uint8_t(NetworkMessageID::ProxyRelayToServer));
     stream.Write(uint8_t(NetworkKit::MessageId::Timestamp));
     stream.Write(manager.GetTimestamp());
     stream.Write(uint8_t(message));

@@ -4,6 +4,9 @@ namespace VornaEngine {
 public static partial class Network {
     public static NetworkConnectionError Connect(string IP, int remotePort, string password = "") =>
         Internal_ConnectToSingleIP(IP, remotePort, 0, password);
+    /// Joins the first of a server's addresses that answers.
+    public static NetworkConnectionError Connect(string[] IPs, int remotePort, string password = "") =>
+        Internal_ConnectToIPs(IPs, remotePort, 0, password);
 
     /// This peer as a player.
     public static NetworkPlayer player => new NetworkPlayer(Internal_GetPlayer());

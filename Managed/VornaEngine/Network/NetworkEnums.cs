@@ -17,6 +17,8 @@ public enum NetworkConnectionError {
     NoError = 0,
     CreateSocketOrThreadFailure = -2,
     IncorrectParameters = -3,
+    EmptyConnectTarget = -4,
+    InternalDirectConnectFailed = -5,
     ConnectionFailed = 14,
     TooManyConnectedPlayers = 17,
     RSAPublicKeyMismatch = 20,

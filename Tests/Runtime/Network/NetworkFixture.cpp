@@ -48,6 +48,7 @@ NetworkFixture::NetworkFixture()
 NetworkFixture::~NetworkFixture()
 {
     listener.onMessage = nullptr;
+    alsoEachRound.clear();
     client.Disconnect(0);
     server.Disconnect(0);
     for (const std::unique_ptr<RawPeer>& raw : rawPeers)
@@ -63,6 +64,8 @@ bool NetworkFixture::UpdateUntil(const std::function<bool()>& condition)
         server.NetworkUpdate();
         client.NetworkUpdate();
         GetMasterServerInterface().Update();
+        for (const std::function<void()>& poll : alsoEachRound)
+            poll();
         for (const std::unique_ptr<RawPeer>& raw : rawPeers) {
             while (NetworkKit::Packet* packet = raw->peer.Receive()) {
                 raw->received.emplace_back(packet->data, packet->data + packet->length);

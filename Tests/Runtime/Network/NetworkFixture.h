@@ -63,6 +63,8 @@ protected:
     NetworkManager& client;
     ConnectionListener& listener;
     std::vector<std::unique_ptr<RawPeer>> rawPeers;
+    /// Run with every round of updates: services that the test keeps beside the managers.
+    std::vector<std::function<void()>> alsoEachRound;
 };
 
 /// A 73 message as a server writes it.

@@ -12,10 +12,15 @@
 //   network-peers master [LISTEN_PORT]
 //       a master server: prints "listening PORT"; then "redirect MASTER_PORT FACILITATOR_PORT" and "message TEXT" to
 //       every connected system, "close" (every link), "rows TABLE" (prints "rows N").
+//   network-peers proxy PORT RELAY_PORT [PASSWORD]
+//       relays servers and their clients (0 for a port: any free one); prints "listening PORT"; then "relay off|on"
+//       (whether a server that asks is given the relay port or 0), "relay" (prints "relay PORT", 0 before a server
+//       asked), "clients" (prints "clients N").
 // Each ends at "quit" or the end of the input.
 
 #include "Tests/Support/NetworkPeers/Facilitator.h"
 #include "Tests/Support/NetworkPeers/MasterServerPeer.h"
+#include "Tests/Support/NetworkPeers/ProxyServer.h"
 #include "Tests/Support/NetworkPeers/RawPeer.h"
 #include "Tests/Support/NetworkPeers/UdpForwarder.h"
 
@@ -194,6 +199,29 @@ int Master(uint16_t listenPort)
     return 0;
 }
 
+int Proxy(uint16_t port, uint16_t relayPort, const std::string& password)
+{
+    ProxyServer proxy(port, relayPort, password);
+    std::printf("listening %u\n", proxy.GetPort());
+    std::fflush(stdout);
+    for (std::string line;;) {
+        proxy.Poll();
+        bool isLine = false;
+        if (!PollLine(line, isLine) || (isLine && line == "quit"))
+            break;
+        if (!isLine)
+            continue;
+        if (line == "relay off" || line == "relay on")
+            proxy.SetGrantingRelayPorts(line == "relay on");
+        else if (line == "relay")
+            std::printf("relay %u\n", proxy.GetRelayPort());
+        else if (line == "clients")
+            std::printf("clients %zu\n", proxy.GetClientCount());
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -209,7 +237,10 @@ int main(int argc, char** argv)
                    std::vector<std::string>(argv + std::min(argc, 4), argv + argc));
     if (mode == "facilitator")
         return Facilitate(argc > 2 ? static_cast<uint16_t>(std::stoi(argv[2])) : 0);
+    if (mode == "proxy" && argc > 3)
+        return Proxy(static_cast<uint16_t>(std::stoi(argv[2])), static_cast<uint16_t>(std::stoi(argv[3])),
+                     argc > 4 ? argv[4] : "");
     std::fprintf(stderr, "usage: network-peers forward TARGET_PORT [LISTEN_PORT] | raw SERVER_PORT [PASSWORD] | "
-                         "facilitator [PORT] | master [LISTEN_PORT]\n");
+                         "facilitator [PORT] | master [LISTEN_PORT] | proxy PORT RELAY_PORT [PASSWORD]\n");
     return 2;
 }
