@@ -2,7 +2,7 @@
 // byte picks which message it claims to be (its index in the list below), so that host lists, row grants, redirects,
 // texts and link events are all reached. Whatever the bytes, nothing may crash, hang or grow without bound.
 
-#include "Platform/NetworkKit/LocalAddresses.h"
+#include "Platform/NetworkKit/HostAddresses.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Tests/Support/Engine/EngineFixture.h"
@@ -19,7 +19,7 @@ class Services {
 public:
     Services()
     {
-        NetworkKit::SetLocalAddressesOverride(std::vector<std::string>{"10.0.0.1"});
+        NetworkKit::ReplaceLocalAddresses(std::vector<std::string>{"10.0.0.1"});
         GetNetworkManager().InitializeServer(4, 0);
     }
 
