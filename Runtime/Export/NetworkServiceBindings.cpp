@@ -3,8 +3,8 @@
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkPing.h"
 
-// What scripts ask of this machine's addresses, and Ping: an ICMP echo that runs on the ping thread while the script
-// polls it.
+// What scripts ask of this machine's addresses; Ping, an ICMP echo that runs on the ping thread while the script
+// polls it; NAT punch-through and the connection test.
 
 namespace Vorna {
 namespace {
@@ -60,7 +60,36 @@ void BindHostAddresses(ScriptApi& api)
         });
 }
 
+int32_t TestConnection(bool forceTest)
+{
+    return GetNetworkManager().TestConnection(false, forceTest);
+}
+
+int32_t TestConnectionNat()
+{
+    return GetNetworkManager().TestConnection(true, true);
+}
+
+void BindNat(ScriptApi& api)
+{
+    using Manager = Through<&GetNetworkManager>;
+    api.Class("static class Network")
+        .Members({
+            Manager::Property<&NetworkManager::GetUseNat, &NetworkManager::SetUseNat>("useNat"),
+            Manager::Property<&NetworkManager::GetFacilitatorIP, &NetworkManager::SetFacilitatorIP>("natFacilitatorIP"),
+            Manager::Property<&NetworkManager::GetFacilitatorPort, &NetworkManager::SetFacilitatorPort>(
+                "natFacilitatorPort"),
+            StaticMethod<&TestConnection>("ConnectionTesterStatus TestConnection(forceTest = false)"),
+            StaticMethod<&TestConnectionNat>("ConnectionTesterStatus TestConnectionNAT()"),
+            Manager::Property<&NetworkManager::GetConnectionTesterIP, &NetworkManager::SetConnectionTesterIP>(
+                "connectionTesterIP"),
+            Manager::Property<&NetworkManager::GetConnectionTesterPort, &NetworkManager::SetConnectionTesterPort>(
+                "connectionTesterPort"),
+        });
+}
+
 const BindingGroup kPingGroup(BindPing);
+const BindingGroup kNatGroup(BindNat);
 const BindingGroup kHostAddressesGroup(BindHostAddresses);
 
 } // namespace
