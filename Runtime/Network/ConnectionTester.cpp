@@ -65,6 +65,8 @@ ConnectionTesterStatus ConnectionTester::Run(bool forceNat)
         return ConnectionTesterStatus::Error;
     }
     m_StartTime = m_Clock();
+    // What an earlier test found no longer holds while this one runs.
+    m_Status = ConnectionTesterStatus::Undetermined;
 
     if (HavePublicAddress() && !forceNat) {
         if (!m_Manager.IsServer()) {

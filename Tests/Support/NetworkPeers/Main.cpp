@@ -9,6 +9,9 @@
 //       time), "wait ID" (prints "got ID" or "timeout ID"). Lines given as further arguments run first.
 //   network-peers facilitator [PORT]
 //       a NAT facilitator; prints "listening PORT"; then "mode introduce|fail|hold" (prints "ok").
+//   network-peers tester FACILITATOR_PORT [PORT]
+//       a connection tester that stays connected to the facilitator; prints "listening PORT"; then "block on|off"
+//       (whether it answers every test request with 254; prints "ok").
 //   network-peers master [LISTEN_PORT]
 //       a master server: prints "listening PORT"; then "redirect MASTER_PORT FACILITATOR_PORT" and "message TEXT" to
 //       every connected system, "close" (every link), "rows TABLE" (prints "rows N").
@@ -18,6 +21,7 @@
 //       asked), "clients" (prints "clients N").
 // Each ends at "quit" or the end of the input.
 
+#include "Tests/Support/NetworkPeers/ConnectionTesterPeer.h"
 #include "Tests/Support/NetworkPeers/Facilitator.h"
 #include "Tests/Support/NetworkPeers/MasterServerPeer.h"
 #include "Tests/Support/NetworkPeers/ProxyServer.h"
@@ -169,6 +173,26 @@ int Facilitate(uint16_t port)
     return 0;
 }
 
+int Test(uint16_t facilitatorPort, uint16_t port)
+{
+    ConnectionTesterPeer tester(facilitatorPort, port);
+    std::printf("listening %u\n", tester.GetPort());
+    std::fflush(stdout);
+    for (std::string line;;) {
+        tester.Poll();
+        bool isLine = false;
+        if (!PollLine(line, isLine) || (isLine && line == "quit"))
+            break;
+        if (!isLine)
+            continue;
+        if (line == "block on" || line == "block off")
+            tester.SetBlocked(line == "block on");
+        std::printf("ok\n");
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 int Master(uint16_t listenPort)
 {
     MasterServerPeer master(listenPort);
@@ -237,10 +261,14 @@ int main(int argc, char** argv)
                    std::vector<std::string>(argv + std::min(argc, 4), argv + argc));
     if (mode == "facilitator")
         return Facilitate(argc > 2 ? static_cast<uint16_t>(std::stoi(argv[2])) : 0);
+    if (mode == "tester" && argc > 2)
+        return Test(static_cast<uint16_t>(std::stoi(argv[2])),
+                    argc > 3 ? static_cast<uint16_t>(std::stoi(argv[3])) : 0);
     if (mode == "proxy" && argc > 3)
         return Proxy(static_cast<uint16_t>(std::stoi(argv[2])), static_cast<uint16_t>(std::stoi(argv[3])),
                      argc > 4 ? argv[4] : "");
     std::fprintf(stderr, "usage: network-peers forward TARGET_PORT [LISTEN_PORT] | raw SERVER_PORT [PASSWORD] | "
-                         "facilitator [PORT] | master [LISTEN_PORT] | proxy PORT RELAY_PORT [PASSWORD]\n");
+                         "facilitator [PORT] | tester FACILITATOR_PORT [PORT] | master [LISTEN_PORT] | proxy PORT "
+                         "RELAY_PORT [PASSWORD]\n");
     return 2;
 }
