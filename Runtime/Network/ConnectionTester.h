@@ -56,8 +56,10 @@ public:
     NetworkKit::Peer& GetPeer() { return m_Peer; }
     NetworkKit::NatPunchthroughClient& GetPunchthrough() { return m_Punchthrough; }
 
-private:
+    /// One packet of the tester's peer; `Update` hands each on. Not empty.
     void HandlePacket(std::span<const uint8_t> packet, const NetworkKit::SystemAddress& sender);
+
+private:
     void OnAccepted(const NetworkKit::SystemAddress& sender);
     void OnAttemptFailed(const NetworkKit::SystemAddress& sender);
     void AskPunchthroughToTester(const NetworkKit::SystemAddress& facilitator);
