@@ -22,18 +22,12 @@ namespace {
 using NetworkKit::PacketPriority;
 using NetworkKit::PacketReliability;
 
-constexpr uint32_t kAllGroups = ~0u;
 /// A server's peer takes two links beyond its players, for the services it talks to.
 constexpr int32_t kSpareServerLinks = 2;
 constexpr int32_t kServiceThreadSleepMilliseconds = 1;
 constexpr int32_t kRestartBlockMilliseconds = 200;
 constexpr int32_t kQuitBlockMilliseconds = 100;
 constexpr size_t kMaxPasswordBytes = 255;
-
-uint32_t GroupBit(int32_t group)
-{
-    return 1u << (static_cast<uint32_t>(group) & 31);
-}
 
 std::span<const uint8_t> AsBytes(const std::string& text)
 {
@@ -98,7 +92,7 @@ int32_t NetworkManager::InitializeServer(int32_t connections, int32_t listenPort
 
     m_PlayerID = kServerPlayerIndex;
     m_HighestPlayerID = 0;
-    m_SendingGlobalMask = kAllGroups;
+    m_SendingGlobalMask = kAllNetworkGroups;
     m_ViewIDAllocator.Reset(NetworkViewIDAllocator::kDefaultBatchSize, m_MinimumAllocatableViewIDs, kServerPlayerIndex,
                             -1);
     m_ViewIDAllocator.FeedBatchOnServer(m_ViewIDAllocator.AllocateBatch(kServerPlayerIndex));
@@ -124,6 +118,8 @@ int32_t NetworkManager::Connect(const std::string& host, int32_t remotePort, int
         NetworkError(nullptr, "Failed to initialize network connection before connecting.");
         return ToUnderlying(NetworkStartResult::CreateSocketOrThreadFailure);
     }
+    // A client takes no links from others, whatever a server run before it allowed.
+    m_Peer->SetMaximumIncomingConnections(0);
     return ConnectToHost(host, remotePort, password);
 }
 
@@ -353,14 +349,14 @@ NetworkKit::SystemAddress NetworkManager::GetOwnAddress() const
 void NetworkManager::SetSendingGlobal(int32_t group, bool enabled)
 {
     if (enabled)
-        m_SendingGlobalMask |= GroupBit(group);
+        m_SendingGlobalMask |= NetworkGroupBit(group);
     else
-        m_SendingGlobalMask &= ~GroupBit(group);
+        m_SendingGlobalMask &= ~NetworkGroupBit(group);
 }
 
 bool NetworkManager::IsSendingGroupEnabled(int32_t group) const
 {
-    return (m_SendingGlobalMask & GroupBit(group)) != 0;
+    return (m_SendingGlobalMask & NetworkGroupBit(group)) != 0;
 }
 
 void NetworkManager::SetSendingSpecific(int32_t playerID, int32_t group, bool enabled)
@@ -372,10 +368,10 @@ void NetworkManager::SetSendingSpecific(int32_t playerID, int32_t group, bool en
     }
     if (enabled) {
         NetworkInfo(nullptr, "Enabling sending group %d for player %d", group, playerID);
-        player->sendingMask |= GroupBit(group);
+        player->sendingMask |= NetworkGroupBit(group);
     } else {
         NetworkInfo(nullptr, "Disabling sending group %d for player %d", group, playerID);
-        player->sendingMask &= ~GroupBit(group);
+        player->sendingMask &= ~NetworkGroupBit(group);
     }
 }
 
@@ -387,15 +383,15 @@ void NetworkManager::SetReceivingEnabled(int32_t playerID, int32_t group, bool e
         return;
     }
     if (enabled)
-        player->receivingMask |= GroupBit(group);
+        player->receivingMask |= NetworkGroupBit(group);
     else
-        player->receivingMask &= ~GroupBit(group);
+        player->receivingMask &= ~NetworkGroupBit(group);
 }
 
 bool NetworkManager::MayReceiveFrom(const NetworkKit::SystemAddress& address, int32_t group)
 {
     const PlayerRecord* player = FindPlayerByAddress(address);
-    return player && (player->receivingMask & GroupBit(group)) != 0;
+    return player && (player->receivingMask & NetworkGroupBit(group)) != 0;
 }
 
 bool NetworkManager::MaySendTo(const NetworkKit::SystemAddress& address, int32_t group)
@@ -406,7 +402,7 @@ bool NetworkManager::MaySendTo(const NetworkKit::SystemAddress& address, int32_t
                     address.ToString().c_str());
         return false;
     }
-    return (player->sendingMask & GroupBit(group)) != 0;
+    return (player->sendingMask & NetworkGroupBit(group)) != 0;
 }
 
 uint32_t NetworkManager::GetTimestamp() const

@@ -79,6 +79,15 @@ enum class NetworkStartResult : int32_t {
 /// The wire version of the client init and the set-player-id messages.
 inline constexpr uint32_t kNetworkProtocolVersion = 1;
 
+/// Every group's bit set.
+inline constexpr uint32_t kAllNetworkGroups = ~0u;
+
+/// A group's bit in the sending and receiving masks: groups are 0..31, and any other number takes its low five bits.
+constexpr uint32_t NetworkGroupBit(int32_t group)
+{
+    return 1u << (static_cast<uint32_t>(group) & 31);
+}
+
 /// One player this peer is connected to. On a client the only record is the server's.
 struct PlayerRecord {
     int32_t playerID = -1;

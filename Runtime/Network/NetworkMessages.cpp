@@ -7,6 +7,8 @@
 #include "Runtime/Network/NetworkMessageInfo.h"
 #include "Runtime/Network/NetworkView.h"
 
+#include <algorithm>
+
 namespace Vorna {
 namespace {
 
@@ -14,13 +16,7 @@ using NetworkKit::MessageId;
 using NetworkKit::PacketPriority;
 using NetworkKit::PacketReliability;
 
-constexpr uint32_t kAllGroups = ~0u;
 constexpr int32_t kServerScopeIndex = 0;
-
-uint32_t GroupBit(int32_t group)
-{
-    return 1u << (static_cast<uint32_t>(group) & 31);
-}
 
 uint8_t ToByte(NetworkMessageID id)
 {
@@ -203,7 +199,7 @@ void NetworkManager::HandleStateUpdate(NetworkKit::BitStream& stream, const Netw
         return;
     }
     const PlayerRecord* player = FindPlayerByAddress(sender);
-    if (!player || (player->receivingMask & GroupBit(view->GetGroup())) == 0) {
+    if (!player || (player->receivingMask & NetworkGroupBit(view->GetGroup())) == 0) {
         NetworkInfo(nullptr, "Received state update for view '%s' and ignored it because the channel %d is disabled.\n",
                     viewID.ToString().c_str(), view->GetGroup());
         return;
@@ -257,7 +253,8 @@ void NetworkManager::HandleClientInit(uint32_t version, const NetworkKit::System
 
     NetworkKit::BitStream message;
     const int32_t batchSize = m_ViewIDAllocator.GetBatchSize();
-    const int32_t batchCount = (m_MinimumAllocatableViewIDs - 1) / batchSize + 1;
+    // A minimum below one id asks for no batch at all; the count must still match the indexes after it.
+    const int32_t batchCount = std::max((m_MinimumAllocatableViewIDs - 1) / batchSize + 1, 0);
     message.Write(ToByte(NetworkMessageID::SetPlayerID));
     message.Write(kNetworkProtocolVersion);
     message.Write(m_PlayerID);
@@ -306,7 +303,7 @@ void NetworkManager::HandleSetPlayerID(NetworkKit::BitStream& stream, const Netw
     m_PlayerID = ownID;
     m_Players.push_back({.playerID = serverID, .scopeIndex = kServerScopeIndex, .address = sender});
     m_PeerType = NetworkPeerType::Client;
-    m_SendingGlobalMask = kAllGroups;
+    m_SendingGlobalMask = kAllNetworkGroups;
     if (m_UseProxy)
         m_ServerAddress = m_ProxyAddress;
 

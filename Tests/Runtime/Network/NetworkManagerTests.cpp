@@ -1,5 +1,6 @@
 #include "Runtime/Input/InputManager.h"
 #include "Tests/Runtime/Network/NetworkFixture.h"
+#include "Tests/Support/NetworkPeers/UdpForwarder.h"
 
 #include <gmock/gmock.h>
 
@@ -25,18 +26,25 @@ TEST_F(NetworkManagerTest, HandshakeGivesPlayerIdsBatchesAndMessagesInOrder)
                                             ConnectionListener::Heard{MessageID::OnPlayerConnected, 1},
                                             ConnectionListener::Heard{MessageID::OnConnectedToServer, 0}));
 
+    // A further player, made beside the two managers, up to its player id; its batches' ranges.
+    std::vector<NetworkManager*> joined;
+    const auto join = [&](int32_t minimumViewIDs) {
+        server.SetMinimumAllocatableViewIDs(minimumViewIDs);
+        NetworkManager& player = *joined.emplace_back(&MakeObject<NetworkManager>());
+        EXPECT_EQ(player.Connect("127.0.0.1", GetServerPort(), 0, ""), 0);
+        EXPECT_TRUE(UpdateUntil([&] {
+            player.NetworkUpdate();
+            return player.IsClient();
+        }));
+        EXPECT_EQ(player.GetPlayerID(), static_cast<int32_t>(joined.size()) + 1);
+        return player.GetViewIDAllocator().GetAvailableRanges();
+    };
     // One id more than two whole batches takes a third.
-    server.SetMinimumAllocatableViewIDs(101);
-    NetworkManager& second = MakeObject<NetworkManager>();
-    ASSERT_EQ(second.Connect("127.0.0.1", GetServerPort(), 0, ""), 0);
-    ASSERT_TRUE(UpdateUntil([&] {
-        second.NetworkUpdate();
-        return second.IsClient();
-    }));
-    EXPECT_EQ(second.GetPlayerID(), 2);
-    EXPECT_THAT(second.GetViewIDAllocator().GetAvailableRanges(),
-                ElementsAre(Range{150, 50}, Range{200, 50}, Range{250, 50}));
-    second.Disconnect(0);
+    EXPECT_THAT(join(101), ElementsAre(Range{150, 50}, Range{200, 50}, Range{250, 50}));
+    // A minimum below one id grants no batch, and the player still joins.
+    EXPECT_TRUE(join(-100).empty());
+    for (NetworkManager* player : joined)
+        player->Disconnect(0);
 }
 
 TEST_F(NetworkManagerTest, ConnectFailuresReachScriptsWithTheirCodes)
@@ -59,6 +67,15 @@ TEST_F(NetworkManagerTest, ConnectFailuresReachScriptsWithTheirCodes)
     ASSERT_TRUE(UpdateUntil([&] { return CountHeard(MessageID::OnFailedToConnect) == 2; }));
     EXPECT_TRUE(Heard(MessageID::OnFailedToConnect, 17));
     EXPECT_EQ(client.GetPeerType(), NetworkPeerType::Disconnected);
+
+    // A client takes no links from others, even where a server ran before.
+    ASSERT_EQ(server.Connect("127.0.0.1", client.GetInternalPort(), 0, ""), 0);
+    RawPeer& stranger = *rawPeers.emplace_back(std::make_unique<RawPeer>());
+    ASSERT_TRUE(stranger.peer.Startup(2, 1, {}));
+    ASSERT_TRUE(stranger.peer.Connect("127.0.0.1", GetServerPort(), {}));
+    ASSERT_TRUE(UpdateUntil([&] { return !stranger.received.empty(); }));
+    EXPECT_EQ(stranger.received[0][0], ToUnderlying(NetworkKit::MessageId::NoFreeIncomingConnections));
+    EXPECT_FALSE(log.Contains("New incoming connection but not a server."));
 
     // A port that is taken.
     NetworkManager& other = MakeObject<NetworkManager>();
@@ -92,6 +109,54 @@ TEST_F(NetworkManagerTest, DisconnectEndsBothSidesAndTheLeaverIsMarkedWhileScrip
     ASSERT_TRUE(UpdateUntil([&] { return CountHeard(MessageID::OnDisconnectedFromServer) == 2; }));
     EXPECT_EQ(client.GetPeerType(), NetworkPeerType::Disconnected);
     EXPECT_EQ(client.GetPlayerCount(), 0);
+}
+
+TEST_F(NetworkManagerTest, ClosingAPlayersLinkEndsItOnBothSides)
+{
+    ConnectClient();
+    listener.heard.clear();
+    server.CloseConnection(7, true);
+    EXPECT_TRUE(log.Contains("Couldn't close connection because the player is not connected."));
+    server.CloseConnection(1, true);
+    ASSERT_TRUE(UpdateUntil(
+        [&] { return server.GetPlayerCount() == 0 && CountHeard(MessageID::OnDisconnectedFromServer) == 1; }));
+    EXPECT_TRUE(Heard(MessageID::OnPlayerDisconnected, 1));
+    EXPECT_TRUE(Heard(MessageID::OnDisconnectedFromServer, 18));
+    EXPECT_EQ(client.GetPeerType(), NetworkPeerType::Disconnected);
+    EXPECT_TRUE(server.IsServer());
+}
+
+TEST_F(NetworkManagerTest, ASecuredServerKeepsItsSecurityOverItsStartAndItsClientsFollowIt)
+{
+    const std::string secret = "the crystal lies under the bridge";
+    for (const bool secured : {true, false}) {
+        // A disconnect gives up security; a server's start keeps what was set before it.
+        server.Disconnect(0);
+        if (secured)
+            server.InitializeSecurity();
+        ASSERT_EQ(server.InitializeServer(4, 0), 0);
+        UdpForwarder forwarder(GetServerPort());
+        forwarder.SetCapturing(true);
+        ASSERT_EQ(client.Connect("127.0.0.1", forwarder.GetPort(), 0, ""), 0);
+        ASSERT_TRUE(UpdateUntil([&] { return client.IsClient() && server.GetPlayerCount() == 1; }));
+
+        std::vector<uint8_t> message{99};
+        message.insert(message.end(), secret.begin(), secret.end());
+        log.Take();
+        ASSERT_TRUE(client.GetPeer().Send(message, NetworkKit::PacketPriority::High,
+                                          NetworkKit::PacketReliability::ReliableOrdered, 0, client.GetServerAddress(),
+                                          false));
+        ASSERT_TRUE(UpdateUntil([&] { return log.Contains("Unhandled message 99"); }));
+        const auto captured = forwarder.GetCaptured();
+        const bool shown = std::ranges::any_of(
+            captured, [&](const auto& datagram) { return !std::ranges::search(datagram.bytes, secret).empty(); });
+        EXPECT_EQ(shown, !secured) << "secured " << secured;
+        client.Disconnect(0);
+    }
+
+    ASSERT_TRUE(server.GetPeer().IsActive());
+    server.InitializeSecurity();
+    EXPECT_TRUE(log.Contains("You may not be connected when initializing security layer."));
 }
 
 TEST_F(NetworkManagerTest, AClientStillWaitingForItsPlayerIdHearsThatTheServerWentAway)
