@@ -155,6 +155,11 @@ void DetailRenderer::Render(Camera& camera, std::span<Light* const> lights, floa
         ReloadAllDetails();
         m_UseLightmap = useLightmap;
     }
+    // A new detail resolution tells no user: the keys of the old patches would name others now.
+    if (details.GetPatchCount() != m_PatchCount) {
+        ReloadAllDetails();
+        m_PatchCount = details.GetPatchCount();
+    }
     UpdateCaches(*data, cameraOffset, detailDistance, camera);
 
     DisableVertexLights();

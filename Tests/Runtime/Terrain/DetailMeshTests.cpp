@@ -292,6 +292,29 @@ TEST_F(DetailRendererTest, AnEndlessDistanceOrAFarCameraVisitsThePatchesOnTheMap
     }
 }
 
+TEST_F(DetailRendererTest, ANewDetailResolutionLeavesNoPatchOfTheOldOne)
+{
+    for (int32_t px = 0; px < 4; ++px) {
+        for (int32_t py = 0; py < 4; ++py)
+            FillPatch(px, py, 2, 1);
+    }
+    Render();
+    ASSERT_FALSE(Meshes(2).empty());
+
+    // Eight patches a side now, and grass in one of them, whose key an old patch had.
+    details.SetDetailResolution(64);
+    FillPatch(4, 0, 2, 1);
+    renderer.ReloadDirtyDetails();
+    details.ResetDirtyDetails();
+    Render();
+    ASSERT_FALSE(renderer.GetCache(2).empty());
+    for (const auto& [key, record] : renderer.GetCache(2)) {
+        EXPECT_EQ(record.x, 4);
+        EXPECT_EQ(record.y, 0);
+        EXPECT_EQ(key, 4);
+    }
+}
+
 TEST_F(DetailRendererTest, DirtyPatchesAreRemadeAndNoDataDrawsNothing)
 {
     FillPatch(2, 0, 2, 1);
