@@ -13,6 +13,7 @@
 #include "Runtime/Math/Frustum.h"
 #include "Runtime/Math/Intersection.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Scalar.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/ShadeLang/MaterialPropertyBlock.h"
@@ -60,10 +61,21 @@ AABB MoveBy(AABB bounds, const Vector3f& offset)
     return bounds;
 }
 
-/// Rounds half away from zero.
-int32_t RoundToPatch(float value)
+/// The patches from `center - reach` to `center + reach` that lie on the map. A far camera, an endless distance or a
+/// terrain of no size may put either end anywhere: the ends are found in a wider type, and what is no number counts
+/// as 0.
+struct PatchSpan {
+    int32_t low = 0, high = 0;
+};
+PatchSpan GetPatchSpan(float cameraOffset, float terrainSize, float detailDistance, int32_t patchCount)
 {
-    return static_cast<int32_t>(std::round(value));
+    const float pc = static_cast<float>(patchCount);
+    // Rounds half away from zero; both conversions saturate.
+    const int64_t center = TruncateToInt(std::round(cameraOffset * pc / terrainSize));
+    const int64_t reach = int64_t{TruncateToInt(std::ceil(pc * detailDistance / terrainSize))} + 1;
+    const int64_t last = patchCount - 1;
+    return {static_cast<int32_t>(std::clamp<int64_t>(center - reach, 0, last)),
+            static_cast<int32_t>(std::clamp<int64_t>(center + reach, 0, last))};
 }
 
 } // namespace
@@ -163,15 +175,8 @@ void DetailRenderer::UpdateCaches(TerrainData& data, const Vector3f& cameraOffse
 {
     DetailDatabase& details = data.GetDetailDatabase();
     const int32_t patchCount = details.GetPatchCount();
-    const float pc = static_cast<float>(patchCount);
-    const int32_t centerX = RoundToPatch(cameraOffset.x * pc / m_TerrainSize.x);
-    const int32_t centerZ = RoundToPatch(cameraOffset.z * pc / m_TerrainSize.z);
-    const int32_t reachX = static_cast<int32_t>(std::ceil(pc * detailDistance / m_TerrainSize.x)) + 1;
-    const int32_t reachZ = static_cast<int32_t>(std::ceil(pc * detailDistance / m_TerrainSize.z)) + 1;
-    const int32_t lowX = std::clamp(centerX - reachX, 0, patchCount - 1);
-    const int32_t highX = std::clamp(centerX + reachX, 0, patchCount - 1);
-    const int32_t lowZ = std::clamp(centerZ - reachZ, 0, patchCount - 1);
-    const int32_t highZ = std::clamp(centerZ + reachZ, 0, patchCount - 1);
+    const PatchSpan xs = GetPatchSpan(cameraOffset.x, m_TerrainSize.x, detailDistance, patchCount);
+    const PatchSpan zs = GetPatchSpan(cameraOffset.z, m_TerrainSize.z, detailDistance, patchCount);
     const float maxDistanceSqr = detailDistance * detailDistance;
     const FrustumPlanes planes = ExtractProjectionPlanes(camera.GetWorldToClipMatrix());
 
@@ -179,8 +184,8 @@ void DetailRenderer::UpdateCaches(TerrainData& data, const Vector3f& cameraOffse
     Shader* billboardShader = billboardMaterial ? billboardMaterial->GetShader() : nullptr;
     const bool billboards = billboardShader && billboardShader->IsSupported();
 
-    for (int32_t z = lowZ; z <= highZ; ++z) {
-        for (int32_t x = lowX; x <= highX; ++x) {
+    for (int32_t z = zs.low; z <= zs.high; ++z) {
+        for (int32_t x = xs.low; x <= xs.high; ++x) {
             if (details.IsPatchEmpty(x, z))
                 continue;
             for (int32_t mode = billboards ? 0 : 1; mode < kRenderModeCount; ++mode) {

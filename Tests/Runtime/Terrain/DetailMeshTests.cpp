@@ -473,6 +473,34 @@ TEST_F(DetailRendererTest, PatchesNearTheCameraAreMadeOnceDrawnWhenCloseAndAgedO
     EXPECT_TRUE(far.contains(2 + 3 * 4));
 }
 
+TEST_F(DetailRendererTest, AnEndlessDistanceOrAFarCameraVisitsThePatchesOnTheMap)
+{
+    for (int32_t px = 0; px < 4; ++px) {
+        for (int32_t py = 0; py < 4; ++py)
+            FillPatch(px, py, 2, 1);
+    }
+    const struct {
+        Vector3f position;
+        float distance;
+        std::vector<int32_t> keys;
+    } kCases[] = {
+        {{32, 5, 1}, std::numeric_limits<float>::infinity(), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+        // Far out along x: the column at that edge, rows 0 to 2 as the reach gives.
+        {{1e30f, 5, 1}, 5, {3, 7, 11}},
+        {{-1e30f, 5, 1}, 5, {0, 4, 8}},
+    };
+    for (const auto& [position, distance, keys] : kCases) {
+        SCOPED_TRACE(testing::Message() << position.x << " at " << distance);
+        renderer.ReloadAllDetails();
+        MoveCamera(position, position + Vector3f(0, -1, 10));
+        Render(distance);
+        std::vector<int32_t> visited;
+        for (const auto& [key, mesh] : Meshes(2))
+            visited.push_back(key);
+        EXPECT_EQ(visited, keys);
+    }
+}
+
 TEST_F(DetailRendererTest, DirtyPatchesAreRemadeAndNoDataDrawsNothing)
 {
     FillPatch(2, 0, 2, 1);
