@@ -12,6 +12,11 @@ BitStream::BitStream(const uint8_t* data, size_t byteCount, bool copy) : m_BitsU
         m_Borrowed = data;
 }
 
+BitStream::BitStream(std::span<const uint8_t> data, size_t bitCount)
+    : m_Borrowed(data.empty() ? nullptr : data.data()), m_BitsUsed(std::min(bitCount, data.size() * 8))
+{
+}
+
 BitStream::BitStream(const BitStream& other)
     : m_Bytes(other.GetData(), other.GetData() + other.GetNumberOfBytesUsed()),
       m_BitsUsed(other.m_BitsUsed),
@@ -43,6 +48,9 @@ void BitStream::MakeOwned()
     if (m_Borrowed != nullptr) {
         m_Bytes.assign(m_Borrowed, m_Borrowed + GetNumberOfBytesUsed());
         m_Borrowed = nullptr;
+        // Bits past the end of borrowed bytes are whatever followed; writes add theirs to a clear byte.
+        if (const size_t rest = m_BitsUsed % 8)
+            m_Bytes.back() &= static_cast<uint8_t>(0xFF00u >> rest);
     }
 }
 

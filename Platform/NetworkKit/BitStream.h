@@ -21,6 +21,8 @@ public:
     BitStream() = default;
     /// Over the bytes, for reading; `copy` false borrows them for the stream's life.
     BitStream(const uint8_t* data, size_t byteCount, bool copy);
+    /// Over the first `bitCount` bits of the bytes (at most all of them), borrowed for the stream's life.
+    BitStream(std::span<const uint8_t> data, size_t bitCount);
     BitStream(const BitStream& other);
     BitStream& operator=(const BitStream& other);
     BitStream(BitStream&&) noexcept = default;

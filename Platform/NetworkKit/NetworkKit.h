@@ -156,7 +156,9 @@ public:
     bool IsConnected(SystemAddress target) const;
 
     /// Sends a packet to one link, or with `broadcast` to every link but `target`. False on a bad call: not
-    /// active, no such link, empty or too large.
+    /// active, no such link, empty or too large. A send never waits for a peer: a link that holds more than a few
+    /// megabytes unacknowledged drops unreliable packets, and a reliable one past that ends it as lost (19 on both
+    /// sides), so that nothing it was promised goes missing while it stays.
     bool Send(const BitStream& stream, PacketPriority priority, PacketReliability reliability, uint8_t orderingChannel,
               SystemAddress target, bool broadcast);
     bool Send(std::span<const uint8_t> data, PacketPriority priority, PacketReliability reliability,

@@ -63,6 +63,8 @@ struct Peer::Settings {
     PeerSettings shared;
     std::map<std::string, RpcHandler, std::less<>> rpcHandlers;
     std::vector<PeerPlugin*> plugins;
+    /// Where an RPC's packet is put together; the send copies it.
+    BitStream rpcPacket;
 };
 
 Peer::Peer() : m_Settings(std::make_unique<Settings>())
@@ -258,7 +260,8 @@ bool Peer::Rpc(std::string_view name, const BitStream* parameters, PacketPriorit
 {
     if (name.empty() || name.size() >= kRpcNameCharacterLimit)
         return false;
-    BitStream packet;
+    BitStream& packet = m_Settings->rpcPacket;
+    packet.Reset();
     if (relay.messageId != 0) {
         packet.Write(relay.messageId);
         if (relay.target) {

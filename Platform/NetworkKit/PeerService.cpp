@@ -23,8 +23,12 @@ constexpr uint32_t kProtocolMagic = 0x564B4E31;
 constexpr uint16_t kSpareSlots = 8;
 constexpr size_t kMaximumPacketBytes = 1u << 20;
 constexpr size_t kMaximumWaitingBytes = 4u << 20;
-/// What may wait to go out, in the queue and in ENet, before a send waits for the links to take some.
-constexpr size_t kMaximumBacklogBytes = 16u << 20;
+/// What the owner may queue before its sends wait for the service thread to hand them to ENet. The wait depends on
+/// this process alone, never on a peer's acknowledgements.
+constexpr size_t kMaximumQueuedBytes = 16u << 20;
+/// What one link may hold unacknowledged in ENet. A reliable message past it ends the link as lost: refusing it would
+/// leave a hole in a stream whose every message must arrive in order. An unreliable one is dropped.
+constexpr size_t kMaximumLinkBacklogBytes = 8u << 20;
 constexpr int32_t kMinimumWaitMilliseconds = 50;
 constexpr uint32_t kLongestConnectAttemptMilliseconds = 5000;
 constexpr uint32_t kHandshakeMilliseconds = 5000;
@@ -185,6 +189,8 @@ struct Link {
     uint32_t bestRoundTrip = UINT32_MAX;
     int32_t lastPing = -1;
     bool closedHere = false;
+    /// At least what ENet holds for the link: measured when it passes the bound, counted up by every send between.
+    size_t backlogBytes = 0;
 };
 
 std::unique_ptr<PeerService> PeerService::Start(PeerSettings& settings, uint16_t maximumPeers,
@@ -339,11 +345,11 @@ void PeerService::QueueSend(std::span<const uint8_t> payload, PacketReliability 
     bool wasEmpty = false;
     {
         std::unique_lock lock(m_CommandMutex);
-        // An owner that outruns its links waits for them rather than piling up memory: reliable sends are never
-        // dropped. The queue holds its wake already, or ENet holds data whose acknowledgements wake the thread.
-        if (IsBacklogFull()) {
+        // An owner that outruns the service thread waits for it to empty the queue, which it does on its next turn;
+        // the queue holds its wake already. A lagging link is bounded on its own and never holds the owner up.
+        if (IsQueueFull()) {
             ++m_WaitingSenders;
-            m_RoomForSends.wait(lock, [this] { return !IsBacklogFull() || m_StopRequested; });
+            m_RoomForSends.wait(lock, [this] { return !IsQueueFull() || m_StopRequested; });
             --m_WaitingSenders;
         }
         wasEmpty = m_Commands.IsEmpty();
@@ -373,9 +379,9 @@ void PeerService::Ping(SystemAddress target, bool onlyIfAccepting)
     });
 }
 
-bool PeerService::IsBacklogFull() const
+bool PeerService::IsQueueFull() const
 {
-    return m_Commands.bytes.size() + m_BytesInEnet.load(std::memory_order_relaxed) > kMaximumBacklogBytes;
+    return m_Commands.bytes.size() > kMaximumQueuedBytes;
 }
 
 std::unique_ptr<OwnedPacket> PeerService::PopPacket()
@@ -439,8 +445,6 @@ void PeerService::Run()
         ServiceHost();
         Maintain();
         enet_host_flush(m_Host);
-        // Acknowledgements and the flush both let go of packets.
-        MakeRoomForSends();
         WaitForWork();
     }
     ShutdownLinks();
@@ -456,6 +460,7 @@ bool PeerService::RunCommands()
         std::swap(m_Running, m_Commands);
         stopRequested = m_StopRequested;
     }
+    MakeRoomForSends();
     for (const CommandQueue::Entry& entry : m_Running.entries) {
         if (entry.action)
             entry.action();
@@ -466,12 +471,12 @@ bool PeerService::RunCommands()
     return stopRequested;
 }
 
-/// Wakes senders that wait for the backlog to shrink. The lock orders this after a sender's look at the backlog.
+/// Wakes senders that wait for the queue to empty. The lock orders this after a sender's look at the queue.
 void PeerService::MakeRoomForSends()
 {
     {
         const std::lock_guard lock(m_CommandMutex);
-        if (m_WaitingSenders == 0 || IsBacklogFull())
+        if (m_WaitingSenders == 0 || IsQueueFull())
             return;
     }
     m_RoomForSends.notify_all();
@@ -497,7 +502,7 @@ void PeerService::RunSend(const CommandQueue::Entry& send)
         }
         if (shared == nullptr)
             shared = CreateDataPacket(bytes, send.reliability);
-        QueueDataPacket(*link, shared, bytes.size());
+        QueueDataPacket(*link, shared, send.reliability);
     }
     if (shared != nullptr && shared->referenceCount == 0)
         enet_packet_destroy(shared);
@@ -920,15 +925,15 @@ void PeerService::SendPayload(Link& link, std::span<const uint8_t> payload, Pack
 {
     m_Frame.assign(1, static_cast<uint8_t>(FrameKind::Data));
     link.cipher->Seal(payload, m_Frame);
-    ENetPacket* packet = CountPacket(enet_packet_create(m_Frame.data(), m_Frame.size(), PacketFlagsOf(reliability)));
-    QueueDataPacket(link, packet, payload.size());
+    ENetPacket* packet = enet_packet_create(m_Frame.data(), m_Frame.size(), PacketFlagsOf(reliability));
+    QueueDataPacket(link, packet, reliability);
     if (packet != nullptr && packet->referenceCount == 0)
         enet_packet_destroy(packet);
 }
 
 ENetPacket* PeerService::CreateDataPacket(std::span<const uint8_t> payload, PacketReliability reliability)
 {
-    ENetPacket* packet = CountPacket(enet_packet_create(nullptr, payload.size() + 1, PacketFlagsOf(reliability)));
+    ENetPacket* packet = enet_packet_create(nullptr, payload.size() + 1, PacketFlagsOf(reliability));
     if (packet != nullptr) {
         packet->data[0] = static_cast<uint8_t>(FrameKind::Data);
         std::memcpy(packet->data + 1, payload.data(), payload.size());
@@ -936,28 +941,57 @@ ENetPacket* PeerService::CreateDataPacket(std::span<const uint8_t> payload, Pack
     return packet;
 }
 
-ENetPacket* PeerService::CountPacket(ENetPacket* packet)
-{
-    if (packet != nullptr) {
-        packet->userData = this;
-        packet->freeCallback = &PeerService::OnPacketFreed;
-        m_BytesInEnet.fetch_add(packet->dataLength, std::memory_order_relaxed);
-    }
-    return packet;
-}
-
-/// ENet lets go of a packet once every link it went to has acknowledged it, or dropped it with the link.
-void PeerService::OnPacketFreed(ENetPacket* packet)
-{
-    static_cast<PeerService*>(packet->userData)->m_BytesInEnet.fetch_sub(packet->dataLength, std::memory_order_relaxed);
-}
-
 /// A packet that ENet refuses stays with the caller, who destroys it once no link holds it.
-void PeerService::QueueDataPacket(Link& link, ENetPacket* packet, size_t payloadBytes)
+void PeerService::QueueDataPacket(Link& link, ENetPacket* packet, PacketReliability reliability)
 {
-    if (packet == nullptr || enet_peer_send(link.peer, 0, packet) != 0)
-        LogInfo(FormatString("Could not queue a message of %zu bytes to %s.", payloadBytes,
+    if (packet == nullptr || !MakeRoomInBacklog(link, packet->dataLength, reliability))
+        return;
+    if (enet_peer_send(link.peer, 0, packet) != 0) {
+        LogInfo(FormatString("Could not queue a message of %zu bytes to %s.", packet->dataLength,
                              link.address.ToString().c_str()));
+        return;
+    }
+    link.backlogBytes += packet->dataLength;
+}
+
+/// False when the packet may not join the link's backlog; a reliable one then ends the link.
+bool PeerService::MakeRoomInBacklog(Link& link, size_t bytes, PacketReliability reliability)
+{
+    if (link.backlogBytes + bytes <= kMaximumLinkBacklogBytes)
+        return true;
+    link.backlogBytes = MeasureBacklog(*link.peer);
+    if (link.backlogBytes + bytes <= kMaximumLinkBacklogBytes)
+        return true;
+    if (reliability == PacketReliability::Unreliable || reliability == PacketReliability::UnreliableSequenced)
+        return false;
+    LogInfo(FormatString("Dropped the link to %s, which left more than %zu bytes unacknowledged.",
+                         link.address.ToString().c_str(), kMaximumLinkBacklogBytes));
+    DropLaggingLink(link);
+    return false;
+}
+
+/// The bytes of the link's messages that wait to go out or for their acknowledgement.
+size_t PeerService::MeasureBacklog(const _ENetPeer& peer)
+{
+    size_t bytes = 0;
+    for (const ENetList* list : {&peer.outgoingCommands, &peer.sentReliableCommands}) {
+        for (ENetListIterator node = enet_list_begin(list); node != enet_list_end(list); node = enet_list_next(node)) {
+            const auto* command = reinterpret_cast<const ENetOutgoingCommand*>(node);
+            if (command->packet != nullptr)
+                bytes += command->fragmentLength;
+        }
+    }
+    return bytes;
+}
+
+/// Both sides hear the link lost, as they would at its time-out; what it held is let go at once.
+void PeerService::DropLaggingLink(Link& link)
+{
+    link.closedHere = true;
+    link.state = LinkState::Closing;
+    Report(MessageId::ConnectionLost, link.address);
+    enet_peer_disconnect(link.peer, kNoDisconnectData);
+    PublishSnapshot();
 }
 
 void PeerService::SendRaw(SystemAddress target, const std::vector<uint8_t>& datagram)

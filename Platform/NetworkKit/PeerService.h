@@ -2,7 +2,6 @@
 
 #include "Platform/NetworkKit/NetworkKit.h"
 
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -113,9 +112,8 @@ private:
     void QueueSend(std::span<const uint8_t> payload, PacketReliability reliability,
                    std::span<const SystemAddress> targets, bool broadcast);
     void RunSend(const CommandQueue::Entry& send);
-    bool IsBacklogFull() const;
+    bool IsQueueFull() const;
     void MakeRoomForSends();
-    static void OnPacketFreed(_ENetPacket* packet);
     void ServiceHost();
     void WaitForWork();
     void ShutdownLinks();
@@ -137,8 +135,10 @@ private:
     void SendFrame(Link& link, const std::vector<uint8_t>& frame, bool reliable);
     void SendPayload(Link& link, std::span<const uint8_t> payload, PacketReliability reliability);
     _ENetPacket* CreateDataPacket(std::span<const uint8_t> payload, PacketReliability reliability);
-    _ENetPacket* CountPacket(_ENetPacket* packet);
-    void QueueDataPacket(Link& link, _ENetPacket* packet, size_t payloadBytes);
+    void QueueDataPacket(Link& link, _ENetPacket* packet, PacketReliability reliability);
+    bool MakeRoomInBacklog(Link& link, size_t bytes, PacketReliability reliability);
+    static size_t MeasureBacklog(const _ENetPeer& peer);
+    void DropLaggingLink(Link& link);
     void SendRaw(SystemAddress target, const std::vector<uint8_t>& datagram);
     void SendTimePing(Link& link);
     void TakeTimeSample(Link& link, uint32_t sentAt, uint32_t remoteTime);
@@ -160,8 +160,6 @@ private:
     CommandQueue m_Commands;
     std::condition_variable m_RoomForSends;
     uint32_t m_WaitingSenders = 0;
-    /// The bytes of our packets that ENet holds, queued or in flight; the service thread alone changes it.
-    std::atomic<size_t> m_BytesInEnet = 0;
     bool m_StopRequested = false;
     uint32_t m_StopBlockMilliseconds = 0;
 

@@ -28,13 +28,7 @@ uint32_t GroupMask(int32_t group)
 
 BitStream MakeRPCStream(const uint8_t* data, uint32_t bitCount)
 {
-    BitStream stream(data, bitCount / 8, true);
-    if (const uint32_t rest = bitCount % 8) {
-        // The stream keeps a partial last byte in its top bits; writing takes them from the low ones.
-        const uint8_t last = uint8_t(data[bitCount / 8] >> (8 - rest));
-        stream.WriteBits(&last, rest);
-    }
-    return stream;
+    return BitStream({data, (size_t{bitCount} + 7) / 8}, bitCount);
 }
 
 void CopyUnreadBits(BitStream& source, BitStream& target)

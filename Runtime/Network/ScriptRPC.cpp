@@ -20,6 +20,7 @@
 #include "Runtime/Utilities/Strings.h"
 
 #include <array>
+#include <span>
 #include <vector>
 
 namespace Vorna {
@@ -221,15 +222,26 @@ bool ReadArgumentValues(const ParameterTypes& parameters, BitStreamPacker& packe
     return true;
 }
 
-std::vector<int32_t> CollectScriptIDs(const GameObject& gameObject)
+/// The object's scripts by instance id, taken before any of them runs. They fill `inlineIDs` first, so that the usual
+/// handful costs no allocation on every arriving call.
+using InlineScriptIDs = std::array<int32_t, 16>;
+std::span<const int32_t> CollectScriptIDs(const GameObject& gameObject, InlineScriptIDs& inlineIDs,
+                                          std::vector<int32_t>& moreIDs)
 {
-    std::vector<int32_t> scripts;
+    size_t count = 0;
     for (size_t i = 0; i < gameObject.GetComponentCount(); ++i) {
-        if (Component* component = gameObject.GetComponentAtIndex(i);
-            component && component->IsDerivedFrom(MonoBehaviour::kClassID))
-            scripts.push_back(component->GetInstanceID());
+        Component* component = gameObject.GetComponentAtIndex(i);
+        if (!component || !component->IsDerivedFrom(MonoBehaviour::kClassID))
+            continue;
+        if (count == inlineIDs.size())
+            moreIDs.assign(inlineIDs.begin(), inlineIDs.end());
+        if (count < inlineIDs.size())
+            inlineIDs[count] = component->GetInstanceID();
+        else
+            moreIDs.push_back(component->GetInstanceID());
+        ++count;
     }
-    return scripts;
+    return count <= inlineIDs.size() ? std::span<const int32_t>(inlineIDs.data(), count) : std::span(moreIDs);
 }
 
 void RegisterScriptRPC(const std::string& name)
@@ -388,7 +400,9 @@ bool ReceiveRPC(GameObject& gameObject, std::string_view name, NetworkKit::BitSt
     const ScriptCallContext viewContext(context);
     const size_t argumentsStart = stream.GetReadOffset();
     bool declared = false;
-    for (const int32_t scriptID : CollectScriptIDs(gameObject)) {
+    InlineScriptIDs inlineIDs;
+    std::vector<int32_t> moreIDs;
+    for (const int32_t scriptID : CollectScriptIDs(gameObject, inlineIDs, moreIDs)) {
         MonoBehaviour* script = PPtr<MonoBehaviour>(scriptID).GetIfLoaded();
         if (!script || !owner.GetIfLoaded())
             break;
@@ -417,6 +431,14 @@ bool UnpackAndInvokeRPC(MonoBehaviour& script, MonoMethod* method, NetworkKit::B
                         const NetworkKit::SystemAddress& sender, const NetworkViewID& viewID, uint32_t timestamp,
                         const Object* context)
 {
+    // The method cache belongs to the script class, so it answers for a script whose object could not be made.
+    MonoObject* instance = script.GetInstance();
+    if (!instance) {
+        LogError(FormatString("RPC call failed because the script couldn't be loaded. The function was '%s'.",
+                              mono_method_get_name(method)),
+                 context);
+        return false;
+    }
     const NetworkManager* manager = FindNetworkManager();
     const NetworkMessageInfo info{static_cast<double>(timestamp) / 1000.0,
                                   manager ? manager->GetPlayerIDForAddress(sender) : -1, viewID};
@@ -439,9 +461,6 @@ bool UnpackAndInvokeRPC(MonoBehaviour& script, MonoMethod* method, NetworkKit::B
         return false;
     }
 
-    MonoObject* instance = script.GetInstance();
-    if (!instance)
-        return false;
     const ScriptCallContext scriptContext(&script);
     MonoObject* exception = nullptr;
     MonoObject* result = MonoRuntimeInvokeProfiled(method, instance, pointers.data(), &exception);

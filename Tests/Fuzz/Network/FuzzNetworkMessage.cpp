@@ -1,7 +1,7 @@
 // Hands the input, as one packet, to a server from one of its players and from a stranger, and to a client from its
 // server. Each takes it through the kit's decoding into its dispatch, with network views of a transform, an animation,
-// a rigid body and a script in the scene, and a script that receives RPCs of every parameter type. Whatever the bytes,
-// nothing may crash, hang or grow without bound.
+// a rigid body and a script in the scene on either side, and a script that receives RPCs of every parameter type.
+// Whatever the bytes, nothing may crash, hang or grow without bound.
 
 #include "Platform/NetworkKit/NetworkKit.h"
 #include "Runtime/Animation/Animation.h"
@@ -109,11 +109,33 @@ struct RawPeer {
     }
 };
 
+/// Makes the manager the one that views and handlers find while it lives, so that the client's views join the client
+/// and what arrives there reaches them. The server is the one otherwise.
+class AsFoundNetworkManager {
+public:
+    explicit AsFoundNetworkManager(NetworkManager& manager) : m_Previous(Slot()) { Slot() = &manager; }
+    ~AsFoundNetworkManager() { Slot() = m_Previous; }
+    AsFoundNetworkManager(const AsFoundNetworkManager&) = delete;
+    AsFoundNetworkManager& operator=(const AsFoundNetworkManager&) = delete;
+
+private:
+    static GameManager*& Slot()
+    {
+        return GetManagerContext().managers[ManagerContext::GetSlot(NetworkManager::kClassID)];
+    }
+
+    GameManager* m_Previous;
+};
+
 class Game {
 public:
     Game()
     {
         AddViews();
+        {
+            const AsFoundNetworkManager asClient(client);
+            AddViews();
+        }
         // The scripting host tells the main network manager of the scripts' RPCs; the client is told here.
         RegisterScriptRPCs();
         for (const char* name : {"Flag", "Count", "Speed", "Say", "Pick", "Follow", "Move", "Turn", "Blob"})
@@ -135,7 +157,10 @@ public:
         }
         host.peer.Startup(4, 1, {});
         host.peer.SetMaximumIncomingConnections(2);
-        client.Connect("127.0.0.1", host.peer.GetInternalId().port, 0, "");
+        {
+            const AsFoundNetworkManager asClient(client);
+            client.Connect("127.0.0.1", host.peer.GetInternalId().port, 0, "");
+        }
         bool sentInit = false;
         bool sentPlayerID = false;
         for (int round = 0; round < kRoundsToConnect; ++round) {
@@ -171,14 +196,20 @@ private:
     void Update()
     {
         server.NetworkUpdate();
-        client.NetworkUpdate();
+        {
+            const AsFoundNetworkManager asClient(client);
+            client.NetworkUpdate();
+        }
         for (RawPeer* raw : {&player, &stranger, &host})
             raw->Drain();
     }
 
     void Reset()
     {
-        client.Disconnect(0);
+        {
+            const AsFoundNetworkManager asClient(client);
+            client.Disconnect(0);
+        }
         server.Disconnect(0);
         for (RawPeer* raw : {&player, &stranger, &host}) {
             raw->peer.Shutdown(0);

@@ -37,6 +37,26 @@ TEST(BitStream, TakesTheLowBitsOfAShortLastByte)
     EXPECT_EQ(read, 0x3ABC);
 }
 
+TEST(BitStream, ABorrowingStreamEndsAtItsBitCountAndWritesOnAClearByte)
+{
+    // Ten bits of these bytes are the stream's; the low six of the second byte are not.
+    const uint8_t bytes[] = {0xA5, 0xFF};
+    BitStream stream(bytes, 10);
+    EXPECT_EQ(stream.GetData(), bytes);
+    uint8_t first = 0;
+    uint8_t rest = 0;
+    ASSERT_TRUE(stream.Read(first));
+    ASSERT_TRUE(stream.ReadBits(&rest, 2));
+    EXPECT_EQ(first, 0xA5);
+    EXPECT_EQ(rest, 3);
+    bool past = false;
+    EXPECT_FALSE(stream.ReadBit(past));
+
+    stream.Write0();
+    EXPECT_EQ(BytesOf(stream), (std::vector<uint8_t>{0xA5, 0xC0}));
+    EXPECT_EQ(bytes[1], 0xFF);
+}
+
 TEST(BitStream, AFailedReadConsumesNothing)
 {
     BitStream stream;

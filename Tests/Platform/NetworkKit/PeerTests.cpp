@@ -287,29 +287,54 @@ TEST(NetworkKitPeer, ABurstOfSendsArrivesWholeAndInOrderBeforeTheShutDown)
     EXPECT_TRUE(pair.client.WaitForId(kId(MessageId::DisconnectionNotification)));
 }
 
-TEST(NetworkKitPeer, ASenderThatOutrunsItsLinkWaitsAndLosesNothing)
+TEST(NetworkKitPeer, OnlyALinkThatStopsAcknowledgingPaysForItsBacklog)
 {
-    // Several times what may wait to go out, so that the sender has to wait for the link.
-    constexpr int kMessages = 400;
-    constexpr size_t kMessageBytes = 128 * 1024;
-    ConnectedPair pair;
-    std::thread sender([&] {
-        std::vector<uint8_t> message(kMessageBytes);
-        for (int i = 0; i < kMessages; ++i) {
-            message[0] = 214;
-            message[1] = static_cast<uint8_t>(i);
-            message.back() = static_cast<uint8_t>(i >> 8);
-            EXPECT_TRUE(pair.server.Send(message, pair.clientAddress));
-        }
-    });
-    for (int i = 0; i < kMessages; ++i) {
-        const auto got = pair.client.WaitFor([](const RawPeer::Received& packet) { return packet.Id() == 214; });
-        ASSERT_TRUE(got) << "message " << i;
-        ASSERT_EQ(got->bytes.size(), kMessageBytes);
-        EXPECT_EQ(got->bytes[1], static_cast<uint8_t>(i));
-        EXPECT_EQ(got->bytes.back(), static_cast<uint8_t>(i >> 8));
+    // The links would stay for a minute on their own, far longer than the test waits for anything.
+    constexpr uint32_t kLongTimeout = 60000;
+    RawPeer server(4);
+    server.GetPeer().SetTimeoutTime(kLongTimeout);
+    UdpForwarder forwarder(server.GetPort());
+    RawPeer keeping;
+    RawPeer lagging;
+    SystemAddress keepingAddress;
+    SystemAddress laggingAddress;
+    for (auto [client, port, address] : {std::tuple{&keeping, server.GetPort(), &keepingAddress},
+                                         std::tuple{&lagging, forwarder.GetPort(), &laggingAddress}}) {
+        client->GetPeer().SetTimeoutTime(kLongTimeout);
+        ASSERT_EQ(client->Connect(port), kId(MessageId::ConnectionRequestAccepted));
+        const auto accepted = server.WaitForId(kId(MessageId::NewIncomingConnection));
+        ASSERT_TRUE(accepted);
+        *address = accepted->sender;
     }
-    sender.join();
+    forwarder.SetDropping(UdpForwarder::Direction::ToTarget, true);
+    forwarder.SetDropping(UdpForwarder::Direction::FromTarget, true);
+
+    // Each frame's state goes to both players; together the frames hold more than the whole kit may queue, so an owner
+    // that waited for the lagging link would stop here until its time-out.
+    constexpr int kFrames = 80;
+    constexpr size_t kStateBytes = 256 * 1024;
+    std::vector<uint8_t> state(kStateBytes);
+    for (int frame = 0; frame < kFrames; ++frame) {
+        state[0] = 215;
+        state[1] = static_cast<uint8_t>(frame);
+        ASSERT_TRUE(server.Send(state, keepingAddress));
+        server.Send(state, laggingAddress);
+        const auto got = keeping.WaitFor([](const RawPeer::Received& packet) { return packet.Id() == 215; });
+        ASSERT_TRUE(got) << "frame " << frame;
+        ASSERT_EQ(got->bytes.size(), kStateBytes);
+        ASSERT_EQ(got->bytes[1], static_cast<uint8_t>(frame));
+    }
+    const auto lost = server.WaitFor([&](const RawPeer::Received& packet) {
+        return packet.Id() == kId(MessageId::ConnectionLost) && packet.sender == laggingAddress;
+    });
+    EXPECT_TRUE(lost);
+    EXPECT_TRUE(server.GetPeer().IsConnected(keepingAddress));
+    EXPECT_FALSE(server.GetPeer().IsConnected(laggingAddress));
+
+    // Once its datagrams pass again, the lagging player hears that it was dropped.
+    forwarder.SetDropping(UdpForwarder::Direction::ToTarget, false);
+    forwarder.SetDropping(UdpForwarder::Direction::FromTarget, false);
+    EXPECT_TRUE(lagging.WaitForId(kId(MessageId::ConnectionLost)));
 }
 
 TEST(NetworkKitPeer, OneSendReachesEachOfItsTargetsAndOnlyThem)

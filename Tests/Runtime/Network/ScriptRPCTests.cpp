@@ -6,6 +6,7 @@
 #include "Runtime/Mono/ScriptRPCMethods.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Network/ScriptRPC.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Scripting/ScriptFixture.h"
 
@@ -85,6 +86,10 @@ class Second : MonoBehaviour {
 
 class Unmarked : MonoBehaviour {
     void Single(float f) {}
+}
+
+abstract class Unmade : MonoBehaviour {
+    [RPC] void Text(string s) { Calls.s_Heard += "Unmade|"; }
 }
 )";
 
@@ -260,6 +265,21 @@ TEST_F(ScriptRPCs, MarkedMethodNamesReachTheHookOnceAndOnlyOnTheMainThread)
     HandRPCMethodNamesToHook();
     EXPECT_EQ(gHandedNames, std::vector<std::string>{"FromTheLoader"});
     RegisterScriptRPCs();
+}
+
+TEST_F(ScriptRPCs, AScriptWithoutAnObjectReportsTheCallItCannotRun)
+{
+    // The class declares the method, but a game of this version makes no object of an abstract class.
+    GetBuildSettings().SetVersion("2.6.0");
+    GameObject& gameObject = MakeObjectWith({"First", "First"});
+    static_cast<MonoBehaviour*>(gameObject.GetComponentAtIndex(1))->SetScript(&MakeScript("Unmade"));
+    NetworkKit::BitStream stream;
+    NetworkKit::EncodeString("text", NetworkKit::kScriptStringCharacterLimit, stream);
+    const LogCapture log;
+    EXPECT_FALSE(ReceiveRPC(gameObject, "Text", stream, {}, NetworkViewID(), 0, nullptr));
+    EXPECT_TRUE(log.Contains("RPC call failed because the script couldn't be loaded. The function was 'Text'."));
+    // The script before it ran; the failure ends the dispatch there.
+    EXPECT_EQ(Heard(), "Text:4|");
 }
 
 TEST_F(ScriptRPCs, AScriptDestroyingItsObjectEndsTheDispatchSafely)
