@@ -409,6 +409,8 @@ private:
     void SendStatePass();
 
     // The proxy relay and the address race (NetworkProxy.cpp).
+    /// Has the kit turn the time of a message that the proxy carries in into this process's clock.
+    void ConvertRelayedTimestamps();
     /// The proxy's address, looked up from the default host when unset; false when there is none.
     bool ResolveProxyAddress();
     /// A server's link to its proxy is up: it asks for a relay port.
