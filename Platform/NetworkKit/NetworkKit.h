@@ -196,6 +196,9 @@ public:
     /// Sends an unconnected ping; an answer arrives as 25 with the answering address. With
     /// `onlyReplyIfAcceptingConnections` a peer answers only while it takes new links.
     void Ping(std::string_view host, uint16_t port, bool onlyReplyIfAcceptingConnections);
+    /// Sends a datagram from this peer's socket that the other side drops unseen: it opens an address translation in
+    /// front of this peer to answers from the target.
+    void SendPunchDatagram(SystemAddress target);
     /// Measures every link's round trip every few seconds.
     void SetOccasionalPing(bool enabled);
     /// The last round trip to the link in milliseconds, -1 when it is not connected.

@@ -325,6 +325,12 @@ void Peer::Ping(std::string_view host, uint16_t port, bool onlyReplyIfAcceptingC
         m_Service->Ping(SystemAddress::FromString(*dotted, port), onlyReplyIfAcceptingConnections);
 }
 
+void Peer::SendPunchDatagram(SystemAddress target)
+{
+    if (m_Service)
+        m_Service->SendPunch(target);
+}
+
 void Peer::SetOccasionalPing(bool enabled)
 {
     const std::lock_guard lock(m_Settings->shared.mutex);

@@ -43,7 +43,7 @@ enum HelloFlags : uint8_t { kHelloSecured = 1 };
 /// Unconnected pings travel beside ENet's datagrams. The first two bytes claim a compressed ENet datagram, which a
 /// host without a compressor never takes for its own.
 constexpr uint8_t kRawMagic[4] = {0x56, 0x52, 0x4E, 0x4B};
-enum class RawKind : uint8_t { Ping = 'P', Pong = 'O' };
+enum class RawKind : uint8_t { Ping = 'P', Pong = 'O', Punch = 'H' };
 constexpr size_t kRawDatagramBytes = 10;
 
 thread_local PeerService* tCurrentService = nullptr;
@@ -375,6 +375,16 @@ void PeerService::Ping(SystemAddress target, bool onlyIfAccepting)
         const uint32_t now = GetTime();
         for (int shift = 0; shift < 32; shift += 8)
             datagram.push_back(static_cast<uint8_t>(now >> shift));
+        SendRaw(target, datagram);
+    });
+}
+
+void PeerService::SendPunch(SystemAddress target)
+{
+    Post([this, target] {
+        std::vector<uint8_t> datagram(std::begin(kRawMagic), std::end(kRawMagic));
+        datagram.resize(kRawDatagramBytes);
+        datagram[4] = static_cast<uint8_t>(RawKind::Punch);
         SendRaw(target, datagram);
     });
 }

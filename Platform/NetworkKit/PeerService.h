@@ -87,6 +87,7 @@ public:
     void Send(std::span<const uint8_t> payload, PacketReliability reliability, SystemAddress target, bool broadcast);
     void Send(std::span<const uint8_t> payload, PacketReliability reliability, std::span<const SystemAddress> targets);
     void Ping(SystemAddress target, bool onlyIfAccepting);
+    void SendPunch(SystemAddress target);
 
     std::unique_ptr<OwnedPacket> PopPacket();
 

@@ -1,7 +1,7 @@
 #include "Runtime/Network/MasterServerInterface.h"
 
-#include "Platform/NetworkKit/LocalAddresses.h"
 #include "Runtime/BaseClasses/RegisterClass.h"
+#include "Runtime/Network/NetworkHostUtilities.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Serialize/Transfer.h"
 
@@ -380,7 +380,7 @@ bool MasterServerInterface::SendRowUpdate(bool withRowID)
 bool MasterServerInterface::RefreshHostCells()
 {
     NetworkManager& manager = GetManager();
-    const std::vector<std::string> addresses = NetworkKit::GetLocalAddresses();
+    const std::vector<std::string> addresses = GetLocalAddresses();
     if (addresses.empty())
         manager.NetworkError(nullptr, "Could not retreive internal IP address. Host registration failed.");
     const int32_t serverSelf = m_DedicatedServer ? 0 : 1;

@@ -6,7 +6,9 @@
 #include "Runtime/BaseClasses/RegisterClass.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/MasterServerInterface.h"
+#include "Runtime/Network/NetworkPing.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/ScriptRPC.h"
 #include "Runtime/Profiler/ProfilerSample.h"
@@ -57,6 +59,10 @@ NetworkManager::NetworkManager(ObjectCreation creation) : Super(creation), m_Pee
 NetworkManager::~NetworkManager()
 {
     m_Peer->Shutdown(0);
+    // The peer outlives the plug-in, which it would otherwise detach as it goes.
+    SetUseNat(false);
+    m_ConnectionTester.reset();
+    StopPingThread();
 }
 
 void NetworkManager::OnAfterLoad(LoadMode mode)
@@ -100,6 +106,13 @@ int32_t NetworkManager::InitializeServer(int32_t connections, int32_t listenPort
     m_PeerType = NetworkPeerType::Server;
     NetworkInfo(nullptr, "Running as server. Player ID is 0.");
 
+    // The server runs on without the facilitator; it takes no clients that connect with NAT meanwhile.
+    if (m_UseNat && !m_Peer->IsConnected(m_FacilitatorAddress) &&
+        ResolveFacilitatorAddress("Cannot resolve facilitator address, make sure you are connected to the internet "
+                                  "before initializing the server with NAT punchthrough enabled") &&
+        !ConnectToFacilitator())
+        NetworkError(nullptr, "Failed to connect to NAT facilitator\n");
+
     if (!m_UseProxy) {
         NotifyAllGameObjects(MessageID::OnServerInitialized, m_PlayerID);
         return ToUnderlying(NetworkStartResult::Ok);
@@ -134,6 +147,22 @@ int32_t NetworkManager::ConnectToHost(const std::string& host, int32_t port, con
             return ToUnderlying(NetworkStartResult::CreateSocketOrThreadFailure);
         }
         NetworkInfo(nullptr, "Sent connect request to proxy at %s\n", m_ProxyAddress.ToString().c_str());
+        m_ServerAddress = NetworkKit::SystemAddress::FromString(host, static_cast<uint16_t>(port));
+        if (!password.empty())
+            m_ConnectPassword = password;
+        NetworkInfo(nullptr, "Running as client. No player ID set yet.");
+        return ToUnderlying(NetworkStartResult::Ok);
+    }
+    if (m_UseNat) {
+        // The server is connected to once the facilitator introduced us.
+        ResolveFacilitatorAddress("Cannot resolve facilitator address, make sure you are connected to the internet "
+                                  "before connecting to a server with NAT punchthrough enabled");
+        if (!ConnectToFacilitator()) {
+            NetworkError(nullptr, "Failed to connect to NAT facilitator at %s\n",
+                         m_FacilitatorAddress.ToString().c_str());
+            return ToUnderlying(NetworkStartResult::CreateSocketOrThreadFailure);
+        }
+        NetworkNotice(nullptr, "Sent connect request to facilitator at %s\n", m_FacilitatorAddress.ToString().c_str());
         m_ServerAddress = NetworkKit::SystemAddress::FromString(host, static_cast<uint16_t>(port));
         if (!password.empty())
             m_ConnectPassword = password;
@@ -224,6 +253,8 @@ void NetworkManager::NetworkOnApplicationQuit()
     Disconnect(kQuitBlockMilliseconds, true);
     SetMinimumAllocatableViewIDs(NetworkViewIDAllocator::kDefaultMinimumAvailable);
     m_MaxConnections = 0;
+    ResetNatAndTester();
+    StopPingThread();
     m_ProxyAddress = {0, kDefaultProxyPort};
     m_UseProxy = false;
     m_ProxyPassword.clear();
@@ -498,6 +529,8 @@ void NetworkManager::NetworkUpdate()
     VORNA_PROFILE("Network.Update", Network);
     m_HasPacket = m_MessageQueueRunning && TakeNextPacket();
     CheckInternalConnectTimeout();
+    UpdateConnectionTester();
+    StartQueuedPing();
     while (m_HasPacket) {
         const uint32_t generation = m_LinkGeneration;
         const bool goOn = DispatchPacket();

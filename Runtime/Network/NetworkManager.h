@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/NetworkKit/NatPunchthrough.h"
 #include "Platform/NetworkKit/NetworkKit.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Utilities/Log.h"
 
 #include <cstdarg>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,8 +24,11 @@
 namespace Vorna {
 
 class Component;
+class ConnectionTester;
 class GameObject;
+class NetworkPing;
 class NetworkView;
+class PingThread;
 class Transform;
 struct Quaternionf;
 struct Vector3f;
@@ -174,9 +179,37 @@ public:
     /// 0 on a server, the id the server gave on a client, -1 while disconnected.
     int32_t GetPlayerID() const { return m_PlayerID; }
     bool GetUseNat() const { return m_UseNat; }
+    /// Attaches the punch-through plug-in to the peer, or detaches it.
+    void SetUseNat(bool enabled);
 
+    // NAT punch-through and the connection tester (NetworkNat.cpp). A server with NAT stays connected to the
+    // facilitator, which introduces the clients that connect with NAT: the server punches towards them and they
+    // connect. The default facilitator and tester hosts are empty, so nothing goes out unless a game names them.
+
+    static constexpr uint16_t kDefaultFacilitatorPort = 50001;
+    static constexpr uint16_t kDefaultConnectionTesterPort = 10735;
+    /// With `resolve`, an unset address (0) is first looked up from the default host; it stays 0, after an error,
+    /// when that fails.
+    NetworkKit::SystemAddress GetFacilitatorAddress(bool resolve);
+    /// Dotted text of the resolved address; the setter parses, with no name lookup.
+    std::string GetFacilitatorIP();
+    void SetFacilitatorIP(const std::string& ip);
+    int32_t GetFacilitatorPort();
+    void SetFacilitatorPort(int32_t port);
     /// Moves to another facilitator, connecting to it when the old one was connected.
     void ChangeFacilitator(const NetworkKit::SystemAddress& address);
+    /// The last status that a test found, unless `forceTest` or none is known; else starts a test, whose result a
+    /// later call answers. `forceNat` tests punch-through even on a public address.
+    int32_t TestConnection(bool forceNat, bool forceTest);
+    /// Stops any test and forgets what the tests found.
+    void SetConnectionTesterAddress(const NetworkKit::SystemAddress& address);
+    const NetworkKit::SystemAddress& GetConnectionTesterAddress() const { return m_ConnectionTesterAddress; }
+    std::string GetConnectionTesterIP() const { return m_ConnectionTesterAddress.ToString(false); }
+    void SetConnectionTesterIP(const std::string& ip);
+    int32_t GetConnectionTesterPort() const { return m_ConnectionTesterAddress.port; }
+    void SetConnectionTesterPort(int32_t port);
+    /// Null until a test needed it.
+    ConnectionTester* GetConnectionTester() { return m_ConnectionTester.get(); }
     /// Closes the link to a master server that redirected us; the end of that link ends nothing else.
     void LeaveMasterServer(const NetworkKit::SystemAddress& address);
 
@@ -345,6 +378,9 @@ public:
     /// Destroys every object whose view id the player allocated; a client may name only itself.
     void DestroyPlayerObjects(int32_t playerID);
 
+    // Script pings (NetworkPing.cpp): one runs at a time on the ping thread, the others wait in order.
+    void QueuePing(std::shared_ptr<NetworkPing> ping);
+
 private:
     static void RPCNetworkInstantiate(const NetworkKit::RpcParameters& parameters);
     static void RPCRequestViewIDBatch(const NetworkKit::RpcParameters& parameters);
@@ -407,6 +443,25 @@ private:
                                                    const NetworkKit::SystemAddress& sender);
     void HandleMasterServerRedirect(NetworkKit::BitStream& stream, const NetworkKit::SystemAddress& sender);
     void SendStatePass();
+    /// Hands the first waiting ping to the ping thread once it is idle.
+    void StartQueuedPing();
+    void StopPingThread();
+
+    // NAT punch-through and the connection tester (NetworkNat.cpp).
+    /// Looks an unset facilitator address up; false, after `failure`, when it stays unset.
+    bool ResolveFacilitatorAddress(const char* failure);
+    bool ConnectToFacilitator();
+    /// A client's link to the facilitator is up: it asks to be introduced to the server.
+    bool OnFacilitatorAccepted();
+    void HandleNatFailure(std::span<const uint8_t> packet, const NetworkKit::SystemAddress& sender);
+    /// The end of a link to the facilitator or the tester: whether packet handling goes on; none when it is some
+    /// other link's.
+    std::optional<bool> OnServiceConnectionEnded(const NetworkKit::SystemAddress& sender);
+    /// The tester reached the game peer; false when the sender is not the tester.
+    bool OnConnectionTesterReached(const NetworkKit::SystemAddress& sender);
+    ConnectionTester& GetOrCreateConnectionTester();
+    void UpdateConnectionTester();
+    void ResetNatAndTester();
 
     // The proxy relay and the address race (NetworkProxy.cpp).
     /// Has the kit turn the time of a message that the proxy carries in into this process's clock.
@@ -463,7 +518,7 @@ private:
 
     bool m_UseNat = false;
     /// 0 while not resolved.
-    NetworkKit::SystemAddress m_FacilitatorAddress{0, 50001};
+    NetworkKit::SystemAddress m_FacilitatorAddress{0, kDefaultFacilitatorPort};
     /// Kept after a redirect, so that the end of the links to them is not taken for a lost service.
     NetworkKit::SystemAddress m_OldMasterServerAddress;
     NetworkKit::SystemAddress m_OldFacilitatorAddress;
@@ -474,6 +529,16 @@ private:
     std::vector<int32_t> m_ViewsInPass;
     /// Set while `Disconnect` tells the scripts, so that one of them disconnecting again sends no second message.
     bool m_IsNotifyingDisconnect = false;
+
+    /// Attached to the peer while NAT is on.
+    std::unique_ptr<NetworkKit::NatPunchthroughClient> m_NatPunchthrough;
+    std::unique_ptr<ConnectionTester> m_ConnectionTester;
+    int32_t m_LastConnectionTestStatus = -1;
+    /// Binary address 0 while unset.
+    NetworkKit::SystemAddress m_ConnectionTesterAddress{0, kDefaultConnectionTesterPort};
+
+    std::unique_ptr<PingThread> m_PingThread;
+    std::deque<std::shared_ptr<NetworkPing>> m_PingQueue;
 
     /// Binary address 0 while unset.
     NetworkKit::SystemAddress m_ProxyAddress{0, kDefaultProxyPort};

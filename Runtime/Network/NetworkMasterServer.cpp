@@ -96,18 +96,4 @@ void NetworkManager::LeaveMasterServer(const NetworkKit::SystemAddress& address)
     m_Peer->CloseConnection(address, true, 0);
 }
 
-void NetworkManager::ChangeFacilitator(const NetworkKit::SystemAddress& address)
-{
-    // Both of a master server's redirects name the facilitator: the second changes nothing.
-    if (address == m_FacilitatorAddress)
-        return;
-    // Asked before the link closes: afterwards the old facilitator never counts as connected.
-    const bool wasConnected = m_Peer->IsConnected(m_FacilitatorAddress);
-    m_Peer->CloseConnection(m_FacilitatorAddress, true, 0);
-    m_OldFacilitatorAddress = m_FacilitatorAddress;
-    m_FacilitatorAddress = address;
-    if (wasConnected && !m_Peer->Connect(address.ToString(false), address.port, {}))
-        NetworkError(nullptr, "Internal problem connecting to new facilitator address");
-}
-
 } // namespace Vorna

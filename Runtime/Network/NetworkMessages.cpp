@@ -71,6 +71,8 @@ bool NetworkManager::DispatchPacket()
         return true;
     case NetworkMessageID::DisconnectionNotification:
     case NetworkMessageID::ConnectionLost:
+        if (const std::optional<bool> goOn = OnServiceConnectionEnded(sender))
+            return *goOn;
         OnConnectionEnded(static_cast<MessageId>(GetDispatchID(packet)), sender);
         return true;
     case NetworkMessageID::PublicKeyMismatch:
@@ -93,6 +95,8 @@ bool NetworkManager::DispatchPacket()
         NetworkError(nullptr, "A packet has been tampered with in transit.");
         return true;
     case NetworkMessageID::Pong: HandlePong(sender); return true;
+    case NetworkMessageID::NatTargetNotConnected:
+    case NetworkMessageID::NatTargetConnectionLost: HandleNatFailure(packet, sender); return true;
     case NetworkMessageID::StateUpdate:
     case NetworkMessageID::StateInitial: HandleStateUpdate(stream, sender); return true;
     case NetworkMessageID::SetPlayerID:
@@ -125,6 +129,9 @@ bool NetworkManager::DispatchPacket()
 
 bool NetworkManager::OnConnectionAccepted(const NetworkKit::SystemAddress& sender)
 {
+    // A client without NAT may be connected to a facilitator's address as to any server.
+    if (m_FacilitatorAddress.binaryAddress != 0 && sender == m_FacilitatorAddress && (IsServer() || m_UseNat))
+        return OnFacilitatorAccepted();
     if (IsServer())
         return sender == m_ProxyAddress ? OnProxyAccepted() : true;
     if (m_UseProxy) {
@@ -143,6 +150,8 @@ bool NetworkManager::OnConnectionAccepted(const NetworkKit::SystemAddress& sende
 
 bool NetworkManager::OnNewIncomingConnection(const NetworkKit::SystemAddress& sender)
 {
+    if (OnConnectionTesterReached(sender))
+        return false;
     if (IsServer()) {
         NetworkInfo(nullptr, "New connection established (%s)", sender.ToString().c_str());
         return true;

@@ -148,7 +148,7 @@ void NetworkManager::SendProxyClientInit()
         init.Write(static_cast<uint32_t>(m_ConnectPassword.size()));
         init.WriteBytes(reinterpret_cast<const uint8_t*>(m_ConnectPassword.data()), m_ConnectPassword.size());
     }
-    init.Write(false); // This peer does no punch-through towards the server itself.
+    init.Write(m_UseNat);
     init.Write(kProxyClientInitTrailer);
     NetworkInfo(nullptr, "Sending init req. to %s, relayed through proxy", m_ServerAddress.ToString().c_str());
     if (!m_Peer->Send(init, PacketPriority::High, PacketReliability::ReliableOrdered, 0, m_ProxyAddress, false))

@@ -24,6 +24,20 @@ public enum NetworkConnectionError {
     RSAPublicKeyMismatch = 20,
     ConnectionBanned = 21,
     InvalidPassword = 22,
+    NATTargetNotConnected = 61,
+    NATTargetConnectionLost = 62,
+}
+
+/// What a connection test found out about this machine: how others can reach it.
+public enum ConnectionTesterStatus {
+    Error = -2,
+    /// Not known yet, or a test is running.
+    Undetermined = -1,
+    PrivateAddressNoPunchthrough = 0,
+    PrivateAddressPunchthrough = 1,
+    PublicAddressReachable = 2,
+    PublicAddressPortBlocked = 3,
+    PublicAddressNoServer = 4,
 }
 
 } // namespace VornaEngine

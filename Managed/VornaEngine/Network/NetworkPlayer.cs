@@ -6,8 +6,9 @@ public partial struct NetworkPlayer {
 
     internal NetworkPlayer(int playerIndex) { index = playerIndex; }
 
-    /// Of the player as this peer sees it, without the port.
-    public string ipAddress => Internal_GetIPAddress(index);
+    /// Of the player as this peer sees it, without the port; for this peer itself, the local address that its
+    /// traffic to the outside leaves from ("0.0.0.0" when there is none).
+    public string ipAddress => index == Internal_GetPlayerIndex() ? Internal_GetLocalIP() : Internal_GetIPAddress(index);
     public int port => index == Internal_GetPlayerIndex() ? Internal_GetLocalPort() : Internal_GetPort(index);
     /// This peer's address as the first system it connected to sees it.
     public string externalIP => Internal_GetExternalIP();

@@ -1,6 +1,7 @@
 // Writes the first inputs of the network-services fuzzer into the folder named on the command line: a host list of two
-// hosts, a row grant, a redirect, a text, and the rejections. The first byte is the index of the message in the
-// fuzzer's list, not its id.
+// hosts, a row grant, a redirect, a text, and the rejections; a facilitator's punch and connect orders and its report
+// of an unknown target; a tester's acceptance, its blocked port and a facilitator's report to the tester. The first
+// byte is the index of the message in the fuzzer's lists, not its id.
 
 #include "Platform/NetworkKit/BitStream.h"
 #include "Tests/Fuzz/SampleSeeds/SampleSeeds.h"
@@ -13,6 +14,18 @@ namespace {
 using NetworkKit::BitStream;
 
 constexpr uint8_t kHostList = 0, kUnknownTable = 1, kWrongPassword = 2, kRowGranted = 3, kRedirect = 4, kText = 5;
+constexpr uint8_t kPunchOrder = 13, kConnectOrder = 15, kTargetNotConnected = 16;
+constexpr uint8_t kTesterTargetNotConnected = 27, kTesterAccepted = 31, kTesterBlocked = 39;
+/// An address as the facilitator writes it: four bytes in network order, then the port, low byte first.
+constexpr uint8_t kAddress[] = {127, 0, 0, 1, 0x39, 0x30};
+
+std::vector<uint8_t> WithAddresses(uint8_t index, int count)
+{
+    std::vector<uint8_t> message{index};
+    for (int i = 0; i < count; ++i)
+        message.insert(message.end(), std::begin(kAddress), std::end(kAddress));
+    return message;
+}
 
 std::vector<uint8_t> Bytes(const BitStream& stream)
 {
@@ -91,8 +104,18 @@ bool WriteSeeds(const std::filesystem::path& corpus)
     text.Write(uint32_t{5});
     text.WriteBytes("hello", 5);
     const std::pair<const char*, std::vector<uint8_t>> seeds[] = {
-        {"host-list", HostList()}, {"row-granted", Bytes(granted)},    {"redirect", Bytes(redirect)},
-        {"text", Bytes(text)},     {"unknown-table", {kUnknownTable}}, {"wrong-password", {kWrongPassword}},
+        {"host-list", HostList()},
+        {"row-granted", Bytes(granted)},
+        {"redirect", Bytes(redirect)},
+        {"text", Bytes(text)},
+        {"unknown-table", {kUnknownTable}},
+        {"wrong-password", {kWrongPassword}},
+        {"punch-order", WithAddresses(kPunchOrder, 1)},
+        {"connect-order", WithAddresses(kConnectOrder, 2)},
+        {"target-not-connected", WithAddresses(kTargetNotConnected, 1)},
+        {"tester-target-not-connected", WithAddresses(kTesterTargetNotConnected, 1)},
+        {"tester-accepted-directly", {kTesterAccepted, 1}},
+        {"tester-blocked", {kTesterBlocked, 1}},
     };
     for (const auto& [name, bytes] : seeds)
         if (!WriteSeed(corpus, name, bytes))

@@ -1,6 +1,8 @@
 // Players of one networked game, each a real player in batch mode, on this machine's loopback.
 
 #include "Tests/Games/Runner/ScriptGame.h"
+#include "Tests/Support/NetworkPeers/ConnectionTesterPeer.h"
+#include "Tests/Support/NetworkPeers/Facilitator.h"
 #include "Tests/Support/NetworkPeers/ProxyServer.h"
 
 #include <arpa/inet.h>
@@ -240,6 +242,61 @@ TEST(Networking, PlayersReachEachOtherOnlyThroughAProxy)
     behindRun.Wait();
     ScriptGame::ExpectToPass(relayedRun);
     ScriptGame::ExpectToPass(hostRun);
+}
+
+/// Two facilitators, the second of which lets no punch through, each with a connection tester, served on a thread of
+/// their own while the players run.
+struct NatServices {
+    NatServices()
+    {
+        failing.SetMode(Facilitator::Mode::FailPunch);
+        poller = std::thread([this] {
+            while (!isDone) {
+                for (Facilitator* facilitator : {&introducing, &failing})
+                    facilitator->Poll();
+                for (ConnectionTesterPeer* each : {&tester, &failingTester})
+                    each->Poll();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    ~NatServices()
+    {
+        isDone = true;
+        poller.join();
+    }
+
+    Facilitator introducing;
+    Facilitator failing;
+    ConnectionTesterPeer tester{introducing.GetPort()};
+    ConnectionTesterPeer failingTester{failing.GetPort()};
+    std::atomic<bool> isDone = false;
+    std::thread poller;
+};
+
+/// A client that learns from the testers how this machine can be reached, then joins a server through the facilitator
+/// that introduces them, after a join that the facilitator cannot introduce.
+TEST(Networking, AClientTestsItsConnectionAndJoinsAServerThroughANatFacilitator)
+{
+    const NatServices services;
+    const int32_t port = FindFreePort();
+    const PrivateHome serverHome;
+    ScriptGame server(serverHome, "Scripts/Stored/NatServer.cs");
+    server.testBehaviour.fields.AddField({"port", port});
+    server.testBehaviour.fields.AddField({"facilitatorPort", services.introducing.GetPort()});
+    const PrivateHome clientHome;
+    ScriptGame client(clientHome, "Scripts/Stored/NatClient.cs");
+    client.testBehaviour.fields.AddField({"port", port});
+    client.testBehaviour.fields.AddField({"facilitatorPort", services.introducing.GetPort()});
+    client.testBehaviour.fields.AddField({"failingFacilitatorPort", services.failing.GetPort()});
+    client.testBehaviour.fields.AddField({"testerPort", services.tester.GetPort()});
+    client.testBehaviour.fields.AddField({"failingTesterPort", services.failingTester.GetPort()});
+
+    GameProcess serverRun = server.Start({"-batchmode"});
+    serverRun.AwaitLog("Passed: StartsAServerWithNat");
+    GameProcess clientRun = client.Start({"-batchmode"});
+    ScriptGame::ExpectToPass(clientRun);
+    ScriptGame::ExpectToPass(serverRun);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "Platform/NetworkKit/LocalAddresses.h"
+#include "Platform/NetworkKit/HostAddresses.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Tests/Runtime/Network/NetworkFixture.h"
 #include "Tests/Support/NetworkPeers/MasterServerPeer.h"
@@ -18,13 +18,13 @@ class MasterServer : public NetworkFixture {
 protected:
     MasterServer() : interface(GetMasterServerInterface())
     {
-        NetworkKit::SetLocalAddressesOverride(std::vector<std::string>{"10.1.2.3", "192.168.0.5"});
+        NetworkKit::ReplaceLocalAddresses(std::vector<std::string>{"10.1.2.3", "192.168.0.5"});
         PointAt(master);
     }
     ~MasterServer() override
     {
         interface.Reset();
-        NetworkKit::SetLocalAddressesOverride(std::nullopt);
+        NetworkKit::ReplaceLocalAddresses(std::nullopt);
     }
 
     void PointAt(const MasterServerPeer& peer)

@@ -8,6 +8,11 @@
 //       datagram to the server's port, outside the link), "stamped HEX [HEADER_HEX]" (a packet of 24, this process's
 //       kit time and the bytes, after the header when one is given), "wait ID" (prints "got ID" or "timeout ID").
 //       Lines given as further arguments run first.
+//   network-peers facilitator [PORT]
+//       a NAT facilitator; prints "listening PORT"; then "mode introduce|fail|hold" (prints "ok").
+//   network-peers tester FACILITATOR_PORT [PORT]
+//       a connection tester that stays connected to the facilitator; prints "listening PORT"; then "block on|off"
+//       (whether it answers every test request with 254; prints "ok").
 //   network-peers master [LISTEN_PORT]
 //       a master server: prints "listening PORT"; then "redirect MASTER_PORT FACILITATOR_PORT" and "message TEXT" to
 //       every connected system, "close" (every link), "rows TABLE" (prints "rows N").
@@ -17,18 +22,22 @@
 //       asked), "clients" (prints "clients N").
 // Each ends at "quit" or the end of the input.
 
+#include "Tests/Support/NetworkPeers/ConnectionTesterPeer.h"
+#include "Tests/Support/NetworkPeers/Facilitator.h"
 #include "Tests/Support/NetworkPeers/MasterServerPeer.h"
 #include "Tests/Support/NetworkPeers/ProxyServer.h"
 #include "Tests/Support/NetworkPeers/RawPeer.h"
 #include "Tests/Support/NetworkPeers/UdpForwarder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <poll.h>
 #include <sstream>
 #include <string>
+#include <thread>
 
 using namespace Vorna;
 
@@ -127,6 +136,65 @@ int Raw(uint16_t serverPort, const std::string& password, std::vector<std::strin
     return 0;
 }
 
+/// A line of the input, if one is ready within a millisecond; false at its end.
+bool PollLine(std::string& line, bool& isLine)
+{
+    isLine = false;
+    pollfd input{.fd = 0, .events = POLLIN, .revents = 0};
+    // Lines already read ahead wait in the stream's buffer, where poll does not see them.
+    if (std::cin.rdbuf()->in_avail() <= 0 && ::poll(&input, 1, 1) <= 0)
+        return true;
+    if (!std::getline(std::cin, line))
+        return false;
+    isLine = true;
+    return true;
+}
+
+/// Serves the links between the lines of its input.
+int Facilitate(uint16_t port)
+{
+    Facilitator facilitator(port);
+    std::printf("listening %u\n", facilitator.GetPort());
+    std::fflush(stdout);
+    for (std::string line;;) {
+        facilitator.Poll();
+        bool isLine = false;
+        if (!PollLine(line, isLine) || (isLine && line == "quit"))
+            break;
+        if (!isLine)
+            continue;
+        if (line == "mode introduce")
+            facilitator.SetMode(Facilitator::Mode::Introduce);
+        else if (line == "mode fail")
+            facilitator.SetMode(Facilitator::Mode::FailPunch);
+        else if (line == "mode hold")
+            facilitator.SetMode(Facilitator::Mode::Hold);
+        std::printf("ok\n");
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+int Test(uint16_t facilitatorPort, uint16_t port)
+{
+    ConnectionTesterPeer tester(facilitatorPort, port);
+    std::printf("listening %u\n", tester.GetPort());
+    std::fflush(stdout);
+    for (std::string line;;) {
+        tester.Poll();
+        bool isLine = false;
+        if (!PollLine(line, isLine) || (isLine && line == "quit"))
+            break;
+        if (!isLine)
+            continue;
+        if (line == "block on" || line == "block off")
+            tester.SetBlocked(line == "block on");
+        std::printf("ok\n");
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 int Master(uint16_t listenPort)
 {
     MasterServerPeer master(listenPort);
@@ -155,20 +223,6 @@ int Master(uint16_t listenPort)
         std::fflush(stdout);
     }
     return 0;
-}
-
-/// A line of the input, if one is ready within a millisecond; false at its end.
-bool PollLine(std::string& line, bool& isLine)
-{
-    isLine = false;
-    pollfd input{.fd = 0, .events = POLLIN, .revents = 0};
-    // Lines already read ahead wait in the stream's buffer, where poll does not see them.
-    if (std::cin.rdbuf()->in_avail() <= 0 && ::poll(&input, 1, 1) <= 0)
-        return true;
-    if (!std::getline(std::cin, line))
-        return false;
-    isLine = true;
-    return true;
 }
 
 int Proxy(uint16_t port, uint16_t relayPort, const std::string& password)
@@ -207,10 +261,16 @@ int main(int argc, char** argv)
     if (argc > 2 && mode == "raw")
         return Raw(static_cast<uint16_t>(std::stoi(argv[2])), argc > 3 ? argv[3] : "",
                    std::vector<std::string>(argv + std::min(argc, 4), argv + argc));
+    if (mode == "facilitator")
+        return Facilitate(argc > 2 ? static_cast<uint16_t>(std::stoi(argv[2])) : 0);
+    if (mode == "tester" && argc > 2)
+        return Test(static_cast<uint16_t>(std::stoi(argv[2])),
+                    argc > 3 ? static_cast<uint16_t>(std::stoi(argv[3])) : 0);
     if (mode == "proxy" && argc > 3)
         return Proxy(static_cast<uint16_t>(std::stoi(argv[2])), static_cast<uint16_t>(std::stoi(argv[3])),
                      argc > 4 ? argv[4] : "");
-    std::fprintf(stderr, "usage: network-peers forward TARGET_PORT [LISTEN_PORT] | raw SERVER_PORT [PASSWORD] | master "
-                         "[LISTEN_PORT] | proxy PORT RELAY_PORT [PASSWORD]\n");
+    std::fprintf(stderr, "usage: network-peers forward TARGET_PORT [LISTEN_PORT] | raw SERVER_PORT [PASSWORD] | "
+                         "facilitator [PORT] | tester FACILITATOR_PORT [PORT] | master [LISTEN_PORT] | proxy PORT "
+                         "RELAY_PORT [PASSWORD]\n");
     return 2;
 }
