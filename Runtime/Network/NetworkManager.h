@@ -256,7 +256,8 @@ public:
     // The proxy relay (NetworkProxy.cpp). A server behind a proxy is reached at the proxy's address and a relay port
     // that the proxy gives it; a client behind one speaks to its server through the proxy, which then stands for the
     // server. Messages to the server go to the proxy marked 77, messages to a proxied client after a 78 header that
-    // names it; what the proxy carries in arrives as 79 with its source.
+    // names it; what the proxy carries in arrives as 79 with its source. The default proxy host is empty, so nothing
+    // goes out unless a game names a proxy.
 
     /// The player id that stands for a server behind the proxy as seen from outside: the proxy's address and the
     /// relay port.
