@@ -38,11 +38,6 @@ constexpr float kNoDelta = -1.0f;
 /// The fewest bits a view id takes.
 constexpr size_t kMinimumViewIDBits = 16;
 
-uint32_t GroupMask(int32_t group)
-{
-    return 1u << (uint32_t(group) & 31u);
-}
-
 /// The arguments of an instantiation RPC.
 struct InstantiationMessage {
     int32_t group = 0;
@@ -368,7 +363,7 @@ void NetworkManager::RPCNetworkInstantiate(const NetworkKit::RpcParameters& para
         return;
     }
     const PlayerRecord* player = manager->FindPlayerByAddress(parameters.sender);
-    if (!player || (player->receivingMask & GroupMask(message.group)) == 0) {
+    if (!player || (player->receivingMask & NetworkGroupBit(message.group)) == 0) {
         manager->NetworkInfo(nullptr, "Network.Instantiate was ignored since the group of the network view is "
                                       "disabled.");
         return;

@@ -19,11 +19,6 @@ constexpr const char* kRequestViewIDBatchRPC = "__RPCRequestViewIDBatch";
 constexpr const char* kReceiveViewIDBatchRPC = "__RPCReceiveViewIDBatch";
 constexpr const char* kDestroyRPC = "__RPCNetworkDestroy";
 
-uint32_t GroupMask(int32_t group)
-{
-    return 1u << (uint32_t(group) & 31u);
-}
-
 } // namespace
 
 BitStream MakeRPCStream(const uint8_t* data, uint32_t bitCount)
@@ -146,7 +141,7 @@ void NetworkManager::BroadcastRPC(const std::string& name, const BitStream& stre
                         address.ToString().c_str());
             continue;
         }
-        if ((player->sendingMask & GroupMask(group)) == 0 || player->isDisconnected)
+        if ((player->sendingMask & NetworkGroupBit(group)) == 0 || player->isDisconnected)
             continue;
         if (!SendRPCToPlayer(name, &stream, priority, *player, timestamp))
             NetworkError(nullptr,
@@ -167,7 +162,7 @@ void NetworkManager::SendRPCToTarget(const std::string& name, const PlayerRecord
                     address.ToString().c_str());
         return;
     }
-    if ((player->sendingMask & GroupMask(group)) == 0)
+    if ((player->sendingMask & NetworkGroupBit(group)) == 0)
         return;
     bool isSent = false;
     if (IsClientThroughProxy()) {
@@ -266,7 +261,7 @@ void NetworkManager::RemoveRPCs(int32_t playerID, const NetworkViewID& viewID, u
     }
 
     const auto matches = [&](const BufferedRPC& entry) {
-        return (groupMask & GroupMask(entry.group)) != 0 && (viewID.IsUnassigned() || entry.viewID == viewID) &&
+        return (groupMask & NetworkGroupBit(entry.group)) != 0 && (viewID.IsUnassigned() || entry.viewID == viewID) &&
                (playerID == -1 || entry.playerID == playerID);
     };
     int32_t removed = 0;
