@@ -54,6 +54,13 @@ Quaternionf GetRotation(const Component& component)
     return transform ? transform->GetRotation() : Quaternionf::kIdentity;
 }
 
+/// A leaf of trees that no split could separate may hold more than one mesh can: it shows the first that fit. They stand
+/// at one spot, so the rest would only draw over them.
+std::span<const TreeInstance> GetBillboardTrees(const TreeCell& cell)
+{
+    return std::span(cell.instances).first(std::min(cell.instances.size(), kMaxTreesPerBillboardMesh));
+}
+
 } // namespace
 
 TreeRenderer::TreeRenderer(PPtr<TerrainData> terrainData, const Vector3f& terrainPosition)
@@ -206,14 +213,15 @@ void TreeRenderer::ShowCellBillboards(const Vector3f& cameraPosition)
             mesh->SetHideFlags(HideFlags::DontSave);
             mesh->SetName("tree billboard");
             cell->billboardMesh.Reset(mesh);
-            BuildBillboardMesh(*mesh, cell->instances, placement, m_Shapes, m_UseLightmapColor, false, m_MeshBuffers);
+            BuildBillboardMesh(*mesh, GetBillboardTrees(*cell), placement, m_Shapes, m_UseLightmapColor, false,
+                               m_MeshBuffers);
             cell->cachedSector = -1;
         }
         cell->billboardState = BillboardState::Shown;
         cell->sector = GetViewSector(cameraPosition, cell->bounds);
         if (cell->sector != cell->cachedSector) {
             if (Mesh* mesh = cell->billboardMesh.Get())
-                SortCellBillboards(*mesh, cell->instances, cell->sector, m_SortOrder, m_MeshBuffers.indices);
+                SortCellBillboards(*mesh, GetBillboardTrees(*cell), cell->sector, m_SortOrder, m_MeshBuffers.indices);
             cell->cachedSector = cell->sector;
         }
     }

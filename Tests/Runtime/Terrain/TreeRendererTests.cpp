@@ -178,6 +178,23 @@ TEST_F(TreeRendererTest, TheSingleBillboardMeshKeepsTheNearestTreesWithinTheVert
     EXPECT_GT(mesh.GetBounds().GetMin().x, 480 - 0.95f);
 }
 
+TEST_F(TreeRendererTest, AFarLeafOfMoreTreesThanAMeshHoldsShowsTheFirstThatFit)
+{
+    // No split separates trees that stand at one spot, so they all stay in one leaf, 500 units ahead.
+    std::vector<TreeInstance> trees(16400);
+    for (TreeInstance& tree : trees)
+        tree.position = {0.5f, 0, 0.5f};
+    PlantTrees(trees);
+    TreeRenderer renderer(&data, {});
+    MoveCamera({500, 5, 0}, {500, 5, 500});
+    Render(renderer);
+    ASSERT_EQ(renderer.GetCulling().billboardCells.size(), 1u);
+    const Mesh* mesh = renderer.GetCulling().billboardCells[0]->billboardMesh.Get();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetVertexCount(), 4 * 16383);
+    EXPECT_EQ(mesh->GetSubMeshes()[0].indexCount, 6u * 16383);
+}
+
 TEST_F(TreeRendererTest, ANewPrototypeCountGetsANewImposterWithAStripForEach)
 {
     PlantTrees(Row(10, 0.49f, 0.51f, 0.5f));
