@@ -54,8 +54,8 @@ Quaternionf GetRotation(const Component& component)
     return transform ? transform->GetRotation() : Quaternionf::kIdentity;
 }
 
-/// A leaf of trees that no split could separate may hold more than one mesh can: it shows the first that fit. They stand
-/// at one spot, so the rest would only draw over them.
+/// A leaf of trees that no split could separate may hold more than one mesh can: it shows the first that fit. They
+/// stand at one spot, so the rest would only draw over them.
 std::span<const TreeInstance> GetBillboardTrees(const TreeCell& cell)
 {
     return std::span(cell.instances).first(std::min(cell.instances.size(), kMaxTreesPerBillboardMesh));
@@ -310,12 +310,16 @@ void TreeRenderer::SetLightDirections(std::span<Light* const> lights)
     static const std::array<FastPropertyName, kMaxLightDirections> kNames{
         FastPropertyName("_TerrainTreeLightDirections0"), FastPropertyName("_TerrainTreeLightDirections1"),
         FastPropertyName("_TerrainTreeLightDirections2"), FastPropertyName("_TerrainTreeLightDirections3")};
-    const size_t count = std::min(lights.size(), kNames.size());
-    for (size_t i = 0; i < count; ++i) {
-        if (!lights[i])
+    // The imposter pairs each direction with the device's vertex light of its index, which are set up from the same
+    // list without its gaps.
+    size_t index = 0;
+    for (const Light* light : lights) {
+        if (index == kNames.size())
+            break;
+        if (!light)
             continue;
-        const Vector3f towardsLight = -RotateVectorByQuat(GetRotation(*lights[i]), Vector3f::kZAxis);
-        globals->SetVector(kNames[i], {towardsLight, 0});
+        const Vector3f towardsLight = -RotateVectorByQuat(GetRotation(*light), Vector3f::kZAxis);
+        globals->SetVector(kNames[index++], {towardsLight, 0});
     }
 }
 
