@@ -369,8 +369,10 @@ template <class DrawSlot> void TreeRenderer::ForEachMeshTreeSlot(const TreeDatab
             if (!placement.IsKnown(culled.instance))
                 continue;
             const TreeDatabase::Prototype& prototype = prototypes[static_cast<size_t>(culled.instance.index)];
-            if (slot < static_cast<int32_t>(prototype.materials.size()))
-                drawSlot(culled, prototype, slot, placement.GetWorldPosition(culled.instance));
+            if (slot >= static_cast<int32_t>(prototype.materials.size()))
+                continue;
+            if (Material* material = prototype.materials[static_cast<size_t>(slot)].GetIfLoaded())
+                drawSlot(culled, prototype, *material, slot, placement.GetWorldPosition(culled.instance));
         }
     }
 }
@@ -385,8 +387,8 @@ void TreeRenderer::DrawMeshTrees(Camera& camera, const TreeDatabase& database, i
     const float time = static_cast<float>(GetTimeManager().GetCurTime());
     const float alphaCutoff = GetVegetationCutoff();
 
-    ForEachMeshTreeSlot(database, [&](const CulledTree& culled, const TreeDatabase::Prototype& prototype, int32_t slot,
-                                      const Vector3f& position) {
+    ForEachMeshTreeSlot(database, [&](const CulledTree& culled, const TreeDatabase::Prototype& prototype,
+                                      Material& material, int32_t slot, const Vector3f& position) {
         const TreeInstance& tree = culled.instance;
         const float fade = ComputeTreeFade(m_Distances.meshDistance, m_Distances.crossFadeLength, culled.sqrDistance);
         m_PropertyBlock.Clear();
@@ -399,8 +401,7 @@ void TreeRenderer::DrawMeshTrees(Camera& camera, const TreeDatabase& database, i
 
         const float halfHeight = 0.5f * prototype.treeHeight * tree.heightScale;
         const Matrix4x4f matrix = ComputeFadedTreeMatrix(position, halfHeight, facing, fade);
-        AddTreeIntermediateRenderer(prototype.mesh.GetIfLoaded(), matrix,
-                                    prototype.materials[static_cast<size_t>(slot)], layer, camera, slot, fade >= 1);
+        AddTreeIntermediateRenderer(prototype.mesh.GetIfLoaded(), matrix, &material, layer, camera, slot, fade >= 1);
     });
 }
 
@@ -413,14 +414,14 @@ void TreeRenderer::DrawShadowCasters(Camera& camera, const TreeDatabase& databas
     const float alphaCutoff = GetVegetationCutoff();
 
     // Casters are neither faded nor turned.
-    ForEachMeshTreeSlot(database, [&](const CulledTree& culled, const TreeDatabase::Prototype& prototype, int32_t slot,
-                                      const Vector3f& position) {
+    ForEachMeshTreeSlot(database, [&](const CulledTree& culled, const TreeDatabase::Prototype& prototype,
+                                      Material& material, int32_t slot, const Vector3f& position) {
         m_PropertyBlock.Clear();
         m_PropertyBlock.AddMatrix(bendTree, ComputeBendMatrix(position, prototype.bendFactor, time));
         m_PropertyBlock.AddFloat(cutoff, alphaCutoff);
         m_PropertyBlock.AddVector(scale, GetTreeScale(culled.instance));
-        AddTreeIntermediateRenderer(prototype.mesh.GetIfLoaded(), Matrix4x4f().SetTranslate(position),
-                                    prototype.materials[static_cast<size_t>(slot)], layer, camera, slot, true);
+        AddTreeIntermediateRenderer(prototype.mesh.GetIfLoaded(), Matrix4x4f().SetTranslate(position), &material, layer,
+                                    camera, slot, true);
     });
 }
 

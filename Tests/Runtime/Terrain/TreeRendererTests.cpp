@@ -259,6 +259,21 @@ TEST_F(TreeRendererTest, DrawsOnlyTwoMaterialSweepsWithTheQualityLevelsCutoff)
     EXPECT_TRUE(drawn[0]->GetCastShadows());
 }
 
+TEST_F(TreeRendererTest, PassesOverMaterialCopiesThatAScriptDestroyed)
+{
+    PlantTrees(Row(1, 0.5f, 0.5f, 0.02f));
+    TreeRenderer renderer(&data, {});
+    MoveCamera({500, 5, 0}, {500, 5, 500});
+    const TreeDatabase::Prototype& prototype = data.GetTreeDatabase().GetPrototypes()[0];
+    DestroyObject(prototype.materials[0].GetIfLoaded());
+    DestroyObject(prototype.imposterMaterials[1].GetIfLoaded());
+
+    Render(renderer);
+    const auto& drawn = camera.GetIntermediateRenderers();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0]->GetMaterial(0), prototype.materials[1]);
+}
+
 TEST_F(TreeRendererTest, IgnoresEveryCallWithoutUsablePrototypesOrOnceItsDataIsGone)
 {
     TreeRenderer empty(&data, {});
