@@ -3,16 +3,19 @@
 #include "BuiltinResources/BuiltinResources.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace Vorna {
 namespace {
 
 namespace fs = std::filesystem;
 
-GameScripts CompileTest(TestGame& game, std::string_view scriptPath)
+GameScripts CompileTest(TestGame& game, std::string_view scriptPath, std::initializer_list<std::string_view> companions)
 {
     const fs::path root = VORNA_GAME_TESTS;
-    const fs::path files[] = {root / scriptPath, root / "Runner/GameTest.cs", root / "Runner/Assert.cs"};
+    std::vector<fs::path> files{root / scriptPath, root / "Runner/GameTest.cs", root / "Runner/Assert.cs"};
+    for (const std::string_view companion : companions)
+        files.push_back(root / companion);
     std::optional<GameScripts> scripts = GameScripts::Compile(game.data, game.GetPath("Game_Data"), files);
     if (!scripts)
         throw std::runtime_error("The script does not compile; the compiler's messages are above");
@@ -26,9 +29,10 @@ std::string GetClassName(std::string_view scriptPath)
 
 } // namespace
 
-ScriptGame::ScriptGame(const PrivateHome& home, std::string_view scriptPath)
+ScriptGame::ScriptGame(const PrivateHome& home, std::string_view scriptPath,
+                       std::initializer_list<std::string_view> companions)
     : TestGame(home),
-      scripts(CompileTest(*this, scriptPath)),
+      scripts(CompileTest(*this, scriptPath, companions)),
       testObject(firstLevel.AddGameObject(GetClassName(scriptPath))),
       testBehaviour(scripts.AddBehaviour(testObject, GetClassName(scriptPath)))
 {

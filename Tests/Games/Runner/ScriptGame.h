@@ -3,6 +3,9 @@
 #include "Tests/Support/Game/TestGame.h"
 #include "Tools/Packer/GameScripts.h"
 
+#include <initializer_list>
+#include <string_view>
+
 namespace Vorna {
 
 /// A game whose first scene carries a `GameTest`, the class that is named like its file. A script that needs no more is
@@ -14,8 +17,10 @@ namespace Vorna {
 ///     game.Play({"-batchmode"});
 class ScriptGame : public TestGame {
 public:
-    /// The path counts from Tests/Games. Throws, which fails the test, when the script does not compile.
-    ScriptGame(const PrivateHome& home, std::string_view scriptPath);
+    /// The paths count from Tests/Games; `companions` are further scripts that the test's script builds on. Throws,
+    /// which fails the test, when the scripts do not compile.
+    ScriptGame(const PrivateHome& home, std::string_view scriptPath,
+               std::initializer_list<std::string_view> companions = {});
 
     /// Runs the game to its end. The test fails, with the log, unless every case passes and the player exits cleanly.
     void Play(const std::vector<std::string>& options = {});

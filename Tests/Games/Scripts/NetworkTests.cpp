@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -30,12 +32,36 @@ int32_t FindFreePort()
     return ntohs(address.sin_port);
 }
 
+/// A player of a networked game, whose script is a `NetworkGameTest`: `port` is where the game's server listens.
+struct NetworkGame : ScriptGame {
+    NetworkGame(const PrivateHome& home, std::string_view scriptPath, int32_t port)
+        : ScriptGame(home, scriptPath, {"Scripts/Stored/NetworkGameTest.cs"})
+    {
+        testBehaviour.fields.AddField({"port", port});
+    }
+
+    /// Gives the test's own object a network view that observes its script.
+    void ObserveScript()
+    {
+        testObject.AddComponent(ClassID::NetworkView).Set("m_Observed", StoredReference(testBehaviour));
+    }
+};
+
+/// Starts the server and, once it has passed the case `ready`, the client; then expects both to pass.
+void PlayServerThenClient(NetworkGame& server, std::string_view ready, NetworkGame& client)
+{
+    GameProcess serverRun = server.Start({"-batchmode"});
+    serverRun.AwaitLog("Passed: " + std::string(ready));
+    GameProcess clientRun = client.Start({"-batchmode"});
+    ScriptGame::ExpectToPass(clientRun);
+    ScriptGame::ExpectToPass(serverRun);
+}
+
 /// The test's own object carries a network view that observes its script; "Mover" one that observes its transform.
 /// Both games are built alike, so that their scene views have the same ids.
-void AddNetworkViews(ScriptGame& game, int32_t port)
+void AddNetworkViews(NetworkGame& game)
 {
-    game.testBehaviour.fields.AddField({"port", port});
-    game.testObject.AddComponent(ClassID::NetworkView).Set("m_Observed", StoredReference(game.testBehaviour));
+    game.ObserveScript();
     const StoredGameObject mover = game.firstLevel.AddGameObject("Mover");
     mover.AddComponent(ClassID::NetworkView).Set("m_Observed", StoredReference(mover.transform));
 }
@@ -44,18 +70,30 @@ TEST(Networking, AClientAndAServerExchangeRPCsAndState)
 {
     const int32_t port = FindFreePort();
     const PrivateHome serverHome;
-    ScriptGame server(serverHome, "Scripts/Stored/NetworkServer.cs");
-    AddNetworkViews(server, port);
+    NetworkGame server(serverHome, "Scripts/Stored/NetworkServer.cs", port);
+    AddNetworkViews(server);
     server.scripts.AddBehaviour(server.testObject, "Echo");
     const PrivateHome clientHome;
-    ScriptGame client(clientHome, "Scripts/Stored/NetworkClient.cs");
-    AddNetworkViews(client, port);
+    NetworkGame client(clientHome, "Scripts/Stored/NetworkClient.cs", port);
+    AddNetworkViews(client);
+    PlayServerThenClient(server, "StartsAServer", client);
+}
 
-    GameProcess serverRun = server.Start({"-batchmode"});
-    serverRun.AwaitLog("Passed: StartsAServer");
-    GameProcess clientRun = client.Start({"-batchmode"});
-    ScriptGame::ExpectToPass(clientRun);
-    ScriptGame::ExpectToPass(serverRun);
+/// The server's clock runs seconds ahead of the client's, since the client starts seconds after it; each player finds
+/// the other's calls, and the client the server's state, stamped in its own clock no earlier than they can have been
+/// sent and no later than they arrived.
+TEST(Networking, PlayersStartedSecondsApartReadEachOthersTimeStampsInTheirOwnClocks)
+{
+    const int32_t port = FindFreePort();
+    const PrivateHome serverHome;
+    NetworkGame server(serverHome, "Scripts/Stored/NetworkClocks.cs", port);
+    server.testBehaviour.fields.AddField({"serves", 1});
+    server.ObserveScript();
+    const PrivateHome clientHome;
+    NetworkGame client(clientHome, "Scripts/Stored/NetworkClocks.cs", port);
+    client.testBehaviour.fields.AddField({"serves", 0});
+    client.ObserveScript();
+    PlayServerThenClient(server, "StartsTheServerOrJoinsItSecondsLater", client);
 }
 
 /// Two ports that nothing uses, one for each of two servers.
@@ -68,25 +106,24 @@ std::pair<int32_t, int32_t> FindTwoFreePorts()
     return {first, second};
 }
 
-/// A server for one player refuses a second; its player stays through a stall of the server's main thread past the
-/// time-out, gets the call sent just before the server's `Disconnect(200)` and then hears why the link ended. A server
-/// that dies is heard of as lost.
-TEST(Networking, LinksEndWithTheirReasonsAndOutlastAStalledMainThread)
+/// A server for one player refuses a second; the link to its player lasts through a stall of the server's main thread
+/// past the time-out and then through one of the player's. The player gets the call sent just before the server's
+/// `Disconnect(200)` and then hears why the link ended. A server that dies is heard of as lost.
+TEST(Networking, LinksEndWithTheirReasonsAndOutlastAStalledMainThreadOnEitherSide)
 {
     const auto [port, dyingPort] = FindTwoFreePorts();
     const PrivateHome serverHome;
-    ScriptGame server(serverHome, "Scripts/Stored/NetworkEndsServer.cs");
-    AddNetworkViews(server, port);
+    NetworkGame server(serverHome, "Scripts/Stored/NetworkEndsServer.cs", port);
+    AddNetworkViews(server);
     const PrivateHome dyingHome;
-    ScriptGame dying(dyingHome, "Scripts/Stored/NetworkDyingServer.cs");
-    AddNetworkViews(dying, dyingPort);
+    NetworkGame dying(dyingHome, "Scripts/Stored/NetworkDyingServer.cs", dyingPort);
+    AddNetworkViews(dying);
     const PrivateHome clientHome;
-    ScriptGame client(clientHome, "Scripts/Stored/NetworkEndsClient.cs");
-    AddNetworkViews(client, port);
+    NetworkGame client(clientHome, "Scripts/Stored/NetworkEndsClient.cs", port);
+    AddNetworkViews(client);
     client.testBehaviour.fields.AddField({"dyingPort", dyingPort});
     const PrivateHome refusedHome;
-    ScriptGame refused(refusedHome, "Scripts/Stored/NetworkRefusedClient.cs");
-    refused.testBehaviour.fields.AddField({"port", port});
+    NetworkGame refused(refusedHome, "Scripts/Stored/NetworkRefusedClient.cs", port);
 
     GameProcess serverRun = server.Start({"-batchmode"});
     serverRun.AwaitLog("Passed: StartsAServerForOnePlayer");
@@ -105,9 +142,8 @@ TEST(Networking, LinksEndWithTheirReasonsAndOutlastAStalledMainThread)
 
 /// The test's own view, and a level "Second" whose "Arrival" carries a view and the script of that name. Neither view
 /// synchronises state, so that only calls travel.
-void AddLevelWithArrival(ScriptGame& game, int32_t port)
+void AddLevelWithArrival(NetworkGame& game)
 {
-    game.testBehaviour.fields.AddField({"port", port});
     game.testObject.AddComponent(ClassID::NetworkView).Set("m_StateSynchronization", 0);
     const StoredGameObject arrival = game.data.AddLevel("Second").AddGameObject("Arrival");
     arrival.AddComponent(ClassID::NetworkView)
@@ -120,17 +156,12 @@ TEST(Networking, CallsSentWhileAClientLoadsALevelReachTheNewLevelsViews)
 {
     const int32_t port = FindFreePort();
     const PrivateHome serverHome;
-    ScriptGame server(serverHome, "Scripts/Stored/NetworkLevelServer.cs");
-    AddLevelWithArrival(server, port);
+    NetworkGame server(serverHome, "Scripts/Stored/NetworkLevelServer.cs", port);
+    AddLevelWithArrival(server);
     const PrivateHome clientHome;
-    ScriptGame client(clientHome, "Scripts/Stored/NetworkLevelClient.cs");
-    AddLevelWithArrival(client, port);
-
-    GameProcess serverRun = server.Start({"-batchmode"});
-    serverRun.AwaitLog("Passed: StartsAServer");
-    GameProcess clientRun = client.Start({"-batchmode"});
-    ScriptGame::ExpectToPass(clientRun);
-    ScriptGame::ExpectToPass(serverRun);
+    NetworkGame client(clientHome, "Scripts/Stored/NetworkLevelClient.cs", port);
+    AddLevelWithArrival(client);
+    PlayServerThenClient(server, "StartsAServer", client);
 }
 
 /// A prefab that network instantiation knows by the same GUID in every game built this way.
@@ -142,10 +173,10 @@ StoredReference AddCrystalPrefab(ScriptGame& game)
     return crystal;
 }
 
-ScriptGame& MakeGuest(std::optional<ScriptGame>& guest, const PrivateHome& home, int32_t port, bool late)
+NetworkGame& MakeGuest(std::optional<NetworkGame>& guest, const PrivateHome& home, int32_t port, bool late)
 {
-    guest.emplace(home, "Scripts/Stored/NetworkGuest.cs");
-    AddNetworkViews(*guest, port);
+    guest.emplace(home, "Scripts/Stored/NetworkGuest.cs", port);
+    AddNetworkViews(*guest);
     AddCrystalPrefab(*guest);
     guest->testBehaviour.fields.AddField({"late", late ? 1 : 0});
     return *guest;
@@ -156,13 +187,13 @@ TEST(Networking, ALateGuestGetsWhatWasBufferedAndReachesTheOtherThroughTheServer
 {
     const int32_t port = FindFreePort();
     const PrivateHome hostHome;
-    ScriptGame host(hostHome, "Scripts/Stored/NetworkHost.cs");
-    AddNetworkViews(host, port);
+    NetworkGame host(hostHome, "Scripts/Stored/NetworkHost.cs", port);
+    AddNetworkViews(host);
     host.testBehaviour.fields.AddField(Field::Reference("prefab", "GameObject", AddCrystalPrefab(host)));
     const PrivateHome firstHome;
     const PrivateHome lateHome;
-    std::optional<ScriptGame> first;
-    std::optional<ScriptGame> late;
+    std::optional<NetworkGame> first;
+    std::optional<NetworkGame> late;
     MakeGuest(first, firstHome, port, false);
     MakeGuest(late, lateHome, port, true);
 
@@ -281,22 +312,15 @@ TEST(Networking, AClientTestsItsConnectionAndJoinsAServerThroughANatFacilitator)
     const NatServices services;
     const int32_t port = FindFreePort();
     const PrivateHome serverHome;
-    ScriptGame server(serverHome, "Scripts/Stored/NatServer.cs");
-    server.testBehaviour.fields.AddField({"port", port});
+    NetworkGame server(serverHome, "Scripts/Stored/NatServer.cs", port);
     server.testBehaviour.fields.AddField({"facilitatorPort", services.introducing.GetPort()});
     const PrivateHome clientHome;
-    ScriptGame client(clientHome, "Scripts/Stored/NatClient.cs");
-    client.testBehaviour.fields.AddField({"port", port});
+    NetworkGame client(clientHome, "Scripts/Stored/NatClient.cs", port);
     client.testBehaviour.fields.AddField({"facilitatorPort", services.introducing.GetPort()});
     client.testBehaviour.fields.AddField({"failingFacilitatorPort", services.failing.GetPort()});
     client.testBehaviour.fields.AddField({"testerPort", services.tester.GetPort()});
     client.testBehaviour.fields.AddField({"failingTesterPort", services.failingTester.GetPort()});
-
-    GameProcess serverRun = server.Start({"-batchmode"});
-    serverRun.AwaitLog("Passed: StartsAServerWithNat");
-    GameProcess clientRun = client.Start({"-batchmode"});
-    ScriptGame::ExpectToPass(clientRun);
-    ScriptGame::ExpectToPass(serverRun);
+    PlayServerThenClient(server, "StartsAServerWithNat", client);
 }
 
 } // namespace

@@ -173,20 +173,22 @@ TEST_F(MasterServer, ARedirectMovesRegistrationAndQueriesToTheNewMasterServer)
     Register();
     interface.QueryHostList(kGameType);
     ASSERT_TRUE(UpdateUntil([&] { return interface.GetHostList().size() == 1; }));
-    ASSERT_NE(interface.GetRowID(), -1);
+    const int32_t firstRow = interface.GetRowID();
 
+    // The new master server already lists another game, so that the row id it grants is not the old one's.
     MasterServerPeer next;
+    next.AddRow("Another game", NetworkKit::SystemAddress::FromString("10.0.0.9", 1), {});
     master.SendRedirect(next.GetPort(), 1);
     ASSERT_TRUE(UpdateUntil([&] { return next.GetRows(kGameType).size() == 1 && next.CountQueries() == 1; }));
     EXPECT_EQ(interface.GetPort(), next.GetPort());
     // The new master server knows nothing of the old row: the whole row goes as a new one.
     EXPECT_FALSE(next.GetUpdates().at(0).rowID.has_value());
-    EXPECT_EQ(next.GetRows(kGameType)[0].Find("Game name")->Text(), "Shared island");
+    const MasterServerPeer::Row row = next.GetRows(kGameType)[0];
+    EXPECT_EQ(row.Find("Game name")->Text(), "Shared island");
+    ASSERT_NE(static_cast<int32_t>(row.id), firstRow);
     EXPECT_TRUE(UpdateUntil([&] { return master.GetRows(kGameType).empty(); }));
-    // The row id is the new master server's, which may count from where the old one did.
-    const auto rowID = static_cast<int32_t>(next.GetRows(kGameType)[0].id);
-    EXPECT_TRUE(UpdateUntil([&] { return interface.GetRowID() == rowID; }));
-    EXPECT_NE(interface.GetRowID(), -1);
+    // The host takes the new master server's id, which its later refreshes name.
+    EXPECT_TRUE(UpdateUntil([&] { return interface.GetRowID() == static_cast<int32_t>(row.id); }));
 }
 
 TEST_F(MasterServer, AHostThatLosesTheMasterServerRegistersAgain)

@@ -5,16 +5,11 @@ using VornaEngine;
 /// Tests this machine's connection against the testers on `testerPort` (whose facilitator on `facilitatorPort`
 /// introduces) and `failingTesterPort` (whose facilitator on `failingFacilitatorPort` lets no punch through), then
 /// joins `NatServer` on `port` through the first facilitator, after a join that it cannot introduce.
-public class NatClient : GameTest {
-    public int port;
+public class NatClient : NetworkGameTest {
     public int facilitatorPort;
     public int failingFacilitatorPort;
     public int testerPort;
     public int failingTesterPort;
-
-    const float Patience = 20;
-    bool m_Connected;
-    NetworkConnectionError m_Failure;
 
     void UseServices(int facilitator, int tester)
     {
@@ -25,16 +20,13 @@ public class NatClient : GameTest {
     }
 
     /// Polls as a game would, each frame, until the test has an answer.
-    IEnumerator Await(ConnectionTesterStatus expected)
+    IEnumerable Await(ConnectionTesterStatus expected)
     {
         Assert.Equal(ConnectionTesterStatus.Undetermined, Network.TestConnectionNAT());
-        float start = Time.realtimeSinceStartup;
-        ConnectionTesterStatus status;
-        while ((status = Network.TestConnection()) == ConnectionTesterStatus.Undetermined) {
-            if (Time.realtimeSinceStartup - start > Patience)
-                throw new Exception("Waited in vain for the connection test");
-            yield return null;
-        }
+        ConnectionTesterStatus status = ConnectionTesterStatus.Undetermined;
+        foreach (object frame in Until(() => (status = Network.TestConnection()) != ConnectionTesterStatus.Undetermined,
+                                       "the connection test"))
+            yield return frame;
         Assert.Equal(expected, status);
     }
 
@@ -42,21 +34,24 @@ public class NatClient : GameTest {
     {
         UseServices(facilitatorPort, testerPort);
         Assert.Equal(testerPort, Network.connectionTesterPort);
-        yield return StartCoroutine(Await(ConnectionTesterStatus.PrivateAddressPunchthrough));
+        foreach (object frame in Await(ConnectionTesterStatus.PrivateAddressPunchthrough))
+            yield return frame;
         Assert.Equal(ConnectionTesterStatus.PrivateAddressPunchthrough, Network.TestConnection());
     }
 
     public IEnumerator LearnsThatItDoesNotThroughTheSecond()
     {
         UseServices(failingFacilitatorPort, failingTesterPort);
-        yield return StartCoroutine(Await(ConnectionTesterStatus.PrivateAddressNoPunchthrough));
+        foreach (object frame in Await(ConnectionTesterStatus.PrivateAddressNoPunchthrough))
+            yield return frame;
     }
 
     public IEnumerator HearsOfAnErrorAndTestsAgainOnlyLater()
     {
         // The facilitator knows no tester there.
         UseServices(facilitatorPort, failingTesterPort);
-        yield return StartCoroutine(Await(ConnectionTesterStatus.Error));
+        foreach (object frame in Await(ConnectionTesterStatus.Error))
+            yield return frame;
         Assert.Equal(ConnectionTesterStatus.Error, Network.TestConnectionNAT());
     }
 
@@ -66,30 +61,18 @@ public class NatClient : GameTest {
         Network.useNat = true;
         UseServices(facilitatorPort, testerPort);
         Assert.Equal(NetworkConnectionError.NoError, Network.Connect("127.0.0.1", failingTesterPort));
-        yield return StartCoroutine(Until(() => m_Failure != NetworkConnectionError.NoError, "the failure"));
+        foreach (object frame in Until(() => m_Failure != NetworkConnectionError.NoError, "the failure"))
+            yield return frame;
         Assert.Equal(NetworkConnectionError.NATTargetNotConnected, m_Failure);
     }
 
     public IEnumerator JoinsTheServerThroughTheFacilitator()
     {
-        Assert.Equal(NetworkConnectionError.NoError, Network.Connect("127.0.0.1", port));
-        yield return StartCoroutine(Until(() => m_Connected, "the connection"));
+        foreach (object frame in Join())
+            yield return frame;
         Assert.That(Network.isClient);
         Assert.Equal("1", Network.player.ToString());
         Assert.Equal(port, Network.connections[0].port);
         Network.Disconnect();
     }
-
-    IEnumerator Until(Func<bool> condition, string what)
-    {
-        float start = Time.realtimeSinceStartup;
-        while (!condition()) {
-            if (Time.realtimeSinceStartup - start > Patience)
-                throw new Exception("Waited in vain for " + what);
-            yield return null;
-        }
-    }
-
-    void OnConnectedToServer() { m_Connected = true; }
-    void OnFailedToConnect(NetworkConnectionError error) { m_Failure = error; }
 }

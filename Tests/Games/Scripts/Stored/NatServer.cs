@@ -3,11 +3,9 @@ using System.Collections;
 using VornaEngine;
 
 /// Hosts, on `port`, a game that `NatClient` joins through the NAT facilitator on `facilitatorPort`.
-public class NatServer : GameTest {
-    public int port;
+public class NatServer : NetworkGameTest {
     public int facilitatorPort;
 
-    const float Patience = 20;
     bool m_ClientJoined;
     bool m_ClientLeft;
 
@@ -24,12 +22,8 @@ public class NatServer : GameTest {
 
     public IEnumerator HearsTheClientJoin()
     {
-        float start = Time.realtimeSinceStartup;
-        while (!m_ClientJoined) {
-            if (Time.realtimeSinceStartup - start > Patience)
-                throw new Exception("Waited in vain for the client");
-            yield return null;
-        }
+        foreach (object frame in Until(() => m_ClientJoined, "the client"))
+            yield return frame;
         Assert.Equal(1, Network.connections.Length);
     }
 

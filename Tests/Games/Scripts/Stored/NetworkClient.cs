@@ -4,11 +4,7 @@ using VornaEngine;
 
 /// Joins the game that `NetworkServer` hosts on `port` of this machine. Its network view observes this script, and the
 /// one of "Mover" that object's transform, both of which the server synchronises.
-public class NetworkClient : GameTest {
-    public int port;
-
-    const float Patience = 20;
-    bool m_Connected;
+public class NetworkClient : NetworkGameTest {
     bool m_Finished;
     int m_StateCount;
     bool m_StateTimestampIsNotAhead = true;
@@ -18,10 +14,8 @@ public class NetworkClient : GameTest {
 
     public IEnumerator ConnectsToTheServer()
     {
-        Assert.Equal(NetworkConnectionError.NoError, Network.Connect("127.0.0.1", port));
-        float start = Time.realtimeSinceStartup;
-        while (!m_Connected && Waiting(start, "the connection"))
-            yield return null;
+        foreach (object frame in Join())
+            yield return frame;
         Assert.That(Network.isClient);
         Assert.Equal("1", Network.player.ToString());
         Assert.Equal(1, Network.connections.Length);
@@ -51,9 +45,8 @@ public class NetworkClient : GameTest {
     public IEnumerator ReceivesTheServersState()
     {
         Transform mover = GameObject.Find("Mover").transform;
-        float start = Time.realtimeSinceStartup;
-        while ((m_StateCount < 3 || mover.position != new Vector3(1, 2, 3)) && Waiting(start, "the state"))
-            yield return null;
+        foreach (object frame in Until(() => m_StateCount >= 3 && mover.position == new Vector3(1, 2, 3), "the state"))
+            yield return frame;
         Assert.That(m_StateTimestampIsNotAhead, "A state's time stamp lies ahead of the network clock");
     }
 
@@ -65,22 +58,13 @@ public class NetworkClient : GameTest {
 
     public IEnumerator LeavesWhenTheServerIsDone()
     {
-        float start = Time.realtimeSinceStartup;
-        while (!m_Finished && Waiting(start, "the server's checks"))
-            yield return null;
+        foreach (object frame in Until(() => m_Finished, "the server's checks"))
+            yield return frame;
         Network.Disconnect();
         Assert.Equal(NetworkDisconnection.Disconnected, m_Disconnection);
         Assert.Equal(NetworkPeerType.Disconnected, Network.peerType);
     }
 
-    bool Waiting(float start, string what)
-    {
-        if (Time.realtimeSinceStartup - start > Patience)
-            throw new Exception("Waited in vain for " + what);
-        return true;
-    }
-
-    void OnConnectedToServer() { m_Connected = true; }
     void OnDisconnectedFromServer(NetworkDisconnection reason) { m_Disconnection = reason; }
 
     void OnSerializeNetworkView(BitStream stream, NetworkMessageInfo info)

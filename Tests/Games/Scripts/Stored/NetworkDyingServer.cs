@@ -3,9 +3,7 @@ using System.Collections;
 using VornaEngine;
 
 /// Hosts, on `port`, a game that `NetworkEndsClient` joins, and waits to be killed.
-public class NetworkDyingServer : GameTest {
-    public int port;
-
+public class NetworkDyingServer : NetworkGameTest {
     public void StartsAServer() => Assert.Equal(NetworkConnectionError.NoError, Network.InitializeServer(4, port));
 
     public IEnumerator WaitsToBeKilled()

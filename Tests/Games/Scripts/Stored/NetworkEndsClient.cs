@@ -1,33 +1,46 @@
 using System;
 using System.Collections;
+using System.Threading;
 using VornaEngine;
 
-/// Joins the game of `NetworkEndsServer` on `port`, and stays through the server's stall until the server disconnects.
-/// Then joins the game of `NetworkDyingServer` on `dyingPort`, which the test kills.
-public class NetworkEndsClient : GameTest {
-    public int port;
+/// Joins the game of `NetworkEndsServer` on `port`, and stays through the server's stall and through one of its own,
+/// until the server disconnects. Then joins the game of `NetworkDyingServer` on `dyingPort`, which the test kills.
+public class NetworkEndsClient : NetworkGameTest {
     public int dyingPort;
 
-    const float Patience = 40;
-    bool m_Connected;
+    // Longer than the 10 seconds after which a silent link counts as lost.
+    const int StallMilliseconds = 12000;
     bool m_Ended;
+    bool m_StallAsked;
     NetworkDisconnection m_Disconnection;
     int m_Last;
     bool m_LastCameFirst;
 
+    // The server's stall comes first.
+    protected override float Patience => 40;
+
     public IEnumerator ConnectsToTheServer()
     {
-        Assert.Equal(NetworkConnectionError.NoError, Network.Connect("127.0.0.1", port));
-        float start = Time.realtimeSinceStartup;
-        while (!m_Connected && Waiting(start, "the connection"))
-            yield return null;
+        foreach (object frame in Join())
+            yield return frame;
+    }
+
+    public IEnumerator KeepsTheServerThroughAStallPastTheTimeOut()
+    {
+        foreach (object frame in Until(() => m_StallAsked, "the server to ask for a stall"))
+            yield return frame;
+        Thread.Sleep(StallMilliseconds);
+        yield return new WaitForSeconds(1);
+        Assert.That(!m_Ended, "The server was lost while the main thread stalled");
+        Assert.Equal(NetworkPeerType.Client, Network.peerType);
+        Assert.Equal(1, Network.connections.Length);
+        networkView.RPC("Stalled", RPCMode.Server);
     }
 
     public IEnumerator GetsTheCallSentJustBeforeTheServerDisconnectedAndThenTheReason()
     {
-        float start = Time.realtimeSinceStartup;
-        while (!m_Ended && Waiting(start, "the server to disconnect"))
-            yield return null;
+        foreach (object frame in Until(() => m_Ended, "the server to disconnect"))
+            yield return frame;
         Assert.Equal(42, m_Last);
         Assert.That(m_LastCameFirst, "The call came after the link ended");
         Assert.Equal(NetworkDisconnection.Disconnected, m_Disconnection);
@@ -36,36 +49,30 @@ public class NetworkEndsClient : GameTest {
 
     public IEnumerator JoinsAServerThatWillDie()
     {
-        m_Connected = false;
         m_Ended = false;
-        Assert.Equal(NetworkConnectionError.NoError, Network.Connect("127.0.0.1", dyingPort));
-        float start = Time.realtimeSinceStartup;
-        while (!m_Connected && Waiting(start, "the second connection"))
-            yield return null;
+        port = dyingPort;
+        foreach (object frame in Join())
+            yield return frame;
     }
 
     public IEnumerator LosesTheServerThatDied()
     {
-        float start = Time.realtimeSinceStartup;
-        while (!m_Ended && Waiting(start, "the dead server to be lost"))
-            yield return null;
+        foreach (object frame in Until(() => m_Ended, "the dead server to be lost"))
+            yield return frame;
         Assert.Equal(NetworkDisconnection.LostConnection, m_Disconnection);
     }
-
-    bool Waiting(float start, string what)
-    {
-        if (Time.realtimeSinceStartup - start > Patience)
-            throw new Exception("Waited in vain for " + what);
-        return true;
-    }
-
-    void OnConnectedToServer() { m_Connected = true; }
 
     void OnDisconnectedFromServer(NetworkDisconnection reason)
     {
         m_Disconnection = reason;
         m_Ended = true;
     }
+
+    [RPC]
+    void Stall() { m_StallAsked = true; }
+
+    [RPC]
+    void Stalled() {}
 
     [RPC]
     void Last(int value)

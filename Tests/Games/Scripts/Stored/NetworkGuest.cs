@@ -6,13 +6,9 @@ using VornaEngine;
 /// Joins the game of `NetworkHost` on `port`. The first guest announces itself with a buffered RPC; the late one finds
 /// it so and sends it a greeting, which the server passes on, since the guests are not connected to each other. The late
 /// one gets what the server buffered before the server's welcome, and each gets the host's unchanging state once.
-public class NetworkGuest : GameTest {
-    public int port;
+public class NetworkGuest : NetworkGameTest {
     public int late;
 
-    const float Patience = 20;
-    NetworkConnectionError m_Failure;
-    bool m_Connected;
     int m_Crystals;
     bool m_HasOther;
     NetworkPlayer m_Other;
@@ -26,31 +22,27 @@ public class NetworkGuest : GameTest {
     public IEnumerator IsRefusedWithAWrongPassword()
     {
         ExpectLog("The remote system is using a password and has refused our connection");
-        Assert.Equal(NetworkConnectionError.NoError, Network.Connect("127.0.0.1", port, "wrong"));
-        float start = Time.realtimeSinceStartup;
-        while (m_Failure == NetworkConnectionError.NoError && Waiting(start, "the refusal"))
-            yield return null;
+        foreach (object frame in FailToJoin("wrong"))
+            yield return frame;
         Assert.Equal(NetworkConnectionError.InvalidPassword, m_Failure);
     }
 
     public IEnumerator JoinsWithThePassword()
     {
-        Assert.Equal(NetworkConnectionError.NoError, Network.Connect("127.0.0.1", port, "secret"));
-        float start = Time.realtimeSinceStartup;
-        while (!m_Connected && Waiting(start, "the connection"))
-            yield return null;
+        foreach (object frame in Join("secret"))
+            yield return frame;
         if (late == 0)
             networkView.RPC("Here", RPCMode.OthersBuffered, Network.player);
     }
 
     public IEnumerator GetsTheBufferedRPCAndTheInstantiatedObject()
     {
-        float start = Time.realtimeSinceStartup;
-        while ((m_Crystals != 3 || GameObject.Find("Crystal(Clone)") == null) && Waiting(start, "the buffered calls"))
-            yield return null;
+        foreach (object frame in
+                 Until(() => m_Crystals == 3 && GameObject.Find("Crystal(Clone)") != null, "the buffered calls"))
+            yield return frame;
         Assert.Equal(new Vector3(4, 5, 6), GameObject.Find("Crystal(Clone)").transform.position);
-        while (!m_Welcomed && Waiting(start, "the welcome"))
-            yield return null;
+        foreach (object frame in Until(() => m_Welcomed, "the welcome"))
+            yield return frame;
         if (late != 0)
             Assert.That(m_BufferedCameFirst, "The welcome came before what the server had buffered");
     }
@@ -73,14 +65,13 @@ public class NetworkGuest : GameTest {
 
     public IEnumerator GreetsTheOtherGuestThroughTheServer()
     {
-        float start = Time.realtimeSinceStartup;
         if (late != 0) {
-            while (!m_HasOther && Waiting(start, "the first guest's buffered call"))
-                yield return null;
+            foreach (object frame in Until(() => m_HasOther, "the first guest's buffered call"))
+                yield return frame;
             networkView.RPC("Hello", m_Other, "from the late guest");
         } else {
-            while (m_Greeting == null && Waiting(start, "the late guest's greeting"))
-                yield return null;
+            foreach (object frame in Until(() => m_Greeting != null, "the late guest's greeting"))
+                yield return frame;
             Assert.Equal("from the late guest", m_Greeting);
         }
     }
@@ -88,23 +79,12 @@ public class NetworkGuest : GameTest {
     public IEnumerator LeavesOnceTheHostIsDone()
     {
         networkView.RPC("Checked", RPCMode.Server);
-        float start = Time.realtimeSinceStartup;
-        while (!m_Finished && Waiting(start, "the host"))
-            yield return null;
+        foreach (object frame in Until(() => m_Finished, "the host"))
+            yield return frame;
         Assert.Equal(7, m_State);
         Assert.Equal(1, m_States);
         Network.Disconnect();
     }
-
-    bool Waiting(float start, string what)
-    {
-        if (Time.realtimeSinceStartup - start > Patience)
-            throw new Exception("Waited in vain for " + what);
-        return true;
-    }
-
-    void OnFailedToConnect(NetworkConnectionError error) { m_Failure = error; }
-    void OnConnectedToServer() { m_Connected = true; }
 
     [RPC]
     void Checked() {}

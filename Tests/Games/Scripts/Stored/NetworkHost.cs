@@ -5,11 +5,9 @@ using VornaEngine;
 /// Hosts, on `port` and with a password, the game that two `NetworkGuest`s join one after the other. It buffers an
 /// RPC and instantiates `prefab` for both once the first has joined, and welcomes each guest as it joins. Its script
 /// state never changes.
-public class NetworkHost : GameTest {
-    public int port;
+public class NetworkHost : NetworkGameTest {
     public GameObject prefab;
 
-    const float Patience = 20;
     int m_Checked;
 
     public void StartsWithAPassword()
@@ -21,29 +19,20 @@ public class NetworkHost : GameTest {
 
     public IEnumerator BuffersForLaterGuestsOnceTheFirstHasJoined()
     {
-        float start = Time.realtimeSinceStartup;
-        while (Network.connections.Length < 1 && Waiting(start, "the first guest"))
-            yield return null;
+        foreach (object frame in Until(() => Network.connections.Length >= 1, "the first guest"))
+            yield return frame;
         networkView.RPC("Crystal", RPCMode.AllBuffered, 3);
         Assert.That(Network.Instantiate(prefab, new Vector3(4, 5, 6), Quaternion.identity, 0) != null);
     }
 
     public IEnumerator LetsTheGuestsGoOnceBothHaveChecked()
     {
-        float start = Time.realtimeSinceStartup;
-        while (m_Checked < 2 && Waiting(start, "both guests' checks"))
-            yield return null;
+        foreach (object frame in Until(() => m_Checked >= 2, "both guests' checks"))
+            yield return frame;
         networkView.RPC("Finish", RPCMode.Others);
-        while (Network.connections.Length > 0 && Waiting(start, "the guests to leave"))
-            yield return null;
+        foreach (object frame in Until(() => Network.connections.Length == 0, "the guests to leave"))
+            yield return frame;
         Network.Disconnect();
-    }
-
-    bool Waiting(float start, string what)
-    {
-        if (Time.realtimeSinceStartup - start > Patience)
-            throw new Exception("Waited in vain for " + what);
-        return true;
     }
 
     void OnPlayerConnected(NetworkPlayer player) { networkView.RPC("Welcome", player); }

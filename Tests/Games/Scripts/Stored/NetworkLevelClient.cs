@@ -4,38 +4,21 @@ using VornaEngine;
 
 /// Joins the game that `NetworkLevelServer` hosts on `port`. Told to load a level, it pauses the message queue, takes
 /// the level prefix and loads the level, so that the calls sent meanwhile reach the views of the new level.
-public class NetworkLevelClient : GameTest {
-    public int port;
-
-    const float Patience = 20;
-    bool m_Connected;
-
+public class NetworkLevelClient : NetworkGameTest {
     public IEnumerator ConnectsToTheServer()
     {
-        Assert.Equal(NetworkConnectionError.NoError, Network.Connect("127.0.0.1", port));
-        float start = Time.realtimeSinceStartup;
-        while (!m_Connected && Waiting(start, "the connection"))
-            yield return null;
+        foreach (object frame in Join())
+            yield return frame;
     }
 
     public IEnumerator GetsTheCallSentWhileItLoadedOnTheNewLevelsView()
     {
-        float start = Time.realtimeSinceStartup;
-        while (Arrival.s_Value == 0 && Waiting(start, "the call to the new level"))
-            yield return null;
+        foreach (object frame in Until(() => Arrival.s_Value != 0, "the call to the new level"))
+            yield return frame;
         Assert.Equal(9, Arrival.s_Value);
         Assert.That(Arrival.s_InSecondLevel, "The call arrived before the level had loaded");
         Network.Disconnect();
     }
-
-    bool Waiting(float start, string what)
-    {
-        if (Time.realtimeSinceStartup - start > Patience)
-            throw new Exception("Waited in vain for " + what);
-        return true;
-    }
-
-    void OnConnectedToServer() { m_Connected = true; }
 
     [RPC]
     void Load(int prefix) { StartCoroutine(LoadUnderPrefix(prefix)); }

@@ -4,10 +4,7 @@ using VornaEngine;
 
 /// Hosts, on `port`, the game that `NetworkLevelClient` joins, in level "Second" under level prefix 1. Once the client
 /// has joined it tells it to load that level and, in the same frame, calls its "Arrival" object there.
-public class NetworkLevelServer : GameTest {
-    public int port;
-
-    const float Patience = 20;
+public class NetworkLevelServer : NetworkGameTest {
     bool m_Joined;
 
     public IEnumerator LoadsTheSecondLevelUnderAPrefix()
@@ -24,26 +21,17 @@ public class NetworkLevelServer : GameTest {
 
     public IEnumerator CallsTheClientsNewLevelBeforeItHasLoadedIt()
     {
-        float start = Time.realtimeSinceStartup;
-        while (!m_Joined && Waiting(start, "the client"))
-            yield return null;
+        foreach (object frame in Until(() => m_Joined, "the client"))
+            yield return frame;
         networkView.RPC("Load", RPCMode.Others, 1);
         GameObject.Find("Arrival").networkView.RPC("Arrived", RPCMode.Others, 9);
     }
 
     public IEnumerator LetsTheClientGo()
     {
-        float start = Time.realtimeSinceStartup;
-        while (Network.connections.Length > 0 && Waiting(start, "the client to leave"))
-            yield return null;
+        foreach (object frame in Until(() => Network.connections.Length == 0, "the client to leave"))
+            yield return frame;
         Network.Disconnect();
-    }
-
-    bool Waiting(float start, string what)
-    {
-        if (Time.realtimeSinceStartup - start > Patience)
-            throw new Exception("Waited in vain for " + what);
-        return true;
     }
 
     void OnPlayerConnected(NetworkPlayer player) { m_Joined = true; }

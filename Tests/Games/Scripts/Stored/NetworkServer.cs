@@ -4,10 +4,7 @@ using VornaEngine;
 
 /// Hosts, on `port`, the game that `NetworkClient` joins. Its network view observes this script, and the one of
 /// "Mover" that object's transform.
-public class NetworkServer : GameTest {
-    public int port;
-
-    const float Patience = 20;
+public class NetworkServer : NetworkGameTest {
     bool m_ClientJoined;
     bool m_ClientLeft;
     string m_Heard;
@@ -28,17 +25,16 @@ public class NetworkServer : GameTest {
 
     public IEnumerator HearsTheClientJoin()
     {
-        float start = Time.realtimeSinceStartup;
-        while (!m_ClientJoined && Waiting(start, "the client"))
-            yield return null;
+        foreach (object frame in Until(() => m_ClientJoined, "the client"))
+            yield return frame;
         Assert.Equal(1, Network.connections.Length);
     }
 
     public IEnumerator ReceivesEveryParameterTypeInEveryScriptThatDeclaresIt()
     {
-        float start = Time.realtimeSinceStartup;
-        while ((m_Heard == null || m_TextLength < 0 || m_ByteCount < 0 || m_Local == 0) && Waiting(start, "the RPCs"))
-            yield return null;
+        foreach (object frame in Until(() => m_Heard != null && m_TextLength >= 0 && m_ByteCount >= 0 && m_Local != 0,
+                                       "the RPCs"))
+            yield return frame;
         const string expected = "True,7,2.5,text,1,True,(1.0, 2.0, 3.0),0.8,3:9:7,1";
         Assert.Equal(expected, m_Heard);
         Assert.Equal(expected, Echo.s_Heard);
@@ -51,18 +47,10 @@ public class NetworkServer : GameTest {
     public IEnumerator LetsTheClientGoOnceItIsDone()
     {
         networkView.RPC("Finish", RPCMode.Others);
-        float start = Time.realtimeSinceStartup;
-        while (!m_ClientLeft && Waiting(start, "the client to leave"))
-            yield return null;
+        foreach (object frame in Until(() => m_ClientLeft, "the client to leave"))
+            yield return frame;
         Assert.Equal(0, Network.connections.Length);
         Network.Disconnect();
-    }
-
-    bool Waiting(float start, string what)
-    {
-        if (Time.realtimeSinceStartup - start > Patience)
-            throw new Exception("Waited in vain for " + what);
-        return true;
     }
 
     void Update() { ++m_Counter; }

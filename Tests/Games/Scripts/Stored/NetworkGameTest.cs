@@ -1,0 +1,45 @@
+using System;
+using System.Collections;
+using VornaEngine;
+
+/// The base of a player in a networked game test: `port` is where the game's server listens on this machine. A wait
+/// gives up, with an exception that fails the case, once `Patience` seconds have passed.
+public abstract class NetworkGameTest : GameTest {
+    public int port;
+
+    protected bool m_Connected;
+    protected NetworkConnectionError m_Failure;
+
+    protected virtual float Patience => 20;
+
+    /// The frames until the condition holds. A case waits with `foreach (object frame in Until(...)) yield return
+    /// frame;`, so that a wait in vain throws inside the case.
+    protected IEnumerable Until(Func<bool> condition, string what)
+    {
+        float start = Time.realtimeSinceStartup;
+        while (!condition()) {
+            if (Time.realtimeSinceStartup - start > Patience)
+                throw new Exception("Waited in vain for " + what);
+            yield return null;
+        }
+    }
+
+    /// Joins the game on `port`, up to "OnConnectedToServer".
+    protected IEnumerable Join(string password = "")
+    {
+        m_Connected = false;
+        Assert.Equal(NetworkConnectionError.NoError, Network.Connect("127.0.0.1", port, password));
+        return Until(() => m_Connected, "the connection");
+    }
+
+    /// Tries to join the game on `port`, up to "OnFailedToConnect".
+    protected IEnumerable FailToJoin(string password = "")
+    {
+        m_Failure = NetworkConnectionError.NoError;
+        Assert.Equal(NetworkConnectionError.NoError, Network.Connect("127.0.0.1", port, password));
+        return Until(() => m_Failure != NetworkConnectionError.NoError, "the refusal");
+    }
+
+    protected virtual void OnConnectedToServer() { m_Connected = true; }
+    protected virtual void OnFailedToConnect(NetworkConnectionError error) { m_Failure = error; }
+}
