@@ -231,11 +231,11 @@ struct ProxyService {
     std::thread poller;
 };
 
-ScriptGame& MakeProxyGuest(std::optional<ScriptGame>& guest, const PrivateHome& home, int32_t port,
-                           const ProxyService& proxy, int32_t relayPort, bool behindProxy)
+NetworkGame& MakeProxyGuest(std::optional<NetworkGame>& guest, const PrivateHome& home, int32_t port,
+                            const ProxyService& proxy, int32_t relayPort, bool behindProxy)
 {
-    guest.emplace(home, "Scripts/Stored/ProxyGuest.cs");
-    AddNetworkViews(*guest, port);
+    guest.emplace(home, "Scripts/Stored/ProxyGuest.cs", port);
+    AddNetworkViews(*guest);
     guest->testBehaviour.fields.AddField({"proxyPort", proxy.port});
     guest->testBehaviour.fields.AddField({"relayPort", relayPort});
     guest->testBehaviour.fields.AddField({"behindProxy", behindProxy ? 1 : 0});
@@ -251,15 +251,15 @@ TEST(Networking, PlayersReachEachOtherOnlyThroughAProxy)
     const auto [port, relayPort] = FindTwoFreePorts();
     const ProxyService proxy(static_cast<uint16_t>(relayPort), "relay secret");
     const PrivateHome hostHome;
-    ScriptGame host(hostHome, "Scripts/Stored/ProxyHost.cs");
-    AddNetworkViews(host, port);
+    NetworkGame host(hostHome, "Scripts/Stored/ProxyHost.cs", port);
+    AddNetworkViews(host);
     host.testBehaviour.fields.AddField({"proxyPort", proxy.port});
     host.testBehaviour.fields.AddField({"relayPort", relayPort});
     host.testBehaviour.fields.AddField(Field::Reference("prefab", "GameObject", AddCrystalPrefab(host)));
     const PrivateHome behindHome;
     const PrivateHome relayedHome;
-    std::optional<ScriptGame> behind;
-    std::optional<ScriptGame> relayed;
+    std::optional<NetworkGame> behind;
+    std::optional<NetworkGame> relayed;
     MakeProxyGuest(behind, behindHome, port, proxy, relayPort, true);
     MakeProxyGuest(relayed, relayedHome, port, proxy, relayPort, false);
 
