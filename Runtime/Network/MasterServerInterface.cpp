@@ -69,7 +69,7 @@ DefaultHost& GetDefaultHost()
     return instance;
 }
 
-int64_t Now()
+int64_t SystemSeconds()
 {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
@@ -109,7 +109,7 @@ template <class Visitor> void MasterServerInterface::Transfer(Visitor& transfer)
 }
 
 MasterServerInterface::MasterServerInterface(ObjectCreation creation)
-    : Super(creation), m_QueryPeer(std::make_unique<NetworkKit::Peer>()), m_LastQueryActivity(Now())
+    : Super(creation), m_QueryPeer(std::make_unique<NetworkKit::Peer>()), m_LastQueryActivity(SystemSeconds())
 {
     for (size_t i = 0; i < m_HostCells.size(); ++i) {
         m_HostCells[i].columnName = kHostCellLayout[i].name;
@@ -148,6 +148,11 @@ void MasterServerInterface::SetIPAddress(const std::string& dotted)
 bool MasterServerInterface::IsMasterServer(const SystemAddress& sender) const
 {
     return m_MasterServerAddress.binaryAddress != 0 && sender == m_MasterServerAddress;
+}
+
+int64_t MasterServerInterface::Now() const
+{
+    return m_Clock ? m_Clock() : SystemSeconds();
 }
 
 bool MasterServerInterface::ResolveAddress()
@@ -437,6 +442,10 @@ void MasterServerInterface::UnregisterHost()
     m_GameName.clear();
     m_Comment.clear();
     m_Registered = false;
+    // A registration or update that waited for the link has nothing left to send: it must neither go out empty when
+    // the link comes up nor, when the link never does, keep refusing the next registration.
+    m_RegistrationPending = false;
+    m_UpdatePending = false;
 }
 
 void MasterServerInterface::ClearPendingFlags()
@@ -459,8 +468,10 @@ void MasterServerInterface::Update()
         m_LastUpdateTime = now;
     }
     if (m_QueryPeer->IsActive() && !m_Registered && !m_RegistrationPending &&
-        now > m_LastQueryActivity + kQueryIdleSeconds)
+        now > m_LastQueryActivity + kQueryIdleSeconds) {
         m_QueryPeer->Shutdown(kIdleShutdownMilliseconds);
+        m_QueryPending = false;
+    }
 
     std::vector<uint8_t> bytes;
     while (m_QueryPeer->IsActive()) {
@@ -597,6 +608,8 @@ void MasterServerInterface::ShutdownQueryPeer()
 {
     m_QueryPeer->Shutdown(kQueryShutdownMilliseconds);
     m_QueryPeer->DetachPlugin(m_QueryClient);
+    // The link that a query waited for is gone with the peer: the next query connects again.
+    m_QueryPending = false;
 }
 
 void MasterServerInterface::Reset()

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -90,6 +91,9 @@ public:
     /// The host name looked up while the address is unset; empty by default, so nothing goes out unless a game
     /// names a master server.
     static void SetDefaultHost(std::string host);
+    /// Puts a clock of seconds since the epoch in the place of the system's (none restores it), so that tests can let
+    /// the refresh interval and the idle time pass.
+    void ReplaceClock(std::function<int64_t()> clock) { m_Clock = std::move(clock); }
 
     /// True when the packet came from the master server's address.
     bool IsMasterServer(const NetworkKit::SystemAddress& sender) const;
@@ -102,6 +106,7 @@ public:
 private:
     enum Column { Nat, GameName, ConnectedPlayers, PlayerLimit, PasswordProtected, IPAddress, Port, Comment };
 
+    int64_t Now() const;
     bool ResolveAddress();
     void ConnectForQueries();
     bool SendQuery();
@@ -139,6 +144,7 @@ private:
     /// When false the server counts as one of its players.
     bool m_DedicatedServer = false;
     int64_t m_LastQueryActivity = 0;
+    std::function<int64_t()> m_Clock;
 };
 
 /// Null during start-up and shutdown.

@@ -24,6 +24,7 @@ protected:
     ~MasterServer() override
     {
         interface.Reset();
+        interface.ReplaceClock({});
         NetworkKit::ReplaceLocalAddresses(std::nullopt);
     }
 
@@ -47,8 +48,15 @@ protected:
         ASSERT_TRUE(UpdateUntil([&] { return interface.GetRowID() != -1; }));
     }
 
+    /// Lets the interface's timers read `seconds`, which only the test moves on.
+    void StopTheClock()
+    {
+        interface.ReplaceClock([this] { return seconds; });
+    }
+
     MasterServerPeer master;
     MasterServerInterface& interface;
+    int64_t seconds = 1000000;
 };
 
 TEST_F(MasterServer, RefusesARegistrationWithoutItsNamesOrARunningServer)
@@ -86,10 +94,76 @@ TEST_F(MasterServer, ARunningServerConnectsAndRegistersItsRow)
     ASSERT_EQ(master.GetUpdates().size(), 1u);
     EXPECT_FALSE(master.GetUpdates()[0].rowID.has_value());
 
-    // A disconnect takes the row off the list.
+    // A query of another game leaves the registration's table alone: a disconnect takes the row off its list.
+    interface.QueryHostList("Another game");
+    ASSERT_TRUE(UpdateUntil([&] { return master.CountQueries() == 1; }));
     server.Disconnect(200);
     EXPECT_TRUE(UpdateUntil([&] { return master.GetRows(kGameType).empty(); }));
-    EXPECT_EQ(master.GetRemovals().size(), 1u);
+    ASSERT_EQ(master.GetRemovals().size(), 1u);
+    EXPECT_EQ(master.GetRemovals()[0], std::pair(std::string(kGameType), static_cast<uint32_t>(rows[0].id)));
+}
+
+TEST_F(MasterServer, AnEmptyCommentRefreshesTheRowOnceTheRateHasPassed)
+{
+    StopTheClock();
+    Register();
+    interface.QueryHostList("Another game");
+    ASSERT_TRUE(UpdateUntil([&] { return master.CountQueries() == 1; }));
+    // Nothing changed but the comment, which is empty: each interval, strictly passed, sends the row again.
+    for (int refresh = 1; refresh <= 2; ++refresh) {
+        seconds += MasterServerInterface::kDefaultUpdateRate;
+        UpdateForAWhile();
+        EXPECT_EQ(master.GetUpdates().size(), static_cast<size_t>(refresh));
+        seconds += 1;
+        ASSERT_TRUE(UpdateUntil([&] { return master.GetUpdates().size() == static_cast<size_t>(refresh) + 1; }));
+        const MasterServerPeer::Update update = master.GetUpdates().back();
+        EXPECT_EQ(update.table, kGameType);
+        EXPECT_EQ(update.rowID, static_cast<uint32_t>(interface.GetRowID()));
+    }
+}
+
+TEST_F(MasterServer, AnIdleQueryPeerShutsDownAndTheNextQueryConnectsAgain)
+{
+    StopTheClock();
+    NetworkKit::Peer& queryPeer = interface.GetQueryPeer();
+    interface.QueryHostList(kGameType);
+    ASSERT_TRUE(UpdateUntil([&] { return master.CountQueries() == 1; }));
+    seconds += 20;
+    UpdateForAWhile();
+    EXPECT_TRUE(queryPeer.IsActive());
+    seconds += 1;
+    interface.Update();
+    EXPECT_FALSE(queryPeer.IsActive());
+
+    // Idle while its connect was still under way: that query is gone, and the next one goes out.
+    interface.QueryHostList(kGameType);
+    seconds += 21;
+    interface.Update();
+    EXPECT_FALSE(queryPeer.IsActive());
+    interface.QueryHostList(kGameType);
+    EXPECT_TRUE(UpdateUntil([&] { return master.CountQueries() == 2; }));
+}
+
+TEST_F(MasterServer, AWithdrawnOrCutOffRegistrationLeavesNothingWaiting)
+{
+    ASSERT_EQ(server.InitializeServer(4, 0), 0);
+    interface.RegisterHost(kGameType, "Cut off", "");
+    interface.QueryHostList(kGameType);
+    // A restart disconnects first, before either link is up.
+    ASSERT_EQ(server.InitializeServer(4, 0), 0);
+    interface.RegisterHost(kGameType, "Withdrawn", "");
+    interface.UnregisterHost();
+    ASSERT_TRUE(UpdateUntil([&] { return server.GetPeer().IsConnected(interface.GetAddress()); }));
+    UpdateForAWhile();
+    EXPECT_EQ(CountEvents(MasterServerEvent::RegistrationFailedGameType), 0u);
+    EXPECT_TRUE(master.GetUpdates().empty());
+    EXPECT_EQ(master.CountQueries(), 0u);
+
+    interface.RegisterHost(kGameType, "Listed", "");
+    ASSERT_TRUE(UpdateUntil([&] { return master.GetRows(kGameType).size() == 1; }));
+    interface.QueryHostList(kGameType);
+    ASSERT_TRUE(UpdateUntil([&] { return interface.GetHostList().size() == 1; }));
+    EXPECT_EQ(interface.GetHostList()[0].gameName, "Listed");
 }
 
 TEST_F(MasterServer, ARefreshGoesOutOnlyWhenAValueChanged)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <span>
 
 namespace Vorna {
 namespace {
@@ -13,7 +15,10 @@ constexpr uint8_t kQuery = 65, kUpdate = 66, kRemove = 67, kReply = 68, kUnknown
                   kRedirect = 201, kMessage = 202;
 constexpr uint8_t kNumber = 0, kText = 1, kBytes = 2;
 constexpr uint32_t kNameLimit = 32, kTextLimit = 65535;
-constexpr size_t kProtocolBytes = 3;
+/// What follows the id of a query or a row update.
+constexpr uint8_t kProtocol[] = {0, 1, 0};
+constexpr uint8_t kChangeOrAddRow = 1;
+constexpr size_t kOwnColumns = 3;
 
 /// A reply carries three columns of the server's own before those of the hosts.
 struct ReplyColumn {
@@ -28,6 +33,27 @@ constexpr ReplyColumn kReplyColumns[] = {
     {"IP address", kBytes},     {"Port", kNumber},
     {"Comment", kText},
 };
+
+bool ReadProtocol(BitStream& stream)
+{
+    uint8_t bytes[std::size(kProtocol)] = {};
+    return stream.ReadBytes(bytes, std::size(bytes)) && std::ranges::equal(bytes, kProtocol);
+}
+
+/// A host's cells are the reply's columns after the server's own, by name and type, in that order.
+bool IsHostRow(const std::vector<MasterServerPeer::Cell>& cells)
+{
+    const auto hostColumns = std::span(kReplyColumns).subspan(kOwnColumns);
+    return std::ranges::equal(cells, hostColumns, [](const MasterServerPeer::Cell& cell, const ReplyColumn& column) {
+        return cell.name == column.name && cell.type == column.type;
+    });
+}
+
+/// A request that this server does not take is dropped with a line that says why, for the test that waits on it.
+void Reject(const char* what, const SystemAddress& sender)
+{
+    std::fprintf(stderr, "master server peer: dropped %s from %s\n", what, sender.ToString().c_str());
+}
 
 bool ReadCellValue(BitStream& stream, MasterServerPeer::Cell& cell)
 {
@@ -138,24 +164,26 @@ void MasterServerPeer::HandleUpdate(const SystemAddress& sender, BitStream& stre
     Update update;
     bool hasPassword = false, hasRowID = false;
     uint8_t mode = 0, cellCount = 0;
-    if (!stream.IgnoreBits(kProtocolBytes * 8) || !DecodeString(update.table, kNameLimit, stream) ||
-        !stream.Read(hasPassword) || hasPassword || !stream.Read(mode) || !stream.Read(hasRowID))
-        return;
+    if (!ReadProtocol(stream) || !DecodeString(update.table, kNameLimit, stream) || !stream.Read(hasPassword) ||
+        hasPassword || !stream.Read(mode) || mode != kChangeOrAddRow || !stream.Read(hasRowID))
+        return Reject("a row update with a malformed head", sender);
     if (hasRowID) {
         uint32_t rowID = 0;
         if (!stream.Read(rowID))
-            return;
+            return Reject("a row update without its row id", sender);
         update.rowID = rowID;
     }
     if (!stream.Read(cellCount))
-        return;
+        return Reject("a row update without its cell count", sender);
     for (uint8_t i = 0; i < cellCount; ++i) {
         Cell& cell = update.cells.emplace_back();
         if (!DecodeString(cell.name, kNameLimit, stream) || !stream.Read(cell.type) || !stream.Read(cell.isEmpty))
-            return;
+            return Reject("a row update with a cut cell", sender);
         if (!cell.isEmpty && !ReadCellValue(stream, cell))
-            return;
+            return Reject("a row update with a cut value", sender);
     }
+    if (!IsHostRow(update.cells))
+        return Reject("a row update whose cells are not a host's", sender);
     m_Updates.push_back(update);
     auto& rows = m_Tables[update.table];
     if (update.rowID) {
@@ -175,8 +203,12 @@ void MasterServerPeer::HandleUpdate(const SystemAddress& sender, BitStream& stre
 void MasterServerPeer::HandleQuery(const SystemAddress& sender, BitStream& stream)
 {
     std::string table;
-    if (!stream.IgnoreBits(kProtocolBytes * 8) || !DecodeString(table, kNameLimit, stream))
-        return;
+    bool hasPassword = false;
+    uint8_t columnSubset = 0, filters = 0, rowIDs = 0;
+    if (!ReadProtocol(stream) || !DecodeString(table, kNameLimit, stream) || !stream.Read(hasPassword) || hasPassword ||
+        !stream.Read(columnSubset) || !stream.Read(filters) || !stream.Read(rowIDs) || columnSubset != 0 ||
+        filters != 0 || rowIDs != 0)
+        return Reject("a malformed query", sender);
     ++m_QueryCount;
     BitStream reply;
     const auto found = m_Tables.find(table);
@@ -200,7 +232,7 @@ void MasterServerPeer::HandleQuery(const SystemAddress& sender, BitStream& strea
             {.name = "Row", .number = static_cast<int32_t>(rowID)},
         };
         for (size_t i = 0; i < std::size(kReplyColumns); ++i)
-            WriteCellValue(reply, kReplyColumns[i].type, i < 3 ? &own[i] : row.Find(kReplyColumns[i].name));
+            WriteCellValue(reply, kReplyColumns[i].type, i < kOwnColumns ? &own[i] : row.Find(kReplyColumns[i].name));
     }
     Reply(reply, sender);
 }
@@ -210,8 +242,8 @@ void MasterServerPeer::HandleRemoval(const SystemAddress& sender, BitStream& str
     std::string table;
     bool hasPassword = false;
     uint32_t rowID = 0;
-    if (!DecodeString(table, kNameLimit, stream) || !stream.Read(hasPassword) || !stream.Read(rowID))
-        return;
+    if (!DecodeString(table, kNameLimit, stream) || !stream.Read(hasPassword) || hasPassword || !stream.Read(rowID))
+        return Reject("a malformed row removal", sender);
     m_Removals.emplace_back(table, rowID);
     auto& rows = m_Tables[table];
     if (const auto found = rows.find(rowID); found != rows.end() && found->second.owner == sender)
