@@ -83,6 +83,8 @@ public:
 
 private:
     void MakeOwned();
+    /// Adds clear bytes up to `byteCount`.
+    void GrowTo(size_t byteCount);
 
     std::vector<uint8_t> m_Bytes;
     const uint8_t* m_Borrowed = nullptr;
