@@ -37,7 +37,10 @@ BitStream& BitStream::operator=(const BitStream& other)
 
 void BitStream::Reset()
 {
-    m_Bytes.clear();
+    if (m_Borrowed != nullptr)
+        m_Bytes.clear();
+    else
+        std::fill_n(m_Bytes.begin(), std::min(GetNumberOfBytesUsed(), m_Bytes.size()), uint8_t{0});
     m_Borrowed = nullptr;
     m_BitsUsed = 0;
     m_ReadOffset = 0;
@@ -56,18 +59,18 @@ void BitStream::MakeOwned()
 
 void BitStream::GrowTo(size_t byteCount)
 {
-    // A message is built in many small writes; the first takes room for a typical one.
-    constexpr size_t kFirstCapacity = 64;
-    if (byteCount > m_Bytes.capacity())
-        m_Bytes.reserve(std::max({byteCount, m_Bytes.capacity() * 2, kFirstCapacity}));
-    m_Bytes.resize(byteCount, 0);
+    // A message is built in many small writes, so the room grows by more than each needs; the first takes room for a
+    // typical one.
+    constexpr size_t kFirstRoom = 64;
+    if (byteCount > m_Bytes.size())
+        m_Bytes.resize(std::max({byteCount, m_Bytes.size() * 2, kFirstRoom}), 0);
 }
 
 void BitStream::WriteBit(bool value)
 {
     MakeOwned();
     if (m_BitsUsed % 8 == 0)
-        GrowTo(m_Bytes.size() + 1);
+        GrowTo(m_BitsUsed / 8 + 1);
     if (value)
         m_Bytes[m_BitsUsed / 8] |= static_cast<uint8_t>(0x80u >> (m_BitsUsed % 8));
     ++m_BitsUsed;
@@ -143,7 +146,7 @@ void BitStream::WriteBytes(const void* input, size_t byteCount)
         MakeOwned();
         if (byteCount == 0)
             return;
-        GrowTo(m_Bytes.size() + byteCount);
+        GrowTo(m_BitsUsed / 8 + byteCount);
         std::memcpy(m_Bytes.data() + m_BitsUsed / 8, bytes, byteCount);
         m_BitsUsed += byteCount * 8;
     } else {
