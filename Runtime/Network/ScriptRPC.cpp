@@ -150,9 +150,9 @@ MonoArray* ReadBytes(BitStreamPacker& packer, NetworkKit::BitStream& stream)
 /// Fills a pointer for each parameter. False when a parameter has a type that no RPC carries, or a byte array's
 /// count does not fit the stream. The collector does not see pointers on the engine's heap, so where the pointers lie
 /// there, `keepAlive` holds the strings and arrays that are made.
-bool ReadArgumentValues(std::span<const RPCParameter> parameters, BitStreamPacker& packer, NetworkKit::BitStream& stream,
-                        ArgumentArena& arena, std::span<void*> pointers, const NetworkMessageInfo& info,
-                        MonoArray* keepAlive)
+bool ReadArgumentValues(std::span<const RPCParameter> parameters, BitStreamPacker& packer,
+                        NetworkKit::BitStream& stream, ArgumentArena& arena, std::span<void*> pointers,
+                        const NetworkMessageInfo& info, MonoArray* keepAlive)
 {
     bool matched = true;
     for (uint32_t i = 0; i < pointers.size(); ++i) {
@@ -405,9 +405,9 @@ bool UnpackAndInvokeRPC(MonoBehaviour& script, const RPCMethod& method, NetworkK
     // The method cache belongs to the script class, so it answers for a script whose object could not be made.
     MonoObject* instance = script.GetInstance();
     if (!instance) {
-        LogError(FormatString("RPC call failed because the script couldn't be loaded. The function was '%s'.",
-                              method.name),
-                 context);
+        LogError(
+            FormatString("RPC call failed because the script couldn't be loaded. The function was '%s'.", method.name),
+            context);
         return false;
     }
     const NetworkManager* manager = FindNetworkManager();

@@ -176,8 +176,8 @@ TEST_F(ScriptRPCs, ArgumentsTravelInTheirStreamForms)
         const NetworkKit::BitStream& expected;
     };
     GameObject& gameObject = MakeObjectWith({"First", "Second"});
-    for (const Case& test : {Case{"Every", "Every", every}, Case{"Take", "Take", take},
-                             Case{"Text", "Accented", accented}}) {
+    for (const Case& test :
+         {Case{"Every", "Every", every}, Case{"Take", "Take", take}, Case{"Text", "Accented", accented}}) {
         NetworkKit::BitStream stream = startStream();
         ASSERT_TRUE(PackRPC(gameObject, test.method, stream, Arguments(test.arguments), nullptr)) << test.method;
         EXPECT_EQ(stream.GetNumberOfBitsUsed(), test.expected.GetNumberOfBitsUsed()) << test.method;
