@@ -37,7 +37,10 @@ BitStream& BitStream::operator=(const BitStream& other)
 
 void BitStream::Reset()
 {
-    m_Bytes.clear();
+    if (m_Borrowed != nullptr)
+        m_Bytes.clear();
+    else
+        std::fill_n(m_Bytes.begin(), std::min(GetNumberOfBytesUsed(), m_Bytes.size()), uint8_t{0});
     m_Borrowed = nullptr;
     m_BitsUsed = 0;
     m_ReadOffset = 0;
@@ -54,11 +57,20 @@ void BitStream::MakeOwned()
     }
 }
 
+void BitStream::GrowTo(size_t byteCount)
+{
+    // A message is built in many small writes, so the room grows by more than each needs; the first takes room for a
+    // typical one.
+    constexpr size_t kFirstRoom = 64;
+    if (byteCount > m_Bytes.size())
+        m_Bytes.resize(std::max({byteCount, m_Bytes.size() * 2, kFirstRoom}), 0);
+}
+
 void BitStream::WriteBit(bool value)
 {
     MakeOwned();
     if (m_BitsUsed % 8 == 0)
-        m_Bytes.push_back(0);
+        GrowTo(m_BitsUsed / 8 + 1);
     if (value)
         m_Bytes[m_BitsUsed / 8] |= static_cast<uint8_t>(0x80u >> (m_BitsUsed % 8));
     ++m_BitsUsed;
@@ -76,17 +88,28 @@ bool BitStream::ReadBit(bool& value)
 void BitStream::WriteBits(const uint8_t* input, size_t bitCount)
 {
     MakeOwned();
-    m_Bytes.resize((m_BitsUsed + bitCount + 7) / 8, 0);
-    for (size_t byteIndex = 0; bitCount > 0; ++byteIndex) {
-        const size_t take = std::min<size_t>(bitCount, 8);
+    GrowTo((m_BitsUsed + bitCount + 7) / 8);
+    uint8_t* output = m_Bytes.data() + m_BitsUsed / 8;
+    const size_t wholeBytes = bitCount / 8;
+    const size_t shift = m_BitsUsed % 8;
+    // The bytes past the last used one are clear, so each input byte is spread over two by OR.
+    if (shift == 0) {
+        if (wholeBytes > 0)
+            std::memcpy(output, input, wholeBytes);
+    } else {
+        for (size_t i = 0; i < wholeBytes; ++i) {
+            output[i] |= static_cast<uint8_t>(input[i] >> shift);
+            output[i + 1] |= static_cast<uint8_t>(input[i] << (8 - shift));
+        }
+    }
+    m_BitsUsed += wholeBytes * 8;
+    if (const size_t take = bitCount % 8) {
         // A short byte gives its low bits, moved up so that they go out top first.
-        const uint32_t bits = take == 8 ? input[byteIndex] : (input[byteIndex] << (8 - take)) & 0xFFu;
-        const size_t shift = m_BitsUsed % 8;
-        m_Bytes[m_BitsUsed / 8] |= static_cast<uint8_t>(bits >> shift);
+        const auto bits = static_cast<uint8_t>(input[wholeBytes] << (8 - take));
+        output[wholeBytes] |= static_cast<uint8_t>(bits >> shift);
         if (shift + take > 8)
-            m_Bytes[m_BitsUsed / 8 + 1] |= static_cast<uint8_t>(bits << (8 - shift));
+            output[wholeBytes + 1] |= static_cast<uint8_t>(bits << (8 - shift));
         m_BitsUsed += take;
-        bitCount -= take;
     }
 }
 
@@ -94,16 +117,24 @@ bool BitStream::ReadBits(uint8_t* output, size_t bitCount)
 {
     if (bitCount > GetNumberOfUnreadBits())
         return false;
-    const uint8_t* data = GetData();
-    for (size_t byteIndex = 0; bitCount > 0; ++byteIndex) {
-        const size_t take = std::min<size_t>(bitCount, 8);
-        const size_t shift = m_ReadOffset % 8;
-        uint32_t bits = static_cast<uint32_t>(data[m_ReadOffset / 8] << shift) & 0xFFu;
+    const uint8_t* input = GetData() + m_ReadOffset / 8;
+    const size_t wholeBytes = bitCount / 8;
+    const size_t shift = m_ReadOffset % 8;
+    if (shift == 0) {
+        if (wholeBytes > 0)
+            std::memcpy(output, input, wholeBytes);
+    } else {
+        // The byte after a whole one is there: the bits read end inside it.
+        for (size_t i = 0; i < wholeBytes; ++i)
+            output[i] = static_cast<uint8_t>(input[i] << shift | input[i + 1] >> (8 - shift));
+    }
+    m_ReadOffset += wholeBytes * 8;
+    if (const size_t take = bitCount % 8) {
+        uint32_t bits = static_cast<uint32_t>(input[wholeBytes] << shift) & 0xFFu;
         if (shift + take > 8)
-            bits |= data[m_ReadOffset / 8 + 1] >> (8 - shift);
-        output[byteIndex] = static_cast<uint8_t>(bits >> (8 - take));
+            bits |= input[wholeBytes + 1] >> (8 - shift);
+        output[wholeBytes] = static_cast<uint8_t>(bits >> (8 - take));
         m_ReadOffset += take;
-        bitCount -= take;
     }
     return true;
 }
@@ -113,7 +144,10 @@ void BitStream::WriteBytes(const void* input, size_t byteCount)
     const auto* bytes = static_cast<const uint8_t*>(input);
     if (m_BitsUsed % 8 == 0) {
         MakeOwned();
-        m_Bytes.insert(m_Bytes.end(), bytes, bytes + byteCount);
+        if (byteCount == 0)
+            return;
+        GrowTo(m_BitsUsed / 8 + byteCount);
+        std::memcpy(m_Bytes.data() + m_BitsUsed / 8, bytes, byteCount);
         m_BitsUsed += byteCount * 8;
     } else {
         WriteBits(bytes, byteCount * 8);

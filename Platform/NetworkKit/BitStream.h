@@ -83,7 +83,10 @@ public:
 
 private:
     void MakeOwned();
+    /// Makes room for `byteCount` bytes.
+    void GrowTo(size_t byteCount);
 
+    /// Owned bytes: the used ones, then clear room to write into.
     std::vector<uint8_t> m_Bytes;
     const uint8_t* m_Borrowed = nullptr;
     size_t m_BitsUsed = 0;

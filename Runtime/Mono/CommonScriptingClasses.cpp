@@ -134,6 +134,7 @@ void RebuildCommonClasses(const MonoManager& manager)
         common.*entry.member = manager.GetEngineClass(entry.name);
     for (const ClassName& entry : kCoreClasses)
         common.*entry.member = FindClass(mono_get_corlib(), entry.nameSpace, entry.name);
+    common.byteArray = common.byte ? mono_array_class_get(common.byte, 1) : nullptr;
     for (const MethodName& entry : kEngineMethods)
         common.*entry.member = manager.GetEngineMethod(entry.className, entry.name);
     for (const MethodName& entry : kOptionalEngineMethods)

@@ -77,6 +77,7 @@ struct CommonScriptingClasses {
     MonoClass* int16 = nullptr;
     MonoClass* int32 = nullptr;
     MonoClass* byte = nullptr;
+    MonoClass* byteArray = nullptr; ///< byte[]
     MonoClass* string = nullptr;
     MonoClass* float32 = nullptr;
     MonoClass* float64 = nullptr;

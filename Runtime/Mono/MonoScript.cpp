@@ -29,16 +29,16 @@ ScriptKind Classify(MonoClass* scriptClass, bool isEditorScript)
 }
 
 /// The script's RPC methods, inherited ones included, of which the networking is told the names.
-std::vector<MonoMethod*> FindRPCMethods(MonoClass* scriptClass)
+std::vector<RPCMethod> FindRPCMethods(MonoClass* scriptClass)
 {
-    std::vector<MonoMethod*> methods;
+    std::vector<RPCMethod> methods;
     const CommonScriptingClasses& common = GetCommonScriptingClasses();
     if (!common.rpc)
         return methods;
     for (MonoClass* level = scriptClass; level && level != common.monoBehaviour; level = mono_class_get_parent(level)) {
         for (MonoMethod* method : GetDeclaredMethods(level, MethodKind::Instance)) {
             if (CustomAttributes(mono_custom_attrs_from_method(method)).Has(common.rpc)) {
-                methods.push_back(method);
+                methods.emplace_back(method);
                 AddRPCMethodName(mono_method_get_name(method));
             }
         }
@@ -104,7 +104,7 @@ bool MonoScript::RebuildMethodCache(MonoClass* scriptClass)
     m_Class = scriptClass;
     m_Kind = Classify(scriptClass, m_IsEditorScript);
     m_Methods = IsUsable(m_Kind) ? ScriptMethods(scriptClass, *this) : ScriptMethods();
-    m_RPCMethods = m_Kind == ScriptKind::Behaviour ? FindRPCMethods(scriptClass) : std::vector<MonoMethod*>();
+    m_RPCMethods = m_Kind == ScriptKind::Behaviour ? FindRPCMethods(scriptClass) : std::vector<RPCMethod>();
     return IsUsable(m_Kind);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Mono/ScriptMethods.h"
+#include "Runtime/Mono/ScriptRPCMethods.h"
 #include "Runtime/Persistence/TextAsset.h"
 
 #include <algorithm>
@@ -51,8 +52,12 @@ public:
     MonoClass* GetClass() const { return m_Class; }
     /// Empty unless the kind is usable. A rebuild changes it in place.
     const ScriptMethods& GetMethods() const { return m_Methods; }
-    /// Whether the method, one of the class's or its bases', carries the RPC attribute.
-    bool IsRPCMethod(MonoMethod* method) const { return std::ranges::find(m_RPCMethods, method) != m_RPCMethods.end(); }
+    /// The method, one of the class's or its bases', when it carries the RPC attribute; else null. A rebuild ends it.
+    const RPCMethod* FindRPCMethod(MonoMethod* method) const
+    {
+        const auto found = std::ranges::find(m_RPCMethods, method, &RPCMethod::method);
+        return found != m_RPCMethods.end() ? &*found : nullptr;
+    }
 
     /// Looks the class up, and finds none without a manager.
     void Rebuild(const MonoManager* manager);
@@ -62,7 +67,7 @@ public:
 private:
     MonoClass* m_Class = nullptr;
     ScriptMethods m_Methods;
-    std::vector<MonoMethod*> m_RPCMethods;
+    std::vector<RPCMethod> m_RPCMethods;
     std::string m_ClassName;
     std::string m_AssemblyIdentifier;
     ScriptKind m_Kind = ScriptKind::Unresolved;

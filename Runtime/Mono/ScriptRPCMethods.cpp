@@ -1,5 +1,7 @@
 #include "Runtime/Mono/ScriptRPCMethods.h"
 
+#include "Runtime/Mono/MonoFunctions.h"
+
 #include <mutex>
 #include <set>
 #include <vector>
@@ -28,6 +30,20 @@ void Hand(RPCMethodHook hook, const std::vector<std::string>& names)
 }
 
 } // namespace
+
+RPCMethod::RPCMethod(MonoMethod* method) : method(method), name(mono_method_get_name(method))
+{
+    MonoMethodSignature* signature = mono_method_signature(method);
+    parameters.resize(mono_signature_get_param_count(signature));
+    void* iterator = nullptr;
+    for (RPCParameter& parameter : parameters) {
+        MonoType* type = mono_signature_get_params(signature, &iterator);
+        parameter = {.type = type,
+                     .typeClass = mono_class_from_mono_type(type),
+                     .code = mono_type_get_type(type),
+                     .byReference = mono_type_is_byref(type) != 0};
+    }
+}
 
 void AddRPCMethodName(std::string_view name)
 {

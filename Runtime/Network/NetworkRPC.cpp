@@ -4,6 +4,7 @@
 #include "Runtime/Network/NetworkView.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace Vorna {
 
@@ -24,6 +25,33 @@ constexpr const char* kDestroyRPC = "__RPCNetworkDestroy";
 BitStream MakeRPCStream(const uint8_t* data, uint32_t bitCount)
 {
     return BitStream({data, (size_t{bitCount} + 7) / 8}, bitCount);
+}
+
+namespace {
+
+/// The streams lent out and given back, kept with their bytes' room. One that a very long call grew is let go.
+constexpr size_t kKeptRPCStreams = 4;
+constexpr size_t kLargestKeptRPCStreamBytes = 4096;
+thread_local std::vector<std::unique_ptr<BitStream>> tSpareRPCStreams;
+
+} // namespace
+
+BorrowedRPCStream::BorrowedRPCStream()
+{
+    if (tSpareRPCStreams.empty()) {
+        m_Stream = std::make_unique<BitStream>();
+        return;
+    }
+    m_Stream = std::move(tSpareRPCStreams.back());
+    tSpareRPCStreams.pop_back();
+}
+
+BorrowedRPCStream::~BorrowedRPCStream()
+{
+    if (tSpareRPCStreams.size() == kKeptRPCStreams || m_Stream->GetNumberOfBytesUsed() > kLargestKeptRPCStreamBytes)
+        return;
+    m_Stream->Reset();
+    tSpareRPCStreams.push_back(std::move(m_Stream));
 }
 
 void CopyUnreadBits(BitStream& source, BitStream& target)

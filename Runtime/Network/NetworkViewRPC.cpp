@@ -39,7 +39,8 @@ void NetworkView::SendRPC(std::string_view name, int32_t mode, MonoArray* argume
     if (!MayStartRPC(name))
         return;
     NetworkManager& manager = GetNetworkManager();
-    BitStream stream;
+    BorrowedRPCStream borrowed;
+    BitStream& stream = borrowed.Get();
     WriteRPCHeader(stream, m_ViewID, mode & (kRPCAudienceMask | kRPCBufferedFlag));
     const size_t argumentsStart = stream.GetNumberOfBitsUsed();
     if (!PackRPC(GetGameObject(), name, stream, arguments, this))
@@ -60,7 +61,8 @@ void NetworkView::SendTargetedRPC(std::string_view name, int32_t playerIndex, Mo
     if (!MayStartRPC(name))
         return;
     NetworkManager& manager = GetNetworkManager();
-    BitStream stream;
+    BorrowedRPCStream borrowed;
+    BitStream& stream = borrowed.Get();
     WriteRPCHeader(stream, m_ViewID, int32_t(RPCAudience::Target));
     int32_t receiverID = playerIndex;
     if (manager.FindPlayerByID(playerIndex)) {

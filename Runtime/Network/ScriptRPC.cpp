@@ -45,62 +45,27 @@ RPCType ClassifyValueType(MonoClass* valueClass)
     return RPCType::Unsupported;
 }
 
-MonoClass* GetByteArrayClass()
-{
-    return mono_array_class_get(GetCommonScriptingClasses().byte, 1);
-}
-
 /// Arrays other than byte[] are refused: the element count travels as a byte count and the receiver builds bytes, so
 /// any other element type would reach the script as a byte array under another type's name.
-RPCType Classify(MonoType* type)
+RPCType Classify(const RPCParameter& parameter)
 {
-    if (mono_type_is_byref(type))
+    if (parameter.byReference)
         return RPCType::Unsupported;
-    switch (mono_type_get_type(type)) {
+    switch (parameter.code) {
     case MonoTypeCode::Boolean: return RPCType::Bool;
     case MonoTypeCode::Int32: return RPCType::Int;
     case MonoTypeCode::Single: return RPCType::Float;
     case MonoTypeCode::String: return RPCType::String;
-    case MonoTypeCode::ValueType: return ClassifyValueType(mono_class_from_mono_type(type));
+    case MonoTypeCode::ValueType: return ClassifyValueType(parameter.typeClass);
     case MonoTypeCode::Vector:
-        return mono_class_from_mono_type(type) == GetByteArrayClass() ? RPCType::Bytes : RPCType::Unsupported;
+        return parameter.typeClass == GetCommonScriptingClasses().byteArray ? RPCType::Bytes : RPCType::Unsupported;
     default: return RPCType::Unsupported;
     }
-}
-
-const char* GetTypeName(MonoType* type)
-{
-    return mono_class_get_name(mono_class_from_mono_type(type));
 }
 
 // The engine builds these managed values in place.
 static_assert(sizeof(NetworkMessageInfo) == 24 && offsetof(NetworkMessageInfo, sender) == 8 &&
               offsetof(NetworkMessageInfo, viewID) == 12);
-
-/// A method's parameter types, read in one walk over its signature: looking each up by index walks the signature
-/// from its start again, once per parameter of every call sent or taken.
-class ParameterTypes {
-public:
-    explicit ParameterTypes(MonoMethod* method)
-    {
-        MonoMethodSignature* signature = mono_method_signature(method);
-        const uint32_t count = mono_signature_get_param_count(signature);
-        if (count > m_Inline.size())
-            m_Overflow.resize(count);
-        m_Types = count > m_Inline.size() ? std::span(m_Overflow) : std::span(m_Inline).first(count);
-        void* iterator = nullptr;
-        for (MonoType*& type : m_Types)
-            type = mono_signature_get_params(signature, &iterator);
-    }
-
-    size_t size() const { return m_Types.size(); }
-    MonoType* operator[](size_t index) const { return m_Types[index]; }
-
-private:
-    std::array<MonoType*, 8> m_Inline{};
-    std::vector<MonoType*> m_Overflow;
-    std::span<MonoType*> m_Types;
-};
 
 /// Storage for the unpacked values of one call, each slot large enough and aligned for the largest of them.
 union ArgumentSlot {
@@ -132,9 +97,11 @@ private:
     std::span<ArgumentSlot> m_Slots;
 };
 
+/// The argument has passed `ArgumentMatches`, so a value type's argument is a boxed value of the parameter's class.
 void WriteArgument(BitStreamPacker& packer, NetworkKit::BitStream& stream, RPCType type, MonoObject* argument)
 {
-    void* value = mono_class_is_valuetype(mono_object_get_class(argument)) ? mono_object_unbox(argument) : nullptr;
+    const bool boxed = type != RPCType::String && type != RPCType::Bytes;
+    void* value = boxed ? mono_object_unbox(argument) : nullptr;
     switch (type) {
     case RPCType::Bool: packer.Serialize(*static_cast<bool*>(value)); break;
     case RPCType::Int:
@@ -158,16 +125,14 @@ void WriteArgument(BitStreamPacker& packer, NetworkKit::BitStream& stream, RPCTy
 }
 
 /// The argument's class must be the parameter's where a value type is declared; otherwise their type codes must match.
-bool ArgumentMatches(MonoType* parameter, MonoObject* argument)
+/// An argument of the parameter's own class passes either way.
+bool ArgumentMatches(const RPCParameter& parameter, MonoClass* argumentClass)
 {
-    MonoClass* argumentClass = mono_object_get_class(argument);
-    MonoType* argumentType = mono_class_get_type(argumentClass);
-    const MonoTypeCode code = mono_type_get_type(parameter);
-    if (code != mono_type_get_type(argumentType))
+    if (argumentClass == parameter.typeClass)
+        return true;
+    if (parameter.code != mono_type_get_type(mono_class_get_type(argumentClass)))
         return false;
-    if (code == MonoTypeCode::ValueType || code == MonoTypeCode::Vector)
-        return argumentClass == mono_class_from_mono_type(parameter);
-    return true;
+    return parameter.code != MonoTypeCode::ValueType && parameter.code != MonoTypeCode::Vector;
 }
 
 /// Null when the array holds too few bytes, or the count is negative.
@@ -185,9 +150,9 @@ MonoArray* ReadBytes(BitStreamPacker& packer, NetworkKit::BitStream& stream)
 /// Fills a pointer for each parameter. False when a parameter has a type that no RPC carries, or a byte array's
 /// count does not fit the stream. The collector does not see pointers on the engine's heap, so where the pointers lie
 /// there, `keepAlive` holds the strings and arrays that are made.
-bool ReadArgumentValues(const ParameterTypes& parameters, BitStreamPacker& packer, NetworkKit::BitStream& stream,
-                        ArgumentArena& arena, std::span<void*> pointers, const NetworkMessageInfo& info,
-                        MonoArray* keepAlive)
+bool ReadArgumentValues(std::span<const RPCParameter> parameters, BitStreamPacker& packer,
+                        NetworkKit::BitStream& stream, ArgumentArena& arena, std::span<void*> pointers,
+                        const NetworkMessageInfo& info, MonoArray* keepAlive)
 {
     bool matched = true;
     for (uint32_t i = 0; i < pointers.size(); ++i) {
@@ -257,7 +222,8 @@ void RegisterScriptRPCs()
     SetRPCMethodHook(&RegisterScriptRPC);
 }
 
-RPCMethodLookup FindRPCMethod(const Object& script, std::string_view name, MonoMethod*& method, const Object* context)
+RPCMethodLookup FindRPCMethod(const Object& script, std::string_view name, const RPCMethod*& method,
+                              const Object* context)
 {
     method = nullptr;
     const auto* behaviour = dynamic_pptr_cast<const MonoBehaviour*>(&script);
@@ -275,7 +241,8 @@ RPCMethodLookup FindRPCMethod(const Object& script, std::string_view name, MonoM
                  context);
         return RPCMethodLookup::Failed;
     }
-    if (!monoScript->IsRPCMethod(found)) {
+    method = monoScript->FindRPCMethod(found);
+    if (!method) {
         LogError(
             FormatString("RPC call failed because the function '%.*s' in '%s' does not have the RPC attribute. You "
                          "need to add the RPC attribute in front of the function declaration",
@@ -283,7 +250,6 @@ RPCMethodLookup FindRPCMethod(const Object& script, std::string_view name, MonoM
             context);
         return RPCMethodLookup::Failed;
     }
-    method = found;
     return RPCMethodLookup::Found;
 }
 
@@ -295,13 +261,13 @@ bool PackRPC(GameObject& gameObject, std::string_view name, NetworkKit::BitStrea
         Component* component = gameObject.GetComponentAtIndex(i);
         if (!component || !component->IsDerivedFrom(MonoBehaviour::kClassID))
             continue;
-        MonoMethod* method = nullptr;
+        const RPCMethod* method = nullptr;
         switch (FindRPCMethod(*component, name, method, context)) {
         case RPCMethodLookup::NotDeclared: continue;
         case RPCMethodLookup::Failed: return false;
         case RPCMethodLookup::Found: break;
         }
-        if (!PackRPCArguments(method, stream, arguments, context, !declared))
+        if (!PackRPCArguments(*method, stream, arguments, context, !declared))
             return false;
         declared = true;
     }
@@ -314,14 +280,14 @@ bool PackRPC(GameObject& gameObject, std::string_view name, NetworkKit::BitStrea
     return declared;
 }
 
-bool PackRPCArguments(MonoMethod* method, NetworkKit::BitStream& stream, MonoArray* arguments, const Object* context,
-                      bool write)
+bool PackRPCArguments(const RPCMethod& method, NetworkKit::BitStream& stream, MonoArray* arguments,
+                      const Object* context, bool write)
 {
     const std::span<MonoObject*> supplied = GetMonoArrayElements<MonoObject*>(arguments);
     const size_t n = supplied.size();
-    const ParameterTypes parameters(method);
+    const std::span<const RPCParameter> parameters = method.parameters;
     const size_t p = parameters.size();
-    const char* methodName = mono_method_get_name(method);
+    const char* methodName = method.name;
     if (n != p && n + 1 != p) {
         LogError(FormatString("Sending RPC '%s' failed because the number of supplied parameters doesn't match the rpc "
                               "declaration. Expected %d but got %d parameters.",
@@ -332,7 +298,7 @@ bool PackRPCArguments(MonoMethod* method, NetworkKit::BitStream& stream, MonoArr
 
     BitStreamPacker packer(stream, false);
     for (size_t i = 0; i < p; ++i) {
-        MonoType* parameter = parameters[i];
+        const RPCParameter& parameter = parameters[i];
         const RPCType type = Classify(parameter);
         if (i == n) {
             if (type == RPCType::MessageInfo)
@@ -350,17 +316,18 @@ bool PackRPCArguments(MonoMethod* method, NetworkKit::BitStream& stream, MonoArr
                 context);
             return false;
         }
-        if (!ArgumentMatches(parameter, argument)) {
+        MonoClass* argumentClass = mono_object_get_class(argument);
+        if (!ArgumentMatches(parameter, argumentClass)) {
             LogError(FormatString("Sending RPC failed because '%s' parameter %d didn't match the RPC declaration. "
                                   "Expected '%s' but got '%s'",
-                                  methodName, static_cast<int>(i), GetTypeName(parameter),
-                                  mono_class_get_name(mono_object_get_class(argument))),
+                                  methodName, static_cast<int>(i), mono_class_get_name(parameter.typeClass),
+                                  mono_class_get_name(argumentClass)),
                      context);
             return false;
         }
         if (type == RPCType::Unsupported || type == RPCType::MessageInfo) {
             LogError(FormatString("Sending RPC failed because '%s' parameter %d (%s) is not supported.", methodName,
-                                  static_cast<int>(i), GetTypeName(parameter)),
+                                  static_cast<int>(i), mono_class_get_name(parameter.typeClass)),
                      context);
             return false;
         }
@@ -372,7 +339,11 @@ bool PackRPCArguments(MonoMethod* method, NetworkKit::BitStream& stream, MonoArr
 
 bool WriteRPCString(NetworkKit::BitStream& stream, MonoString* text)
 {
-    const std::string bytes = MonoStringToString(text);
+    // Most strings are short and plain, and are read without an allocation.
+    char quick[kMaxQuickStringLength];
+    const std::optional<std::string_view> ascii = ReadQuickAscii(text, quick);
+    const std::string converted = ascii ? std::string() : MonoStringToString(text);
+    const std::string_view bytes = ascii ? *ascii : std::string_view(converted);
     if (bytes.size() >= NetworkKit::kScriptStringCharacterLimit)
         LogError("Strings sent via RPC calls may not be larger than 4096 UTF8 characters");
     NetworkKit::EncodeString(bytes, NetworkKit::kScriptStringCharacterLimit, stream);
@@ -406,7 +377,7 @@ bool ReceiveRPC(GameObject& gameObject, std::string_view name, NetworkKit::BitSt
         MonoBehaviour* script = PPtr<MonoBehaviour>(scriptID).GetIfLoaded();
         if (!script || !owner.GetIfLoaded())
             break;
-        MonoMethod* method = nullptr;
+        const RPCMethod* method = nullptr;
         switch (FindRPCMethod(*script, name, method, viewContext.Find())) {
         case RPCMethodLookup::NotDeclared: continue;
         case RPCMethodLookup::Failed: return false;
@@ -414,7 +385,7 @@ bool ReceiveRPC(GameObject& gameObject, std::string_view name, NetworkKit::BitSt
         }
         declared = true;
         stream.SetReadOffset(argumentsStart);
-        if (!UnpackAndInvokeRPC(*script, method, stream, sender, viewID, timestamp, viewContext.Find()))
+        if (!UnpackAndInvokeRPC(*script, *method, stream, sender, viewID, timestamp, viewContext.Find()))
             return false;
     }
     if (!declared) {
@@ -427,22 +398,22 @@ bool ReceiveRPC(GameObject& gameObject, std::string_view name, NetworkKit::BitSt
     return declared;
 }
 
-bool UnpackAndInvokeRPC(MonoBehaviour& script, MonoMethod* method, NetworkKit::BitStream& stream,
+bool UnpackAndInvokeRPC(MonoBehaviour& script, const RPCMethod& method, NetworkKit::BitStream& stream,
                         const NetworkKit::SystemAddress& sender, const NetworkViewID& viewID, uint32_t timestamp,
                         const Object* context)
 {
     // The method cache belongs to the script class, so it answers for a script whose object could not be made.
     MonoObject* instance = script.GetInstance();
     if (!instance) {
-        LogError(FormatString("RPC call failed because the script couldn't be loaded. The function was '%s'.",
-                              mono_method_get_name(method)),
-                 context);
+        LogError(
+            FormatString("RPC call failed because the script couldn't be loaded. The function was '%s'.", method.name),
+            context);
         return false;
     }
     const NetworkManager* manager = FindNetworkManager();
     const NetworkMessageInfo info{static_cast<double>(timestamp) / 1000.0,
                                   manager ? manager->GetPlayerIDForAddress(sender) : -1, viewID};
-    const ParameterTypes parameters(method);
+    const std::span<const RPCParameter> parameters = method.parameters;
     const size_t count = parameters.size();
     ArgumentArena arena(count);
     std::array<void*, 8> inlinePointers{};
@@ -456,21 +427,23 @@ bool UnpackAndInvokeRPC(MonoBehaviour& script, MonoMethod* method, NetworkKit::B
         MonoScript* monoScript = script.GetScript().Get();
         LogError(FormatString("Failed to invoke arriving RPC method because the parameters didn't match the function "
                               "declaration. '%s' of '%s'.",
-                              mono_method_get_name(method), monoScript ? monoScript->GetScriptClassName().c_str() : ""),
+                              method.name, monoScript ? monoScript->GetScriptClassName().c_str() : ""),
                  context);
         return false;
     }
 
+    // The call may unload the script, and its description with it.
+    MonoMethod* invoked = method.method;
     const ScriptCallContext scriptContext(&script);
     MonoObject* exception = nullptr;
-    MonoObject* result = MonoRuntimeInvokeProfiled(method, instance, pointers.data(), &exception);
+    MonoObject* result = MonoRuntimeInvokeProfiled(invoked, instance, pointers.data(), &exception);
     if (exception) {
         LogMonoException(exception, scriptContext.Find());
         return false;
     }
     if (result) {
         if (MonoBehaviour* alive = static_cast<MonoBehaviour*>(const_cast<Object*>(scriptContext.Find())))
-            alive->TryStartCoroutine(method, result);
+            alive->TryStartCoroutine(invoked, result);
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include "Platform/NetworkKit/BitStream.h"
 #include "Platform/NetworkKit/SystemAddress.h"
 #include "Runtime/Mono/MonoTypes.h"
+#include "Runtime/Mono/ScriptRPCMethods.h"
 
 #include <cstdint>
 #include <string>
@@ -28,16 +29,18 @@ void RegisterScriptRPCs();
 
 enum class RPCMethodLookup { Failed = -1, NotDeclared = 0, Found = 1 };
 
-/// Whether the script declares the method, and may receive it.
-RPCMethodLookup FindRPCMethod(const Object& script, std::string_view name, MonoMethod*& method, const Object* context);
+/// Whether the script declares the method, and may receive it. The method found lasts until the script's class is
+/// looked up again.
+RPCMethodLookup FindRPCMethod(const Object& script, std::string_view name, const RPCMethod*& method,
+                              const Object* context);
 
 /// Checks the arguments against every script of the object that declares the method, and writes them once.
 bool PackRPC(GameObject& gameObject, std::string_view name, NetworkKit::BitStream& stream, MonoArray* arguments,
              const Object* context);
 
 /// With `write` false only the checks run.
-bool PackRPCArguments(MonoMethod* method, NetworkKit::BitStream& stream, MonoArray* arguments, const Object* context,
-                      bool write);
+bool PackRPCArguments(const RPCMethod& method, NetworkKit::BitStream& stream, MonoArray* arguments,
+                      const Object* context, bool write);
 
 /// A string of 4096 bytes or more is reported, and sent cut to its first 4095 bytes.
 bool WriteRPCString(NetworkKit::BitStream& stream, MonoString* text);
@@ -50,7 +53,7 @@ bool ReceiveRPC(GameObject& gameObject, std::string_view name, NetworkKit::BitSt
                 const NetworkKit::SystemAddress& sender, const NetworkViewID& viewID, uint32_t timestamp,
                 const Object* context);
 
-bool UnpackAndInvokeRPC(MonoBehaviour& script, MonoMethod* method, NetworkKit::BitStream& stream,
+bool UnpackAndInvokeRPC(MonoBehaviour& script, const RPCMethod& method, NetworkKit::BitStream& stream,
                         const NetworkKit::SystemAddress& sender, const NetworkViewID& viewID, uint32_t timestamp,
                         const Object* context);
 

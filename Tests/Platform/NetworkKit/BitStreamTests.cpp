@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Vorna::NetworkKit;
 
 namespace {
@@ -100,6 +102,41 @@ TEST(BitStream, CarriesValuesOfEveryKindOffTheByteBoundary)
         uint32_t value = 1;
         ASSERT_TRUE(reader.ReadCompressed(value));
         EXPECT_EQ(value, packed);
+    }
+}
+
+TEST(BitStream, WritesAndReadsRunsOfBitsAtEveryOffsetAsSingleBitsWould)
+{
+    // Each run of whole bytes and a short last byte, from every offset in a byte, must land where writing its bits
+    // one by one (each byte top bit first, the short byte's low bits only) puts them, and read back unchanged.
+    const uint8_t input[] = {0xA5, 0x3C, 0xFF, 0x01, 0x80, 0x5A};
+    for (size_t offset = 0; offset < 8; ++offset) {
+        for (const size_t bitCount : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 23u, 33u, 48u}) {
+            BitStream runs;
+            BitStream singles;
+            for (size_t i = 0; i < offset; ++i) {
+                runs.Write1();
+                singles.Write1();
+            }
+            runs.WriteBits(input, bitCount);
+            for (size_t bit = 0; bit < bitCount; ++bit) {
+                const size_t byteBits = std::min<size_t>(bitCount - bit / 8 * 8, 8);
+                singles.WriteBit(((input[bit / 8] >> (byteBits - 1 - bit % 8)) & 1) != 0);
+            }
+            runs.Write1();
+            singles.Write1();
+            ASSERT_EQ(BytesOf(runs), BytesOf(singles)) << offset << " + " << bitCount;
+            ASSERT_EQ(runs.GetNumberOfBitsUsed(), offset + bitCount + 1);
+
+            uint8_t read[sizeof input] = {};
+            ASSERT_TRUE(runs.IgnoreBits(offset) && runs.ReadBits(read, bitCount));
+            for (size_t i = 0; i < bitCount / 8; ++i)
+                EXPECT_EQ(read[i], input[i]) << offset << " + " << bitCount;
+            if (bitCount % 8 != 0)
+                EXPECT_EQ(read[bitCount / 8], input[bitCount / 8] & ((1u << bitCount % 8) - 1));
+            bool last = false;
+            EXPECT_TRUE(runs.ReadBit(last) && last);
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace Vorna {
@@ -54,6 +55,9 @@ static class Calls {
     public static object[] Ints() => new object[] { new int[] { 1, 2 } };
     public static object[] NoBytes() => new object[] { new byte[0] };
     public static object[] LongText() => new object[] { new string('a', 5000) };
+    public static object[] Vector() => new object[] { new Vector3(1, 2, 3) };
+    public static object[] Take() => new object[] { 42, 0.5f, "sixteen letters.", new Vector3(1, 2, 3) };
+    public static object[] Accented() => new object[] { "gr\u00fc\u00dfe" };
 }
 
 class First : MonoBehaviour {
@@ -72,6 +76,7 @@ class First : MonoBehaviour {
     [RPC] void Long(long l) {}
     [RPC] void Colour(Color c) {}
     [RPC] void Destroying(int i) { Calls.s_Heard += "Destroying|"; DestroyCarrier(this); }
+    [RPC] void Take(int i, float f, string s, Vector3 v) {}
     [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
     static extern void DestroyCarrier(MonoBehaviour script);
 }
@@ -128,6 +133,56 @@ TEST_F(ScriptRPCs, EveryScriptThatDeclaresTheMethodRunsItWithTheSameArguments)
     GameObject& gameObject = MakeObjectWith({"First", "Second"});
     EXPECT_TRUE(SendAndReceive(gameObject, "Every", "Every"));
     EXPECT_EQ(Heard(), "First:True,7,2.5,text,3,12/1,123,0.6/0.8,397,1.5,-1|Second:True,7,text,3|");
+}
+
+TEST_F(ScriptRPCs, ArgumentsTravelInTheirStreamForms)
+{
+    // Three bits go first, as a call's mode does, so that no value starts on a byte.
+    const auto startStream = [] {
+        NetworkKit::BitStream stream;
+        stream.Write1();
+        stream.Write0();
+        stream.Write1();
+        return stream;
+    };
+    const auto writeFloats = [](NetworkKit::BitStream& stream, std::initializer_list<float> values) {
+        for (const float value : values)
+            stream.Write(value);
+    };
+    NetworkKit::BitStream every = startStream();
+    every.Write(true);
+    every.Write(int32_t{7});
+    every.Write(2.5f);
+    NetworkKit::EncodeString("text", NetworkKit::kScriptStringCharacterLimit, every);
+    every.Write(int32_t{3});
+    NetworkViewID::Scene(12).Write(every);
+    writeFloats(every, {1, 2, 3, 0, 0, 0.6f, 0.8f});
+    every.Write(int32_t{3});
+    for (const uint8_t byte : {9, 8, 7})
+        every.Write(byte);
+    NetworkKit::BitStream take = startStream();
+    take.Write(int32_t{42});
+    take.Write(0.5f);
+    NetworkKit::EncodeString("sixteen letters.", NetworkKit::kScriptStringCharacterLimit, take);
+    writeFloats(take, {1, 2, 3});
+    NetworkKit::BitStream accented = startStream();
+    NetworkKit::EncodeString("gr\xC3\xBC\xC3\x9F"
+                             "e",
+                             NetworkKit::kScriptStringCharacterLimit, accented);
+
+    struct Case {
+        const char* method;
+        const char* arguments;
+        const NetworkKit::BitStream& expected;
+    };
+    GameObject& gameObject = MakeObjectWith({"First", "Second"});
+    for (const Case& test :
+         {Case{"Every", "Every", every}, Case{"Take", "Take", take}, Case{"Text", "Accented", accented}}) {
+        NetworkKit::BitStream stream = startStream();
+        ASSERT_TRUE(PackRPC(gameObject, test.method, stream, Arguments(test.arguments), nullptr)) << test.method;
+        EXPECT_EQ(stream.GetNumberOfBitsUsed(), test.expected.GetNumberOfBitsUsed()) << test.method;
+        EXPECT_TRUE(std::ranges::equal(stream.GetBytes(), test.expected.GetBytes())) << test.method;
+    }
 }
 
 TEST_F(ScriptRPCs, MessageInfoMayBeLeftOutByTheSender)
@@ -222,6 +277,11 @@ TEST_F(ScriptRPCs, SenderChecksTheCallAgainstTheDeclaration)
         {{"First"}, "Wide", "Double", "Sending RPC failed because 'Wide' parameter 0 (Double) is not supported."},
         {{"First"}, "Long", "Long", "Sending RPC failed because 'Long' parameter 0 (Int64) is not supported."},
         {{"First"}, "Colour", "Colour", "Sending RPC failed because 'Colour' parameter 0 (Color) is not supported."},
+        {{"First"},
+         "Colour",
+         "Vector",
+         "Sending RPC failed because 'Colour' parameter 0 didn't match the RPC declaration. Expected 'Color' but got "
+         "'Vector3'"},
         {{"First", "Unmarked"},
          "Single",
          "Float",
