@@ -13,6 +13,7 @@
 #include "Runtime/Math/Frustum.h"
 #include "Runtime/Math/Intersection.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Scalar.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/ShadeLang/MaterialPropertyBlock.h"
@@ -60,10 +61,17 @@ AABB MoveBy(AABB bounds, const Vector3f& offset)
     return bounds;
 }
 
-/// Rounds half away from zero.
-int32_t RoundToPatch(float value)
+/// Rounds half away from zero. A terrain without width or depth puts the camera at an infinite or undefined patch,
+/// which saturates (or gives 0) here and is clamped to the patches there are.
+int64_t RoundToPatch(float value)
 {
-    return static_cast<int32_t>(std::round(value));
+    return TruncateToInt(std::round(value));
+}
+
+/// Patches beyond the centre that the detail distance reaches, and one more.
+int64_t ReachInPatches(float patches)
+{
+    return int64_t{TruncateToInt(std::ceil(patches))} + 1;
 }
 
 } // namespace
@@ -164,14 +172,17 @@ void DetailRenderer::UpdateCaches(TerrainData& data, const Vector3f& cameraOffse
     DetailDatabase& details = data.GetDetailDatabase();
     const int32_t patchCount = details.GetPatchCount();
     const float pc = static_cast<float>(patchCount);
-    const int32_t centerX = RoundToPatch(cameraOffset.x * pc / m_TerrainSize.x);
-    const int32_t centerZ = RoundToPatch(cameraOffset.z * pc / m_TerrainSize.z);
-    const int32_t reachX = static_cast<int32_t>(std::ceil(pc * detailDistance / m_TerrainSize.x)) + 1;
-    const int32_t reachZ = static_cast<int32_t>(std::ceil(pc * detailDistance / m_TerrainSize.z)) + 1;
-    const int32_t lowX = std::clamp(centerX - reachX, 0, patchCount - 1);
-    const int32_t highX = std::clamp(centerX + reachX, 0, patchCount - 1);
-    const int32_t lowZ = std::clamp(centerZ - reachZ, 0, patchCount - 1);
-    const int32_t highZ = std::clamp(centerZ + reachZ, 0, patchCount - 1);
+    const int64_t centerX = RoundToPatch(cameraOffset.x * pc / m_TerrainSize.x);
+    const int64_t centerZ = RoundToPatch(cameraOffset.z * pc / m_TerrainSize.z);
+    const int64_t reachX = ReachInPatches(pc * detailDistance / m_TerrainSize.x);
+    const int64_t reachZ = ReachInPatches(pc * detailDistance / m_TerrainSize.z);
+    const auto toPatch = [&](int64_t patch) {
+        return static_cast<int32_t>(std::clamp<int64_t>(patch, 0, patchCount - 1));
+    };
+    const int32_t lowX = toPatch(centerX - reachX);
+    const int32_t highX = toPatch(centerX + reachX);
+    const int32_t lowZ = toPatch(centerZ - reachZ);
+    const int32_t highZ = toPatch(centerZ + reachZ);
     const float maxDistanceSqr = detailDistance * detailDistance;
     const FrustumPlanes planes = ExtractProjectionPlanes(camera.GetWorldToClipMatrix());
 

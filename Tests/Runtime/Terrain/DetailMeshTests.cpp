@@ -14,6 +14,8 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
+
 namespace Vorna {
 namespace {
 
@@ -294,6 +296,25 @@ TEST_F(DetailRendererTest, DirtyPatchesAreRemadeAndNoDataDrawsNothing)
     DestroyObject(&data);
     EXPECT_EQ(Render(), 0u);
     EXPECT_EQ(renderer.GetWavePhase(), phase);
+}
+
+TEST_F(DetailRendererTest, ATerrainWithoutWidthOrDepthVisitsOnlyThePatchesThereAre)
+{
+    for (int32_t px = 0; px < 4; ++px) {
+        for (int32_t py = 0; py < 4; ++py)
+            FillPatch(px, py, 2, 1);
+    }
+    // Stored data may give any size. No width puts the camera, and the reach, infinitely far in patches, which takes
+    // in every patch; an undefined one stands the camera at the first patch and reaches one further.
+    const struct {
+        float side;
+        size_t visited;
+    } cases[] = {{0, 16}, {1e-30f, 16}, {std::numeric_limits<float>::quiet_NaN(), 4}};
+    for (const auto& [side, visited] : cases) {
+        data.GetHeightmap().SetSize({side, 10, side});
+        Render();
+        EXPECT_EQ(Meshes(2).size(), visited) << side;
+    }
 }
 
 } // namespace
