@@ -25,10 +25,11 @@ constexpr const char* kVertexLitProperties = R"-(Properties {
 /// The wind's direction over the ground, of unit length.
 constexpr float kWindX = 0.8f;
 constexpr float kWindZ = 0.6f;
-/// Radians of the wave per unit of phase and of speed; the renderer's phase grows slowly.
-constexpr float kWaveRate = 250;
-/// Radians of the wave per unit of ground, across the wind's direction and along it.
-constexpr float kWaveLength = 0.5f;
+/// Radians of the wave per unit of phase; the renderer's phase grows slowly.
+constexpr float kWaveRate = 50;
+/// Radians of the wave per unit of ground along the wind, per unit of the wave's size setting: at the default size
+/// of 0.2 half a radian.
+constexpr float kWaveLength = 2.5f;
 /// How far a fully waving vertex moves per unit of amount.
 constexpr float kSway = 0.1f;
 
@@ -43,12 +44,13 @@ struct Wind {
     Value position;
 };
 
-/// Moves a vertex with the wind by its weight. The wave runs over the ground, so neighbouring plants bend together.
+/// Moves a vertex with the wind by its weight. The wave runs over the ground, so neighbouring plants bend together:
+/// its phase sets where the crests are, its size how closely they follow each other and its amount how far they bend.
 Wind Blow(const Plant& plant)
 {
     const Value wave = Vector("_WaveAndDistance");
-    const Value across = (plant.ground["x"] * kWindX + plant.ground["z"] * kWindZ) * kWaveLength;
-    const Value sine = Sine(across + wave["x"] * wave["y"] * kWaveRate);
+    const Value across = (plant.ground["x"] * kWindX + plant.ground["z"] * kWindZ) * wave["y"] * kWaveLength;
+    const Value sine = Sine(across + wave["x"] * kWaveRate);
     const Value sway = sine * wave["z"] * plant.weight * kSway;
     return {sine, plant.position + Join({sway * kWindX, 0, sway * kWindZ})};
 }

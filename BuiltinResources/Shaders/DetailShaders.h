@@ -3,7 +3,7 @@
 #include <string>
 
 // The shaders of a terrain's details: grass and small meshes, cut out where their texture's alpha falls below
-// `_Cutoff`. The detail renderer hands the waving ones, per draw, the wind (`_WaveAndDistance`: phase, speed, amount
+// `_Cutoff`. The detail renderer hands the waving ones, per draw, the wind (`_WaveAndDistance`: phase, size, amount
 // and the squared draw distance; `_WavingTint`), the camera's position in the terrain's space (`_CameraPosition`),
 // the distance at which details have faded out (`_maxDistanceSqr`) and, for billboards, the camera's axes
 // (`_CameraRight`, `_CameraUp`). Patch generation halves the colours of waving details, which these shaders double.

@@ -14,9 +14,9 @@ Value ObjectPosition()
     return Input(Attribute::Position);
 }
 
-Value WorldPosition()
+Value WorldPosition(const Value& objectPosition)
 {
-    return Transform("_Object2World", ObjectPosition());
+    return Transform("_Object2World", objectPosition);
 }
 
 Value ClipPosition(const Value& objectPosition)
@@ -24,15 +24,15 @@ Value ClipPosition(const Value& objectPosition)
     return Transform(kModelViewProjection, objectPosition);
 }
 
-Value EyeDepth()
+Value EyeDepth(const Value& objectPosition)
 {
-    return -Dot(MatrixRow(kModelView, 2), ObjectPosition());
+    return -Dot(MatrixRow(kModelView, 2), objectPosition);
 }
 
-Value ObjectSpaceToLight()
+Value ObjectSpaceToLight(const Value& objectPosition)
 {
     const Value light = Vector("_ObjectSpaceLightPos0");
-    return light["xyz"] + ObjectPosition()["xyz"] * -light["w"];
+    return light["xyz"] + objectPosition["xyz"] * -light["w"];
 }
 
 Value TiledCoordinates(std::string_view texture)

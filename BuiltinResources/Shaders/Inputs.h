@@ -8,14 +8,14 @@ namespace Vorna::ShaderSources {
 
 using namespace Emitter;
 
-// For vertices.
+// For vertices. Those that take a position in the object's space are given one where a shader moves its vertices.
 Value ObjectPosition();
-Value WorldPosition();
+Value WorldPosition(const Value& objectPosition = ObjectPosition());
 Value ClipPosition(const Value& objectPosition = ObjectPosition());
 /// The distance in front of the camera.
-Value EyeDepth();
+Value EyeDepth(const Value& objectPosition = ObjectPosition());
 /// Towards the pixel light being drawn, in the space of the object; not of unit length.
-Value ObjectSpaceToLight();
+Value ObjectSpaceToLight(const Value& objectPosition = ObjectPosition());
 
 // For fragments.
 /// The mesh's first coordinates, with the tiling and offset of a texture that the program samples.

@@ -6,28 +6,28 @@
 namespace Vorna::ShaderSources {
 namespace {
 
-Value LightTextureCoordinates()
+Value LightTextureCoordinates(const Value& objectPosition)
 {
-    return Transform("_SpotlightProjectionMatrix0", ObjectPosition());
+    return Transform("_SpotlightProjectionMatrix0", objectPosition);
 }
 
-Value LookUpLightTexture(TextureKind kind)
+Value LookUpLightTexture(TextureKind kind, const Value& objectPosition)
 {
-    return Sample({"_LightTexture0", kind}, Interpolate(LightTextureCoordinates()["xyz"]))["w"];
+    return Sample({"_LightTexture0", kind}, Interpolate(LightTextureCoordinates(objectPosition)["xyz"]))["w"];
 }
 
-Value Spot()
+Value Spot(const Value& objectPosition)
 {
-    const Value alongAxis = Interpolate(Transform("_SpotlightProjectionMatrixB0", ObjectPosition())["xy"]);
-    const Value cookie = SampleProjected({"_LightTexture0"}, Interpolate(LightTextureCoordinates()));
+    const Value alongAxis = Interpolate(Transform("_SpotlightProjectionMatrixB0", objectPosition)["xy"]);
+    const Value cookie = SampleProjected({"_LightTexture0"}, Interpolate(LightTextureCoordinates(objectPosition)));
     return cookie["w"] * Sample({"_LightTextureB0"}, alongAxis)["w"];
 }
 
 /// The cookie takes the place of the falloff texture, so the falloff is that of the device's light.
-Value PointWithCookie()
+Value PointWithCookie(const Value& objectPosition)
 {
     const Value quadraticFactor = Vector(kFirstLightAttenuation)["z"];
-    const Value handedOn = Interpolate(Join({LightTextureCoordinates()["xyz"], quadraticFactor}));
+    const Value handedOn = Interpolate(Join({LightTextureCoordinates(objectPosition)["xyz"], quadraticFactor}));
     const Value fromLight = handedOn["xyz"];
     const Value cookie = Sample({"_LightTexture0", TextureKind::Cube}, fromLight);
     return cookie["w"] / (Dot(fromLight, fromLight) * handedOn["w"] + 1);
@@ -35,16 +35,18 @@ Value PointWithCookie()
 
 struct ShadowKind {
     std::vector<std::string_view> keywords;
-    Value (*receive)();
+    Value (*receive)(const Value& objectPosition);
 };
 
 // Of variants that match equally the first wins. So a hard shadow comes before its soft twin, and the screen's shadows,
 // which are blurred beforehand and have no twin, before any soft one.
-const ShadowKind kScreen{{"SHADOWS_SCREEN"}, ReceiveScreenShadow};
-const ShadowKind kHardMap{{"SHADOWS_NATIVE"}, [] { return ReceiveMapShadow(Softness::Hard); }};
-const ShadowKind kSoftMap{{"SHADOWS_NATIVE", "SHADOWS_PCF4"}, [] { return ReceiveMapShadow(Softness::Soft); }};
-const ShadowKind kHardCube{{"SHADOWS_CUBE"}, [] { return ReceiveCubeShadow(Softness::Hard); }};
-const ShadowKind kSoftCube{{"SHADOWS_CUBE", "SHADOWS_PCF4"}, [] { return ReceiveCubeShadow(Softness::Soft); }};
+const ShadowKind kScreen{{"SHADOWS_SCREEN"}, [](const Value& at) { return ReceiveScreenShadow(at); }};
+const ShadowKind kHardMap{{"SHADOWS_NATIVE"}, [](const Value& at) { return ReceiveMapShadow(Softness::Hard, at); }};
+const ShadowKind kSoftMap{{"SHADOWS_NATIVE", "SHADOWS_PCF4"},
+                          [](const Value& at) { return ReceiveMapShadow(Softness::Soft, at); }};
+const ShadowKind kHardCube{{"SHADOWS_CUBE"}, [](const Value& at) { return ReceiveCubeShadow(Softness::Hard, at); }};
+const ShadowKind kSoftCube{{"SHADOWS_CUBE", "SHADOWS_PCF4"},
+                           [](const Value& at) { return ReceiveCubeShadow(Softness::Soft, at); }};
 
 struct LightKind {
     std::string_view keyword;
@@ -54,14 +56,14 @@ struct LightKind {
 
 } // namespace
 
-std::vector<LightVariant> ListLightVariants(bool receivesShadows)
+std::vector<LightVariant> ListLightVariants(bool receivesShadows, const Value& objectPosition)
 {
     const LightKind lights[] = {
         {"DIRECTIONAL", 1, {kScreen, kHardMap, kSoftMap}},
-        {"DIRECTIONAL_COOKIE", LookUpLightTexture(TextureKind::Flat), {kScreen, kHardMap, kSoftMap}},
-        {"SPOT", Spot(), {kHardMap, kSoftMap}},
-        {"POINT", LookUpLightTexture(TextureKind::Volume), {kHardCube, kSoftCube}},
-        {"POINT_COOKIE", PointWithCookie(), {kHardCube, kSoftCube}},
+        {"DIRECTIONAL_COOKIE", LookUpLightTexture(TextureKind::Flat, objectPosition), {kScreen, kHardMap, kSoftMap}},
+        {"SPOT", Spot(objectPosition), {kHardMap, kSoftMap}},
+        {"POINT", LookUpLightTexture(TextureKind::Volume, objectPosition), {kHardCube, kSoftCube}},
+        {"POINT_COOKIE", PointWithCookie(objectPosition), {kHardCube, kSoftCube}},
         {"POINT_NOATT", 1, {kHardCube, kSoftCube}},
     };
 
@@ -73,7 +75,7 @@ std::vector<LightVariant> ListLightVariants(bool receivesShadows)
     for (const LightKind& light : lights) {
         for (auto [keywords, receive] : light.shadows) {
             keywords.insert(keywords.begin(), light.keyword);
-            variants.push_back({keywords, light.strength * receive()});
+            variants.push_back({keywords, light.strength * receive(objectPosition)});
         }
     }
     return variants;

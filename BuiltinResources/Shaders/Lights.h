@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tools/ShaderEmitter/Value.h"
+#include "BuiltinResources/Shaders/Inputs.h"
 
 #include <vector>
 
@@ -13,7 +13,9 @@ struct LightVariant {
     Emitter::Value strength;
 };
 
-/// In the order that makes the engine choose the right one.
-std::vector<LightVariant> ListLightVariants(bool receivesShadows);
+/// In the order that makes the engine choose the right one. A shader that moves its vertices gives where they stand in
+/// the object's space.
+std::vector<LightVariant> ListLightVariants(bool receivesShadows,
+                                            const Emitter::Value& objectPosition = ObjectPosition());
 
 } // namespace Vorna::ShaderSources

@@ -61,16 +61,16 @@ Value LookUpMap(const Value& place, Softness softness)
         Saturate(place["z"]));
 }
 
-Value FadeWithDistance(const Value& light)
+Value FadeWithDistance(const Value& light, const Value& objectPosition)
 {
-    const Value fade = Interpolate(EyeDepth() * ShadowData()["z"] + ShadowData()["w"]);
+    const Value fade = Interpolate(EyeDepth(objectPosition) * ShadowData()["z"] + ShadowData()["w"]);
     return Saturate(light + Saturate(fade));
 }
 
 /// For vertices.
-Value FromPointLight()
+Value FromPointLight(const Value& objectPosition)
 {
-    return WorldPosition()["xyz"] - Vector("_LightPositionRange")["xyz"];
+    return WorldPosition(objectPosition)["xyz"] - Vector("_LightPositionRange")["xyz"];
 }
 
 Value AsShareOfRange(const Value& distance)
@@ -80,41 +80,41 @@ Value AsShareOfRange(const Value& distance)
 
 /// In object space, the way that the light goes at a vertex. To move along a spot light's axis instead would shift a
 /// caster sideways, and into its own light.
-Value AlongLightRay()
+Value AlongLightRay(const Value& objectPosition)
 {
     const Value axis = Vector("_LightDirectionBias")["xyz"];
     const Value isSpot =
         Dot(MatrixRow(kModelViewProjection, 3)["xyz"], axis); // only a perspective's w grows with depth
-    const Value fromLight = FromPointLight();
+    const Value fromLight = FromPointLight(objectPosition);
     const Value ray = Transform("_World2Object", fromLight / Max(Length(fromLight), 0.001f));
     return Lerp(axis, ray, isSpot);
 }
 
 /// Moves the caster away from the light by the bias. What is nearer than the near plane is pressed flat against it.
-Shading CastIntoMap(const std::optional<Value>& coverage)
+Shading CastIntoMap(const std::optional<Value>& coverage, const Value& objectPosition)
 {
     const Value bias = Vector("_LightDirectionBias")["w"];
-    const Value clip = ClipPosition(Join({ObjectPosition()["xyz"] + AlongLightRay() * bias, 1}));
+    const Value clip = ClipPosition(Join({objectPosition["xyz"] + AlongLightRay(objectPosition) * bias, 1}));
     // A vertex behind a spot light is left alone: pressing it would tilt its whole triangle out of the map.
     const Value nearest = PerDevice(-clip["w"], 0) + Min(clip["w"], 0) * 1e6f;
     const Value clamped = Join({clip["xy"], Max(clip["z"], nearest), clip["w"]});
     return {DepthAsColor(clamped), coverage, clamped, false};
 }
 
-Shading CastIntoCube(const std::optional<Value>& coverage)
+Shading CastIntoCube(const std::optional<Value>& coverage, const Value& objectPosition)
 {
-    const Value distance = Length(Interpolate(FromPointLight())) + Vector("_LightDirectionBias")["w"];
+    const Value distance = Length(Interpolate(FromPointLight(objectPosition))) + Vector("_LightDirectionBias")["w"];
     return {.color = PackInFourBytes(AsShareOfRange(distance)), .coverage = coverage, .isFogged = false};
 }
 
 /// Gives the light that is left, 1, and the depth as a share of the shadow distance.
-Shading Collect(const std::optional<Value>& coverage)
+Shading Collect(const std::optional<Value>& coverage, const Value& objectPosition)
 {
-    const Value depth = Interpolate(EyeDepth());
+    const Value depth = Interpolate(EyeDepth(objectPosition));
     const Value isInCascade =
         IfNegative(depth - Vector("_LightSplitsNear"), 0, IfNegative(depth - Vector("_LightSplitsFar"), 1, 0));
 
-    const Value world = WorldPosition();
+    const Value world = WorldPosition(objectPosition);
     const auto placeIn = [&](int cascade) {
         const std::string matrix = "_World2Shadow" + (cascade == 0 ? "" : std::to_string(cascade));
         return Interpolate(ToTexelCentres(Transform(matrix, world))["xyz"]) *
@@ -124,7 +124,7 @@ Shading Collect(const std::optional<Value>& coverage)
     for (int cascade = 1; cascade < kMaxCascades; ++cascade)
         place = place + placeIn(cascade);
 
-    const Value light = FadeWithDistance(LookUpMap(place, Softness::Hard));
+    const Value light = FadeWithDistance(LookUpMap(place, Softness::Hard), objectPosition);
     return {
         .color = Join({light, 1, PackInTwoBytes(depth * ShadowData()["y"])}), .coverage = coverage, .isFogged = false};
 }
@@ -150,15 +150,15 @@ Shading Blur()
 
 } // namespace
 
-Value ReceiveMapShadow(Softness softness)
+Value ReceiveMapShadow(Softness softness, const Value& objectPosition)
 {
-    const Value projected = Interpolate(ToTexelCentres(Transform("_World2Shadow", WorldPosition())));
-    return FadeWithDistance(LookUpMap(projected["xyz"] / projected["w"], softness));
+    const Value projected = Interpolate(ToTexelCentres(Transform("_World2Shadow", WorldPosition(objectPosition))));
+    return FadeWithDistance(LookUpMap(projected["xyz"] / projected["w"], softness), objectPosition);
 }
 
-Value ReceiveCubeShadow(Softness softness)
+Value ReceiveCubeShadow(Softness softness, const Value& objectPosition)
 {
-    const Value fromLight = Interpolate(FromPointLight());
+    const Value fromLight = Interpolate(FromPointLight(objectPosition));
     const Value distance = Length(fromLight);
     const Value spread = distance * HalfTexel()["x"];
     const Value corners[] = {Literal({2, 2, 2}), Literal({-2, -2, 2}), Literal({-2, 2, -2}), Literal({2, -2, -2})};
@@ -168,26 +168,35 @@ Value ReceiveCubeShadow(Softness softness)
     };
     // A texel spans more depth the farther away it is, so the allowance for that grows with the spread.
     return FadeWithDistance(CompareTaps(
-        softness, [&] { return read(fromLight); }, [&](int tap) { return read(fromLight + corners[tap] * spread); },
-        Min(AsShareOfRange(distance + spread * -4), kFarthestInCube)));
+                                softness, [&] { return read(fromLight); },
+                                [&](int tap) { return read(fromLight + corners[tap] * spread); },
+                                Min(AsShareOfRange(distance + spread * -4), kFarthestInCube)),
+                            objectPosition);
 }
 
-Value ReceiveScreenShadow()
+Value ReceiveScreenShadow(const Value& objectPosition)
 {
-    const Value clip = ClipPosition();
+    const Value clip = ClipPosition(objectPosition);
     const Value upright = Join({clip["x"], clip["y"] * Vector("_ProjectionParams")["x"]});
     const Value place = (upright + clip["w"]) * (Vector("_ShadowMapTexture_ST")["xy"] * 0.5f);
     const Value projected = ToTexelCentres(Join({place, 0, clip["w"]}));
     return SampleProjected({"_ShadowMapTexture", TextureKind::Screen}, Interpolate(projected))["x"];
 }
 
-std::string WriteShadowPasses(const std::optional<Value>& coverage)
+std::string WriteShadowPasses(const std::optional<Value>& coverage, const std::optional<Value>& movedPosition)
 {
-    const Variant casters[] = {{{"SHADOWS_NATIVE"}, CastIntoMap(coverage)}, {{"SHADOWS_CUBE"}, CastIntoCube(coverage)}};
+    const Value objectPosition = movedPosition.value_or(ObjectPosition());
+    Shading intoCube = CastIntoCube(coverage, objectPosition);
+    Shading collect = Collect(coverage, objectPosition);
+    // Left alone, vertices land where the object's passes without programs put them.
+    if (movedPosition)
+        intoCube.position = collect.position = ClipPosition(*movedPosition);
+    const Variant casters[] = {{{"SHADOWS_NATIVE"}, CastIntoMap(coverage, objectPosition)},
+                               {{"SHADOWS_CUBE"}, intoCube}};
     return R"(Pass { Name "ShadowCaster" Tags { "LightMode" = "ShadowCaster" } Fog { Mode Off } Cull Off )" +
            WritePrograms(casters) + "}\n" +
            R"(Pass { Name "ShadowCollector" Tags { "LightMode" = "ShadowCollector" } Fog { Mode Off } )" +
-           WritePrograms(Collect(coverage)) + "}\n";
+           WritePrograms(collect) + "}\n";
 }
 
 std::string WriteShadowBlurShader()

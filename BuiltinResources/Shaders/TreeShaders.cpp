@@ -34,6 +34,21 @@ Value Albedo()
     return SampleTiled("_MainTex")["xyz"] * Vector("_Color")["xyz"];
 }
 
+/// How much of a light a side of the tree takes. Leaves are lit from either side.
+Value Facing(TreePart part, const Value& toLight)
+{
+    const Value along = Dot(TreeNormal(), toLight);
+    return part == TreePart::Leaves ? Max(along, -along) : Max(along, 0);
+}
+
+/// Towards the pixel light, along the axes of the tree's mesh. Trees stand upright and unturned, so these are the
+/// world's: the object's own space is squeezed along the view axis while a tree fades out, and would tilt the light
+/// toward that axis.
+Value ToPixelLight()
+{
+    return Normalize(Transform("_Object2World", ObjectSpaceToLight(TreePosition())));
+}
+
 std::optional<Value> Coverage(TreePart part)
 {
     if (part == TreePart::Bark)
@@ -56,18 +71,28 @@ std::string WriteAmbientPass(TreePart part)
 
 std::string WritePixelLightPass(TreePart part)
 {
-    // Leaves are lit from either side.
-    const Value toLight = Normalize(ObjectSpaceToLight());
-    const Value along = Dot(TreeNormal(), toLight);
-    const Value facing = part == TreePart::Leaves ? Max(along, -along) : Max(along, 0);
-    const Value diffuse = Albedo() * Vector("_ModelLightColor0")["xyz"] * Interpolate(facing);
+    const Value diffuse = Albedo() * Vector("_ModelLightColor0")["xyz"] * Interpolate(Facing(part, ToPixelLight()));
     std::vector<Variant> variants;
-    for (const auto& [keywords, strength] : ListLightVariants(true))
+    for (const auto& [keywords, strength] : ListLightVariants(true, TreePosition()))
         variants.push_back(
             {keywords, {Join({diffuse * (strength * 2), 1}), Coverage(part), ClipPosition(TreePosition())}});
     const std::string cull = part == TreePart::Leaves ? " Cull Off" : "";
     return WritePass("Pixel", "Blend One One ZWrite Off Fog { Color (0, 0, 0, 0) } ColorMask RGB" + cull,
                      WritePrograms(variants));
+}
+
+/// The vertex lights that the tree renderer sets up, each from the direction towards it that the renderer hands over in
+/// world space: the space of the imposter's mesh too, which stands unturned at the origin.
+Value VertexLightsOnImposter(TreePart part)
+{
+    const auto light = [&](size_t index) {
+        const Value toLight = Vector("_TerrainTreeLightDirections" + std::to_string(index))["xyz"];
+        return Vector(kVertexLightColors[index])["xyz"] * Facing(part, toLight);
+    };
+    Value sum = light(0);
+    for (size_t index = 1; index < std::size(kVertexLightColors); ++index)
+        sum = sum + light(index);
+    return sum;
 }
 
 std::string BillboardTag(TreePart part)
@@ -91,17 +116,20 @@ std::string WriteFixedFunctionSubShader(TreePart part)
 std::string WriteTreeShader(TreePart part)
 {
     return std::string(kTreeProperties) + "SubShader {\n" + BillboardTag(part) + WriteAmbientPass(part) +
-           WritePixelLightPass(part) + WriteShadowPasses(Coverage(part)) + "}\n" + WriteFixedFunctionSubShader(part);
+           WritePixelLightPass(part) + WriteShadowPasses(Coverage(part), TreePosition()) + "}\n" +
+           WriteFixedFunctionSubShader(part);
 }
 
 std::string WriteTreeImposterShader(TreePart part)
 {
-    // The imposter stands far away in one light; its alpha is scaled so that one half cuts out what the material's
-    // own cutoff would.
+    // Lit as a mesh tree is, by the ambient and the scene's lights; its alpha is scaled so that one half cuts out what
+    // the material's own cutoff would.
     const Value alpha = part == TreePart::Leaves
                             ? SampleTiled("_MainTex")["w"] * Vector("_Color")["w"] * Float("_HalfOverCutoff")
                             : Value(1);
-    const Value lit = Albedo() * Vector("_PPLAmbient")["xyz"] * 2;
+    const Value light =
+        Vector("_PPLAmbient")["xyz"] * 2 + Interpolate(VertexLightsOnImposter(part)) * Vector("_Color")["xyz"] * 2;
+    const Value lit = Albedo() * light;
     const std::string cull = part == TreePart::Leaves ? "Cull Off" : "";
     return std::string(kTreeProperties) + "SubShader {\n" +
            WritePass("Always", cull,
@@ -116,11 +144,13 @@ std::string WriteBillboardTreeShader()
     const Value position = ObjectPosition()["xyz"] + corner["x"] * Vector("_TreeBillboardCameraRight")["xyz"] +
                            corner["y"] * Vector("_TreeBillboardCameraUp")["xyz"];
     const Value texel = Sample({"_MainTex"}, Interpolate(Input(Attribute::TexCoord0)));
+    // Each tree tints its picture with its colour.
+    const Value color = Join({texel["xyz"] * Interpolate(Input(Attribute::Color))["xyz"], texel["w"]});
     return R"-(Properties { _MainTex ("Base (RGB) Alpha (A)", 2D) = "white" {} }
 SubShader { Tags { "Queue" = "Transparent-100" "RenderType" = "TreeBillboard" }
 )-" +
            WritePass("Always", "Cull Off",
-                     WritePrograms(Shading{texel, texel["w"] - 0.5f, ClipPosition(Join({position, 1}))})) +
+                     WritePrograms(Shading{color, texel["w"] - 0.5f, ClipPosition(Join({position, 1}))})) +
            // Without programs the quads cannot turn to the camera; the tree renderer then draws no billboards.
            "}\nSubShader { Pass { Blend Zero One ZWrite Off } }\n";
 }

@@ -63,8 +63,8 @@ void Sleep(uint32_t milliseconds);
 /// The dotted IPv4 text of a host name or address, or none when it does not resolve.
 std::optional<std::string> LookupHostName(std::string_view host);
 
-/// A received message. The data belong to the peer until `DeallocatePacket`. A packet that starts with 24 carries
-/// its time already turned into this process's clock.
+/// A received message. The data belong to the peer until `DeallocatePacket`. A packet that starts with 24, or with
+/// the header of a relay form and then 24, carries its time already turned into this process's clock.
 struct Packet {
     SystemAddress systemAddress;
     uint32_t length = 0;  ///< Bytes.
@@ -91,6 +91,13 @@ using RpcHandler = void (*)(const RpcParameters& parameters);
 struct RelayHeader {
     uint8_t messageId = 0;
     std::optional<SystemAddress> target;
+};
+
+/// A relay message that carries another one behind a header of its own: the relay id and the header's length in
+/// bytes, the id included.
+struct RelayForm {
+    uint8_t messageId = 0;
+    uint8_t headerBytes = 0;
 };
 
 /// Extends a peer. Attached plug-ins are updated and see each packet inside `Receive`, before the caller does.
@@ -201,6 +208,10 @@ public:
     SystemAddress GetInternalId() const;
     /// This peer as `target` sees it (unassigned: the first link that told us); unassigned when unknown.
     SystemAddress GetExternalId(SystemAddress target) const;
+
+    /// The relay messages whose carried message may start with 24 and a time, which then arrives in this process's
+    /// clock like the time of a packet that starts with 24. A later call replaces the forms.
+    void SetRelayForms(std::span<const RelayForm> forms);
 
     /// The longest a link may stay silent before it counts as lost (19); links made later take it.
     void SetTimeoutTime(uint32_t milliseconds);

@@ -352,6 +352,14 @@ SystemAddress Peer::GetExternalId(SystemAddress target) const
     return m_Service ? m_Service->GetExternalId(target) : SystemAddress{};
 }
 
+void Peer::SetRelayForms(std::span<const RelayForm> forms)
+{
+    for (std::atomic<uint8_t>& headerBytes : m_Settings->shared.relayHeaderBytes)
+        headerBytes.store(0, std::memory_order_relaxed);
+    for (const RelayForm& form : forms)
+        m_Settings->shared.relayHeaderBytes[form.messageId].store(form.headerBytes, std::memory_order_relaxed);
+}
+
 void Peer::SetTimeoutTime(uint32_t milliseconds)
 {
     const std::lock_guard lock(m_Settings->shared.mutex);

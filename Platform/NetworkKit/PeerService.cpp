@@ -849,17 +849,32 @@ void PeerService::OnData(Link& link, const uint8_t* data, size_t length)
     }
     if (payload.empty())
         return;
-    if (payload[0] == static_cast<uint8_t>(MessageId::Timestamp) && payload.size() >= kTimestampHeaderBytes) {
+    if (const std::optional<size_t> stamp = FindTimestamp(payload)) {
         // Into our clock; a conversion that lands after the arrival is a misjudged offset, not a message from later.
         uint32_t remote = 0;
-        std::memcpy(&remote, payload.data() + 1, 4);
+        std::memcpy(&remote, payload.data() + *stamp + 1, 4);
         const uint32_t now = GetTime();
         uint32_t local = remote - static_cast<uint32_t>(link.clockOffset);
         if (TimeDifference(local, now) > 0)
             local = now;
-        std::memcpy(payload.data() + 1, &local, 4);
+        std::memcpy(payload.data() + *stamp + 1, &local, 4);
     }
     PushPacket(link.address, std::move(payload));
+}
+
+std::optional<size_t> PeerService::FindTimestamp(std::span<const uint8_t> payload) const
+{
+    constexpr auto kTimestamp = static_cast<uint8_t>(MessageId::Timestamp);
+    // A relay carries the sender's time behind its header; each hop turns it into its own clock.
+    size_t at = 0;
+    if (payload[0] != kTimestamp) {
+        at = m_Settings.relayHeaderBytes[payload[0]].load(std::memory_order_relaxed);
+        if (at == 0 || at >= payload.size() || payload[at] != kTimestamp)
+            return std::nullopt;
+    }
+    if (payload.size() - at < kTimestampHeaderBytes)
+        return std::nullopt;
+    return at;
 }
 
 int PeerService::InterceptDatagram(_ENetHost* host, _ENetEvent*)

@@ -2,6 +2,8 @@
 
 #include "Platform/NetworkKit/NetworkKit.h"
 
+#include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -9,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -29,6 +32,8 @@ struct PeerSettings {
     bool secure = false;
     bool occasionalPing = false;
     uint32_t timeoutMilliseconds = 10000;
+    /// By relay id, the length of its header; 0 for an id that is no relay. Read on every arrival, so without the lock.
+    std::array<std::atomic<uint8_t>, 256> relayHeaderBytes{};
 };
 
 /// A received packet and the bytes it points to.
@@ -129,6 +134,8 @@ private:
     void OnTimePing(Link& link, const uint8_t* data, size_t length);
     void OnTimePong(Link& link, const uint8_t* data, size_t length);
     void OnData(Link& link, const uint8_t* data, size_t length);
+    /// Where the time stamp of an arriving payload begins, if it has one that this peer converts.
+    std::optional<size_t> FindTimestamp(std::span<const uint8_t> payload) const;
     bool OnRawDatagram(SystemAddress sender, const uint8_t* data, size_t length);
 
     void Accept(Link& link);

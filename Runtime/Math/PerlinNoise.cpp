@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 namespace Vorna {
 namespace {
@@ -29,37 +30,77 @@ static_assert([] {
     return std::ranges::count(seen, false) == 0;
 }());
 
-int Permute(int index)
+/// The permutation twice in a row, so that no lookup of a cell and its neighbours needs wrapping.
+constexpr auto kDoubledPermutation = [] {
+    std::array<int32_t, 2 * kPermutation.size()> doubled{};
+    for (size_t i = 0; i < doubled.size(); ++i)
+        doubled[i] = kPermutation[i % kPermutation.size()];
+    return doubled;
+}();
+
+/// How each of the 16 gradients forms its dot product with an offset (x, y): the sum of a first term, x or y, and a
+/// second, y, x or 0, each perhaps negated. Kept as bit masks, so that picking one takes no branch.
+struct GradientTerms {
+    uint32_t firstIsY, secondIsX, secondIsY, firstSign, secondSign;
+};
+
+constexpr auto kGradients = [] {
+    constexpr uint32_t kAll = ~0u, kSignBit = 0x80000000u;
+    std::array<GradientTerms, 16> gradients{};
+    for (uint32_t h = 0; h < gradients.size(); ++h) {
+        gradients[h] = {h < 8 ? 0 : kAll, h >= 4 && (h == 12 || h == 14) ? kAll : 0, h < 4 ? kAll : 0,
+                        h & 1 ? kSignBit : 0, h & 2 ? kSignBit : 0};
+    }
+    return gradients;
+}();
+
+/// The dot product of the offset (x, y) with the gradient that the hash picks.
+float Gradient(int32_t hash, float x, float y)
 {
-    return kPermutation[index % kPermutation.size()];
+    const GradientTerms& terms = kGradients[static_cast<size_t>(hash & 15)];
+    const uint32_t xBits = std::bit_cast<uint32_t>(x), yBits = std::bit_cast<uint32_t>(y);
+    const uint32_t first = (xBits & ~terms.firstIsY) | (yBits & terms.firstIsY);
+    const uint32_t second = (xBits & terms.secondIsX) | (yBits & terms.secondIsY);
+    return std::bit_cast<float>(first ^ terms.firstSign) + std::bit_cast<float>(second ^ terms.secondSign);
 }
 
-/// The dot product of the offset (x, y) with the gradient of a lattice point.
-float Gradient(int cellX, int cellY, float x, float y)
+float Fade(float t)
 {
-    const int hash = Permute(Permute(Permute(cellX) + cellY)) & 15;
-    const float u = hash < 8 ? x : y;
-    const float v = hash < 4 ? y : hash == 12 || hash == 14 ? x : 0;
-    return (hash & 1 ? -u : u) + (hash & 2 ? -v : v);
+    return t * t * t * (t * (t * 6 - 15) + 10);
 }
 
-float Blend(float a, float b, float t)
+/// The lattice cell 0..255 of a coordinate at or above 0, and the fraction within it.
+struct LatticePoint {
+    int32_t cell = 0;
+    float fraction = 0;
+};
+
+LatticePoint ToLattice(float coordinate)
 {
-    const float fade = t * t * t * (t * (t * 6 - 15) + 10);
-    return a + (b - a) * fade;
+    // Below 2^31 the integer part converts exactly; above it every float is a whole multiple of 256.
+    constexpr float kIntegerLimit = 2147483648.0f;
+    if (coordinate < kIntegerLimit) [[likely]] {
+        const int32_t whole = static_cast<int32_t>(coordinate);
+        return {whole & 255, coordinate - static_cast<float>(whole)};
+    }
+    // Also infinity and NaN, for which the fraction is NaN.
+    constexpr auto kPeriod = static_cast<float>(kPermutation.size());
+    return {TruncateToInt(std::fmod(coordinate, kPeriod)), coordinate - std::trunc(coordinate)};
 }
 
 } // namespace
 
 float PerlinNoise2D(float x, float y)
 {
-    constexpr auto kPeriod = static_cast<float>(kPermutation.size());
-    const auto cellOf = [](float coordinate) { return TruncateToInt(std::fmod(Abs(coordinate), kPeriod)); };
-    const auto fractionOf = [](float coordinate) { return Abs(coordinate - std::trunc(coordinate)); };
-    const int left = cellOf(x), bottom = cellOf(y);
-    const float u = fractionOf(x), v = fractionOf(y);
-    return Blend(Blend(Gradient(left, bottom, u, v), Gradient(left + 1, bottom, u - 1, v), u),
-                 Blend(Gradient(left, bottom + 1, u, v - 1), Gradient(left + 1, bottom + 1, u - 1, v - 1), u), v);
+    const LatticePoint px = ToLattice(Abs(x)), py = ToLattice(Abs(y));
+    const std::array<int32_t, 512>& p = kDoubledPermutation;
+    const int32_t a = p[px.cell] + py.cell, b = p[px.cell + 1] + py.cell;
+    const float u = px.fraction, v = py.fraction;
+    const float c00 = Gradient(p[p[a]], u, v), c10 = Gradient(p[p[b]], u - 1, v);
+    const float c01 = Gradient(p[p[a + 1]], u, v - 1), c11 = Gradient(p[p[b + 1]], u - 1, v - 1);
+    const float fadeU = Fade(u), fadeV = Fade(v);
+    const float bottom = c00 + (c10 - c00) * fadeU, top = c01 + (c11 - c01) * fadeU;
+    return bottom + (top - bottom) * fadeV;
 }
 
 } // namespace Vorna

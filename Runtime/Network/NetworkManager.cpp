@@ -51,6 +51,7 @@ template <class Visitor> void NetworkManager::Transfer(Visitor& transfer)
 NetworkManager::NetworkManager(ObjectCreation creation) : Super(creation), m_Peer(std::make_unique<NetworkKit::Peer>())
 {
     RegisterEngineRPCs();
+    ConvertRelayedTimestamps();
     m_Peer->SetOccasionalPing(true);
     Disconnect(0, true);
 }

@@ -256,7 +256,8 @@ public:
     // The proxy relay (NetworkProxy.cpp). A server behind a proxy is reached at the proxy's address and a relay port
     // that the proxy gives it; a client behind one speaks to its server through the proxy, which then stands for the
     // server. Messages to the server go to the proxy marked 77, messages to a proxied client after a 78 header that
-    // names it; what the proxy carries in arrives as 79 with its source.
+    // names it; what the proxy carries in arrives as 79 with its source. The default proxy host is empty, so nothing
+    // goes out unless a game names a proxy.
 
     /// The player id that stands for a server behind the proxy as seen from outside: the proxy's address and the
     /// relay port.
@@ -464,6 +465,8 @@ private:
     void ResetNatAndTester();
 
     // The proxy relay and the address race (NetworkProxy.cpp).
+    /// Has the kit turn the time of a message that the proxy carries in into this process's clock.
+    void ConvertRelayedTimestamps();
     /// The proxy's address, looked up from the default host when unset; false when there is none.
     bool ResolveProxyAddress();
     /// A server's link to its proxy is up: it asks for a relay port.

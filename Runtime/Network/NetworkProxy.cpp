@@ -25,7 +25,7 @@ constexpr uint32_t kProxyInitRequest = 1;
 constexpr uint32_t kProxyClientInitVersion = 1;
 constexpr uint32_t kProxyClientInitTrailer = 1;
 /// 79, then the source: its IPv4 address and port.
-constexpr size_t kRelayHeaderBytes = 7;
+constexpr uint8_t kRelayHeaderBytes = 7;
 constexpr int64_t kInternalConnectSeconds = 5;
 constexpr int32_t kInternalConnectFailed = -5;
 
@@ -78,6 +78,13 @@ bool NetworkManager::ResolveProxyAddress()
     }
     SetProxyIP(*dotted);
     return true;
+}
+
+void NetworkManager::ConvertRelayedTimestamps()
+{
+    // The proxy passes on the time of the message it carries in its own clock; the kit makes it ours.
+    const NetworkKit::RelayForm relayed{ToByte(NetworkMessageID::ProxyRelayedMessage), kRelayHeaderBytes};
+    m_Peer->SetRelayForms({&relayed, 1});
 }
 
 // Sending through the proxy.

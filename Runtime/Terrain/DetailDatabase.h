@@ -6,6 +6,7 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Terrain/Heightmap.h"
 #include "Runtime/Terrain/TerrainChangedFlags.h"
 
 #include <cstdint>
@@ -215,8 +216,6 @@ private:
     /// The prototype of a patch layer that draws in this mode, or null.
     const DetailPrototype* FindLayerPrototype(const DetailPatch& patch, size_t ordinal,
                                               DetailPrototype::RenderMode renderMode) const;
-    /// The next value 0..1 of the placement generator.
-    float NextRandom();
     CellRange ClipToMap(int32_t xBase, int32_t yBase, int32_t width, int32_t height) const;
     /// Visits each patch that the range meets, with the detail position of its first cell and the cells it covers.
     template <class PatchType, class Visit>
@@ -251,8 +250,9 @@ private:
     std::vector<PPtr<Texture2D>> m_AtlasSources;
     int32_t m_RandomState = 0;
 
-    /// The indices of the last patch mesh built, kept so that the next build reuses the memory.
+    /// The indices and heights of the last patch mesh built, kept so that the next build reuses the memory.
     std::vector<uint16_t> m_PatchIndices;
+    HeightmapArea m_PatchHeights;
 };
 
 } // namespace Vorna

@@ -8,6 +8,7 @@
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Profiler/ProfilerSample.h"
 #include "Runtime/Terrain/DetailDatabase.h"
+#include "Runtime/Terrain/Heightmap.h"
 #include "Runtime/Terrain/TerrainData.h"
 
 #include <algorithm>
@@ -37,6 +38,29 @@ ColorRGBA32 Modulate(ColorRGBA32 a, ColorRGBA32 b)
     const auto channel = [](uint8_t x, uint8_t y) { return static_cast<uint8_t>(x * y / 255); };
     return {channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b), channel(a.a, b.a)};
 }
+
+/// The placement generator: the next value 0..1, with 32-bit wrap-around.
+float NextPlacementRandom(uint32_t& state)
+{
+    state = state * 214013u + 2531011u;
+    return static_cast<float>((state >> 16) & 0x7fff) * (1.0f / 32767.0f);
+}
+
+/// One object of a cell, placed: its spot in normalised terrain coordinates, its foot point on the ground, its noise
+/// value about 0..1 (which sets both its size and its colour), the random value of its turn (mesh modes only) and its
+/// colour.
+struct PlacedObject {
+    float u = 0, v = 0;
+    Vector3f foot;
+    float noise = 0;
+    float turn = 0;
+    ColorRGBA32 color;
+};
+
+/// Where a cell's objects may stand, in normalised terrain coordinates.
+struct CellArea {
+    float originU = 0, originV = 0, side = 0;
+};
 
 /// The part of the lightmap that a patch's objects sample, one texel wider than the patch on each side.
 struct LightmapBlock {
@@ -85,15 +109,125 @@ struct LightmapBlock {
     }
 };
 
-} // namespace
-
-float DetailDatabase::NextRandom()
+/// Draws each object's spot in the cell, sets it on the ground and samples the noise there. In mesh modes each object
+/// also draws its turn, after its spot.
+void PlaceObjects(uint32_t& randomState, const CellArea& cell, const HeightmapArea& heights,
+                  const Vector3f& terrainSize, float noiseSpread, bool withTurn, std::span<PlacedObject> objects)
 {
-    // 32-bit wrap-around, kept as the stored int.
-    uint32_t state = static_cast<uint32_t>(m_RandomState) * 214013u + 2531011u;
-    m_RandomState = static_cast<int32_t>(state);
-    return static_cast<float>((state >> 16) & 0x7fff) * (1.0f / 32767.0f);
+    for (PlacedObject& object : objects) {
+        object.u = NextPlacementRandom(randomState) * cell.side + cell.originU;
+        object.v = NextPlacementRandom(randomState) * cell.side + cell.originV;
+        if (withTurn)
+            object.turn = NextPlacementRandom(randomState);
+        object.foot = Vector3f(terrainSize.x * object.u, heights.GetInterpolatedHeight(object.u, object.v),
+                               terrainSize.z * object.v);
+    }
+    for (PlacedObject& object : objects) {
+        const float noise = PerlinNoise2D(noiseSpread * object.foot.x, noiseSpread * object.foot.z);
+        object.noise = (noise + kNoiseOffset) / kNoiseRange;
+    }
 }
+
+/// How a layer's objects are coloured: between dry and healthy by their noise, then lit.
+struct LayerColoring {
+    ColorRGBA dry, healthy;
+    /// 2 for vertex-lit objects, 1 for grass.
+    float colorScale = 1;
+    float lightmapFactor = 1;
+    bool grayscaleLighting = false;
+};
+
+void ColorObjects(const LayerColoring& coloring, const LightmapBlock* lightmap, std::span<PlacedObject> objects)
+{
+    for (PlacedObject& object : objects) {
+        const float t = object.noise;
+        ColorRGBA color = coloring.dry * (1 - t) + coloring.healthy * t;
+        if (lightmap) {
+            ColorRGBA light = lightmap->Sample(object.u, object.v);
+            if (coloring.grayscaleLighting)
+                light.r = light.g = light.b = 0.3f * light.r + 0.59f * light.g + 0.11f * light.b;
+            const float factor = coloring.lightmapFactor;
+            light = ColorRGBA(0.5f, 0.5f, 0.5f, 1) * (1 - factor) + light * factor;
+            color.r *= coloring.colorScale * light.r;
+            color.g *= coloring.colorScale * light.g;
+            color.b *= coloring.colorScale * light.b;
+        } else {
+            // The shaders double the vertex colour.
+            color.r *= coloring.colorScale / 2;
+            color.g *= coloring.colorScale / 2;
+            color.b *= coloring.colorScale / 2;
+        }
+        object.color = ColorRGBA32(color);
+    }
+}
+
+/// The arrays of a patch mesh, filled object by object from the front.
+struct PatchArrays {
+    std::span<Vector3f> positions;
+    std::span<ColorRGBA32> colors;
+    std::span<Vector2f> uvs;
+    std::span<Vector2f> cornerOffsets;
+    std::span<Vector3f> normals;
+    std::span<uint16_t> indices;
+    size_t vertexCount = 0, indexCount = 0;
+
+    /// The prototype's UVs, its vertex colours times the object's, and its triangles moved to the new vertices.
+    void AddShared(const DetailPrototype& prototype, ColorRGBA32 objectColor)
+    {
+        const size_t count = prototype.vertices.size();
+        for (size_t i = 0; i < count; ++i) {
+            uvs[vertexCount + i] = prototype.uvs[i];
+            colors[vertexCount + i] = Modulate(prototype.colors[i], objectColor);
+        }
+        for (const uint16_t index : prototype.triangles)
+            indices[indexCount++] = static_cast<uint16_t>(index + vertexCount);
+        vertexCount += count;
+    }
+};
+
+/// Every vertex on the foot point; the billboard shader spreads the quad by the corner offsets.
+void AddBillboards(const DetailPrototype& prototype, std::span<const PlacedObject> objects, PatchArrays& arrays)
+{
+    const size_t count = prototype.vertices.size();
+    for (const PlacedObject& object : objects) {
+        const float t = object.noise;
+        const float halfWidth = t * (prototype.maxWidth - prototype.minWidth) / 2 + prototype.minWidth / 2;
+        const float height = t * (prototype.maxHeight - prototype.minHeight) + prototype.minHeight;
+        const std::array<Vector2f, 4> corners = GetCornerOffsets(halfWidth, height);
+        const size_t first = arrays.vertexCount;
+        for (size_t i = 0; i < count; ++i) {
+            arrays.positions[first + i] = object.foot;
+            // A quad has four corners; further vertices of another mesh stay on the foot point.
+            arrays.cornerOffsets[first + i] = i < corners.size() ? corners[i] : Vector2f(0, 0);
+        }
+        arrays.AddShared(prototype, object.color);
+    }
+}
+
+/// Copies of the prototype mesh, turned about the up axis and scaled by the noise.
+void AddMeshes(const DetailPrototype& prototype, std::span<const PlacedObject> objects, bool withNormals,
+               PatchArrays& arrays)
+{
+    const size_t count = prototype.vertices.size();
+    for (const PlacedObject& object : objects) {
+        const float t = object.noise;
+        const float angle = object.turn * 6.283185f;
+        const Quaternionf rotation(0, std::sin(angle / 2), 0, std::cos(angle / 2));
+        const float width = prototype.minWidth * (1 - t) + prototype.maxWidth * t;
+        const float height = prototype.maxHeight * t + prototype.minHeight * (1 - t);
+        Matrix4x4f matrix;
+        matrix.SetTRS(object.foot, rotation, Vector3f(width, height, width));
+        const size_t first = arrays.vertexCount;
+        TransformPointsAffine(matrix, prototype.vertices, arrays.positions.subspan(first, count));
+        if (withNormals) {
+            for (size_t i = 0; i < count; ++i)
+                arrays.normals[first + i] = RotateVectorByQuat(rotation, prototype.normals[i]);
+        }
+        arrays.AddShared(prototype, object.color);
+    }
+}
+
+} // namespace
 
 const DetailPrototype* DetailDatabase::FindLayerPrototype(const DetailPatch& patch, size_t ordinal,
                                                           RenderMode renderMode) const
@@ -154,8 +288,11 @@ void DetailDatabase::BuildPatchMesh(Mesh& mesh, int32_t patchX, int32_t patchY, 
         return;
     const int32_t pc = m_PatchCount;
     const int32_t samples = m_PatchSamples;
-    const float cell = 1.0f / static_cast<float>(pc * samples);
-    const Heightmap& heightmap = m_Owner.GetHeightmap();
+    const float patchSide = 1.0f / static_cast<float>(pc);
+    const float cellSide = 1.0f / static_cast<float>(pc * samples);
+    const float patchU = static_cast<float>(patchX) / static_cast<float>(pc);
+    const float patchV = static_cast<float>(patchY) / static_cast<float>(pc);
+    m_PatchHeights.Read(m_Owner.GetHeightmap(), patchU, patchV, patchU + patchSide, patchV + patchSide);
 
     LightmapBlock lightmap;
     const Texture2D* lightmapTexture = useLightmap ? m_Owner.GetLightmap() : nullptr;
@@ -163,7 +300,6 @@ void DetailDatabase::BuildPatchMesh(Mesh& mesh, int32_t patchX, int32_t patchY, 
 
     const bool billboard = renderMode == RenderMode::GrassBillboard;
     const bool withNormals = renderMode == RenderMode::VertexLit;
-    // The channels are written in place, in the mesh; every element is set below.
     mesh.Clear();
     MeshGeometry& geometry = mesh.EditGeometry();
     const auto vertexTotal = static_cast<size_t>(vertexCount);
@@ -173,116 +309,51 @@ void DetailDatabase::BuildPatchMesh(Mesh& mesh, int32_t patchX, int32_t patchY, 
     geometry.uv1.resize(billboard ? vertexTotal : 0);
     geometry.normals.resize(withNormals ? vertexTotal : 0);
     m_PatchIndices.resize(static_cast<size_t>(indexCount));
-    const std::span<Vector3f> positions = geometry.vertices;
-    const std::span<ColorRGBA32> colors = geometry.colors;
-    const std::span<Vector2f> uvs = geometry.uv;
-    const std::span<Vector2f> cornerOffsets = geometry.uv1;
-    const std::span<Vector3f> normals = geometry.normals;
-    const std::span<uint16_t> indices = m_PatchIndices;
+    PatchArrays arrays{geometry.vertices, geometry.colors, geometry.uv, geometry.uv1, geometry.normals, m_PatchIndices};
 
-    int32_t verticesSoFar = 0;
-    size_t indicesSoFar = 0;
+    std::array<PlacedObject, 255> placed;
     const size_t cellsPerLayer = static_cast<size_t>(samples) * static_cast<size_t>(samples);
     for (size_t k = 0; k < patch->layerIndices.size(); ++k) {
         const DetailPrototype* prototype = FindLayerPrototype(*patch, k, renderMode);
         if (!prototype)
             continue;
-        const int32_t prototypeVertices = static_cast<int32_t>(prototype->vertices.size());
-        const float alpha = renderMode == RenderMode::Grass ? 1.0f : 0.0f;
-        ColorRGBA dry = prototype->dryColor, healthy = prototype->healthyColor;
-        dry.a = alpha;
-        healthy.a = alpha;
-        const float colorScale = withNormals ? 2.0f : 1.0f;
+        const size_t prototypeVertices = prototype->vertices.size();
+        LayerColoring coloring{prototype->dryColor, prototype->healthyColor, withNormals ? 2.0f : 1.0f,
+                               prototype->lightmapFactor, prototype->grayscaleLighting != 0};
+        coloring.dry.a = coloring.healthy.a = renderMode == RenderMode::Grass ? 1.0f : 0.0f;
 
         for (int32_t y = 0; y < samples; ++y) {
             for (int32_t x = 0; x < samples; ++x) {
-                const size_t cellIndex = k * cellsPerLayer + static_cast<size_t>(y * samples + x);
-                int32_t objects = patch->numberOfObjects[cellIndex];
-                if (objects == 0)
+                const uint8_t cellCount =
+                    patch->numberOfObjects[k * cellsPerLayer + static_cast<size_t>(y * samples + x)];
+                if (cellCount == 0)
                     continue;
-                m_RandomState = static_cast<int32_t>(
+                uint32_t randomState =
                     (static_cast<uint32_t>(pc) * static_cast<uint32_t>(patchX) + static_cast<uint32_t>(patchY)) *
                         kPatchSeedFactor +
                     (static_cast<uint32_t>(k) * static_cast<uint32_t>(samples) + static_cast<uint32_t>(y)) *
                         static_cast<uint32_t>(samples) +
-                    static_cast<uint32_t>(x));
-                objects = std::min(objects, (kMaxPatchVertices - verticesSoFar) / prototypeVertices);
-                // The counting pass sized the arrays; never write past them.
-                objects = std::min(objects, (vertexCount - verticesSoFar) / prototypeVertices);
-                const float baseX = static_cast<float>(patchX) / static_cast<float>(pc) +
-                                    static_cast<float>(x) / static_cast<float>(pc * samples);
-                const float baseZ = static_cast<float>(patchY) / static_cast<float>(pc) +
-                                    static_cast<float>(y) / static_cast<float>(pc * samples);
-
-                for (int32_t object = 0; object < objects; ++object) {
-                    const float nx = NextRandom() * cell + baseX;
-                    const float nz = NextRandom() * cell + baseZ;
-                    const float height = heightmap.GetInterpolatedHeight(nx, nz);
-                    const float wx = terrainSize.x * nx;
-                    const float wz = terrainSize.z * nz;
-                    const float t =
-                        (PerlinNoise2D(prototype->noiseSpread * wx, prototype->noiseSpread * wz) + kNoiseOffset) /
-                        kNoiseRange;
-
-                    ColorRGBA color = dry * (1 - t) + healthy * t;
-                    if (lit) {
-                        ColorRGBA light = lightmap.Sample(nx, nz);
-                        if (prototype->grayscaleLighting != 0)
-                            light.r = light.g = light.b = 0.3f * light.r + 0.59f * light.g + 0.11f * light.b;
-                        const float factor = prototype->lightmapFactor;
-                        light = ColorRGBA(0.5f, 0.5f, 0.5f, 1) * (1 - factor) + light * factor;
-                        color.r *= colorScale * light.r;
-                        color.g *= colorScale * light.g;
-                        color.b *= colorScale * light.b;
-                    } else {
-                        // The shaders double the vertex colour.
-                        color.r *= colorScale / 2;
-                        color.g *= colorScale / 2;
-                        color.b *= colorScale / 2;
-                    }
-                    const ColorRGBA32 objectColor(color);
-
-                    const auto first = static_cast<size_t>(verticesSoFar);
-                    if (billboard) {
-                        const float halfWidth =
-                            t * (prototype->maxWidth - prototype->minWidth) / 2 + prototype->minWidth / 2;
-                        const float objectHeight =
-                            t * (prototype->maxHeight - prototype->minHeight) + prototype->minHeight;
-                        const std::array<Vector2f, 4> corners = GetCornerOffsets(halfWidth, objectHeight);
-                        for (int32_t i = 0; i < prototypeVertices; ++i) {
-                            positions[first + i] = Vector3f(wx, height, wz);
-                            // A quad has four corners; further vertices of another mesh stay on the foot point.
-                            cornerOffsets[first + i] = i < 4 ? corners[static_cast<size_t>(i)] : Vector2f(0, 0);
-                        }
-                    } else {
-                        const float angle = NextRandom() * 6.283185f;
-                        const Quaternionf rotation(0, std::sin(angle / 2), 0, std::cos(angle / 2));
-                        const float width = prototype->minWidth * (1 - t) + prototype->maxWidth * t;
-                        const float objectHeight = prototype->maxHeight * t + prototype->minHeight * (1 - t);
-                        Matrix4x4f matrix;
-                        matrix.SetTRS(Vector3f(wx, height, wz), rotation, Vector3f(width, objectHeight, width));
-                        TransformPointsAffine(matrix, prototype->vertices,
-                                              positions.subspan(first, prototype->vertices.size()));
-                        if (withNormals) {
-                            for (int32_t i = 0; i < prototypeVertices; ++i)
-                                normals[first + i] = RotateVectorByQuat(rotation, prototype->normals[i]);
-                        }
-                    }
-                    for (int32_t i = 0; i < prototypeVertices; ++i) {
-                        uvs[first + i] = prototype->uvs[i];
-                        colors[first + i] = Modulate(prototype->colors[i], objectColor);
-                    }
-                    for (const uint16_t index : prototype->triangles)
-                        indices[indicesSoFar++] = static_cast<uint16_t>(index + verticesSoFar);
-                    verticesSoFar += prototypeVertices;
-                }
+                    static_cast<uint32_t>(x);
+                // Objects beyond the vertex budget, which the counting pass made room for, are dropped.
+                const size_t room = (vertexTotal - arrays.vertexCount) / prototypeVertices;
+                const std::span<PlacedObject> objects = std::span(placed).first(std::min<size_t>(cellCount, room));
+                const CellArea cell{patchU + static_cast<float>(x) / static_cast<float>(pc * samples),
+                                    patchV + static_cast<float>(y) / static_cast<float>(pc * samples), cellSide};
+                PlaceObjects(randomState, cell, m_PatchHeights, terrainSize, prototype->noiseSpread, !billboard,
+                             objects);
+                m_RandomState = static_cast<int32_t>(randomState);
+                ColorObjects(coloring, lit ? &lightmap : nullptr, objects);
+                if (billboard)
+                    AddBillboards(*prototype, objects, arrays);
+                else
+                    AddMeshes(*prototype, objects, withNormals, arrays);
             }
         }
     }
 
     mesh.RecalculateBounds();
     mesh.SetChannelsDirty(true, false);
-    mesh.SetIndices(std::span<const uint16_t>(indices), 0, IndexFlags::None);
+    mesh.SetIndices(std::span<const uint16_t>(m_PatchIndices), 0, IndexFlags::None);
 }
 
 } // namespace Vorna

@@ -61,17 +61,21 @@ AABB MoveBy(AABB bounds, const Vector3f& offset)
     return bounds;
 }
 
-/// Rounds half away from zero. A terrain without width or depth puts the camera at an infinite or undefined patch,
-/// which saturates (or gives 0) here and is clamped to the patches there are.
-int64_t RoundToPatch(float value)
+/// The patches from `center - reach` to `center + reach` that lie on the map. A far camera, an endless distance or a
+/// terrain of no size may put either end anywhere: the ends are found in a wider type, and what is no number counts
+/// as 0.
+struct PatchSpan {
+    int32_t low = 0, high = 0;
+};
+PatchSpan GetPatchSpan(float cameraOffset, float terrainSize, float detailDistance, int32_t patchCount)
 {
-    return TruncateToInt(std::round(value));
-}
-
-/// Patches beyond the centre that the detail distance reaches, and one more.
-int64_t ReachInPatches(float patches)
-{
-    return int64_t{TruncateToInt(std::ceil(patches))} + 1;
+    const float pc = static_cast<float>(patchCount);
+    // Rounds half away from zero; both conversions saturate.
+    const int64_t center = TruncateToInt(std::round(cameraOffset * pc / terrainSize));
+    const int64_t reach = int64_t{TruncateToInt(std::ceil(pc * detailDistance / terrainSize))} + 1;
+    const int64_t last = patchCount - 1;
+    return {static_cast<int32_t>(std::clamp<int64_t>(center - reach, 0, last)),
+            static_cast<int32_t>(std::clamp<int64_t>(center + reach, 0, last))};
 }
 
 } // namespace
@@ -151,6 +155,11 @@ void DetailRenderer::Render(Camera& camera, std::span<Light* const> lights, floa
         ReloadAllDetails();
         m_UseLightmap = useLightmap;
     }
+    // A new detail resolution tells no user: the keys of the old patches would name others now.
+    if (details.GetPatchCount() != m_PatchCount) {
+        ReloadAllDetails();
+        m_PatchCount = details.GetPatchCount();
+    }
     UpdateCaches(*data, cameraOffset, detailDistance, camera);
 
     DisableVertexLights();
@@ -171,18 +180,8 @@ void DetailRenderer::UpdateCaches(TerrainData& data, const Vector3f& cameraOffse
 {
     DetailDatabase& details = data.GetDetailDatabase();
     const int32_t patchCount = details.GetPatchCount();
-    const float pc = static_cast<float>(patchCount);
-    const int64_t centerX = RoundToPatch(cameraOffset.x * pc / m_TerrainSize.x);
-    const int64_t centerZ = RoundToPatch(cameraOffset.z * pc / m_TerrainSize.z);
-    const int64_t reachX = ReachInPatches(pc * detailDistance / m_TerrainSize.x);
-    const int64_t reachZ = ReachInPatches(pc * detailDistance / m_TerrainSize.z);
-    const auto toPatch = [&](int64_t patch) {
-        return static_cast<int32_t>(std::clamp<int64_t>(patch, 0, patchCount - 1));
-    };
-    const int32_t lowX = toPatch(centerX - reachX);
-    const int32_t highX = toPatch(centerX + reachX);
-    const int32_t lowZ = toPatch(centerZ - reachZ);
-    const int32_t highZ = toPatch(centerZ + reachZ);
+    const PatchSpan xs = GetPatchSpan(cameraOffset.x, m_TerrainSize.x, detailDistance, patchCount);
+    const PatchSpan zs = GetPatchSpan(cameraOffset.z, m_TerrainSize.z, detailDistance, patchCount);
     const float maxDistanceSqr = detailDistance * detailDistance;
     const FrustumPlanes planes = ExtractProjectionPlanes(camera.GetWorldToClipMatrix());
 
@@ -190,8 +189,8 @@ void DetailRenderer::UpdateCaches(TerrainData& data, const Vector3f& cameraOffse
     Shader* billboardShader = billboardMaterial ? billboardMaterial->GetShader() : nullptr;
     const bool billboards = billboardShader && billboardShader->IsSupported();
 
-    for (int32_t z = lowZ; z <= highZ; ++z) {
-        for (int32_t x = lowX; x <= highX; ++x) {
+    for (int32_t z = zs.low; z <= zs.high; ++z) {
+        for (int32_t x = xs.low; x <= xs.high; ++x) {
             if (details.IsPatchEmpty(x, z))
                 continue;
             for (int32_t mode = billboards ? 0 : 1; mode < kRenderModeCount; ++mode) {

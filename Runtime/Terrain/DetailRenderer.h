@@ -70,6 +70,8 @@ private:
     Vector3f m_TerrainSize;
     bool m_UseLightmap = false;
     std::array<PatchCache, kRenderModeCount> m_Caches;
+    /// The patches per side that the caches' keys count by; another count empties them.
+    int32_t m_PatchCount = 0;
     Vector3f m_Position;
     int32_t m_Frame = 0;
     float m_WavePhase = 0;

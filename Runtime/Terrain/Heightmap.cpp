@@ -220,12 +220,31 @@ float Heightmap::GetInterpolatedHeight(float u, float v) const
     const float fy = Clamp(static_cast<float>(m_Height - 1) * v, 0.0f, static_cast<float>(std::max(m_Height - 1, 0)));
     const int32_t ix = TruncateToInt(fx), iy = TruncateToInt(fy);
     const float tx = fx - static_cast<float>(ix), ty = fy - static_cast<float>(iy);
-    const float h00 = GetHeight(ix, iy), h10 = GetHeight(ix + 1, iy);
-    const float h01 = GetHeight(ix, iy + 1), h11 = GetHeight(ix + 1, iy + 1);
     // The cell's two triangles meet on the diagonal from (ix, iy) to (ix + 1, iy + 1), as the collision surface's do.
-    if (ty < tx)
-        return h00 + tx * (h10 - h00) + ty * (h11 - h10);
-    return h00 + ty * (h01 - h00) + tx * (h11 - h01);
+    return InterpolateCellHeight(GetHeight(ix, iy), GetHeight(ix + 1, iy), GetHeight(ix, iy + 1),
+                                 GetHeight(ix + 1, iy + 1), tx, ty);
+}
+
+void HeightmapArea::Read(const Heightmap& heightmap, float uMin, float vMin, float uMax, float vMax)
+{
+    // The same grid coordinates as the heightmap's own queries.
+    const int32_t width = heightmap.GetWidth(), height = heightmap.GetHeight();
+    m_GridScaleX = static_cast<float>(width - 1);
+    m_GridScaleY = static_cast<float>(height - 1);
+    m_GridEndX = static_cast<float>(std::max(width - 1, 0));
+    m_GridEndY = static_cast<float>(std::max(height - 1, 0));
+    const auto cellOf = [](float scale, float end, float coordinate) {
+        return TruncateToInt(Clamp(scale * coordinate, 0.0f, end));
+    };
+    m_FirstX = cellOf(m_GridScaleX, m_GridEndX, uMin) - 1;
+    m_FirstY = cellOf(m_GridScaleY, m_GridEndY, vMin) - 1;
+    m_Columns = cellOf(m_GridScaleX, m_GridEndX, uMax) + 2 - m_FirstX + 1;
+    m_Rows = cellOf(m_GridScaleY, m_GridEndY, vMax) + 2 - m_FirstY + 1;
+    m_Heights.resize(static_cast<size_t>(m_Columns) * static_cast<size_t>(m_Rows));
+    for (int32_t j = 0; j < m_Rows; ++j) {
+        for (int32_t i = 0; i < m_Columns; ++i)
+            m_Heights[static_cast<size_t>(j * m_Columns + i)] = heightmap.GetHeight(m_FirstX + i, m_FirstY + j);
+    }
 }
 
 Vector3f Heightmap::GetInterpolatedNormal(float u, float v) const

@@ -2,8 +2,10 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Scalar.h"
 #include "Runtime/Math/Vector3.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -149,6 +151,43 @@ private:
     int32_t m_Height = 0;
     int32_t m_Levels = 0;
     Vector3f m_Scale = Vector3f::kOne;
+};
+
+/// The height at (tx, ty) 0..1 within a grid cell of corner heights h00 at (0, 0) to h11 at (1, 1), on the two
+/// triangles that meet on the diagonal from h00 to h11.
+inline float InterpolateCellHeight(float h00, float h10, float h01, float h11, float tx, float ty)
+{
+    if (ty < tx)
+        return h00 + tx * (h10 - h00) + ty * (h11 - h10);
+    return h00 + ty * (h01 - h00) + tx * (h11 - h01);
+}
+
+/// The world heights of a rectangle of a heightmap's samples, copied for many height queries in one area: each query
+/// gives exactly what `Heightmap::GetInterpolatedHeight` gives, without its clamping and scaling of every sample. A
+/// query outside the area reads the area's edge. Keep one to reuse its memory.
+class HeightmapArea {
+public:
+    /// Covers u in uMin..uMax and v in vMin..vMax, with a sample to spare on each side.
+    void Read(const Heightmap& heightmap, float uMin, float vMin, float uMax, float vMax);
+
+    float GetInterpolatedHeight(float u, float v) const
+    {
+        const float fx = Clamp(m_GridScaleX * u, 0.0f, m_GridEndX);
+        const float fy = Clamp(m_GridScaleY * v, 0.0f, m_GridEndY);
+        const int32_t ix = TruncateToInt(fx), iy = TruncateToInt(fy);
+        const float tx = fx - static_cast<float>(ix), ty = fy - static_cast<float>(iy);
+        const size_t column = static_cast<size_t>(std::clamp(ix - m_FirstX, 0, m_Columns - 2));
+        const size_t row = static_cast<size_t>(std::clamp(iy - m_FirstY, 0, m_Rows - 2));
+        const float* low = &m_Heights[row * static_cast<size_t>(m_Columns) + column];
+        const float* high = low + m_Columns;
+        return InterpolateCellHeight(low[0], low[1], high[0], high[1], tx, ty);
+    }
+
+private:
+    /// Rows of constant v; sample (m_FirstX + i, m_FirstY + j) at j * m_Columns + i, clamped to the grid.
+    std::vector<float> m_Heights;
+    int32_t m_FirstX = 0, m_FirstY = 0, m_Columns = 2, m_Rows = 2;
+    float m_GridScaleX = 0, m_GridScaleY = 0, m_GridEndX = 0, m_GridEndY = 0;
 };
 
 } // namespace Vorna

@@ -235,7 +235,7 @@ void ImposterRenderTexture::RenderPrototype(Camera& camera, std::span<Light* con
     SetupVertexLights(lights);
 
     for (size_t m = 0; m < prototype.imposterMaterials.size(); ++m) {
-        Material* material = prototype.imposterMaterials[m];
+        Material* material = prototype.imposterMaterials[m].GetIfLoaded();
         if (!material)
             continue;
         material->SetColor(color, prototype.materialColors[m]);

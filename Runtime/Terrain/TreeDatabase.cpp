@@ -26,20 +26,19 @@ void LogTreeProblem(std::string_view message, const GameObject* prefab)
     LogMessage(message, LogMode::Log, prefab);
 }
 
-void DestroyOwned(std::vector<int32_t>& ids)
+void DestroyOwned(std::vector<PPtr<Material>>& copies)
 {
-    for (const int32_t id : ids)
-        if (Object* copy = FindObject(id))
-            DestroyObject(copy);
-    ids.clear();
+    for (const PPtr<Material>& copy : copies)
+        if (Material* material = copy.GetIfLoaded())
+            DestroyObject(material);
+    copies.clear();
 }
 
-void ReplaceCopy(Material*& slot, int32_t& id, const Material& source)
+void ReplaceCopy(PPtr<Material>& slot, const Material& source)
 {
-    if (Object* previous = FindObject(id))
+    if (Material* previous = slot.GetIfLoaded())
         DestroyObject(previous);
     slot = Material::CreateMaterialCopy(source, HideFlags::HideAndDontSave);
-    id = slot->GetInstanceID();
 }
 
 } // namespace
@@ -72,21 +71,15 @@ TreeDatabase::Prototype& TreeDatabase::Prototype::operator=(Prototype&& other) n
     treeAspectRatio = other.treeAspectRatio;
     bounds = other.bounds;
     bendFactor = other.bendFactor;
-    m_MaterialIDs = std::move(other.m_MaterialIDs);
-    m_ImposterMaterialIDs = std::move(other.m_ImposterMaterialIDs);
     other.materials.clear();
     other.imposterMaterials.clear();
-    other.m_MaterialIDs.clear();
-    other.m_ImposterMaterialIDs.clear();
     return *this;
 }
 
 void TreeDatabase::Prototype::DestroyMaterials()
 {
-    DestroyOwned(m_MaterialIDs);
-    DestroyOwned(m_ImposterMaterialIDs);
-    materials.clear();
-    imposterMaterials.clear();
+    DestroyOwned(materials);
+    DestroyOwned(imposterMaterials);
 }
 
 void TreeDatabase::Prototype::Set(const TreePrototype& source, float bend)
@@ -121,8 +114,6 @@ void TreeDatabase::Prototype::Set(const TreePrototype& source, float bend)
     materials.assign(count, nullptr);
     materialColors.assign(count, ColorRGBA(1, 1, 1, 1));
     imposterMaterials.assign(count, nullptr);
-    m_MaterialIDs.assign(count, 0);
-    m_ImposterMaterialIDs.assign(count, 0);
     for (size_t i = 0; i < count; ++i) {
         if (!SetMaterial(static_cast<int32_t>(i), sources[i]))
             LogTreeProblem("The tree " + object->GetName() +
@@ -154,10 +145,10 @@ bool TreeDatabase::Prototype::SetMaterial(int32_t index, Material* material)
 
     materialColors[index] = material->HasProperty(kColor) ? material->GetColor(kColor) : ColorRGBA(1, 1, 1, 1);
     halfOverCutoff[index] = material->HasProperty(kCutoff) ? 0.5f / material->GetFloat(kCutoff) : 1.0f;
-    ReplaceCopy(materials[index], m_MaterialIDs[index], *material);
-    ReplaceCopy(imposterMaterials[index], m_ImposterMaterialIDs[index], *material);
+    ReplaceCopy(materials[index], *material);
+    ReplaceCopy(imposterMaterials[index], *material);
 
-    Material& imposter = *imposterMaterials[index];
+    Material& imposter = *imposterMaterials[index].GetIfLoaded();
     const std::string billboardShader = imposter.GetTag("BillboardShader", false, "");
     if (billboardShader.empty())
         return false;

@@ -26,7 +26,8 @@ class TreeDatabase {
 public:
     /// One stored prototype made ready to draw. A record whose prefab, mesh, renderer or a material is missing keeps
     /// its place in the list (so that instance indices keep their meaning) with no materials. Owns its material
-    /// copies, which are hidden and never saved.
+    /// copies, which are hidden and never saved. They are held by id: a script, or the clean-up of every object, may
+    /// destroy one first, which then reads as null.
     class Prototype {
     public:
         Prototype() = default;
@@ -49,11 +50,11 @@ public:
         /// 0.5 over the material's "_Cutoff", or 1 without one.
         std::vector<float> halfOverCutoff;
         /// Mesh trees draw with these, one per material slot of the prefab's renderer.
-        std::vector<Material*> materials;
+        std::vector<PPtr<Material>> materials;
         /// The material's "_Color", or opaque white.
         std::vector<ColorRGBA> materialColors;
         /// Copies switched to the shader that the material's shader names in its "BillboardShader" tag.
-        std::vector<Material*> imposterMaterials;
+        std::vector<PPtr<Material>> imposterMaterials;
         /// The top of the mesh's bounds.
         float treeHeight = 0;
         /// 1.9 times the largest horizontal reach of the mesh's bounds from the pivot.
@@ -65,11 +66,6 @@ public:
 
     private:
         void DestroyMaterials();
-
-        // The copies by instance id, so that a copy that went first (the clean-up of every object, say) is not
-        // destroyed again.
-        std::vector<int32_t> m_MaterialIDs;
-        std::vector<int32_t> m_ImposterMaterialIDs;
     };
 
     explicit TreeDatabase(TerrainData& owner);

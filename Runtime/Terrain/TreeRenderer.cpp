@@ -54,6 +54,13 @@ Quaternionf GetRotation(const Component& component)
     return transform ? transform->GetRotation() : Quaternionf::kIdentity;
 }
 
+/// A leaf of trees that no split could separate may hold more than one mesh can: it shows the first that fit. They
+/// stand at one spot, so the rest would only draw over them.
+std::span<const TreeInstance> GetBillboardTrees(const TreeCell& cell)
+{
+    return std::span(cell.instances).first(std::min(cell.instances.size(), kMaxTreesPerBillboardMesh));
+}
+
 } // namespace
 
 TreeRenderer::TreeRenderer(PPtr<TerrainData> terrainData, const Vector3f& terrainPosition)
@@ -206,14 +213,15 @@ void TreeRenderer::ShowCellBillboards(const Vector3f& cameraPosition)
             mesh->SetHideFlags(HideFlags::DontSave);
             mesh->SetName("tree billboard");
             cell->billboardMesh.Reset(mesh);
-            BuildBillboardMesh(*mesh, cell->instances, placement, m_Shapes, m_UseLightmapColor, false, m_MeshBuffers);
+            BuildBillboardMesh(*mesh, GetBillboardTrees(*cell), placement, m_Shapes, m_UseLightmapColor, false,
+                               m_MeshBuffers);
             cell->cachedSector = -1;
         }
         cell->billboardState = BillboardState::Shown;
         cell->sector = GetViewSector(cameraPosition, cell->bounds);
         if (cell->sector != cell->cachedSector) {
             if (Mesh* mesh = cell->billboardMesh.Get())
-                SortCellBillboards(*mesh, cell->instances, cell->sector, m_SortOrder, m_MeshBuffers.indices);
+                SortCellBillboards(*mesh, GetBillboardTrees(*cell), cell->sector, m_SortOrder, m_MeshBuffers.indices);
             cell->cachedSector = cell->sector;
         }
     }
@@ -302,12 +310,16 @@ void TreeRenderer::SetLightDirections(std::span<Light* const> lights)
     static const std::array<FastPropertyName, kMaxLightDirections> kNames{
         FastPropertyName("_TerrainTreeLightDirections0"), FastPropertyName("_TerrainTreeLightDirections1"),
         FastPropertyName("_TerrainTreeLightDirections2"), FastPropertyName("_TerrainTreeLightDirections3")};
-    const size_t count = std::min(lights.size(), kNames.size());
-    for (size_t i = 0; i < count; ++i) {
-        if (!lights[i])
+    // The imposter pairs each direction with the device's vertex light of its index, which are set up from the same
+    // list without its gaps.
+    size_t index = 0;
+    for (const Light* light : lights) {
+        if (index == kNames.size())
+            break;
+        if (!light)
             continue;
-        const Vector3f towardsLight = -RotateVectorByQuat(GetRotation(*lights[i]), Vector3f::kZAxis);
-        globals->SetVector(kNames[i], {towardsLight, 0});
+        const Vector3f towardsLight = -RotateVectorByQuat(GetRotation(*light), Vector3f::kZAxis);
+        globals->SetVector(kNames[index++], {towardsLight, 0});
     }
 }
 
@@ -357,8 +369,10 @@ template <class DrawSlot> void TreeRenderer::ForEachMeshTreeSlot(const TreeDatab
             if (!placement.IsKnown(culled.instance))
                 continue;
             const TreeDatabase::Prototype& prototype = prototypes[static_cast<size_t>(culled.instance.index)];
-            if (slot < static_cast<int32_t>(prototype.materials.size()))
-                drawSlot(culled, prototype, slot, placement.GetWorldPosition(culled.instance));
+            if (slot >= static_cast<int32_t>(prototype.materials.size()))
+                continue;
+            if (Material* material = prototype.materials[static_cast<size_t>(slot)].GetIfLoaded())
+                drawSlot(culled, prototype, *material, slot, placement.GetWorldPosition(culled.instance));
         }
     }
 }
@@ -373,8 +387,8 @@ void TreeRenderer::DrawMeshTrees(Camera& camera, const TreeDatabase& database, i
     const float time = static_cast<float>(GetTimeManager().GetCurTime());
     const float alphaCutoff = GetVegetationCutoff();
 
-    ForEachMeshTreeSlot(database, [&](const CulledTree& culled, const TreeDatabase::Prototype& prototype, int32_t slot,
-                                      const Vector3f& position) {
+    ForEachMeshTreeSlot(database, [&](const CulledTree& culled, const TreeDatabase::Prototype& prototype,
+                                      Material& material, int32_t slot, const Vector3f& position) {
         const TreeInstance& tree = culled.instance;
         const float fade = ComputeTreeFade(m_Distances.meshDistance, m_Distances.crossFadeLength, culled.sqrDistance);
         m_PropertyBlock.Clear();
@@ -387,8 +401,7 @@ void TreeRenderer::DrawMeshTrees(Camera& camera, const TreeDatabase& database, i
 
         const float halfHeight = 0.5f * prototype.treeHeight * tree.heightScale;
         const Matrix4x4f matrix = ComputeFadedTreeMatrix(position, halfHeight, facing, fade);
-        AddTreeIntermediateRenderer(prototype.mesh.GetIfLoaded(), matrix,
-                                    prototype.materials[static_cast<size_t>(slot)], layer, camera, slot, fade >= 1);
+        AddTreeIntermediateRenderer(prototype.mesh.GetIfLoaded(), matrix, &material, layer, camera, slot, fade >= 1);
     });
 }
 
@@ -401,14 +414,14 @@ void TreeRenderer::DrawShadowCasters(Camera& camera, const TreeDatabase& databas
     const float alphaCutoff = GetVegetationCutoff();
 
     // Casters are neither faded nor turned.
-    ForEachMeshTreeSlot(database, [&](const CulledTree& culled, const TreeDatabase::Prototype& prototype, int32_t slot,
-                                      const Vector3f& position) {
+    ForEachMeshTreeSlot(database, [&](const CulledTree& culled, const TreeDatabase::Prototype& prototype,
+                                      Material& material, int32_t slot, const Vector3f& position) {
         m_PropertyBlock.Clear();
         m_PropertyBlock.AddMatrix(bendTree, ComputeBendMatrix(position, prototype.bendFactor, time));
         m_PropertyBlock.AddFloat(cutoff, alphaCutoff);
         m_PropertyBlock.AddVector(scale, GetTreeScale(culled.instance));
-        AddTreeIntermediateRenderer(prototype.mesh.GetIfLoaded(), Matrix4x4f().SetTranslate(position),
-                                    prototype.materials[static_cast<size_t>(slot)], layer, camera, slot, true);
+        AddTreeIntermediateRenderer(prototype.mesh.GetIfLoaded(), Matrix4x4f().SetTranslate(position), &material, layer,
+                                    camera, slot, true);
     });
 }
 

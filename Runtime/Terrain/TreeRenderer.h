@@ -77,7 +77,8 @@ private:
     void SetBillboardCameraProperties(const Camera& camera);
     void DrawCellBillboards(Camera& camera, int32_t layer);
     void DrawSingleBillboards(Camera& camera, int32_t layer);
-    /// The two material sweeps over the culled mesh trees, past trees and slots that have nothing to draw.
+    /// The two material sweeps over the culled mesh trees, past trees and slots that have nothing to draw or whose
+    /// material copy is gone.
     template <class DrawSlot> void ForEachMeshTreeSlot(const TreeDatabase& database, DrawSlot drawSlot) const;
     void DrawMeshTrees(Camera& camera, const TreeDatabase& database, int32_t layer);
     void DrawShadowCasters(Camera& camera, const TreeDatabase& database, int32_t layer);

@@ -74,9 +74,10 @@ protected:
         return m_Window.Capture().Sample((point.x + 1) / 2, (point.y - kEye.y + 1) / 2);
     }
 
-    static void SetWave(Material& material, float phase, float amount)
+    /// The size is the renderer's for the default setting.
+    static void SetWave(Material& material, float phase, float amount, float size = 0.2f)
     {
-        material.SetColor(FastPropertyName("_WaveAndDistance"), ColorRGBA(phase, 1, amount, 1e6f));
+        material.SetColor(FastPropertyName("_WaveAndDistance"), ColorRGBA(phase, size, amount, 1e6f));
     }
 };
 VORNA_ON_EVERY_BACK_END(DetailShaders);
@@ -116,7 +117,7 @@ TEST_P(DetailShaders, BlendTheFringeOverWhatIsBehindWithSoftVegetation)
 TEST_P(DetailShaders, BendTheirTipsWithTheWaveAndTakeOnItsTint)
 {
     // A quarter turn of the wave at the origin: the tips lean furthest with the wind, here 0.2 along (0.8, 0, 0.6).
-    const float crest = std::numbers::pi_v<float> / 2 / 250;
+    const float crest = std::numbers::pi_v<float> / 2 / 50;
     for (const char* shader : {kBillboard, kWaving}) {
         SCOPED_TRACE(shader);
         Mesh& grass = MakeGrass(shader);
@@ -134,6 +135,12 @@ TEST_P(DetailShaders, BendTheirTipsWithTheWaveAndTakeOnItsTint)
         EXPECT_THAT(Look(material, grass, nearTopLeft), IsColor(kBackground));
         EXPECT_THAT(Look(material, grass, rightOfTheMiddle), IsColor(kShownColor));
         EXPECT_THAT(Look(material, grass, foot), IsColor(kShownColor));
+
+        // The size spaces the crests over the ground but leaves their pace: at twice the size the same phase still
+        // crests at the plant, whose corners now read the wave 0.4 radians to either side.
+        SetWave(material, crest, 2, 0.4f);
+        EXPECT_THAT(Look(material, grass, nearTopLeft), IsColor(kBackground));
+        EXPECT_THAT(Look(material, grass, rightOfTheMiddle), IsColor(kShownColor));
 
         // A still wave shows no tint; one at its crest shows it whole.
         material.SetColor(FastPropertyName("_WavingTint"), ColorRGBA(0.5f, 1, 1, 1));

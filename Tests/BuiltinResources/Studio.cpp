@@ -99,6 +99,11 @@ void Studio::LookFrom(const Vector3f& position, const Vector3f& direction)
     transform.SetRotation(FromToQuaternion(Vector3f::kZAxis, direction));
 }
 
+void Studio::PlaceObject(const Matrix4x4f& objectToWorld)
+{
+    m_ObjectToWorld = objectToWorld;
+}
+
 void Studio::Draw(Material& material, LightKind light, std::string_view mesh)
 {
     Draw(material, light, *GetBuiltinResource<Mesh>(mesh));
@@ -117,6 +122,15 @@ void Studio::Draw(Material& material, LightKind light, Mesh& mesh)
     SetGlobal("_SpecularLightColor0", kLight * material.GetColor(FastPropertyName("_SpecColor")));
     SetGlobal("_ObjectSpaceLightPos0", {kToLight.x, kToLight.y, kToLight.z, 0});
     SetGlobal("_ObjectSpaceCameraPos", {eye.x, eye.y, eye.z, 1});
+    if (m_ObjectToWorld) {
+        Matrix4x4f worldToObject;
+        InvertMatrix4x4(*m_ObjectToWorld, worldToObject);
+        GetGfxDevice().SetWorldMatrix(m_Camera.GetWorldToCameraMatrix());
+        SetupObjectMatrix(*m_ObjectToWorld, TransformType::NonUniformScale);
+        SetupObjectSpace(*m_ObjectToWorld, worldToObject, eye);
+        const Vector3f toLight = worldToObject.MultiplyVector3(kToLight);
+        SetGlobal("_ObjectSpaceLightPos0", {toLight.x, toLight.y, toLight.z, 0});
+    }
 
     GfxDevice& device = GetGfxDevice();
     device.SetAmbient(kAmbient / 2);

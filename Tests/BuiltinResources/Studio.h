@@ -7,6 +7,8 @@
 #include "Tests/Support/Pictures/DeviceWindow.h"
 #include "Tests/Support/Resources/EngineWithResources.h"
 
+#include <optional>
+
 namespace Vorna {
 
 class Mesh;
@@ -41,12 +43,15 @@ protected:
     static void Set(Material& material, std::string_view property, const ColorRGBA& color);
 
     void LookFrom(const Vector3f& position, const Vector3f& direction);
+    /// Draws the mesh with this object-to-world matrix from now on, rather than where it stands.
+    void PlaceObject(const Matrix4x4f& objectToWorld);
     /// Clears the camera's viewport, and draws a mesh at the origin with the passes that such a light calls for.
     void Draw(Material& material, LightKind light = LightKind::Pixel, std::string_view mesh = "Cube.fbx");
     void Draw(Material& material, LightKind light, Mesh& mesh);
     ColorRGBA Shoot(Material& material, LightKind light = LightKind::Pixel);
 
     LogCapture m_Log;
+    std::optional<Matrix4x4f> m_ObjectToWorld;
     EngineWithResources m_Engine;
     Camera& m_Camera = AttachComponent<Camera>(MakeGameObject<Transform>());
 };

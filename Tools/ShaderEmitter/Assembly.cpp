@@ -45,6 +45,10 @@ constexpr std::pair<std::string_view, const char*> kArbState[] = {
     {kModelViewProjection, "state.matrix.mvp"},
     {kModelView, "state.matrix.modelview"},
     {kFirstLightAttenuation, "state.light[0].attenuation"},
+    {kVertexLightColors[0], "state.light[0].diffuse"},
+    {kVertexLightColors[1], "state.light[1].diffuse"},
+    {kVertexLightColors[2], "state.light[2].diffuse"},
+    {kVertexLightColors[3], "state.light[3].diffuse"},
 };
 
 const char* FindArbState(const Constant& constant)

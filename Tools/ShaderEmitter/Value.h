@@ -51,6 +51,9 @@ struct Sampler {
 inline constexpr std::string_view kModelViewProjection = "glstate_matrix_mvp";
 inline constexpr std::string_view kModelView = "glstate_matrix_modelview0";
 inline constexpr std::string_view kFirstLightAttenuation = "glstate_light0_attenuation";
+/// The colours of the first four vertex lights; black for a light that is off.
+inline constexpr std::string_view kVertexLightColors[] = {"glstate_light0_diffuse", "glstate_light1_diffuse",
+                                                          "glstate_light2_diffuse", "glstate_light3_diffuse"};
 
 Value Literal(std::initializer_list<float> numbers);
 Value Input(Attribute attribute);

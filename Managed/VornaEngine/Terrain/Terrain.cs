@@ -252,6 +252,18 @@ public sealed class Terrain : MonoBehaviour {
         }
     }
 
+    /// Whether a tile of the data that this camera does not see has yet to read the details that changed. Until it
+    /// has, the patches stay dirty, and the tiles that read them already read them again at their next change.
+    static bool IsAwaitingDetails(TerrainData data)
+    {
+        foreach (Terrain terrain in s_ActiveTerrains) {
+            if (terrain.m_TerrainData == data &&
+                (terrain.m_PendingChanges & TerrainChangedFlags.TreesOrDetailsChanged) != 0)
+                return true;
+        }
+        return false;
+    }
+
     static void CullTerrains(Camera camera, int cullingMask)
     {
         s_Culled.AddRange(s_ActiveTerrains);
@@ -263,7 +275,8 @@ public sealed class Terrain : MonoBehaviour {
         foreach (Terrain terrain in s_Culled) {
             if (terrain.m_HasReadDetails) {
                 terrain.m_HasReadDetails = false;
-                terrain.m_TerrainData.ResetDirtyDetails();
+                if (!IsAwaitingDetails(terrain.m_TerrainData))
+                    terrain.m_TerrainData.ResetDirtyDetails();
             }
         }
 

@@ -3,6 +3,7 @@
 #include "Tests/Games/Runner/ScriptGame.h"
 #include "Tests/Support/NetworkPeers/ConnectionTesterPeer.h"
 #include "Tests/Support/NetworkPeers/Facilitator.h"
+#include "Tests/Support/NetworkPeers/ProxyServer.h"
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -172,6 +173,74 @@ TEST(Networking, ALateGuestGetsWhatWasBufferedAndReachesTheOtherThroughTheServer
     GameProcess lateRun = late->Start({"-batchmode"});
     ScriptGame::ExpectToPass(lateRun);
     ScriptGame::ExpectToPass(firstRun);
+    ScriptGame::ExpectToPass(hostRun);
+}
+
+/// A proxy relay, served on a thread of its own while the players run. It started before them, so its clock is ahead
+/// of theirs.
+struct ProxyService {
+    ProxyService(uint16_t relayPort, const std::string& password) : proxy(0, relayPort, password), port(proxy.GetPort())
+    {
+        poller = std::thread([this] {
+            while (!isDone) {
+                proxy.Poll();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    ~ProxyService()
+    {
+        isDone = true;
+        poller.join();
+    }
+
+    ProxyServer proxy;
+    const int32_t port;
+    std::atomic<bool> isDone = false;
+    std::thread poller;
+};
+
+ScriptGame& MakeProxyGuest(std::optional<ScriptGame>& guest, const PrivateHome& home, int32_t port,
+                           const ProxyService& proxy, int32_t relayPort, bool behindProxy)
+{
+    guest.emplace(home, "Scripts/Stored/ProxyGuest.cs");
+    AddNetworkViews(*guest, port);
+    guest->testBehaviour.fields.AddField({"proxyPort", proxy.port});
+    guest->testBehaviour.fields.AddField({"relayPort", relayPort});
+    guest->testBehaviour.fields.AddField({"behindProxy", behindProxy ? 1 : 0});
+    guest->testBehaviour.fields.AddField(Field::Reference("prefab", "GameObject", AddCrystalPrefab(*guest)));
+    return *guest;
+}
+
+/// A host behind a proxy, a guest behind the same proxy that names the host, and a guest that joins at the relay port
+/// the proxy gave the host. Calls, state, instantiations, view-id grants and the removal of buffered calls all travel
+/// through the proxy; the guest that is killed is heard of as gone.
+TEST(Networking, PlayersReachEachOtherOnlyThroughAProxy)
+{
+    const auto [port, relayPort] = FindTwoFreePorts();
+    const ProxyService proxy(static_cast<uint16_t>(relayPort), "relay secret");
+    const PrivateHome hostHome;
+    ScriptGame host(hostHome, "Scripts/Stored/ProxyHost.cs");
+    AddNetworkViews(host, port);
+    host.testBehaviour.fields.AddField({"proxyPort", proxy.port});
+    host.testBehaviour.fields.AddField({"relayPort", relayPort});
+    host.testBehaviour.fields.AddField(Field::Reference("prefab", "GameObject", AddCrystalPrefab(host)));
+    const PrivateHome behindHome;
+    const PrivateHome relayedHome;
+    std::optional<ScriptGame> behind;
+    std::optional<ScriptGame> relayed;
+    MakeProxyGuest(behind, behindHome, port, proxy, relayPort, true);
+    MakeProxyGuest(relayed, relayedHome, port, proxy, relayPort, false);
+
+    GameProcess hostRun = host.Start({"-batchmode"});
+    hostRun.AwaitLog("Passed: StartsBehindTheProxy");
+    GameProcess behindRun = behind->Start({"-batchmode"});
+    hostRun.AwaitLog("Passed: HearsTheFirstGuestsCallsStateAndRemoval");
+    GameProcess relayedRun = relayed->Start({"-batchmode"});
+    behindRun.AwaitLog("Passed: AwaitsTheFinish");
+    behindRun.SendSignal(SIGKILL);
+    behindRun.Wait();
+    ScriptGame::ExpectToPass(relayedRun);
     ScriptGame::ExpectToPass(hostRun);
 }
 

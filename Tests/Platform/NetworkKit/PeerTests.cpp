@@ -403,21 +403,47 @@ TEST(NetworkKitPeer, AStalledOwnerKeepsItsLinks)
 TEST(NetworkKitPeer, TurnsTimestampsIntoTheReceiversClock)
 {
     RawPeer server(2);
+    const RelayForm relayForms[] = {{0xD1, 1}, {0xD2, 7}};
+    server.GetPeer().SetRelayForms(relayForms);
     // A player started later has a clock that runs behind ours by at least this much.
     constexpr uint32_t kHeadStart = 2000;
     if (GetTime() < kHeadStart)
         std::this_thread::sleep_for(std::chrono::milliseconds(kHeadStart - GetTime()));
-    ChildProcess later({VORNA_NETWORK_PEERS, "raw", std::to_string(server.GetPort()), "", "stamped c8"});
-    const auto stamped = server.WaitForId(kId(MessageId::Timestamp));
-    const uint32_t now = GetTime();
-    ASSERT_TRUE(stamped);
-    ASSERT_EQ(stamped->bytes.size(), kTimestampHeaderBytes + 1);
-    EXPECT_EQ(stamped->bytes[5], 0xC8);
-    uint32_t local = 0;
-    std::memcpy(&local, stamped->bytes.data() + 1, 4);
-    const auto age = static_cast<int32_t>(now - local);
-    EXPECT_GE(age, 0) << "not after the moment it was received";
-    EXPECT_LT(age, int32_t{kHeadStart} / 2) << "far nearer than the clocks are apart";
+    // A time at the start or behind a relay form's header is converted; behind another header it is left alone.
+    struct Case {
+        const char* header;
+        uint8_t id;
+        size_t headerBytes;
+        bool isConverted;
+    };
+    constexpr Case kCases[] = {{"", kId(MessageId::Timestamp), 0, true},
+                               {"d1", 0xD1, 1, true},
+                               {"d2010203040506", 0xD2, 7, true},
+                               {"d3", 0xD3, 1, false}};
+    std::vector<std::string> script;
+    for (const Case& stampCase : kCases)
+        script.push_back(std::string("stamped c8 ") + stampCase.header);
+    std::vector<std::string> arguments{VORNA_NETWORK_PEERS, "raw", std::to_string(server.GetPort()), ""};
+    arguments.insert(arguments.end(), script.begin(), script.end());
+    ChildProcess later(arguments);
+    for (const Case& stampCase : kCases) {
+        SCOPED_TRACE(stampCase.header);
+        const auto stamped = server.WaitFor([&](const RawPeer::Received& packet) {
+            return packet.Id() == stampCase.id &&
+                   packet.bytes.size() == stampCase.headerBytes + kTimestampHeaderBytes + 1;
+        });
+        const uint32_t now = GetTime();
+        ASSERT_TRUE(stamped);
+        EXPECT_EQ(stamped->bytes.back(), 0xC8);
+        uint32_t local = 0;
+        std::memcpy(&local, stamped->bytes.data() + stampCase.headerBytes + 1, 4);
+        const auto age = static_cast<int32_t>(now - local);
+        EXPECT_GE(age, 0) << "not after the moment it was received";
+        if (stampCase.isConverted)
+            EXPECT_LT(age, int32_t{kHeadStart} / 2) << "far nearer than the clocks are apart";
+        else
+            EXPECT_GE(age, int32_t{kHeadStart} / 2) << "still in the sender's clock";
+    }
     EXPECT_EQ(later.Wait(), 0);
 }
 

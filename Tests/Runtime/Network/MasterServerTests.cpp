@@ -173,7 +173,7 @@ TEST_F(MasterServer, ARedirectMovesRegistrationAndQueriesToTheNewMasterServer)
     Register();
     interface.QueryHostList(kGameType);
     ASSERT_TRUE(UpdateUntil([&] { return interface.GetHostList().size() == 1; }));
-    const int32_t firstRow = interface.GetRowID();
+    ASSERT_NE(interface.GetRowID(), -1);
 
     MasterServerPeer next;
     master.SendRedirect(next.GetPort(), 1);
@@ -183,7 +183,10 @@ TEST_F(MasterServer, ARedirectMovesRegistrationAndQueriesToTheNewMasterServer)
     EXPECT_FALSE(next.GetUpdates().at(0).rowID.has_value());
     EXPECT_EQ(next.GetRows(kGameType)[0].Find("Game name")->Text(), "Shared island");
     EXPECT_TRUE(UpdateUntil([&] { return master.GetRows(kGameType).empty(); }));
-    EXPECT_TRUE(UpdateUntil([&] { return interface.GetRowID() != firstRow; }));
+    // The row id is the new master server's, which may count from where the old one did.
+    const auto rowID = static_cast<int32_t>(next.GetRows(kGameType)[0].id);
+    EXPECT_TRUE(UpdateUntil([&] { return interface.GetRowID() == rowID; }));
+    EXPECT_NE(interface.GetRowID(), -1);
 }
 
 TEST_F(MasterServer, AHostThatLosesTheMasterServerRegistersAgain)

@@ -162,6 +162,58 @@ TEST_F(NetworkProxy, AProxiedClientJoinsCallsBothWaysFetchesBatchesAndIsHeardLea
     }
 }
 
+/// Once the proxy accepts, a client names to it the server, the password it joins with and whether it uses NAT.
+TEST_F(NetworkProxy, AClientNamesItsServerPasswordAndNatFlagToTheProxy)
+{
+    struct Case {
+        const char* password;
+        bool useNat;
+    };
+    for (const Case& c : {Case{"", false}, Case{"pass word", true}}) {
+        SCOPED_TRACE(c.password);
+        RawPeer& proxyPeer = *rawPeers.emplace_back(std::make_unique<RawPeer>());
+        ASSERT_TRUE(proxyPeer.peer.Startup(4, 1, {0, "127.0.0.1"}));
+        proxyPeer.peer.SetMaximumIncomingConnections(2);
+        client.SetUseProxy(true);
+        client.SetProxyIP("127.0.0.1");
+        client.SetProxyPort(proxyPeer.peer.GetInternalId().port);
+        client.SetUseNat(c.useNat);
+        ASSERT_EQ(client.Connect("127.0.0.1", 4321, 0, c.password), 0);
+        const auto isInit = [](const std::vector<uint8_t>& packet) {
+            return packet[0] == ToUnderlying(NetworkMessageID::ProxyClientInit);
+        };
+        ASSERT_TRUE(UpdateUntil([&] { return std::ranges::any_of(proxyPeer.received, isInit); }));
+
+        const std::vector<uint8_t>& init = *std::ranges::find_if(proxyPeer.received, isInit);
+        BitStream stream(init.data(), init.size(), false);
+        uint8_t id = 0;
+        uint32_t version = 0, trailer = 0;
+        SystemAddress named;
+        bool hasPassword = false, useNat = !c.useNat;
+        ASSERT_TRUE(stream.Read(id) && stream.Read(version) && stream.Read(named.binaryAddress) &&
+                    stream.Read(named.port) && stream.Read(hasPassword));
+        EXPECT_EQ(id, ToUnderlying(NetworkMessageID::ProxyClientInit));
+        EXPECT_EQ(version, 1u);
+        EXPECT_EQ(named, SystemAddress::FromString("127.0.0.1", 4321));
+        EXPECT_EQ(hasPassword, *c.password != 0);
+        if (hasPassword) {
+            uint32_t length = 0;
+            ASSERT_TRUE(stream.Read(length));
+            ASSERT_EQ(length, std::string_view(c.password).size());
+            std::string password(length, '\0');
+            ASSERT_TRUE(stream.ReadBytes(password.data(), length));
+            EXPECT_EQ(password, c.password);
+        }
+        ASSERT_TRUE(stream.Read(useNat) && stream.Read(trailer));
+        EXPECT_EQ(useNat, c.useNat);
+        EXPECT_EQ(trailer, 1u);
+        EXPECT_LT(stream.GetNumberOfUnreadBits(), 8u);
+        client.Disconnect(0);
+        client.SetUseNat(false);
+        client.SetUseProxy(false);
+    }
+}
+
 /// Relayed messages come only from a proxy and speak only for the players it brought.
 TEST_F(NetworkProxy, RelayedMessagesFromAnyoneButTheProxyAreDropped)
 {

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/PerlinNoise.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Renderers/MeshFilter.h"
@@ -190,6 +191,214 @@ TEST_F(DetailMeshTest, TheLightmapTintsOnlyWhenThereIsOneAndItsFactorCounts)
     EXPECT_EQ(Generate(2, 1, RenderMode::Grass, true).colors, unlit.colors);
 }
 
+/// The patch meshes as a plain reading of the placement rules gives them, one object at a time: each object draws its
+/// spot from the generator seeded for its cell, asks the heightmap for its height and the noise for its size and
+/// colour, and samples the lightmap texel by texel.
+class DetailMeshReferenceTest : public DetailMeshTest {
+protected:
+    struct Expected {
+        std::vector<Vector3f> vertices, normals;
+        std::vector<Vector2f> uv, uv1;
+        std::vector<ColorRGBA32> colors;
+        std::vector<uint32_t> indices;
+    };
+
+    Expected Build(int32_t px, int32_t py, RenderMode mode, bool useLightmap) const
+    {
+        Expected out;
+        const int32_t pc = details.GetPatchCount(), samples = details.GetPatchSamples();
+        const DetailPatch& patch = details.GetPatches()[static_cast<size_t>(py * pc + px)];
+        const Texture2D* lightmap = useLightmap ? data.GetLightmap() : nullptr;
+        const int32_t mapWidth = lightmap ? lightmap->GetDataWidth() : 0;
+        const int32_t mapHeight = lightmap ? lightmap->GetDataHeight() : 0;
+        std::vector<ColorRGBA> texels(static_cast<size_t>(mapWidth * mapHeight));
+        if (lightmap)
+            EXPECT_TRUE(lightmap->GetPixels({0, 0, mapWidth, mapHeight}, texels));
+        const float fpc = static_cast<float>(pc), fw = static_cast<float>(mapWidth);
+        const float fh = static_cast<float>(mapHeight);
+        // The block read around the patch: a texel wider on each side, cut to the map.
+        const int32_t blockX = static_cast<int32_t>(fw * static_cast<float>(px) / fpc - 1);
+        const int32_t blockY = static_cast<int32_t>(fh * static_cast<float>(py) / fpc - 1);
+        const int32_t x0 = std::max(blockX, 0), y0 = std::max(blockY, 0);
+        const int32_t w =
+            std::min(static_cast<int32_t>(fw * static_cast<float>(px + 1) / fpc - static_cast<float>(blockX) + 2),
+                     mapWidth - x0);
+        const int32_t h =
+            std::min(static_cast<int32_t>(fh * static_cast<float>(py + 1) / fpc - static_cast<float>(blockY) + 2),
+                     mapHeight - y0);
+        const auto texel = [&](int32_t x, int32_t y) {
+            return texels[static_cast<size_t>((std::clamp(y, 0, h - 1) + y0) * mapWidth + std::clamp(x, 0, w - 1) +
+                                              x0)];
+        };
+
+        uint32_t state = 0;
+        const auto next = [&] {
+            state = state * 214013u + 2531011u;
+            return static_cast<float>((state >> 16) & 0x7fff) * (1.0f / 32767.0f);
+        };
+        const float cell = 1.0f / static_cast<float>(pc * samples);
+        for (size_t k = 0; k < patch.layerIndices.size(); ++k) {
+            const DetailPrototype& p = details.GetDetailPrototypes()[patch.layerIndices[k]];
+            if (p.renderMode != mode)
+                continue;
+            const size_t count = p.vertices.size();
+            ColorRGBA dry = p.dryColor, healthy = p.healthyColor;
+            dry.a = healthy.a = mode == RenderMode::Grass ? 1.0f : 0.0f;
+            const float scale = mode == RenderMode::VertexLit ? 2.0f : 1.0f;
+            for (int32_t y = 0; y < samples; ++y) {
+                for (int32_t x = 0; x < samples; ++x) {
+                    state = static_cast<uint32_t>((pc * px + py) * 1013 +
+                                                  (static_cast<int32_t>(k) * samples + y) * samples + x);
+                    const int32_t room = static_cast<int32_t>((50000 - out.vertices.size()) / count);
+                    const int32_t n =
+                        std::min<int32_t>(patch.numberOfObjects[k * samples * samples + y * samples + x], room);
+                    const float bx =
+                        static_cast<float>(px) / fpc + static_cast<float>(x) / static_cast<float>(pc * samples);
+                    const float bz =
+                        static_cast<float>(py) / fpc + static_cast<float>(y) / static_cast<float>(pc * samples);
+                    for (int32_t object = 0; object < n; ++object) {
+                        const float nx = next() * cell + bx;
+                        const float nz = next() * cell + bz;
+                        const float height = data.GetHeightmap().GetInterpolatedHeight(nx, nz);
+                        const float wx = kTerrainSize.x * nx, wz = kTerrainSize.z * nz;
+                        const float t = (PerlinNoise2D(p.noiseSpread * wx, p.noiseSpread * wz) + 0.69f) / 1.483f;
+                        ColorRGBA c = dry * (1 - t) + healthy * t;
+                        ColorRGBA light(scale / 2, scale / 2, scale / 2, 1);
+                        if (lightmap) {
+                            const float fx = fw * nx - static_cast<float>(x0), fz = fh * nz - static_cast<float>(y0);
+                            const int32_t ix = static_cast<int32_t>(std::floor(fx)),
+                                          iz = static_cast<int32_t>(std::floor(fz));
+                            const float tx = fx - std::floor(fx), tz = fz - std::floor(fz);
+                            ColorRGBA l = Lerp(Lerp(texel(ix, iz), texel(ix + 1, iz), tx),
+                                               Lerp(texel(ix, iz + 1), texel(ix + 1, iz + 1), tx), tz);
+                            if (p.grayscaleLighting != 0)
+                                l.r = l.g = l.b = 0.3f * l.r + 0.59f * l.g + 0.11f * l.b;
+                            l = ColorRGBA(0.5f, 0.5f, 0.5f, 1) * (1 - p.lightmapFactor) + l * p.lightmapFactor;
+                            light = ColorRGBA(scale * l.r, scale * l.g, scale * l.b, 1);
+                        }
+                        c.r *= light.r;
+                        c.g *= light.g;
+                        c.b *= light.b;
+                        const ColorRGBA32 objectColor(c);
+                        const size_t first = out.vertices.size();
+                        if (mode == RenderMode::GrassBillboard) {
+                            const float hw = t * (p.maxWidth - p.minWidth) / 2 + p.minWidth / 2;
+                            const float hh = t * (p.maxHeight - p.minHeight) + p.minHeight;
+                            const Vector2f corners[4] = {{-hw, 0}, {-hw, hh}, {hw, hh}, {hw, 0}};
+                            for (size_t i = 0; i < count; ++i) {
+                                out.vertices.emplace_back(wx, height, wz);
+                                out.uv1.push_back(i < 4 ? corners[i] : Vector2f(0, 0));
+                            }
+                        } else {
+                            const float angle = next() * 6.283185f;
+                            const Quaternionf q(0, std::sin(angle / 2), 0, std::cos(angle / 2));
+                            const float width = p.minWidth * (1 - t) + p.maxWidth * t;
+                            const float tall = p.maxHeight * t + p.minHeight * (1 - t);
+                            Matrix4x4f matrix;
+                            matrix.SetTRS(Vector3f(wx, height, wz), q, Vector3f(width, tall, width));
+                            out.vertices.resize(first + count);
+                            TransformPointsAffine(matrix, p.vertices, std::span(out.vertices).subspan(first));
+                            for (size_t i = 0; mode == RenderMode::VertexLit && i < count; ++i)
+                                out.normals.push_back(RotateVectorByQuat(q, p.normals[i]));
+                        }
+                        for (size_t i = 0; i < count; ++i) {
+                            out.uv.push_back(p.uvs[i]);
+                            const ColorRGBA32 v = p.colors[i];
+                            out.colors.emplace_back(v.r * objectColor.r / 255, v.g * objectColor.g / 255,
+                                                    v.b * objectColor.b / 255, v.a * objectColor.a / 255);
+                        }
+                        for (const uint16_t index : p.triangles)
+                            out.indices.push_back(index + static_cast<uint32_t>(first));
+                    }
+                }
+            }
+        }
+        return out;
+    }
+
+    /// Heights that rise and fall within a heightmap cell's neighbourhood, so that every object's height differs.
+    void MakeHills()
+    {
+        Heightmap& heightmap = data.GetHeightmap();
+        const int32_t side = heightmap.GetWidth();
+        std::vector<float> heights(static_cast<size_t>(side * side));
+        for (int32_t y = 0; y < side; ++y) {
+            for (int32_t x = 0; x < side; ++x)
+                heights[static_cast<size_t>(y * side + x)] = 0.5f + 0.4f * std::sin(0.7f * x) * std::cos(1.3f * y);
+        }
+        ASSERT_TRUE(heightmap.SetHeights(0, 0, side, side, heights, false));
+    }
+
+    /// A lightmap whose texels all differ, smaller than the terrain so that a texel spans several detail cells.
+    void MakeLightmap(int32_t side)
+    {
+        Texture2D& lightmap = MakeTexture(side, {0, 0, 0, 255});
+        for (int32_t y = 0; y < side; ++y) {
+            for (int32_t x = 0; x < side; ++x)
+                lightmap.SetPixel(0, x, y, ColorRGBA(x / float(side), y / float(side), (x ^ y) / float(side), 1));
+        }
+        data.SetLightmap(&lightmap);
+    }
+
+    void ExpectSameAsReference(int32_t px, int32_t py, RenderMode mode, bool useLightmap)
+    {
+        SCOPED_TRACE(testing::Message() << "patch " << px << ", " << py << ", mode " << static_cast<int>(mode)
+                                        << (useLightmap ? ", lit" : ""));
+        const Expected expected = Build(px, py, mode, useLightmap);
+        Mesh* mesh = details.GenerateDetailMesh(px, py, kTerrainSize, useLightmap, mode);
+        ASSERT_EQ(mesh != nullptr, !expected.vertices.empty());
+        if (!mesh)
+            return;
+        EXPECT_TRUE(std::ranges::equal(mesh->GetVertices(), expected.vertices));
+        EXPECT_TRUE(std::ranges::equal(mesh->GetNormals(), expected.normals));
+        EXPECT_TRUE(std::ranges::equal(mesh->GetUV(), expected.uv));
+        EXPECT_TRUE(std::ranges::equal(mesh->GetUV1(), expected.uv1));
+        EXPECT_TRUE(std::ranges::equal(mesh->GetColors(), expected.colors));
+        EXPECT_EQ(mesh->GetTriangles(), expected.indices);
+        DestroyObject(mesh);
+    }
+};
+
+TEST_F(DetailMeshReferenceTest, EveryModeMatchesTheObjectByObjectReadingBitForBit)
+{
+    struct Case {
+        int32_t detailResolution;
+        int32_t lightmapSide; ///< 0: none.
+    };
+    // Detail cells of one heightmap cell and of half of one; a lightmap texel over two detail cells and over a half.
+    for (const Case& test : {Case{32, 0}, Case{64, 16}, Case{32, 64}}) {
+        SCOPED_TRACE(testing::Message() << "resolution " << test.detailResolution << ", lightmap "
+                                        << test.lightmapSide);
+        details.SetDetailResolution(test.detailResolution);
+        std::vector<DetailPrototype> prototypes = details.GetDetailPrototypes();
+        prototypes[0].noiseSpread = 0.3f;
+        prototypes[1].grayscaleLighting = 1;
+        prototypes[1].maxHeight = 3;
+        prototypes[2].lightmapFactor = 0.6f;
+        details.SetDetailPrototypes(prototypes);
+        MakeHills();
+        if (test.lightmapSide > 0)
+            MakeLightmap(test.lightmapSide);
+        const int32_t samples = details.GetPatchSamples();
+        for (int32_t layer = 0; layer < 3; ++layer) {
+            std::vector<int32_t> counts(static_cast<size_t>(samples * samples * 4));
+            for (size_t i = 0; i < counts.size(); ++i)
+                counts[i] = static_cast<int32_t>((i * 7 + static_cast<size_t>(layer) * 3) % 5);
+            details.SetLayer(0, samples, samples * 2, samples * 2, layer, counts);
+        }
+        // A patch full to the vertex budget, cut in the middle of a cell.
+        details.SetLayer(samples * 2, 0, samples, samples, 0, std::vector<int32_t>(size_t(samples * samples), 255));
+
+        for (const RenderMode mode : {RenderMode::GrassBillboard, RenderMode::VertexLit, RenderMode::Grass}) {
+            for (const bool lit : {false, true}) {
+                ExpectSameAsReference(0, 1, mode, lit);
+                ExpectSameAsReference(1, 2, mode, lit);
+                ExpectSameAsReference(2, 0, mode, lit);
+            }
+        }
+    }
+}
+
 /// A detail renderer over the terrain, and a camera looking down the middle of it from one edge.
 class DetailRendererTest : public DetailMeshTest {
 protected:
@@ -264,6 +473,57 @@ TEST_F(DetailRendererTest, PatchesNearTheCameraAreMadeOnceDrawnWhenCloseAndAgedO
     const std::map<int32_t, int32_t> far = Meshes(2);
     EXPECT_FALSE(far.contains(2 + 0 * 4));
     EXPECT_TRUE(far.contains(2 + 3 * 4));
+}
+
+TEST_F(DetailRendererTest, AnEndlessDistanceOrAFarCameraVisitsThePatchesOnTheMap)
+{
+    for (int32_t px = 0; px < 4; ++px) {
+        for (int32_t py = 0; py < 4; ++py)
+            FillPatch(px, py, 2, 1);
+    }
+    const struct {
+        Vector3f position;
+        float distance;
+        std::vector<int32_t> keys;
+    } kCases[] = {
+        {{32, 5, 1}, std::numeric_limits<float>::infinity(), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+        // Far out along x: the column at that edge, rows 0 to 2 as the reach gives.
+        {{1e30f, 5, 1}, 5, {3, 7, 11}},
+        {{-1e30f, 5, 1}, 5, {0, 4, 8}},
+    };
+    for (const auto& [position, distance, keys] : kCases) {
+        SCOPED_TRACE(testing::Message() << position.x << " at " << distance);
+        renderer.ReloadAllDetails();
+        MoveCamera(position, position + Vector3f(0, -1, 10));
+        Render(distance);
+        std::vector<int32_t> visited;
+        for (const auto& [key, mesh] : Meshes(2))
+            visited.push_back(key);
+        EXPECT_EQ(visited, keys);
+    }
+}
+
+TEST_F(DetailRendererTest, ANewDetailResolutionLeavesNoPatchOfTheOldOne)
+{
+    for (int32_t px = 0; px < 4; ++px) {
+        for (int32_t py = 0; py < 4; ++py)
+            FillPatch(px, py, 2, 1);
+    }
+    Render();
+    ASSERT_FALSE(Meshes(2).empty());
+
+    // Eight patches a side now, and grass in one of them, whose key an old patch had.
+    details.SetDetailResolution(64);
+    FillPatch(4, 0, 2, 1);
+    renderer.ReloadDirtyDetails();
+    details.ResetDirtyDetails();
+    Render();
+    ASSERT_FALSE(renderer.GetCache(2).empty());
+    for (const auto& [key, record] : renderer.GetCache(2)) {
+        EXPECT_EQ(record.x, 4);
+        EXPECT_EQ(record.y, 0);
+        EXPECT_EQ(key, 4);
+    }
 }
 
 TEST_F(DetailRendererTest, DirtyPatchesAreRemadeAndNoDataDrawsNothing)

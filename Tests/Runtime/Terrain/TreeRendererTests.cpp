@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/Quaternion.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Settings/QualitySettings.h"
+#include "Runtime/ShadeLang/GlobalProperties.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Terrain/ImposterRenderTexture.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -178,6 +180,51 @@ TEST_F(TreeRendererTest, TheSingleBillboardMeshKeepsTheNearestTreesWithinTheVert
     EXPECT_GT(mesh.GetBounds().GetMin().x, 480 - 0.95f);
 }
 
+TEST_F(TreeRendererTest, AFarLeafOfMoreTreesThanAMeshHoldsShowsTheFirstThatFit)
+{
+    // No split separates trees that stand at one spot, so they all stay in one leaf, 500 units ahead.
+    std::vector<TreeInstance> trees(16400);
+    for (TreeInstance& tree : trees)
+        tree.position = {0.5f, 0, 0.5f};
+    PlantTrees(trees);
+    TreeRenderer renderer(&data, {});
+    MoveCamera({500, 5, 0}, {500, 5, 500});
+    Render(renderer);
+    ASSERT_EQ(renderer.GetCulling().billboardCells.size(), 1u);
+    const Mesh* mesh = renderer.GetCulling().billboardCells[0]->billboardMesh.Get();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetVertexCount(), 4 * 16383);
+    EXPECT_EQ(mesh->GetSubMeshes()[0].indexCount, 6u * 16383);
+}
+
+TEST_F(TreeRendererTest, HandsTheImposterTheDirectionsTowardItsFirstFourLightsPastGaps)
+{
+    PlantTrees(Row(10, 0.49f, 0.51f, 0.5f));
+    TreeRenderer renderer(&data, {});
+    MoveCamera({500, 5, 0}, {500, 5, 500});
+    // Each light points down a different axis; the device's vertex lights skip the gap, and so do the directions.
+    std::vector<Light*> lights{nullptr};
+    const Vector3f pointing[] = {Vector3f::kXAxis, -Vector3f::kXAxis, Vector3f::kYAxis, -Vector3f::kYAxis,
+                                 Vector3f::kZAxis};
+    for (const Vector3f& axis : pointing) {
+        GameObject& object = MakeGameObject<Transform>("Light");
+        object.QueryComponent<Transform>()->SetRotation(FromToQuaternion(Vector3f::kZAxis, axis));
+        lights.push_back(&AttachComponent<Light>(object));
+    }
+    const FastPropertyName fifth("_TerrainTreeLightDirections4");
+    ClearIntermediateRenderers(camera.GetIntermediateRenderers());
+    renderer.Render(camera, lights, 40, 1000, 10, 50, false, 0);
+
+    const ShadeLang::BuiltinPropertySheet& globals = *ShadeLang::GetGlobalProperties();
+    for (size_t i = 0; i < 4; ++i) {
+        const Vector4f* direction =
+            globals.FindVector(FastPropertyName("_TerrainTreeLightDirections" + std::to_string(i)));
+        ASSERT_NE(direction, nullptr) << i;
+        EXPECT_LT(Magnitude(direction->GetXYZ() + pointing[i]), 1e-5f) << i;
+    }
+    EXPECT_EQ(globals.FindVector(fifth), nullptr);
+}
+
 TEST_F(TreeRendererTest, ANewPrototypeCountGetsANewImposterWithAStripForEach)
 {
     PlantTrees(Row(10, 0.49f, 0.51f, 0.5f));
@@ -210,6 +257,21 @@ TEST_F(TreeRendererTest, DrawsOnlyTwoMaterialSweepsWithTheQualityLevelsCutoff)
     const auto& drawn = camera.GetIntermediateRenderers();
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_TRUE(drawn[0]->GetCastShadows());
+}
+
+TEST_F(TreeRendererTest, PassesOverMaterialCopiesThatAScriptDestroyed)
+{
+    PlantTrees(Row(1, 0.5f, 0.5f, 0.02f));
+    TreeRenderer renderer(&data, {});
+    MoveCamera({500, 5, 0}, {500, 5, 500});
+    const TreeDatabase::Prototype& prototype = data.GetTreeDatabase().GetPrototypes()[0];
+    DestroyObject(prototype.materials[0].GetIfLoaded());
+    DestroyObject(prototype.imposterMaterials[1].GetIfLoaded());
+
+    Render(renderer);
+    const auto& drawn = camera.GetIntermediateRenderers();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0]->GetMaterial(0), prototype.materials[1]);
 }
 
 TEST_F(TreeRendererTest, IgnoresEveryCallWithoutUsablePrototypesOrOnceItsDataIsGone)

@@ -5,8 +5,9 @@
 //       "dump FILE" (one captured datagram a line, in hex, after "to " or "from ").
 //   network-peers raw SERVER_PORT [PASSWORD]
 //       connects, prints "connected" or "refused ID"; then "send HEX" (one reliable packet), "datagram HEX" (one UDP
-//       datagram to the server's port, outside the link), "stamped HEX" (the same after 24 and this process's kit
-//       time), "wait ID" (prints "got ID" or "timeout ID"). Lines given as further arguments run first.
+//       datagram to the server's port, outside the link), "stamped HEX [HEADER_HEX]" (a packet of 24, this process's
+//       kit time and the bytes, after the header when one is given), "wait ID" (prints "got ID" or "timeout ID").
+//       Lines given as further arguments run first.
 //   network-peers facilitator [PORT]
 //       a NAT facilitator; prints "listening PORT"; then "mode introduce|fail|hold" (prints "ok").
 //   network-peers tester FACILITATOR_PORT [PORT]
@@ -109,12 +110,13 @@ int Raw(uint16_t serverPort, const std::string& password, std::vector<std::strin
     };
     for (std::string line; nextLine(line) && line != "quit";) {
         std::istringstream words(line);
-        std::string verb, value;
-        words >> verb >> value;
+        std::string verb, value, header;
+        words >> verb >> value >> header;
         if (verb == "send")
             peer.Send(FromHex(value), server);
         else if (verb == "stamped") {
-            std::vector<uint8_t> packet{static_cast<uint8_t>(NetworkKit::MessageId::Timestamp)};
+            std::vector<uint8_t> packet = FromHex(header);
+            packet.push_back(static_cast<uint8_t>(NetworkKit::MessageId::Timestamp));
             const uint32_t now = NetworkKit::GetTime();
             packet.insert(packet.end(), reinterpret_cast<const uint8_t*>(&now),
                           reinterpret_cast<const uint8_t*>(&now) + 4);

@@ -57,6 +57,9 @@ bool Send(NetworkKit::Peer& peer, const SystemAddress& target, std::span<const u
 
 ProxyServer::ProxyServer(uint16_t port, uint16_t relayPort, std::string password) : m_RelayPortWanted(relayPort)
 {
+    // What it carries on keeps its time in the sender's clock until each hop's kit turns it into its own.
+    const NetworkKit::RelayForm forms[] = {{kRelayToServer, 1}, {kRelayToClient, 1 + kAddressBytes}};
+    m_Front.SetRelayForms(forms);
     m_Front.Startup(kMaximumLinks, 1, {port, "127.0.0.1"});
     m_Front.SetMaximumIncomingConnections(kMaximumLinks);
     m_Front.SetIncomingPassword({reinterpret_cast<const uint8_t*>(password.data()), password.size()});

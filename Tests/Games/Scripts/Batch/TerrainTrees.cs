@@ -80,27 +80,68 @@ public class TerrainTrees : GameTest {
         return gone;
     }
 
-    // Grass in every cell of 4 x 4 patches, all in view of a camera high above: one mesh a patch.
-    public IEnumerator ATerrainRemakesTheGrassThatChangedAndLetsItAllGoWhenDisabled()
+    /// The only cameras, high above the middle of the grass and seeing only a layer each.
+    static Camera[] LookDown(params int[] layers)
+    {
+        var eyes = new Camera[layers.Length];
+        for (int i = 0; i < layers.Length; ++i) {
+            eyes[i] = new GameObject("Eye").AddComponent<Camera>();
+            eyes[i].transform.position = new Vector3(32, 80, 32);
+            eyes[i].transform.LookAt(new Vector3(32, 0, 32));
+            eyes[i].cullingMask = 1 << layers[i];
+            eyes[i].depth = i;
+        }
+        return eyes;
+    }
+
+    static Camera[] DisableCameras()
     {
         var others = Array.ConvertAll(FindObjectsOfType(typeof(Camera)), found => (Camera)found);
         foreach (Camera other in others)
             other.enabled = false;
-        var eye = new GameObject("Eye").AddComponent<Camera>();
-        eye.transform.position = new Vector3(32, 80, 32);
-        eye.transform.LookAt(new Vector3(32, 0, 32));
+        return others;
+    }
+
+    /// Those of the cameras that are still there: the eyes of an earlier test may be about to go.
+    static void EnableCameras(Camera[] cameras)
+    {
+        foreach (Camera camera in cameras) {
+            if (camera != null)
+                camera.enabled = true;
+        }
+    }
+
+    /// Grass in every cell of 4 x 4 patches of 64 x 64 units.
+    static TerrainData MakeMeadow(DetailPrototype tuft)
+    {
         var data = new TerrainData { size = new Vector3(64, 10, 64), detailResolution = 32 };
-        var tuft = new DetailPrototype { prototypeTexture = new Texture2D(4, 4), renderMode = DetailRenderMode.Grass };
         data.detailPrototypes = new[] { tuft };
         var counts = new int[32, 32];
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x)
                 counts[y, x] = 1;
         data.SetDetailLayer(0, 0, 0, counts);
-        HashSet<int> before = MeshIDs();
+        return data;
+    }
+
+    static Terrain AddTerrain(TerrainData data, int layer)
+    {
         var terrain = new GameObject("Meadow").AddComponent<Terrain>();
+        terrain.gameObject.layer = layer;
         terrain.detailObjectDistance = 200;
         terrain.terrainData = data;
+        return terrain;
+    }
+
+    // All the grass in view of a camera high above: one mesh a patch.
+    public IEnumerator ATerrainRemakesTheGrassThatChangedAndLetsItAllGoWhenDisabled()
+    {
+        Camera[] others = DisableCameras();
+        Camera eye = LookDown(0)[0];
+        var tuft = new DetailPrototype { prototypeTexture = new Texture2D(4, 4), renderMode = DetailRenderMode.Grass };
+        TerrainData data = MakeMeadow(tuft);
+        HashSet<int> before = MeshIDs();
+        Terrain terrain = AddTerrain(data, 0);
         yield return null;
         HashSet<int> drawn = MeshIDs();
         drawn.ExceptWith(before);
@@ -128,7 +169,31 @@ public class TerrainTrees : GameTest {
         Destroy(terrain.gameObject);
         Destroy(data);
         Destroy(eye.gameObject);
-        foreach (Camera other in others)
-            other.enabled = true;
+        EnableCameras(others);
+    }
+
+    // Two tiles of one data on layers that one camera each sees: each tile remakes the patch that changed.
+    public IEnumerator TilesOfOneDataThatDifferentCamerasSeeEachRemakeTheGrassThatChanged()
+    {
+        Camera[] others = DisableCameras();
+        Camera[] eyes = LookDown(8, 9);
+        var tuft = new DetailPrototype { prototypeTexture = new Texture2D(4, 4), renderMode = DetailRenderMode.Grass };
+        TerrainData data = MakeMeadow(tuft);
+        HashSet<int> before = MeshIDs();
+        Terrain first = AddTerrain(data, 8), second = AddTerrain(data, 9);
+        yield return null;
+        HashSet<int> drawn = MeshIDs();
+        drawn.ExceptWith(before);
+
+        data.SetDetailLayer(0, 0, 0, new[,] { { 3 } });
+        yield return null;
+        Assert.Equal(2, CountGone(drawn));
+
+        Destroy(first.gameObject);
+        Destroy(second.gameObject);
+        Destroy(data);
+        foreach (Camera eye in eyes)
+            Destroy(eye.gameObject);
+        EnableCameras(others);
     }
 }

@@ -77,6 +77,7 @@ public class NatClient : GameTest {
         Assert.That(Network.isClient);
         Assert.Equal("1", Network.player.ToString());
         Assert.Equal(port, Network.connections[0].port);
+        Network.Disconnect();
     }
 
     IEnumerator Until(Func<bool> condition, string what)

@@ -9,6 +9,7 @@ public class NatServer : GameTest {
 
     const float Patience = 20;
     bool m_ClientJoined;
+    bool m_ClientLeft;
 
     public void StartsAServerWithNat()
     {
@@ -32,5 +33,18 @@ public class NatServer : GameTest {
         Assert.Equal(1, Network.connections.Length);
     }
 
+    // Quitting at once would close the link before the client has looked at it.
+    public IEnumerator StaysUntilTheClientLeaves()
+    {
+        float start = Time.realtimeSinceStartup;
+        while (!m_ClientLeft) {
+            if (Time.realtimeSinceStartup - start > Patience)
+                throw new Exception("Waited in vain for the client to leave");
+            yield return null;
+        }
+        Network.Disconnect();
+    }
+
     void OnPlayerConnected(NetworkPlayer player) { m_ClientJoined = true; }
+    void OnPlayerDisconnected(NetworkPlayer player) { m_ClientLeft = true; }
 }
