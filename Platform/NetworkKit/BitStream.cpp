@@ -158,6 +158,9 @@ bool BitStream::ReadBytes(void* output, size_t byteCount)
 {
     if (byteCount * 8 > GetNumberOfUnreadBits())
         return false;
+    // An empty value, as a peer may send it, reads into a buffer that may be null.
+    if (byteCount == 0)
+        return true;
     if (m_ReadOffset % 8 == 0) {
         std::memcpy(output, GetData() + m_ReadOffset / 8, byteCount);
         m_ReadOffset += byteCount * 8;

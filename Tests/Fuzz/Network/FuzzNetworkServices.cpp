@@ -28,6 +28,8 @@ constexpr size_t kMessageCount = std::size(kMessageIds) + std::size(kNatMessageI
 /// Nothing answers there: what a message makes a reader send or connect to goes nowhere.
 const SystemAddress kSilent = SystemAddress::FromString("127.0.0.1", 9);
 const SystemAddress kTester = SystemAddress::FromString("127.0.0.1", 7);
+/// A redirect's address: four bytes of IPv4 address, then the port.
+constexpr size_t kRedirectAddressBytes = 6;
 
 /// An address of the input that a reader would send to or punch towards, kept on the loopback.
 void KeepOnLoopback(std::vector<uint8_t>& packet, size_t offset)
@@ -62,6 +64,10 @@ public:
 
     void Deliver(std::span<const uint8_t> input)
     {
+        // The facilitator that a redirect moved comes back to the one that nobody answers.
+        NetworkManager& manager = GetNetworkManager();
+        manager.SetFacilitatorIP(kSilent.ToString(false));
+        manager.SetFacilitatorPort(kSilent.port);
         const size_t index = input[0] % kMessageCount;
         std::vector<uint8_t> packet(input.begin(), input.end());
         if (index < std::size(kMessageIds)) {
@@ -80,6 +86,11 @@ public:
 private:
     void DeliverToMasterServer(std::vector<uint8_t>& packet)
     {
+        // A redirect names the next master server and facilitator, which the interface and the tester then reach.
+        if (packet[0] == ToUnderlying(NetworkMessageID::MasterServerRedirect)) {
+            KeepOnLoopback(packet, 1);
+            KeepOnLoopback(packet, 1 + kRedirectAddressBytes);
+        }
         MasterServerInterface& masterServer = GetMasterServerInterface();
         // A master server on a port that nobody answers: what a message makes the interface send goes nowhere.
         masterServer.SetIPAddress("127.0.0.1");

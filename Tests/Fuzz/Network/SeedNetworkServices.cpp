@@ -1,7 +1,8 @@
-// Writes the first inputs of the network-services fuzzer into the folder named on the command line: a host list of two
-// hosts, a row grant, a redirect, a text, and the rejections; a facilitator's punch and connect orders and its report
-// of an unknown target; a tester's acceptance, its blocked port and a facilitator's report to the tester. The first
-// byte is the index of the message in the fuzzer's lists, not its id.
+// Writes the first inputs of the network-services fuzzer into the folder named on the command line: host lists of two
+// hosts, with addresses and with address cells of no bytes, a row grant, a redirect, a text, and the rejections; a
+// facilitator's punch and connect orders and its report of an unknown target; a tester's acceptance, its blocked port
+// and a facilitator's report to the tester. The first byte is the index of the message in the fuzzer's lists, not its
+// id.
 
 #include "Platform/NetworkKit/BitStream.h"
 #include "Tests/Fuzz/SampleSeeds/SampleSeeds.h"
@@ -45,7 +46,8 @@ void WriteNumber(BitStream& stream, int32_t value)
     stream.Write(value);
 }
 
-std::vector<uint8_t> HostList()
+/// Two hosts, each with two addresses or, without them, an address cell of no bytes.
+std::vector<uint8_t> HostList(bool withAddresses)
 {
     BitStream stream;
     stream.Write(kHostList);
@@ -78,9 +80,12 @@ std::vector<uint8_t> HostList()
         WriteNumber(stream, 8);
         WriteNumber(stream, 0);
         stream.Write(false);
-        std::string slots(32, '\0');
-        slots.replace(0, 8, "10.0.0.1");
-        slots.replace(16, 8, "10.0.0.2");
+        std::string slots;
+        if (withAddresses) {
+            slots.assign(32, '\0');
+            slots.replace(0, 8, "10.0.0.1");
+            slots.replace(16, 8, "10.0.0.2");
+        }
         stream.Write(static_cast<uint32_t>(slots.size()));
         stream.AlignWriteToByteBoundary();
         stream.WriteBytes(slots.data(), slots.size());
@@ -104,7 +109,8 @@ bool WriteSeeds(const std::filesystem::path& corpus)
     text.Write(uint32_t{5});
     text.WriteBytes("hello", 5);
     const std::pair<const char*, std::vector<uint8_t>> seeds[] = {
-        {"host-list", HostList()},
+        {"host-list", HostList(true)},
+        {"host-list-without-addresses", HostList(false)},
         {"row-granted", Bytes(granted)},
         {"redirect", Bytes(redirect)},
         {"text", Bytes(text)},

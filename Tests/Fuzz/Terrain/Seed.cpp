@@ -21,14 +21,14 @@ Texture2D& AddTexture(DataFile& file, const ColorRGBA& color)
 
 /// A terrain with every part filled: hills, five splats over two alphamaps, a detail layer of a textured prototype and
 /// trees. A new terrain is flat and empty, and would lead the fuzzer into none of the loops.
-void AddTerrain(DataFile& file, int32_t resolution)
+void AddTerrain(DataFile& file, int32_t resolution, const Vector3f& size = {40, 12, 40})
 {
     std::vector<Texture2D*> textures;
     for (int32_t i = 0; i < 5; ++i)
         textures.push_back(&AddTexture(file, ColorRGBA(0.2f * i, 1 - 0.2f * i, 0.5f, 1)));
     TerrainDescription terrain{
         .heightmapResolution = resolution,
-        .size = {40, 12, 40},
+        .size = size,
         .height = [](float u, float v) { return 0.5f + 0.4f * std::sin(7 * u) * std::cos(5 * v); },
         .alphamapResolution = 16,
         .baseMapResolution = 16,
@@ -67,7 +67,10 @@ bool WriteTerrains(const fs::path& corpus)
             if (!game.Write(corpus.string(), {.hasTypeTrees = hasTypeTrees}))
                 return false;
         }
-    return true;
+    // One without width or depth, which puts every point at the same patch and the camera infinitely far from it.
+    GameData flat;
+    AddTerrain(flat.AddFile("Terrain-" + std::to_string(formNumber)), 33, {0, 12, 0});
+    return flat.Write(corpus.string(), {.hasTypeTrees = true});
 }
 
 /// The sample's files whole, whose meadow is a terrain.

@@ -473,24 +473,32 @@ TEST_F(DetailRendererTest, PatchesNearTheCameraAreMadeOnceDrawnWhenCloseAndAgedO
     EXPECT_TRUE(far.contains(2 + 3 * 4));
 }
 
-TEST_F(DetailRendererTest, AnEndlessDistanceOrAFarCameraVisitsThePatchesOnTheMap)
+TEST_F(DetailRendererTest, AnEndlessDistanceAFarCameraOrATerrainOfNoSizeVisitsThePatchesOnTheMap)
 {
     for (int32_t px = 0; px < 4; ++px) {
         for (int32_t py = 0; py < 4; ++py)
             FillPatch(px, py, 2, 1);
     }
+    const std::vector<int32_t> all{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     const struct {
         Vector3f position;
         float distance;
         std::vector<int32_t> keys;
+        float side = kTerrainSize.x;
     } kCases[] = {
-        {{32, 5, 1}, std::numeric_limits<float>::infinity(), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+        {{32, 5, 1}, std::numeric_limits<float>::infinity(), all},
         // Far out along x: the column at that edge, rows 0 to 2 as the reach gives.
         {{1e30f, 5, 1}, 5, {3, 7, 11}},
         {{-1e30f, 5, 1}, 5, {0, 4, 8}},
+        // Stored data may give any size. None, or next to none, puts the camera and the reach infinitely far in
+        // patches; an undefined one stands the camera at the first patch, reaching one further.
+        {{32, 5, 1}, 20, all, 0},
+        {{32, 5, 1}, 20, all, 1e-30f},
+        {{32, 5, 1}, 20, {0, 1, 4, 5}, std::numeric_limits<float>::quiet_NaN()},
     };
-    for (const auto& [position, distance, keys] : kCases) {
-        SCOPED_TRACE(testing::Message() << position.x << " at " << distance);
+    for (const auto& [position, distance, keys, side] : kCases) {
+        SCOPED_TRACE(testing::Message() << position.x << " at " << distance << " on " << side);
+        data.GetHeightmap().SetSize({side, kTerrainSize.y, side});
         renderer.ReloadAllDetails();
         MoveCamera(position, position + Vector3f(0, -1, 10));
         Render(distance);
