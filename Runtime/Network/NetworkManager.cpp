@@ -118,8 +118,7 @@ int32_t NetworkManager::InitializeServer(int32_t connections, int32_t listenPort
         return ToUnderlying(NetworkStartResult::Ok);
     }
     // The server is up whatever the proxy does; "OnServerInitialized" follows the proxy's answer.
-    if (!ResolveProxyAddress() ||
-        !m_Peer->Connect(m_ProxyAddress.ToString(false), m_ProxyAddress.port, AsBytes(m_ProxyPassword)))
+    if (!ResolveProxyAddress() || !ConnectToProxy())
         NetworkError(nullptr, "Failed to connect to proxy server at %s.", m_ProxyAddress.ToString().c_str());
     return ToUnderlying(NetworkStartResult::Ok);
 }
@@ -142,7 +141,7 @@ int32_t NetworkManager::ConnectToHost(const std::string& host, int32_t port, con
     if (m_UseProxy) {
         // The server itself is named to the proxy once the proxy accepts.
         ResolveProxyAddress();
-        if (!m_Peer->Connect(m_ProxyAddress.ToString(false), m_ProxyAddress.port, AsBytes(m_ProxyPassword))) {
+        if (!ConnectToProxy()) {
             NetworkError(nullptr, "Failed to connect to proxy server at %s\n", m_ProxyAddress.ToString().c_str());
             return ToUnderlying(NetworkStartResult::CreateSocketOrThreadFailure);
         }

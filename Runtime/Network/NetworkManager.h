@@ -469,6 +469,8 @@ private:
     void ConvertRelayedTimestamps();
     /// The proxy's address, looked up from the default host when unset; false when there is none.
     bool ResolveProxyAddress();
+    /// Asks the kit to join the proxy with the proxy password; false when the kit refuses or no address is set.
+    bool ConnectToProxy();
     /// A server's link to its proxy is up: it asks for a relay port.
     bool OnProxyAccepted();
     /// A client's link to the proxy is up: it names the server it wants.

@@ -80,6 +80,14 @@ bool NetworkManager::ResolveProxyAddress()
     return true;
 }
 
+bool NetworkManager::ConnectToProxy()
+{
+    // An address left unset by a failed lookup would reach this machine.
+    return m_ProxyAddress.binaryAddress != 0 &&
+           m_Peer->Connect(m_ProxyAddress.ToString(false), m_ProxyAddress.port,
+                           {reinterpret_cast<const uint8_t*>(m_ProxyPassword.data()), m_ProxyPassword.size()});
+}
+
 void NetworkManager::ConvertRelayedTimestamps()
 {
     // The proxy passes on the time of the message it carries in its own clock; the kit makes it ours.

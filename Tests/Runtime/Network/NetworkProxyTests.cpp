@@ -105,6 +105,29 @@ TEST_F(NetworkProxy, AServerThatTheProxyTurnsAwayHearsWhy)
     }
 }
 
+/// The default proxy host is empty: a game that names no proxy reaches none, not even one on this machine.
+TEST_F(NetworkProxy, WithoutAProxyAddressNothingIsJoined)
+{
+    ProxyServer& local = StartProxy();
+    for (NetworkManager* manager : {&client, &server}) {
+        manager->SetUseProxy(true);
+        manager->SetProxyPort(local.GetPort());
+        manager->SetProxyPassword(kPassword);
+    }
+    EXPECT_EQ(client.Connect("127.0.0.1", 4321, 0, ""), -2);
+    EXPECT_TRUE(log.Contains("Cannot resolve proxy address"));
+    EXPECT_TRUE(log.Contains("Failed to connect to proxy server at 0.0.0.0:"));
+    log.Take();
+    // The server runs on without its proxy.
+    EXPECT_EQ(server.InitializeServer(4, 0), 0);
+    EXPECT_TRUE(server.IsServer());
+    EXPECT_TRUE(log.Contains("Failed to connect to proxy server at 0.0.0.0:"));
+    UpdateForAWhile();
+    EXPECT_EQ(local.GetRelayPort(), 0);
+    EXPECT_EQ(local.GetClientCount(), 0u);
+    EXPECT_FALSE(Heard(MessageID::OnServerInitialized, -2));
+}
+
 /// A client behind a proxy names the server it wants; a plain client joins a server behind one at its relay port.
 /// Either way the proxy carries the handshake, the buffer's replay, calls both ways, view-id batches and the
 /// removal of buffered calls, and the client's loss reaches the server.

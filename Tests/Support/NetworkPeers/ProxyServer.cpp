@@ -1,6 +1,7 @@
 #include "Tests/Support/NetworkPeers/ProxyServer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace Vorna {
@@ -46,6 +47,12 @@ SystemAddress ReadAddress(const uint8_t* data)
     std::memcpy(&address.binaryAddress, data, 4);
     address.port = static_cast<uint16_t>(data[4] | data[5] << 8);
     return address;
+}
+
+/// A request that does not match the wire format is dropped, with a line for the test's log.
+void Reject(const char* what, const SystemAddress& sender)
+{
+    std::fprintf(stderr, "proxy: dropped %s from %s\n", what, sender.ToString().c_str());
 }
 
 bool Send(NetworkKit::Peer& peer, const SystemAddress& target, std::span<const uint8_t> bytes)
@@ -112,7 +119,16 @@ void ProxyServer::OnFront(const Packet& packet)
     }
     case kDisconnected:
     case kLost: OnLinkEnded(sender); return;
-    case kRelayService: GrantRelayPort(sender); return;
+    case kRelayService: {
+        // 80, u32 1.
+        NetworkKit::BitStream stream(packet.data, packet.length, false);
+        uint8_t id = 0;
+        uint32_t request = 0;
+        if (!stream.Read(id) || !stream.Read(request) || request != 1 || stream.GetNumberOfUnreadBits() != 0)
+            return Reject("a malformed relay request", sender);
+        GrantRelayPort(sender);
+        return;
+    }
     case kProxyClientInit: OnClientNamesServer(sender, packet.data, packet.length); return;
     case kRelayToServer:
         if (const Client* client = FindClient(sender))
@@ -170,16 +186,21 @@ void ProxyServer::OnClientNamesServer(const SystemAddress& client, const uint8_t
     SystemAddress server;
     bool hasPassword = false;
     std::string password;
-    if (!stream.Read(id) || !stream.Read(version) || !stream.Read(server.binaryAddress) || !stream.Read(server.port) ||
-        !stream.Read(hasPassword))
-        return;
+    if (!stream.Read(id) || !stream.Read(version) || version != 1 || !stream.Read(server.binaryAddress) ||
+        !stream.Read(server.port) || !stream.Read(hasPassword))
+        return Reject("a client init with a malformed head", client);
     if (hasPassword) {
         uint32_t size = 0;
         if (!stream.Read(size) || size > stream.GetNumberOfUnreadBits() / 8)
-            return;
+            return Reject("a client init with a cut password", client);
         password.resize(size);
         stream.ReadBytes(password.data(), size);
     }
+    bool useNat = false;
+    uint32_t trailer = 0;
+    // Only the last byte's padding may follow.
+    if (!stream.Read(useNat) || !stream.Read(trailer) || trailer != 1 || stream.GetNumberOfUnreadBits() >= 8)
+        return Reject("a client init with a malformed tail", client);
     if (FindClient(client))
         return;
     m_Clients.push_back({client, server, false});

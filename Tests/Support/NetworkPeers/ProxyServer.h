@@ -12,7 +12,8 @@ namespace Vorna {
 /// is then reached there; a client either names its server to it (76), the proxy joining that server if need be, or
 /// connects plainly to the relay port. What a client sends (77, or anything on the relay port) reaches its server as
 /// 79 with the client's address; a server's 78 reaches the client it names as the bare message; a lost client is
-/// told to its server as 79 with 18. Written from the wire format alone, not from the player's readers.
+/// told to its server as 79 with 18. Written from the wire format alone, not from the player's readers: a relay request
+/// (80) or a client's naming of its server (76) that does not match it is dropped, with a line on stderr.
 class ProxyServer {
 public:
     /// Listens on `port` (0: any) for servers and clients that know the password; the relay port is given to the

@@ -1,5 +1,6 @@
 using System;
 using System.Collections;
+using System.Collections.Generic;
 using VornaEngine;
 
 /// The base of a player in a networked game test: `port` is where the game's server listens on this machine. A wait
@@ -14,11 +15,14 @@ public abstract class NetworkGameTest : GameTest {
 
     /// The frames until the condition holds. A case waits with `foreach (object frame in Until(...)) yield return
     /// frame;`, so that a wait in vain throws inside the case.
-    protected IEnumerable Until(Func<bool> condition, string what)
+    protected IEnumerable Until(Func<bool> condition, string what) { return Until(condition, what, Patience); }
+
+    /// As above, for a wait that may take longer than `Patience`.
+    protected IEnumerable Until(Func<bool> condition, string what, float patience)
     {
         float start = Time.realtimeSinceStartup;
         while (!condition()) {
-            if (Time.realtimeSinceStartup - start > Patience)
+            if (Time.realtimeSinceStartup - start > patience)
                 throw new Exception("Waited in vain for " + what);
             yield return null;
         }
@@ -38,6 +42,23 @@ public abstract class NetworkGameTest : GameTest {
         m_Failure = NetworkConnectionError.NoError;
         Assert.Equal(NetworkConnectionError.NoError, Network.Connect("127.0.0.1", port, password));
         return Until(() => m_Failure != NetworkConnectionError.NoError, "the refusal");
+    }
+
+    /// Takes 150 view ids of its own, more than the first grants hold, so that further grants must come from the
+    /// server meanwhile. Batch mode runs many frames while a request travels, so the rounds are spaced in time.
+    protected IEnumerator AllocateMoreViewIDsThanOneGrantHolds()
+    {
+        var ids = new HashSet<string>();
+        for (int round = 0; round < 15; ++round) {
+            for (int i = 0; i < 10; ++i) {
+                NetworkViewID id = Network.AllocateViewID();
+                Assert.That(id != NetworkViewID.unassigned, "An id was unassigned");
+                Assert.That(id.isMine, "An id is not this player's");
+                ids.Add(id.ToString());
+            }
+            yield return new WaitForSeconds(0.05f);
+        }
+        Assert.Equal(150, ids.Count);
     }
 
     protected virtual void OnConnectedToServer() { m_Connected = true; }

@@ -1,6 +1,5 @@
 using System;
 using System.Collections;
-using System.Collections.Generic;
 using VornaEngine;
 
 /// Joins the game of `NetworkHost` on `port`. The first guest announces itself with a buffered RPC; the late one finds
@@ -47,21 +46,7 @@ public class NetworkGuest : NetworkGameTest {
             Assert.That(m_BufferedCameFirst, "The welcome came before what the server had buffered");
     }
 
-    public IEnumerator AllocatesMoreViewIDsThanOneGrantHolds()
-    {
-        // Batch mode runs many frames while a request for more ids travels, so the rounds are spaced in time.
-        var ids = new HashSet<string>();
-        for (int round = 0; round < 15; ++round) {
-            for (int i = 0; i < 10; ++i) {
-                NetworkViewID id = Network.AllocateViewID();
-                Assert.That(id != NetworkViewID.unassigned, "An id was unassigned");
-                Assert.That(id.isMine, "An id is not this player's");
-                ids.Add(id.ToString());
-            }
-            yield return new WaitForSeconds(0.05f);
-        }
-        Assert.Equal(150, ids.Count);
-    }
+    public IEnumerator AllocatesMoreViewIDsThanOneGrantHolds() { return AllocateMoreViewIDsThanOneGrantHolds(); }
 
     public IEnumerator GreetsTheOtherGuestThroughTheServer()
     {

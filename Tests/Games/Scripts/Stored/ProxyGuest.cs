@@ -1,21 +1,17 @@
 using System;
 using System.Collections;
-using System.Collections.Generic;
 using VornaEngine;
 
 /// Joins the game of `ProxyHost` through the proxy: with `behindProxy` it names the host's `port` to the proxy on
 /// `proxyPort`, else it connects plainly to the host's `relayPort`. The guest behind the proxy instantiates `prefab`,
 /// moves it and takes back a buffered call before the other joins, which then gets the crystal but not the call. Every
 /// time stamp that arrives is in this player's clock, though the host and the proxy started earlier.
-public class ProxyGuest : GameTest {
-    public int port;
+public class ProxyGuest : NetworkGameTest {
     public int proxyPort;
     public int relayPort;
     public int behindProxy;
     public GameObject prefab;
 
-    const float Patience = 20;
-    bool m_Connected;
     int m_Crystals;
     bool m_Welcomed;
     bool m_Finished;
@@ -35,44 +31,29 @@ public class ProxyGuest : GameTest {
         } else {
             Assert.Equal(NetworkConnectionError.NoError, Network.Connect("127.0.0.1", relayPort));
         }
-        float start = Time.realtimeSinceStartup;
-        while (!m_Connected && Waiting(start, "the connection"))
-            yield return null;
+        foreach (object frame in Until(() => m_Connected, "the connection"))
+            yield return frame;
         Assert.That(Network.isClient);
     }
 
     public IEnumerator GetsTheBufferedCallTheInstantiatedCrystalAndTheHostsState()
     {
-        float start = Time.realtimeSinceStartup;
-        while ((m_Crystals != 3 || !FindCrystalAt(new Vector3(4, 5, 6)) || !m_Welcomed || m_States < 1) &&
-               Waiting(start, "what the host buffered, its welcome and its state"))
-            yield return null;
+        foreach (object frame in
+                 Until(() => m_Crystals == 3 && FindCrystalAt(new Vector3(4, 5, 6)) && m_Welcomed && m_States >= 1,
+                       "what the host buffered, its welcome and its state"))
+            yield return frame;
         Assert.Equal(7, m_State);
     }
 
-    public IEnumerator AllocatesMoreViewIDsThanOneGrantHolds()
-    {
-        // The further grants come through the proxy; batch mode runs many frames while one travels.
-        var ids = new HashSet<string>();
-        for (int round = 0; round < 15; ++round) {
-            for (int i = 0; i < 10; ++i) {
-                NetworkViewID id = Network.AllocateViewID();
-                Assert.That(id != NetworkViewID.unassigned, "An id was unassigned");
-                Assert.That(id.isMine, "An id is not this player's");
-                ids.Add(id.ToString());
-            }
-            yield return new WaitForSeconds(0.05f);
-        }
-        Assert.Equal(150, ids.Count);
-    }
+    // The further grants come through the proxy.
+    public IEnumerator AllocatesMoreViewIDsThanOneGrantHolds() { return AllocateMoreViewIDsThanOneGrantHolds(); }
 
     public IEnumerator InstantiatesAndMovesACrystalAndTakesBackACall()
     {
         if (behindProxy == 0) {
             // The other guest's crystal arrives from the host's buffer, where it already stands.
-            float start = Time.realtimeSinceStartup;
-            while (!FindCrystalAt(new Vector3(7, 8, 9)) && Waiting(start, "the other guest's crystal"))
-                yield return null;
+            foreach (object frame in Until(() => FindCrystalAt(new Vector3(7, 8, 9)), "the other guest's crystal"))
+                yield return frame;
         } else {
             GameObject crystal = (GameObject)Network.Instantiate(prefab, new Vector3(1, 1, 1), Quaternion.identity, 1);
             Assert.That(crystal != null);
@@ -89,9 +70,8 @@ public class ProxyGuest : GameTest {
     public IEnumerator AwaitsTheFinish()
     {
         networkView.RPC("Checked", RPCMode.Server);
-        float start = Time.realtimeSinceStartup;
-        while (!m_Finished && Waiting(start, "the host"))
-            yield return null;
+        foreach (object frame in Until(() => m_Finished, "the host"))
+            yield return frame;
         Assert.Equal(null, m_Here);
         Assert.That(m_StampsAreInOurClock, "A relayed time stamp is not in this player's clock");
     }
@@ -112,19 +92,10 @@ public class ProxyGuest : GameTest {
         return false;
     }
 
-    bool Waiting(float start, string what)
-    {
-        if (Time.realtimeSinceStartup - start > Patience)
-            throw new Exception("Waited in vain for " + what);
-        return true;
-    }
-
     void Stamp(NetworkMessageInfo info)
     {
         m_StampsAreInOurClock &= info.timestamp <= Network.time + 0.001 && info.timestamp > Network.time - 1;
     }
-
-    void OnConnectedToServer() { m_Connected = true; }
 
     void OnSerializeNetworkView(BitStream stream, NetworkMessageInfo info)
     {

@@ -5,13 +5,11 @@ using VornaEngine;
 /// Hosts, on `port`, a game reached through the proxy on `proxyPort`, which relays it on `relayPort`. Before anyone
 /// joins it buffers an RPC and instantiates `prefab`; the `ProxyGuest` behind the proxy joins first, the one that comes
 /// in at the relay port once the first has taken back its buffered call. Both reach it only through the proxy.
-public class ProxyHost : GameTest {
-    public int port;
+public class ProxyHost : NetworkGameTest {
     public int proxyPort;
     public int relayPort;
     public GameObject prefab;
 
-    const float Patience = 20;
     // A player cut off is heard of once the proxy's link to it has timed out.
     const float LossPatience = 40;
     bool m_Initialized;
@@ -29,9 +27,8 @@ public class ProxyHost : GameTest {
         Network.proxyPort = proxyPort;
         Network.proxyPassword = "relay secret";
         Assert.Equal(NetworkConnectionError.NoError, Network.InitializeServer(4, port));
-        float start = Time.realtimeSinceStartup;
-        while (!m_Initialized && Waiting(start, "the relay port", Patience))
-            yield return null;
+        foreach (object frame in Until(() => m_Initialized, "the relay port"))
+            yield return frame;
         Assert.Equal("-2", m_PublicFace.ToString());
         Assert.Equal(relayPort, m_PublicFace.port);
         Assert.Equal("127.0.0.1", m_PublicFace.ipAddress);
@@ -41,27 +38,24 @@ public class ProxyHost : GameTest {
 
     public IEnumerator HearsTheFirstGuestsCallsStateAndRemoval()
     {
-        float start = Time.realtimeSinceStartup;
-        while (!(m_Stamped == 1 && m_Removed && FindCrystalAt(new Vector3(7, 8, 9))) &&
-               Waiting(start, "the first guest's crystal, call and removal", Patience))
-            yield return null;
+        foreach (object frame in Until(() => m_Stamped == 1 && m_Removed && FindCrystalAt(new Vector3(7, 8, 9)),
+                                       "the first guest's crystal, call and removal"))
+            yield return frame;
         Assert.Equal(1, Network.connections.Length);
     }
 
     public IEnumerator LetsTheGuestsGoOnceBothHaveChecked()
     {
-        float start = Time.realtimeSinceStartup;
-        while ((m_Checked < 2 || m_Stamped < 2) && Waiting(start, "both guests' checks", Patience))
-            yield return null;
+        foreach (object frame in Until(() => m_Checked >= 2 && m_Stamped >= 2, "both guests' checks"))
+            yield return frame;
         Assert.That(m_StampsAreInOurClock, "A relayed call's time stamp is not in this player's clock");
         networkView.RPC("Finish", RPCMode.Others);
     }
 
     public IEnumerator HearsOneGuestLeaveAndTheOtherLost()
     {
-        float start = Time.realtimeSinceStartup;
-        while (m_Left < 2 && Waiting(start, "both guests to go", LossPatience))
-            yield return null;
+        foreach (object frame in Until(() => m_Left >= 2, "both guests to go", LossPatience))
+            yield return frame;
         Assert.Equal(0, Network.connections.Length);
         Network.Disconnect();
     }
@@ -72,13 +66,6 @@ public class ProxyHost : GameTest {
             if (crystal.name == "Crystal(Clone)" && crystal.transform.position == position)
                 return true;
         return false;
-    }
-
-    bool Waiting(float start, string what, float patience)
-    {
-        if (Time.realtimeSinceStartup - start > patience)
-            throw new Exception("Waited in vain for " + what);
-        return true;
     }
 
     void OnServerInitialized(NetworkPlayer player)
