@@ -1,3 +1,4 @@
+using System;
 using System.Collections;
 using VornaEngine;
 
@@ -115,6 +116,57 @@ public class Terrains : GameTest {
 
         RenderSettings.ambientLight = ambient;
         DestroyAll(camera, terrain);
+    }
+
+    // Five splats take two passes: the first four, then the fifth added on top. Seen from above, the west of the tile is
+    // painted with the first splat, the east with the fifth and the middle with half of each. Near the camera the east
+    // is only there if the second pass draws, and the west and middle only keep their colours if it adds to the first
+    // rather than painting over it; far away the base map, blended from all five, shows the same.
+    public IEnumerator DrawFiveSplatsInTwoPassesAndTheBaseMapOfAllFive()
+    {
+        Color ambient = RenderSettings.ambientLight;
+        RenderSettings.ambientLight = Color.white;
+        Color[] colours = { Color.red, Color.green, Color.green, Color.green, Color.blue };
+        Terrain terrain = MakeTile(Vector3.zero, MakeSolidTexture(colours[0]), TerrainLighting.Vertex);
+        terrain.heightmapPixelError = 0.01f;
+        terrain.basemapDistance = 1000;
+        TerrainData data = terrain.terrainData;
+        data.alphamapResolution = 16;
+        data.splatPrototypes = Array.ConvertAll(
+            colours, colour => new SplatPrototype { texture = MakeSolidTexture(colour), tileSize = new Vector2(4, 4) });
+        // Along x: cells 0 to 5 the first splat, 6 to 9 half of the first and half of the fifth, 10 to 15 the fifth.
+        var weights = new float[16, 16, 5];
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                weights[y, x, 0] = x < 6 ? 1 : x < 10 ? 0.5f : 0;
+                weights[y, x, 4] = 1 - weights[y, x, 0];
+            }
+        }
+        data.SetAlphamaps(0, 0, weights);
+        Camera camera = MakeCamera();
+        camera.transform.position = new Vector3(64, GroundHeight(64, 64) + 50, 64);
+        camera.transform.rotation = Quaternion.Euler(90, 0, 0);
+
+        // The middles of cells 4, 7 and 8, and 11.
+        var points = new[] { new Vector3(36, GroundHeight(36, 64), 64), new Vector3(64, GroundHeight(64, 64), 64),
+                             new Vector3(92, GroundHeight(92, 64), 64) };
+        var expected = new[] { new Color(1, 0, 0), new Color(0.5f, 0, 0.5f), new Color(0, 0, 1) };
+        string problems = "";
+        foreach (float basemapDistance in new[] { 1000f, 1 }) {
+            terrain.basemapDistance = basemapDistance;
+            yield return new WaitForEndOfFrame();
+            for (int i = 0; i < points.Length; ++i) {
+                Color colour = ColorAt(camera, points[i]);
+                if (Mathf.Abs(colour.r - expected[i].r) > 0.1f || colour.g > 0.1f ||
+                    Mathf.Abs(colour.b - expected[i].b) > 0.1f)
+                    problems += " With the base map beyond " + basemapDistance + " the ground at x = " + points[i].x +
+                                " is " + colour + ", not " + expected[i] + ".";
+            }
+        }
+
+        RenderSettings.ambientLight = ambient;
+        DestroyAll(camera, terrain);
+        Assert.That(problems == "", problems);
     }
 
     static bool IsClearColour(Color pixel) => pixel.r > 0.9f && pixel.g < 0.1f && pixel.b > 0.9f;
