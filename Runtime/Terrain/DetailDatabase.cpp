@@ -483,7 +483,8 @@ void DetailDatabase::RefreshPrototypes()
     if (packedWhileLoading && m_AtlasRectangles.size() == m_DetailPrototypes.size()) {
         RegisterAtlas(*atlas);
         MapUVsIntoAtlas(m_AtlasRectangles);
-        atlas->UpdateImageData();
+        // Packed with its mipmaps, but not yet handed to the device.
+        atlas->ApplyNoMipMaps();
     } else {
         if (!atlas) {
             atlas = CreateObject<Texture2D>();

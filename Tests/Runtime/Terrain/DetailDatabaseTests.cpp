@@ -330,6 +330,9 @@ TEST_F(PlantAtlasTests, TheLoaderThreadPacksTheStoredTexturesUnregisteredAndTheM
     EXPECT_EQ(FindObject(atlas->GetInstanceID()), atlas);
     EXPECT_EQ(atlas->GetHideFlags(), HideFlags::HideAndDontSave);
     EXPECT_THAT(stored.GetDetailPrototypes()[1].uvs, testing::Pointwise(testing::Eq(), packedOnMain));
+    // The grass draws from the atlas on the device, as it would after a load on the main thread.
+    ASSERT_TRUE(device->textures.contains(atlas->GetTextureID()));
+    EXPECT_EQ(device->textures.at(atlas->GetTextureID()).width, atlas->GetGLWidth());
 }
 
 TEST_F(PlantAtlasTests, StoredTexturesThatDoNotMatchThePrototypesArePackedOnTheMainThread)
