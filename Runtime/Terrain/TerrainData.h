@@ -42,8 +42,8 @@ public:
     TreeDatabase& GetTreeDatabase() { return m_TreeDatabase; }
     const TreeDatabase& GetTreeDatabase() const { return m_TreeDatabase; }
 
-    /// Drops the detail prototypes and takes the detail resolution; stores the alphamap and base-map resolutions as
-    /// they are, and marks the base map dirty.
+    /// Drops the detail prototypes and takes the detail resolution; takes the alphamap and base-map resolutions
+    /// clamped as their setters clamp them, and marks the base map dirty.
     void Init(int32_t alphamapResolution, int32_t detailResolution, int32_t baseMapResolution);
 
     /// Null without one.
