@@ -19,6 +19,8 @@ constexpr uint8_t kEchoRequest = 8;
 constexpr uint8_t kEchoReply = 0;
 constexpr size_t kIcmpHeaderBytes = 8;
 
+std::atomic<bool> gAreSocketsRefused = false;
+
 uint16_t InternetChecksum(const std::vector<uint8_t>& bytes)
 {
     uint32_t sum = 0;
@@ -38,6 +40,8 @@ struct EchoSocket {
 
     EchoSocket()
     {
+        if (gAreSocketsRefused)
+            return;
         descriptor = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
         if (descriptor < 0) {
             descriptor = socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
@@ -124,6 +128,11 @@ EchoOutcome SendEcho(std::string_view address, uint32_t payloadBytes, uint32_t t
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
         return {EchoOutcome::Failure::None, static_cast<uint32_t>(elapsed)};
     }
+}
+
+void RefuseEchoSockets(bool refused)
+{
+    gAreSocketsRefused = refused;
 }
 
 } // namespace Vorna::NetworkKit

@@ -19,4 +19,8 @@ struct EchoOutcome {
 /// `NoSocket`. Blocks the calling thread.
 EchoOutcome SendEcho(std::string_view address, uint32_t payloadBytes, uint32_t timeoutMilliseconds);
 
+/// Makes every echo find no socket, as on a machine that grants neither kind (false grants them again), so that tests
+/// can play such a machine on any other.
+void RefuseEchoSockets(bool refused);
+
 } // namespace Vorna::NetworkKit

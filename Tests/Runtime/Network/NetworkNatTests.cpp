@@ -217,11 +217,20 @@ TEST_F(NetworkConnectionTest, APrivateMachineLearnsWhetherPunchthroughWorks)
     EXPECT_EQ(AwaitResult(), ToUnderlying(Status::PrivateAddressNoPunchthrough));
 }
 
-TEST_F(NetworkConnectionTest, ATesterThatTheFacilitatorDoesNotKnowEndsTheTestInAnError)
+TEST_F(NetworkConnectionTest, ATestThatCannotReachItsTesterEndsInAnError)
 {
     const ReplacedAddresses addresses(kPublicMachine);
     UseTester(server);
-    // Forced to punch through, towards an address that no tester holds.
+    ASSERT_EQ(server.InitializeServer(4, 0), 0);
+    // Directly, towards a port where no tester listens: the tester peer's connect fails.
+    server.SetConnectionTesterAddress(Loopback(9));
+    server.GetConnectionTester()->GetPeer().SetTimeoutTime(500);
+    EXPECT_EQ(server.TestConnection(false, true), -1);
+    EXPECT_EQ(AwaitResult(), ToUnderlying(Status::Error));
+    EXPECT_EQ(server.GetConnectionTester()->GetPhase(), ConnectionTester::Phase::Idle);
+    EXPECT_FALSE(server.GetConnectionTester()->GetPeer().IsActive());
+
+    // Forced to punch through, towards an address that no tester holds. A new address forgets the error.
     server.SetConnectionTesterAddress(Loopback(9));
     EXPECT_EQ(server.TestConnection(true, true), -1);
     EXPECT_EQ(AwaitResult(true), ToUnderlying(Status::Error));

@@ -1,7 +1,8 @@
 #include "Tests/Support/NetworkPeers/ConnectionTesterPeer.h"
 
+#include "Tests/Support/NetworkPeers/LoopbackPeer.h"
+
 #include <algorithm>
-#include <cstring>
 
 namespace Vorna {
 
@@ -13,15 +14,15 @@ constexpr uint8_t kTestRequest = 253;
 constexpr uint8_t kTestBlocked = 254;
 constexpr uint8_t kPunch = 58;
 constexpr uint8_t kPunched = 59;
-constexpr size_t kAddressMessageBytes = 7;
+constexpr size_t kAddressMessageBytes = 1 + kWireAddressBytes;
+constexpr uint16_t kMaximumLinks = 16;
 
 } // namespace
 
 ConnectionTesterPeer::ConnectionTesterPeer(uint16_t facilitatorPort, uint16_t port)
     : m_Facilitator(SystemAddress::FromString("127.0.0.1", facilitatorPort))
 {
-    m_Peer.Startup(16, 1, SocketDescriptor{port, "127.0.0.1"});
-    m_Peer.SetMaximumIncomingConnections(16);
+    StartOnLoopback(m_Peer, kMaximumLinks, port);
     m_Peer.Connect("127.0.0.1", facilitatorPort, {});
 }
 
@@ -32,10 +33,8 @@ ConnectionTesterPeer::~ConnectionTesterPeer()
 
 void ConnectionTesterPeer::Poll()
 {
-    while (Packet* packet = m_Peer.Receive()) {
-        const std::vector<uint8_t> bytes(packet->data, packet->data + packet->length);
-        const SystemAddress sender = packet->systemAddress;
-        m_Peer.DeallocatePacket(packet);
+    while (std::optional<CopiedPacket> packet = ReceiveCopy(m_Peer)) {
+        const auto& [sender, bytes] = *packet;
         if (bytes.empty())
             continue;
         switch (bytes[0]) {
@@ -73,12 +72,10 @@ void ConnectionTesterPeer::OnTestRequest(SystemAddress asker, const std::vector<
 
 void ConnectionTesterPeer::OnPunchOrder(const std::vector<uint8_t>& bytes)
 {
-    if (bytes.size() < kAddressMessageBytes)
+    const std::optional<SystemAddress> connecting = ReadWireAddress(bytes, 1);
+    if (!connecting)
         return;
-    SystemAddress connecting;
-    std::memcpy(&connecting.binaryAddress, &bytes[1], 4);
-    connecting.port = static_cast<uint16_t>(bytes[5] | bytes[6] << 8);
-    m_Peer.SendPunchDatagram(connecting);
+    m_Peer.SendPunchDatagram(*connecting);
     std::vector<uint8_t> punched(bytes.begin(), bytes.begin() + kAddressMessageBytes);
     punched[0] = kPunched;
     Send(punched, m_Facilitator);

@@ -1,8 +1,9 @@
 #include "Tests/Support/NetworkPeers/Facilitator.h"
 
+#include "Tests/Support/NetworkPeers/LoopbackPeer.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
-#include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -19,38 +20,20 @@ constexpr uint8_t kPunched = 59;
 constexpr uint8_t kConnectNow = 60;
 constexpr uint8_t kTargetNotConnected = 61;
 constexpr uint8_t kTargetLost = 62;
-
-void AppendAddress(std::vector<uint8_t>& message, SystemAddress address)
-{
-    const auto* ip = reinterpret_cast<const uint8_t*>(&address.binaryAddress);
-    message.insert(message.end(), ip, ip + 4);
-    message.push_back(static_cast<uint8_t>(address.port & 0xFF));
-    message.push_back(static_cast<uint8_t>(address.port >> 8));
-}
+constexpr uint16_t kMaximumLinks = 16;
 
 std::vector<uint8_t> Message(uint8_t id, SystemAddress address)
 {
     std::vector<uint8_t> message{id};
-    AppendAddress(message, address);
+    AppendWireAddress(message, address);
     return message;
-}
-
-std::optional<SystemAddress> AddressAt(const std::vector<uint8_t>& bytes, size_t offset)
-{
-    if (bytes.size() < offset + 6)
-        return std::nullopt;
-    SystemAddress address;
-    std::memcpy(&address.binaryAddress, &bytes[offset], 4);
-    address.port = static_cast<uint16_t>(bytes[offset + 4] | bytes[offset + 5] << 8);
-    return address;
 }
 
 } // namespace
 
 Facilitator::Facilitator(uint16_t port)
 {
-    m_Peer.Startup(16, 1, SocketDescriptor{port, "127.0.0.1"});
-    m_Peer.SetMaximumIncomingConnections(16);
+    StartOnLoopback(m_Peer, kMaximumLinks, port);
     m_SilentSocket = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -69,15 +52,14 @@ Facilitator::~Facilitator()
 
 void Facilitator::Poll(std::vector<std::vector<uint8_t>>* other)
 {
-    while (Packet* packet = m_Peer.Receive()) {
-        const std::vector<uint8_t> bytes(packet->data, packet->data + packet->length);
-        const SystemAddress sender = packet->systemAddress;
-        m_Peer.DeallocatePacket(packet);
+    while (std::optional<CopiedPacket> packet = ReceiveCopy(m_Peer)) {
+        const auto& [sender, bytes] = *packet;
         const uint8_t id = bytes.empty() ? 0 : bytes[0];
-        if (id == kRequest && AddressAt(bytes, 1))
-            OnRequest(sender, *AddressAt(bytes, 1));
-        else if (id == kPunched && AddressAt(bytes, 1))
-            OnPunched(sender, *AddressAt(bytes, 1));
+        const std::optional<SystemAddress> address = ReadWireAddress(bytes, 1);
+        if (id == kRequest && address)
+            OnRequest(sender, *address);
+        else if (id == kPunched && address)
+            OnPunched(sender, *address);
         else {
             if (id == uint8_t(MessageId::DisconnectionNotification) || id == uint8_t(MessageId::ConnectionLost))
                 OnLeft(sender);
@@ -114,7 +96,7 @@ void Facilitator::OnPunched(SystemAddress target, SystemAddress connecting)
     std::vector<uint8_t> message = Message(kConnectNow, target);
     const SystemAddress connectTo =
         m_Mode == Mode::FailPunch ? SystemAddress::FromString("127.0.0.1", m_SilentPort) : target;
-    AppendAddress(message, connectTo);
+    AppendWireAddress(message, connectTo);
     Send(message, connecting);
 }
 

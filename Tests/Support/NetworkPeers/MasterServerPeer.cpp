@@ -1,5 +1,7 @@
 #include "Tests/Support/NetworkPeers/MasterServerPeer.h"
 
+#include "Tests/Support/NetworkPeers/LoopbackPeer.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +21,7 @@ constexpr uint32_t kNameLimit = 32, kTextLimit = 65535;
 constexpr uint8_t kProtocol[] = {0, 1, 0};
 constexpr uint8_t kChangeOrAddRow = 1;
 constexpr size_t kOwnColumns = 3;
+constexpr uint16_t kMaximumLinks = 32;
 
 /// A reply carries three columns of the server's own before those of the hosts.
 struct ReplyColumn {
@@ -106,8 +109,7 @@ const MasterServerPeer::Cell* MasterServerPeer::Row::Find(const std::string& nam
 
 MasterServerPeer::MasterServerPeer(uint16_t port)
 {
-    m_Peer.Startup(32, 1, SocketDescriptor{port, "127.0.0.1"});
-    m_Peer.SetMaximumIncomingConnections(32);
+    StartOnLoopback(m_Peer, kMaximumLinks, port);
     m_Port = m_Peer.GetInternalId().port;
     m_Thread = std::thread([this] { Serve(); });
 }

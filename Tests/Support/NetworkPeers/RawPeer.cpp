@@ -1,5 +1,7 @@
 #include "Tests/Support/NetworkPeers/RawPeer.h"
 
+#include "Tests/Support/NetworkPeers/LoopbackPeer.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -14,8 +16,7 @@ RawPeer::RawPeer(uint16_t maximumPeers, bool secured)
 {
     if (secured)
         m_Peer.InitializeSecurity();
-    m_Peer.Startup(maximumPeers, 1, SocketDescriptor{0, "127.0.0.1"});
-    m_Peer.SetMaximumIncomingConnections(maximumPeers);
+    StartOnLoopback(m_Peer, maximumPeers);
 }
 
 SystemAddress RawPeer::LoopbackAddress(uint16_t port) const
