@@ -44,6 +44,12 @@ inline constexpr size_t kTimestampHeaderBytes = 5;
 /// The largest message a send takes.
 inline constexpr size_t kMaximumMessageBytes = (1u << 20) - 64;
 
+/// The bytes of a text, as passwords and other byte fields given as text are sent.
+inline std::span<const uint8_t> AsBytes(std::string_view text)
+{
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
 enum class PacketPriority : int32_t { System = 0, High = 1, Medium = 2, Low = 3 };
 
 /// 0 may arrive in any order or not at all; 1 drops what arrives after a later packet; 2-4 arrive, in order.

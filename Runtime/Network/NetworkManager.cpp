@@ -31,11 +31,6 @@ constexpr int32_t kRestartBlockMilliseconds = 200;
 constexpr int32_t kQuitBlockMilliseconds = 100;
 constexpr size_t kMaxPasswordBytes = 255;
 
-std::span<const uint8_t> AsBytes(const std::string& text)
-{
-    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
-}
-
 } // namespace
 
 VORNA_REGISTER_CLASS(NetworkManager);
@@ -168,7 +163,8 @@ int32_t NetworkManager::ConnectToHost(const std::string& host, int32_t port, con
         NetworkInfo(nullptr, "Running as client. No player ID set yet.");
         return ToUnderlying(NetworkStartResult::Ok);
     }
-    if (port < 0 || port > 0xFFFF || !m_Peer->Connect(host, static_cast<uint16_t>(port), AsBytes(password))) {
+    if (port < 0 || port > 0xFFFF ||
+        !m_Peer->Connect(host, static_cast<uint16_t>(port), NetworkKit::AsBytes(password))) {
         NetworkError(nullptr, "Failed to connect. This is caused by an incorrect parameters, internal error or too "
                               "many existing connections.");
         return ToUnderlying(NetworkStartResult::IncorrectParameters);
@@ -282,7 +278,7 @@ void NetworkManager::SetMaxConnections(int32_t connections)
 
 void NetworkManager::SetIncomingPassword(const std::string& password)
 {
-    m_Peer->SetIncomingPassword(AsBytes(password).first(std::min(password.size(), kMaxPasswordBytes)));
+    m_Peer->SetIncomingPassword(NetworkKit::AsBytes(password).first(std::min(password.size(), kMaxPasswordBytes)));
 }
 
 std::string NetworkManager::GetIncomingPassword() const

@@ -35,11 +35,6 @@ uint32_t ParseAddress(const std::string& ip)
     return parsed.IsAssigned() ? parsed.binaryAddress : 0;
 }
 
-std::span<const uint8_t> AsBytes(const std::string& text)
-{
-    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
-}
-
 } // namespace
 
 // Settings.
@@ -141,8 +136,9 @@ bool NetworkManager::OnFacilitatorAccepted()
     NetworkInfo(nullptr, "Doing NAT punch through to %s using %s\n", m_ServerAddress.ToString().c_str(),
                 facilitator.c_str());
     // The server was named by its dotted address; a host name cannot be introduced.
-    if (!m_NatPunchthrough || !m_NatPunchthrough->Connect(m_ServerAddress.ToString(false), m_ServerAddress.port,
-                                                          AsBytes(m_ConnectPassword), m_FacilitatorAddress)) {
+    if (!m_NatPunchthrough ||
+        !m_NatPunchthrough->Connect(m_ServerAddress.ToString(false), m_ServerAddress.port,
+                                    NetworkKit::AsBytes(m_ConnectPassword), m_FacilitatorAddress)) {
         NetworkError(nullptr, "Failed to ask the NAT facilitator at %s for an introduction to %s.", facilitator.c_str(),
                      m_ServerAddress.ToString().c_str());
         NotifyAllGameObjects(MessageID::OnFailedToConnect, ToUnderlying(MessageId::ConnectionAttemptFailed));

@@ -84,8 +84,7 @@ bool NetworkManager::ConnectToProxy()
 {
     // An address left unset by a failed lookup would reach this machine.
     return m_ProxyAddress.binaryAddress != 0 &&
-           m_Peer->Connect(m_ProxyAddress.ToString(false), m_ProxyAddress.port,
-                           {reinterpret_cast<const uint8_t*>(m_ProxyPassword.data()), m_ProxyPassword.size()});
+           m_Peer->Connect(m_ProxyAddress.ToString(false), m_ProxyAddress.port, NetworkKit::AsBytes(m_ProxyPassword));
 }
 
 void NetworkManager::ConvertRelayedTimestamps()

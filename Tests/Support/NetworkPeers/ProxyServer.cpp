@@ -1,8 +1,9 @@
 #include "Tests/Support/NetworkPeers/ProxyServer.h"
 
+#include "Tests/Support/NetworkPeers/LoopbackPeer.h"
+
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 namespace Vorna {
 namespace {
@@ -24,29 +25,11 @@ constexpr uint8_t kRelayed = 79;
 constexpr uint8_t kRelayService = 80;
 constexpr uint32_t kProxyVersion = 1;
 constexpr uint16_t kMaximumLinks = 32;
-/// An address on the wire: its four bytes, then the port, low byte first.
-constexpr size_t kAddressBytes = 6;
 
 void AppendU32(std::vector<uint8_t>& bytes, uint32_t value)
 {
     for (int shift = 0; shift < 32; shift += 8)
         bytes.push_back(static_cast<uint8_t>(value >> shift));
-}
-
-void AppendAddress(std::vector<uint8_t>& bytes, const SystemAddress& address)
-{
-    const auto* ip = reinterpret_cast<const uint8_t*>(&address.binaryAddress);
-    bytes.insert(bytes.end(), ip, ip + 4);
-    bytes.push_back(static_cast<uint8_t>(address.port));
-    bytes.push_back(static_cast<uint8_t>(address.port >> 8));
-}
-
-SystemAddress ReadAddress(const uint8_t* data)
-{
-    SystemAddress address;
-    std::memcpy(&address.binaryAddress, data, 4);
-    address.port = static_cast<uint16_t>(data[4] | data[5] << 8);
-    return address;
 }
 
 /// A request that does not match the wire format is dropped, with a line for the test's log.
@@ -65,11 +48,10 @@ bool Send(NetworkKit::Peer& peer, const SystemAddress& target, std::span<const u
 ProxyServer::ProxyServer(uint16_t port, uint16_t relayPort, std::string password) : m_RelayPortWanted(relayPort)
 {
     // What it carries on keeps its time in the sender's clock until each hop's kit turns it into its own.
-    const NetworkKit::RelayForm forms[] = {{kRelayToServer, 1}, {kRelayToClient, 1 + kAddressBytes}};
+    const NetworkKit::RelayForm forms[] = {{kRelayToServer, 1}, {kRelayToClient, 1 + kWireAddressBytes}};
     m_Front.SetRelayForms(forms);
-    m_Front.Startup(kMaximumLinks, 1, {port, "127.0.0.1"});
-    m_Front.SetMaximumIncomingConnections(kMaximumLinks);
-    m_Front.SetIncomingPassword({reinterpret_cast<const uint8_t*>(password.data()), password.size()});
+    StartOnLoopback(m_Front, kMaximumLinks, port);
+    m_Front.SetIncomingPassword(NetworkKit::AsBytes(password));
 }
 
 ProxyServer::~ProxyServer()
@@ -164,8 +146,7 @@ void ProxyServer::GrantRelayPort(const SystemAddress& server)
     uint16_t port = 0;
     if (m_IsGranting) {
         if (!m_Relay.IsActive()) {
-            m_Relay.Startup(kMaximumLinks, 1, {m_RelayPortWanted, "127.0.0.1"});
-            m_Relay.SetMaximumIncomingConnections(kMaximumLinks);
+            StartOnLoopback(m_Relay, kMaximumLinks, m_RelayPortWanted);
         }
         port = GetRelayPort();
         m_RelayedServer = server;
@@ -206,7 +187,7 @@ void ProxyServer::OnClientNamesServer(const SystemAddress& client, const uint8_t
     m_Clients.push_back({client, server, false});
 
     std::vector<uint8_t> init{kRelayed};
-    AppendAddress(init, client);
+    AppendWireAddress(init, client);
     init.push_back(kClientInit);
     AppendU32(init, kProxyVersion);
     if (m_Front.IsConnected(server)) {
@@ -217,20 +198,19 @@ void ProxyServer::OnClientNamesServer(const SystemAddress& client, const uint8_t
         std::ranges::any_of(m_Waiting, [&](const Waiting& waiting) { return waiting.server == server; });
     m_Waiting.push_back({server, std::move(init)});
     if (!isJoining)
-        m_Front.Connect(server.ToString(false), server.port,
-                        {reinterpret_cast<const uint8_t*>(password.data()), password.size()});
+        m_Front.Connect(server.ToString(false), server.port, NetworkKit::AsBytes(password));
 }
 
 void ProxyServer::OnServerReply(const uint8_t* data, size_t length)
 {
-    if (length < 1 + kAddressBytes)
+    const std::optional<SystemAddress> target = ReadWireAddress({data, length}, 1);
+    if (!target)
         return;
-    const SystemAddress target = ReadAddress(data + 1);
-    const Client* client = FindClient(target);
+    const Client* client = FindClient(*target);
     if (!client)
         return;
-    const std::span<const uint8_t> message(data + 1 + kAddressBytes, length - 1 - kAddressBytes);
-    Send(client->isOnRelayPort ? m_Relay : m_Front, target, message);
+    const std::span<const uint8_t> message(data + 1 + kWireAddressBytes, length - 1 - kWireAddressBytes);
+    Send(client->isOnRelayPort ? m_Relay : m_Front, *target, message);
 }
 
 void ProxyServer::OnLinkEnded(const SystemAddress& address)
@@ -251,7 +231,7 @@ void ProxyServer::OnLinkEnded(const SystemAddress& address)
 void ProxyServer::Relay(const Client& client, const uint8_t* message, size_t length)
 {
     std::vector<uint8_t> relayed{kRelayed};
-    AppendAddress(relayed, client.address);
+    AppendWireAddress(relayed, client.address);
     relayed.insert(relayed.end(), message, message + length);
     SendTo(client.server, std::move(relayed));
 }

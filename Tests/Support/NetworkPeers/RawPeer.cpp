@@ -26,7 +26,7 @@ SystemAddress RawPeer::LoopbackAddress(uint16_t port) const
 
 uint8_t RawPeer::Connect(uint16_t port, std::string_view password)
 {
-    const auto bytes = std::span(reinterpret_cast<const uint8_t*>(password.data()), password.size());
+    const auto bytes = NetworkKit::AsBytes(password);
     if (!m_Peer.Connect("127.0.0.1", port, bytes))
         return 0;
     const auto settled = WaitFor([&](const Received& packet) {
