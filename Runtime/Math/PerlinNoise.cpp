@@ -88,9 +88,8 @@ LatticePoint ToLattice(float coordinate)
     return {TruncateToInt(std::fmod(coordinate, kPeriod)), coordinate - std::trunc(coordinate)};
 }
 
-} // namespace
-
-float PerlinNoise2D(float x, float y)
+/// Inlined into the loop over many points, so that the work of several overlaps.
+[[gnu::always_inline]] inline float ImprovedNoise(float x, float y)
 {
     const LatticePoint px = ToLattice(Abs(x)), py = ToLattice(Abs(y));
     const std::array<int32_t, 512>& p = kDoubledPermutation;
@@ -101,6 +100,19 @@ float PerlinNoise2D(float x, float y)
     const float fadeU = Fade(u), fadeV = Fade(v);
     const float bottom = c00 + (c10 - c00) * fadeU, top = c01 + (c11 - c01) * fadeU;
     return bottom + (top - bottom) * fadeV;
+}
+
+} // namespace
+
+float PerlinNoise2D(float x, float y)
+{
+    return ImprovedNoise(x, y);
+}
+
+void SamplePerlinNoise01(std::span<const Vector2f> points, std::span<float> noise)
+{
+    for (size_t i = 0; i < points.size(); ++i)
+        noise[i] = (ImprovedNoise(points[i].x, points[i].y) - kLowestNoise) / kNoiseRange;
 }
 
 } // namespace Vorna
