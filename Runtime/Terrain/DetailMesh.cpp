@@ -195,7 +195,7 @@ void AddTriangles(std::span<const uint16_t> triangles, size_t prototypeVertices,
     }
 }
 
-/// The arrays of a patch mesh, filled object by object from the front.
+/// The arrays of a patch mesh, filled cell by cell from the front.
 struct PatchArrays {
     std::span<Vector3f> positions;
     std::span<ColorRGBA32> colors;
