@@ -1,4 +1,5 @@
 #include "Benchmarks/Workloads.h"
+#include "Platform/System/HeapMemory.h"
 #include "Tests/Support/Desktop/ChildProcess.h"
 
 #include <algorithm>
@@ -103,5 +104,7 @@ int RunNamed(std::string_view name)
 /// Prints `NAME VALUE UNIT` for the workload that is named, or for each.
 int main(int argumentCount, char** arguments)
 {
+    // As the player does, since the workloads measure what it does.
+    Vorna::KeepFreedHeapMemory();
     return argumentCount > 1 ? Vorna::RunNamed(arguments[1]) : Vorna::RunEachApart();
 }

@@ -7,7 +7,6 @@
 #include "Platform/Desktop/X11.h"
 
 #include <epoxy/glx.h>
-#include <malloc.h>
 #include <span>
 
 namespace Vorna {
@@ -39,16 +38,6 @@ SdlContext CreateContext(SDL_Window* window, bool shareWithCurrent)
 {
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, shareWithCurrent);
     return SdlContext(SDL_GL_CreateContext(window));
-}
-
-/// A software driver allocates and frees megabytes in every frame. Were the heap to shrink each time, faulting them in
-/// again would take a quarter of the frame.
-void KeepFreedHeapMemory()
-{
-    constexpr int kKeptBytes = 32 << 20;
-    mallopt(M_TRIM_THRESHOLD, kKeptBytes);
-    // Setting one threshold stops the other from adapting.
-    mallopt(M_MMAP_THRESHOLD, kKeptBytes / 2);
 }
 
 bool HasGLXExtension(const char* name)
@@ -96,7 +85,6 @@ std::unique_ptr<GLContext> GLContext::CreateMaster()
         AddErrorDetail("GLContext: failed to create offsceen context: %s", SDL_GetError());
         return nullptr;
     }
-    KeepFreedHeapMemory();
     SDL_Window* target = window.get();
     auto native = std::make_unique<Native>(Native{target, std::move(window), std::move(context)});
     return std::unique_ptr<GLContext>(new GLContext(std::move(native)));

@@ -38,36 +38,29 @@ constexpr auto kDoubledPermutation = [] {
     return doubled;
 }();
 
-/// How each of the 16 gradients forms its dot product with an offset (x, y): the sum of a first term, x or y, and a
-/// second, y, x or 0, each perhaps negated. Kept as bit masks, so that picking one takes no branch.
-struct GradientTerms {
-    uint32_t firstIsY, secondIsX, secondIsY, firstSign, secondSign;
-};
-
-constexpr auto kGradients = [] {
-    constexpr uint32_t kAll = ~0u, kSignBit = 0x80000000u;
-    std::array<GradientTerms, 16> gradients{};
-    for (uint32_t h = 0; h < gradients.size(); ++h) {
-        gradients[h] = {h < 8 ? 0 : kAll, h >= 4 && (h == 12 || h == 14) ? kAll : 0, h < 4 ? kAll : 0,
-                        h & 1 ? kSignBit : 0, h & 2 ? kSignBit : 0};
-    }
-    return gradients;
-}();
-
-/// The dot product of the offset (x, y) with the gradient that the hash picks.
+/// The dot product of the offset (x, y) with the gradient that the hash picks: the sum of a first term, x or y, and a
+/// second, y, x or 0, each perhaps negated. The choices are bit masks worked out from the hash, so that picking one
+/// takes no branch and a loop over many points does four at a time.
 float Gradient(int32_t hash, float x, float y)
 {
-    const GradientTerms& terms = kGradients[static_cast<size_t>(hash & 15)];
+    const uint32_t h = static_cast<uint32_t>(hash) & 15;
+    const uint32_t firstIsY = 0u - (h >> 3);
+    const uint32_t secondIsX = h == 12 || h == 14 ? ~0u : 0;
+    const uint32_t secondIsY = h < 4 ? ~0u : 0;
+    const uint32_t firstSign = h << 31, secondSign = (h >> 1) << 31;
     const uint32_t xBits = std::bit_cast<uint32_t>(x), yBits = std::bit_cast<uint32_t>(y);
-    const uint32_t first = (xBits & ~terms.firstIsY) | (yBits & terms.firstIsY);
-    const uint32_t second = (xBits & terms.secondIsX) | (yBits & terms.secondIsY);
-    return std::bit_cast<float>(first ^ terms.firstSign) + std::bit_cast<float>(second ^ terms.secondSign);
+    const uint32_t first = (xBits & ~firstIsY) | (yBits & firstIsY);
+    const uint32_t second = (xBits & secondIsX) | (yBits & secondIsY);
+    return std::bit_cast<float>(first ^ firstSign) + std::bit_cast<float>(second ^ secondSign);
 }
 
 float Fade(float t)
 {
     return t * t * t * (t * (t * 6 - 15) + 10);
 }
+
+/// Below it the integer part of a float converts exactly; from it up every float is a whole multiple of 256.
+constexpr float kIntegerLimit = 2147483648.0f;
 
 /// The lattice cell 0..255 of a coordinate at or above 0, and the fraction within it.
 struct LatticePoint {
@@ -77,8 +70,6 @@ struct LatticePoint {
 
 LatticePoint ToLattice(float coordinate)
 {
-    // Below 2^31 the integer part converts exactly; above it every float is a whole multiple of 256.
-    constexpr float kIntegerLimit = 2147483648.0f;
     if (coordinate < kIntegerLimit) [[likely]] {
         const int32_t whole = static_cast<int32_t>(coordinate);
         return {whole & 255, coordinate - static_cast<float>(whole)};
@@ -88,19 +79,81 @@ LatticePoint ToLattice(float coordinate)
     return {TruncateToInt(std::fmod(coordinate, kPeriod)), coordinate - std::trunc(coordinate)};
 }
 
+/// The hashes of a lattice cell's four corners.
+struct CornerHashes {
+    int32_t h00, h10, h01, h11;
+};
+
+CornerHashes HashCorners(int32_t cellX, int32_t cellY)
+{
+    const std::array<int32_t, 512>& p = kDoubledPermutation;
+    const int32_t a = p[cellX] + cellY, b = p[cellX + 1] + cellY;
+    return {p[p[a]], p[p[b]], p[p[a + 1]], p[p[b + 1]]};
+}
+
+/// The four corners' gradients at the offset (u, v) in the cell, blended. Inlined, so that a loop over many points
+/// blends four at a time.
+[[gnu::always_inline]] inline float BlendCorners(const CornerHashes& hashes, float u, float v)
+{
+    const float c00 = Gradient(hashes.h00, u, v), c10 = Gradient(hashes.h10, u - 1, v);
+    const float c01 = Gradient(hashes.h01, u, v - 1), c11 = Gradient(hashes.h11, u - 1, v - 1);
+    const float fadeU = Fade(u), fadeV = Fade(v);
+    const float bottom = c00 + (c10 - c00) * fadeU, top = c01 + (c11 - c01) * fadeU;
+    return bottom + (top - bottom) * fadeV;
+}
+
+/// A run of points on their way through the noise, one array for each step, so that the steps without lookups run
+/// four points at a time.
+struct NoiseRun {
+    static constexpr size_t kLength = 64;
+    std::array<int32_t, kLength> cellX, cellY;
+    std::array<float, kLength> u, v;
+    std::array<CornerHashes, kLength> hashes;
+};
+
+void FindLattice(std::span<const Vector2f> points, NoiseRun& run)
+{
+    for (size_t i = 0; i < points.size(); ++i) {
+        const float x = Abs(points[i].x), y = Abs(points[i].y);
+        const int32_t wholeX = static_cast<int32_t>(x < kIntegerLimit ? x : 0.0f);
+        const int32_t wholeY = static_cast<int32_t>(y < kIntegerLimit ? y : 0.0f);
+        run.cellX[i] = wholeX & 255;
+        run.cellY[i] = wholeY & 255;
+        run.u[i] = x - static_cast<float>(wholeX);
+        run.v[i] = y - static_cast<float>(wholeY);
+    }
+    // The rare points beyond, one by one.
+    for (size_t i = 0; i < points.size(); ++i) {
+        const float x = Abs(points[i].x), y = Abs(points[i].y);
+        if (!(x < kIntegerLimit && y < kIntegerLimit)) [[unlikely]] {
+            const LatticePoint px = ToLattice(x), py = ToLattice(y);
+            run.cellX[i] = px.cell;
+            run.cellY[i] = py.cell;
+            run.u[i] = px.fraction;
+            run.v[i] = py.fraction;
+        }
+    }
+}
+
 } // namespace
 
 float PerlinNoise2D(float x, float y)
 {
     const LatticePoint px = ToLattice(Abs(x)), py = ToLattice(Abs(y));
-    const std::array<int32_t, 512>& p = kDoubledPermutation;
-    const int32_t a = p[px.cell] + py.cell, b = p[px.cell + 1] + py.cell;
-    const float u = px.fraction, v = py.fraction;
-    const float c00 = Gradient(p[p[a]], u, v), c10 = Gradient(p[p[b]], u - 1, v);
-    const float c01 = Gradient(p[p[a + 1]], u, v - 1), c11 = Gradient(p[p[b + 1]], u - 1, v - 1);
-    const float fadeU = Fade(u), fadeV = Fade(v);
-    const float bottom = c00 + (c10 - c00) * fadeU, top = c01 + (c11 - c01) * fadeU;
-    return bottom + (top - bottom) * fadeV;
+    return BlendCorners(HashCorners(px.cell, py.cell), px.fraction, py.fraction);
+}
+
+void SamplePerlinNoise01(std::span<const Vector2f> points, std::span<float> noise)
+{
+    NoiseRun run;
+    for (size_t first = 0; first < points.size(); first += NoiseRun::kLength) {
+        const size_t count = std::min(NoiseRun::kLength, points.size() - first);
+        FindLattice(points.subspan(first, count), run);
+        for (size_t i = 0; i < count; ++i)
+            run.hashes[i] = HashCorners(run.cellX[i], run.cellY[i]);
+        for (size_t i = 0; i < count; ++i)
+            noise[first + i] = (BlendCorners(run.hashes[i], run.u[i], run.v[i]) - kLowestNoise) / kNoiseRange;
+    }
 }
 
 } // namespace Vorna

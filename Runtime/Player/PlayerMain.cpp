@@ -11,6 +11,7 @@
 #include "Platform/Desktop/TrayIcon.h"
 #include "Platform/System/Crash/CrashHandler.h"
 #include "Platform/System/FileSystem.h"
+#include "Platform/System/HeapMemory.h"
 #include "Runtime/Application/Application.h"
 #include "Runtime/Application/ScreenManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -126,6 +127,7 @@ void PlayerShutdownDisplay(PlayerScreen& screen)
 
 void PlayerMain(std::span<const std::string> arguments)
 {
+    KeepFreedHeapMemory();
     const CommandLine options = ParseCommandLine(arguments);
     if (options.batchMode)
         DisableFatalErrorDialog();

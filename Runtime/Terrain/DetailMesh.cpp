@@ -1,6 +1,7 @@
 // The detail patch meshes: the counts of one patch turned into grass quads or copies of a prototype mesh.
 
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/PerlinNoise.h"
 #include "Runtime/Math/Quaternion.h"
@@ -20,9 +21,6 @@ namespace {
 
 using RenderMode = DetailPrototype::RenderMode;
 
-/// Brings Perlin noise to about 0..1; it is left unclamped, so sizes and colours may overshoot a little.
-constexpr float kNoiseOffset = 0.69f;
-constexpr float kNoiseRange = 1.483f;
 /// Mixes the patch into the seed of each cell.
 constexpr uint32_t kPatchSeedFactor = 1013;
 
@@ -109,23 +107,30 @@ struct LightmapBlock {
     }
 };
 
-/// Draws each object's spot in the cell, sets it on the ground and samples the noise there. In mesh modes each object
-/// also draws its turn, after its spot.
+/// The most objects of one cell: a count is a byte.
+constexpr size_t kMostCellObjects = 255;
+
+/// Draws each object's spot in the cell, sets it on the ground and samples the noise there, brought to about 0..1 but
+/// left unclamped, so that sizes and colours may overshoot a little. In mesh modes each object also draws its turn,
+/// after its spot.
 void PlaceObjects(uint32_t& randomState, const CellArea& cell, const HeightmapArea& heights,
                   const Vector3f& terrainSize, float noiseSpread, bool withTurn, std::span<PlacedObject> objects)
 {
-    for (PlacedObject& object : objects) {
+    std::array<Vector2f, kMostCellObjects> noisePoints;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        PlacedObject& object = objects[i];
         object.u = NextPlacementRandom(randomState) * cell.side + cell.originU;
         object.v = NextPlacementRandom(randomState) * cell.side + cell.originV;
         if (withTurn)
             object.turn = NextPlacementRandom(randomState);
         object.foot = Vector3f(terrainSize.x * object.u, heights.GetInterpolatedHeight(object.u, object.v),
                                terrainSize.z * object.v);
+        noisePoints[i] = Vector2f(noiseSpread * object.foot.x, noiseSpread * object.foot.z);
     }
-    for (PlacedObject& object : objects) {
-        const float noise = PerlinNoise2D(noiseSpread * object.foot.x, noiseSpread * object.foot.z);
-        object.noise = (noise + kNoiseOffset) / kNoiseRange;
-    }
+    std::array<float, kMostCellObjects> noise;
+    SamplePerlinNoise01(std::span(noisePoints).first(objects.size()), std::span(noise).first(objects.size()));
+    for (size_t i = 0; i < objects.size(); ++i)
+        objects[i].noise = noise[i];
 }
 
 /// How a layer's objects are coloured: between dry and healthy by their noise, then lit.
@@ -161,7 +166,36 @@ void ColorObjects(const LayerColoring& coloring, const LightmapBlock* lightmap, 
     }
 }
 
-/// The arrays of a patch mesh, filled object by object from the front.
+/// The prototype's UVs, once for each object.
+void RepeatUVs(std::span<const Vector2f> prototypeUVs, std::span<Vector2f> out)
+{
+    for (size_t first = 0; first < out.size(); first += prototypeUVs.size())
+        std::ranges::copy(prototypeUVs, out.begin() + static_cast<ptrdiff_t>(first));
+}
+
+/// Each vertex's colour: the prototype's times that of its object.
+void ColorVertices(std::span<const ColorRGBA32> prototypeColors, std::span<const PlacedObject> objects,
+                   std::span<ColorRGBA32> out)
+{
+    const size_t count = prototypeColors.size();
+    for (size_t object = 0; object < objects.size(); ++object) {
+        for (size_t i = 0; i < count; ++i)
+            out[object * count + i] = Modulate(prototypeColors[i], objects[object].color);
+    }
+}
+
+/// The prototype's triangles, once for each object, moved to its vertices from `firstVertex` on.
+void AddTriangles(std::span<const uint16_t> triangles, size_t prototypeVertices, size_t firstVertex,
+                  std::span<uint16_t> out)
+{
+    auto next = out.begin();
+    for (size_t first = firstVertex; next != out.end(); first += prototypeVertices) {
+        for (const uint16_t corner : triangles)
+            *next++ = static_cast<uint16_t>(corner + first);
+    }
+}
+
+/// The arrays of a patch mesh, filled cell by cell from the front.
 struct PatchArrays {
     std::span<Vector3f> positions;
     std::span<ColorRGBA32> colors;
@@ -170,18 +204,21 @@ struct PatchArrays {
     std::span<Vector3f> normals;
     std::span<uint16_t> indices;
     size_t vertexCount = 0, indexCount = 0;
+    /// Of the positions so far.
+    MinMaxAABB bounds;
 
-    /// The prototype's UVs, its vertex colours times the object's, and its triangles moved to the new vertices.
-    void AddShared(const DetailPrototype& prototype, ColorRGBA32 objectColor)
+    /// The prototype's UVs, its vertex colours times each object's, and its triangles moved to each object's
+    /// vertices, after those that the cell's objects have placed.
+    void AddShared(const DetailPrototype& prototype, std::span<const PlacedObject> objects)
     {
-        const size_t count = prototype.vertices.size();
-        for (size_t i = 0; i < count; ++i) {
-            uvs[vertexCount + i] = prototype.uvs[i];
-            colors[vertexCount + i] = Modulate(prototype.colors[i], objectColor);
-        }
-        for (const uint16_t index : prototype.triangles)
-            indices[indexCount++] = static_cast<uint16_t>(index + vertexCount);
-        vertexCount += count;
+        const size_t cellVertices = objects.size() * prototype.vertices.size();
+        const size_t cellIndices = objects.size() * prototype.triangles.size();
+        RepeatUVs(prototype.uvs, uvs.subspan(vertexCount, cellVertices));
+        ColorVertices(prototype.colors, objects, colors.subspan(vertexCount, cellVertices));
+        AddTriangles(prototype.triangles, prototype.vertices.size(), vertexCount,
+                     indices.subspan(indexCount, cellIndices));
+        vertexCount += cellVertices;
+        indexCount += cellIndices;
     }
 };
 
@@ -189,19 +226,22 @@ struct PatchArrays {
 void AddBillboards(const DetailPrototype& prototype, std::span<const PlacedObject> objects, PatchArrays& arrays)
 {
     const size_t count = prototype.vertices.size();
+    const std::span<Vector3f> positions = arrays.positions.subspan(arrays.vertexCount, objects.size() * count);
+    const std::span<Vector2f> cornerOffsets = arrays.cornerOffsets.subspan(arrays.vertexCount, objects.size() * count);
+    size_t vertex = 0;
     for (const PlacedObject& object : objects) {
         const float t = object.noise;
         const float halfWidth = t * (prototype.maxWidth - prototype.minWidth) / 2 + prototype.minWidth / 2;
         const float height = t * (prototype.maxHeight - prototype.minHeight) + prototype.minHeight;
         const std::array<Vector2f, 4> corners = GetCornerOffsets(halfWidth, height);
-        const size_t first = arrays.vertexCount;
-        for (size_t i = 0; i < count; ++i) {
-            arrays.positions[first + i] = object.foot;
+        arrays.bounds.Encapsulate(object.foot);
+        for (size_t i = 0; i < count; ++i, ++vertex) {
+            positions[vertex] = object.foot;
             // A quad has four corners; further vertices of another mesh stay on the foot point.
-            arrays.cornerOffsets[first + i] = i < corners.size() ? corners[i] : Vector2f(0, 0);
+            cornerOffsets[vertex] = i < corners.size() ? corners[i] : Vector2f(0, 0);
         }
-        arrays.AddShared(prototype, object.color);
     }
+    arrays.AddShared(prototype, objects);
 }
 
 /// Copies of the prototype mesh, turned about the up axis and scaled by the noise.
@@ -209,6 +249,7 @@ void AddMeshes(const DetailPrototype& prototype, std::span<const PlacedObject> o
                PatchArrays& arrays)
 {
     const size_t count = prototype.vertices.size();
+    size_t first = arrays.vertexCount;
     for (const PlacedObject& object : objects) {
         const float t = object.noise;
         const float angle = object.turn * 6.283185f;
@@ -217,14 +258,17 @@ void AddMeshes(const DetailPrototype& prototype, std::span<const PlacedObject> o
         const float height = prototype.maxHeight * t + prototype.minHeight * (1 - t);
         Matrix4x4f matrix;
         matrix.SetTRS(object.foot, rotation, Vector3f(width, height, width));
-        const size_t first = arrays.vertexCount;
-        TransformPointsAffine(matrix, prototype.vertices, arrays.positions.subspan(first, count));
+        const std::span<Vector3f> positions = arrays.positions.subspan(first, count);
+        TransformPointsAffine(matrix, prototype.vertices, positions);
+        for (const Vector3f& position : positions)
+            arrays.bounds.Encapsulate(position);
         if (withNormals) {
             for (size_t i = 0; i < count; ++i)
                 arrays.normals[first + i] = RotateVectorByQuat(rotation, prototype.normals[i]);
         }
-        arrays.AddShared(prototype, object.color);
+        first += count;
     }
+    arrays.AddShared(prototype, objects);
 }
 
 } // namespace
@@ -311,7 +355,7 @@ void DetailDatabase::BuildPatchMesh(Mesh& mesh, int32_t patchX, int32_t patchY, 
     m_PatchIndices.resize(static_cast<size_t>(indexCount));
     PatchArrays arrays{geometry.vertices, geometry.colors, geometry.uv, geometry.uv1, geometry.normals, m_PatchIndices};
 
-    std::array<PlacedObject, 255> placed;
+    std::array<PlacedObject, kMostCellObjects> placed;
     const size_t cellsPerLayer = static_cast<size_t>(samples) * static_cast<size_t>(samples);
     for (size_t k = 0; k < patch->layerIndices.size(); ++k) {
         const DetailPrototype* prototype = FindLayerPrototype(*patch, k, renderMode);
@@ -351,7 +395,7 @@ void DetailDatabase::BuildPatchMesh(Mesh& mesh, int32_t patchX, int32_t patchY, 
         }
     }
 
-    mesh.RecalculateBounds();
+    mesh.SetBounds(arrays.vertexCount > 0 ? AABB::FromMinMax(arrays.bounds) : AABB());
     mesh.SetChannelsDirty(true, false);
     mesh.SetIndices(std::span<const uint16_t>(m_PatchIndices), 0, IndexFlags::None);
 }

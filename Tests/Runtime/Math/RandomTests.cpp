@@ -54,5 +54,25 @@ TEST(PerlinNoise, IsMirroredPeriodicAndZeroOnTheLattice)
     EXPECT_NEAR(PerlinNoise01(0, 0), 0.465273f, 1e-6f);
 }
 
+TEST(PerlinNoise, ManyPointsAtOnceGiveEachPointsNoiseBitForBit)
+{
+    // More points than one run takes, among them some far out, endless or undefined in either coordinate.
+    std::vector<Vector2f> points;
+    for (int i = 0; i < 150; ++i)
+        points.emplace_back(static_cast<float>(i) * 1.37f - 90, static_cast<float>(i) * 0.73f);
+    points.insert(points.begin() + 70,
+                  {{3e9f, 2.5f}, {1.5f, -1e20f}, {kInfinity, 1}, {0, std::nanf("")}, {-0.0f, 256.5f}});
+    std::vector<float> noise(points.size());
+    SamplePerlinNoise01(points, noise);
+    for (size_t i = 0; i < points.size(); ++i) {
+        const float expected = PerlinNoise01(points[i].x, points[i].y);
+        if (std::isnan(expected))
+            EXPECT_TRUE(std::isnan(noise[i])) << points[i].x << ", " << points[i].y;
+        else
+            EXPECT_EQ(std::bit_cast<uint32_t>(noise[i]), std::bit_cast<uint32_t>(expected))
+                << points[i].x << ", " << points[i].y;
+    }
+}
+
 } // namespace
 } // namespace Vorna

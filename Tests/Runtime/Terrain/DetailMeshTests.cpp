@@ -192,6 +192,22 @@ TEST_F(DetailMeshTest, TheLightmapTintsOnlyWhenThereIsOneAndItsFactorCounts)
 /// The patch meshes as a plain reading of the placement rules gives them, one object at a time: each object draws its
 /// spot from the generator seeded for its cell, asks the heightmap for its height and the noise for its size and
 /// colour, and samples the lightmap texel by texel.
+TEST_F(DetailMeshTest, EveryModesMeshIsBoundedByItsVertices)
+{
+    for (int32_t layer = 0; layer < 3; ++layer)
+        FillPatch(1, 1, layer, 3 + layer);
+    for (const RenderMode mode : {RenderMode::GrassBillboard, RenderMode::VertexLit, RenderMode::Grass}) {
+        SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode));
+        Mesh* made = details.GenerateDetailMesh(1, 1, kTerrainSize, false, mode);
+        ASSERT_NE(made, nullptr);
+        MinMaxAABB box;
+        for (const Vector3f& vertex : made->GetVertices())
+            box.Encapsulate(vertex);
+        EXPECT_EQ(made->GetBounds(), AABB::FromMinMax(box));
+        DestroyObject(made);
+    }
+}
+
 class DetailMeshReferenceTest : public DetailMeshTest {
 protected:
     struct Expected {
