@@ -1,7 +1,10 @@
 #include "Runtime/Mono/MonoConversions.h"
 
 #include "Runtime/Mono/MonoReflection.h"
+#include "Runtime/Utilities/Strings.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 
@@ -24,8 +27,9 @@ std::string MonoStringToString(MonoString* string)
     if (const std::optional<std::string_view> ascii = ReadQuickAscii(string, buffer))
         return std::string(*ascii);
 
-    const std::unique_ptr<char, void (*)(void*)> utf8(mono_string_to_utf8(string), g_free);
-    return utf8 ? utf8.get() : "";
+    std::string utf8;
+    Utf16ToUtf8String(string->GetUnits(), utf8);
+    return utf8;
 }
 
 bool TryUtf16ToAscii(char* destination, std::u16string_view units)
@@ -55,6 +59,21 @@ MonoString* CStringToMonoString(const char* text)
 MonoString* BytesToMonoString(std::string_view bytes)
 {
     return StringToMonoString(std::string(bytes));
+}
+
+MonoString* Utf8ToMonoString(std::string_view text)
+{
+    // Most texts are short and plain: widened on the stack, they cost the runtime's allocation alone.
+    std::array<char16_t, kMaxQuickStringLength> quick;
+    if (text.size() <= quick.size() &&
+        std::ranges::all_of(text, [](char c) { return static_cast<uint8_t>(c) < 0x80; })) {
+        std::ranges::copy(text, quick.begin());
+        return mono_string_new_utf16(mono_domain_get(), quick.data(), static_cast<int32_t>(text.size()));
+    }
+    std::u16string units;
+    if (!IsValidUTF8(text) || !Utf8ToUtf16String(text, units))
+        units.clear();
+    return mono_string_new_utf16(mono_domain_get(), units.data(), static_cast<int32_t>(units.size()));
 }
 
 MonoArray* CreateMonoArray(const void* elements, size_t count, MonoClass* elementClass)

@@ -10,7 +10,7 @@
 
 namespace Vorna {
 
-/// As UTF-8. Empty for null, and for a string with a lone surrogate.
+/// As UTF-8, all of it, zero characters included. Empty for null, and for a string with a lone surrogate.
 std::string MonoStringToString(MonoString* string);
 
 /// Stops with false at the first unit that is not ASCII.
@@ -25,6 +25,8 @@ std::optional<std::string_view> ReadQuickAscii(MonoString* string, std::span<cha
 /// The text ends at its first zero byte. Text that is not UTF-8 gives the empty string.
 MonoString* CStringToMonoString(const char* text);
 MonoString* BytesToMonoString(std::string_view bytes);
+/// All of the text, zero bytes included. Text that is not UTF-8 gives the empty string.
+MonoString* Utf8ToMonoString(std::string_view text);
 
 inline MonoString* StringToMonoString(const std::string& text)
 {

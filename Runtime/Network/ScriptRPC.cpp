@@ -358,7 +358,8 @@ bool ReadRPCString(NetworkKit::BitStream& stream, MonoString*& text)
         text = nullptr;
         return false;
     }
-    text = StringToMonoString(bytes);
+    // The wire carries the length: a script's string may hold any character, a zero one too.
+    text = Utf8ToMonoString(bytes);
     return true;
 }
 

@@ -124,6 +124,40 @@ bool Utf8ToUtf16String(std::string_view text, std::u16string& result)
     return true;
 }
 
+bool Utf16ToUtf8String(std::u16string_view units, std::string& result)
+{
+    result.clear();
+    result.reserve(units.size());
+    for (size_t i = 0; i < units.size(); ++i) {
+        char32_t code = units[i];
+        if (code >= 0xD800 && code <= 0xDFFF) {
+            const bool paired =
+                code <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF;
+            if (!paired) {
+                result.clear();
+                return false;
+            }
+            code = 0x10000 + ((code - 0xD800) << 10 | (units[++i] - 0xDC00));
+        }
+        if (code < 0x80) {
+            result += static_cast<char>(code);
+        } else if (code < 0x800) {
+            result += static_cast<char>(0xC0 | code >> 6);
+            result += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            result += static_cast<char>(0xE0 | code >> 12);
+            result += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+            result += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            result += static_cast<char>(0xF0 | code >> 18);
+            result += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+            result += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+            result += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return true;
+}
+
 std::string ToLower(std::string_view text)
 {
     std::string result(text);

@@ -52,6 +52,9 @@ bool IsValidUTF8(std::string_view text);
 /// Code points past the first plane become surrogate pairs. A sequence that the end of the text cuts off is dropped;
 /// any other malformed one fails the conversion and leaves the result empty.
 bool Utf8ToUtf16String(std::string_view text, std::u16string& result);
+/// Surrogate pairs become the code points past the first plane. A lone surrogate fails the conversion and leaves the
+/// result empty.
+bool Utf16ToUtf8String(std::u16string_view units, std::string& result);
 
 std::string ToLower(std::string_view text);
 std::string ToUpper(std::string_view text);

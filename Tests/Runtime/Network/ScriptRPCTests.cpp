@@ -58,6 +58,8 @@ static class Calls {
     public static object[] Vector() => new object[] { new Vector3(1, 2, 3) };
     public static object[] Take() => new object[] { 42, 0.5f, "sixteen letters.", new Vector3(1, 2, 3) };
     public static object[] Accented() => new object[] { "gr\u00fc\u00dfe" };
+    public static object[] Zeroed() => new object[] { "ab\0cd" };
+    public static object[] ZeroedAccented() => new object[] { "gr\u00fc\0\u00dfe" + new string('x', 300) };
 }
 
 class First : MonoBehaviour {
@@ -69,6 +71,9 @@ class First : MonoBehaviour {
     }
     [RPC] void WithInfo(int i, NetworkMessageInfo info) { Calls.s_Heard += "WithInfo:" + i + "," + info.timestamp + "|"; }
     [RPC] void Text(string s) { Calls.s_Heard += "Text:" + (s == null ? "null" : s.Length.ToString()) + "|"; }
+    [RPC] void Whole(string s) {
+        Calls.s_Heard += "Whole:" + s.Length + "," + s.IndexOf('\0') + "," + s[s.Length - 1] + "|";
+    }
     [RPC] void Bytes(byte[] bytes) { Calls.s_Heard += "Bytes:" + bytes.Length + "|"; }
     [RPC] void Ints(int[] values) { Calls.s_Heard += "Ints|"; }
     [RPC] void Single(float f) { Calls.s_Heard += "Single|"; }
@@ -224,6 +229,17 @@ TEST_F(ScriptRPCs, LongStringsAreReportedAndArriveCut)
     EXPECT_TRUE(SendAndReceive(gameObject, "Text", "LongText"));
     EXPECT_TRUE(log.Contains("Strings sent via RPC calls may not be larger than 4096 UTF8 characters"));
     EXPECT_EQ(Heard(), "Text:4095|");
+}
+
+TEST_F(ScriptRPCs, StringsHoldingAZeroCharacterArriveWhole)
+{
+    GameObject& gameObject = MakeObjectWith({"First"});
+    const std::pair<const char*, const char*> cases[] = {{"Zeroed", "Whole:5,2,d|"},
+                                                         {"ZeroedAccented", "Whole:306,3,x|"}};
+    for (const auto& [arguments, heard] : cases) {
+        EXPECT_TRUE(SendAndReceive(gameObject, "Whole", arguments)) << arguments;
+        EXPECT_EQ(Heard(), heard) << arguments;
+    }
 }
 
 TEST_F(ScriptRPCs, ArrivingValuesThatDoNotReadFailTheCallOrArriveAsNull)

@@ -50,6 +50,18 @@ TEST(Strings, TellWellFormedUtf8AndConvertItToUtf16)
         EXPECT_TRUE(Utf8ToUtf16String(utf8, converted)) << utf8;
         EXPECT_EQ(converted, utf16) << utf8;
         EXPECT_EQ(IsValidUTF8(utf8), isValid) << utf8;
+        std::string back;
+        EXPECT_TRUE(Utf16ToUtf8String(utf16, back)) << utf8;
+        EXPECT_EQ(back, isValid ? utf8 : utf8.substr(0, 2)) << utf8;
+    }
+    // Every unit counts, a zero one too; a lone surrogate, leading or trailing, is refused.
+    std::string back = "kept";
+    EXPECT_TRUE(Utf16ToUtf8String(std::u16string_view(u"a\0\u00e4", 3), back));
+    EXPECT_EQ(back, std::string_view("a\0\xc3\xa4", 4));
+    for (const std::u16string_view lone : {u"a\xd83d", u"\xde00!", u"\xd83d\xd83d\xde00"}) {
+        back = "kept";
+        EXPECT_FALSE(Utf16ToUtf8String(lone, back));
+        EXPECT_TRUE(back.empty());
     }
 
     // A stray continuation byte, a missing one, an overlong form, a surrogate, past the last plane, a five-byte form.
