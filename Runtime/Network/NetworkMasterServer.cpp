@@ -1,6 +1,6 @@
 // What the network manager does with the master server's messages on the game peer: the link's own events, the
 // replies it hands to the master-server interface, and the redirect to another master server and facilitator. Only
-// the master server's address may send them.
+// the master server's address may send them, and of a redirect also the master server it took us from.
 
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
@@ -9,19 +9,27 @@ namespace Vorna {
 
 using NetworkKit::MessageId;
 
+namespace {
+
+bool DropForgedMasterServerMessage(NetworkManager& manager, uint8_t id, const NetworkKit::SystemAddress& sender)
+{
+    manager.NetworkError(nullptr,
+                         "Received master server message %d from %s, which is not the master server. Packet was "
+                         "ignored.",
+                         id, sender.ToString().c_str());
+    return true;
+}
+
+} // namespace
+
 std::optional<bool> NetworkManager::DispatchMasterServerPacket(uint8_t id, std::span<const uint8_t> packet,
                                                                const NetworkKit::SystemAddress& sender)
 {
     // A manager made beside the engine's has no master server.
     MasterServerInterface* masterServer = this == FindNetworkManager() ? FindMasterServerInterface() : nullptr;
     const bool isFromMasterServer = masterServer && masterServer->IsMasterServer(sender);
-    const auto dropForged = [&] {
-        NetworkError(nullptr,
-                     "Received master server message %d from %s, which is not the master server. Packet was "
-                     "ignored.",
-                     id, sender.ToString().c_str());
-        return true;
-    };
+    const bool isFromLeftMasterServer = m_OldMasterServerAddress.IsAssigned() && sender == m_OldMasterServerAddress;
+    const auto dropForged = [&] { return DropForgedMasterServerMessage(*this, id, sender); };
     switch (id) {
     case ToUnderlying(MessageId::ConnectionRequestAccepted):
         if (!isFromMasterServer)
@@ -46,8 +54,8 @@ std::optional<bool> NetworkManager::DispatchMasterServerPacket(uint8_t id, std::
             return true;
         }
         // The links to the services that a redirect left end without that ending anything else.
-        if (IsServer() && ((m_OldMasterServerAddress.IsAssigned() && sender == m_OldMasterServerAddress) ||
-                           (m_OldFacilitatorAddress.IsAssigned() && sender == m_OldFacilitatorAddress)))
+        if (IsServer() &&
+            (isFromLeftMasterServer || (m_OldFacilitatorAddress.IsAssigned() && sender == m_OldFacilitatorAddress)))
             return true;
         return std::nullopt;
     case ToUnderlying(NetworkMessageID::DatabaseQueryReply):
@@ -60,7 +68,9 @@ std::optional<bool> NetworkManager::DispatchMasterServerPacket(uint8_t id, std::
         masterServer->HandlePacket(packet, sender);
         return true;
     case ToUnderlying(NetworkMessageID::MasterServerRedirect): {
-        if (!isFromMasterServer || !IsServer())
+        // The master server sends its redirect down both our links. When the query peer's copy came first, the game
+        // peer's copy comes from the master server we have just left.
+        if (!masterServer || !IsServer() || !(isFromMasterServer || isFromLeftMasterServer))
             return dropForged();
         NetworkKit::BitStream stream(packet.data(), packet.size(), false);
         stream.IgnoreBits(8);
@@ -81,13 +91,22 @@ void NetworkManager::HandleMasterServerRedirect(NetworkKit::BitStream& stream, c
         return;
     }
     MasterServerInterface& masterServer = GetMasterServerInterface();
+    // From the master server we left, only the copy of the redirect that took us away is taken: it names the master
+    // server we have now.
+    const bool isCopyOfRedirectCarriedOut = !masterServer.IsMasterServer(sender);
+    if (isCopyOfRedirectCarriedOut && !masterServer.IsMasterServer(masterServerAddress)) {
+        DropForgedMasterServerMessage(*this, ToUnderlying(NetworkMessageID::MasterServerRedirect), sender);
+        return;
+    }
     ChangeFacilitator(facilitatorAddress);
     // The query peer's redirect may have moved the registration already.
     if (masterServer.GetAddress() != masterServerAddress)
         masterServer.MoveRegistration(masterServerAddress);
     NetworkInfo(nullptr, "Redirecting master server host updates to %s", masterServerAddress.ToString().c_str());
     NetworkInfo(nullptr, "Changing facilitator location to %s", facilitatorAddress.ToString().c_str());
-    masterServer.SendHostUpdate();
+    // The query peer's copy sent the row to the new master server already; a second new row would list us twice.
+    if (!isCopyOfRedirectCarriedOut)
+        masterServer.SendHostUpdate();
 }
 
 void NetworkManager::LeaveMasterServer(const NetworkKit::SystemAddress& address)

@@ -75,9 +75,9 @@ std::vector<uint8_t> Words(uint8_t id, std::initializer_list<uint32_t> words)
     return Bytes(stream);
 }
 
-bool WriteSeeds(const std::filesystem::path& corpus)
+std::vector<NamedSeed> MakeSeeds()
 {
-    std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds;
+    std::vector<NamedSeed> seeds;
     seeds.emplace_back("state-update", State({}, 71, 1, 10));
     seeds.emplace_back("state-initial-timestamped", State(Timestamped(), 72, 1, 10));
     seeds.emplace_back("state-animation", State(Timestamped(), 72, 2, 6));
@@ -161,11 +161,7 @@ bool WriteSeeds(const std::filesystem::path& corpus)
                            packer.Serialize(count);
                            packer.Serialize(bytes, count);
                        }));
-    for (const auto& [name, bytes] : seeds) {
-        if (!WriteSeed(corpus, name, bytes))
-            return false;
-    }
-    return true;
+    return seeds;
 }
 
 } // namespace
@@ -173,5 +169,5 @@ bool WriteSeeds(const std::filesystem::path& corpus)
 
 int main(int argumentCount, char** arguments)
 {
-    return Vorna::RunSeedProgram(argumentCount, arguments, Vorna::WriteSeeds);
+    return Vorna::RunSeedProgram(argumentCount, arguments, Vorna::MakeSeeds);
 }

@@ -1,8 +1,9 @@
 // Writes the first inputs of the network-services fuzzer into the folder named on the command line: host lists of two
 // hosts, with addresses and with address cells of no bytes, a row grant, a redirect, a text, and the rejections; a
 // facilitator's punch and connect orders and its report of an unknown target; a tester's acceptance, its blocked port
-// and a facilitator's report to the tester. The first byte is the index of the message in the fuzzer's lists, not its
-// id.
+// and a facilitator's report to the tester; on the game peer, a host list, a row grant, a redirect from the master
+// server and the copy of one from the master server left behind. The first byte is the index of the message in the
+// fuzzer's lists, not its id.
 
 #include "Platform/NetworkKit/BitStream.h"
 #include "Tests/Fuzz/SampleSeeds/SampleSeeds.h"
@@ -17,6 +18,9 @@ using NetworkKit::BitStream;
 constexpr uint8_t kHostList = 0, kUnknownTable = 1, kWrongPassword = 2, kRowGranted = 3, kRedirect = 4, kText = 5;
 constexpr uint8_t kPunchOrder = 13, kConnectOrder = 15, kTargetNotConnected = 16;
 constexpr uint8_t kTesterTargetNotConnected = 27, kTesterAccepted = 31, kTesterBlocked = 39;
+constexpr uint8_t kGamePeerHostList = 41, kGamePeerRowGranted = 44, kGamePeerRedirect = 45, kLeftRedirect = 51;
+/// Where the fuzzer's interface goes when it leaves a master server: a copy of the redirect names it.
+constexpr uint16_t kLeftForPort = 9;
 /// An address as the facilitator writes it: four bytes in network order, then the port, low byte first.
 constexpr uint8_t kAddress[] = {127, 0, 0, 1, 0x39, 0x30};
 
@@ -47,10 +51,10 @@ void WriteNumber(BitStream& stream, int32_t value)
 }
 
 /// Two hosts, each with two addresses or, without them, an address cell of no bytes.
-std::vector<uint8_t> HostList(bool withAddresses)
+std::vector<uint8_t> HostList(bool withAddresses, uint8_t index = kHostList)
 {
     BitStream stream;
-    stream.Write(kHostList);
+    stream.Write(index);
     const std::pair<const char*, uint8_t> columns[] = {
         {"a", 0},
         {"b", 0},
@@ -95,24 +99,36 @@ std::vector<uint8_t> HostList(bool withAddresses)
     return Bytes(stream);
 }
 
-bool WriteSeeds(const std::filesystem::path& corpus)
+std::vector<uint8_t> RowGranted(uint8_t index)
 {
-    BitStream granted, redirect, text;
-    granted.Write(kRowGranted);
+    BitStream granted;
+    granted.Write(index);
     granted.Write(uint32_t{7});
-    redirect.Write(kRedirect);
-    for (const uint16_t port : {23466, 50011}) {
+    return Bytes(granted);
+}
+
+std::vector<uint8_t> Redirect(uint8_t index, uint16_t masterServerPort)
+{
+    BitStream redirect;
+    redirect.Write(index);
+    for (const uint16_t port : {masterServerPort, uint16_t{50011}}) {
         redirect.Write(uint32_t{0x0100007F});
         redirect.Write(port);
     }
+    return Bytes(redirect);
+}
+
+std::vector<NamedSeed> MakeSeeds()
+{
+    BitStream text;
     text.Write(kText);
     text.Write(uint32_t{5});
     text.WriteBytes("hello", 5);
-    const std::pair<const char*, std::vector<uint8_t>> seeds[] = {
+    return {
         {"host-list", HostList(true)},
         {"host-list-without-addresses", HostList(false)},
-        {"row-granted", Bytes(granted)},
-        {"redirect", Bytes(redirect)},
+        {"row-granted", RowGranted(kRowGranted)},
+        {"redirect", Redirect(kRedirect, 23466)},
         {"text", Bytes(text)},
         {"unknown-table", {kUnknownTable}},
         {"wrong-password", {kWrongPassword}},
@@ -122,11 +138,12 @@ bool WriteSeeds(const std::filesystem::path& corpus)
         {"tester-target-not-connected", WithAddresses(kTesterTargetNotConnected, 1)},
         {"tester-accepted-directly", {kTesterAccepted, 1}},
         {"tester-blocked", {kTesterBlocked, 1}},
+        {"game-peer-host-list", HostList(true, kGamePeerHostList)},
+        {"game-peer-row-granted", RowGranted(kGamePeerRowGranted)},
+        {"game-peer-redirect", Redirect(kGamePeerRedirect, 23466)},
+        {"game-peer-redirect-copy-from-the-left-master-server", Redirect(kLeftRedirect, kLeftForPort)},
+        {"game-peer-redirect-elsewhere-from-the-left-master-server", Redirect(kLeftRedirect, 23466)},
     };
-    for (const auto& [name, bytes] : seeds)
-        if (!WriteSeed(corpus, name, bytes))
-            return false;
-    return true;
 }
 
 } // namespace
@@ -134,5 +151,5 @@ bool WriteSeeds(const std::filesystem::path& corpus)
 
 int main(int argumentCount, char** arguments)
 {
-    return Vorna::RunSeedProgram(argumentCount, arguments, Vorna::WriteSeeds);
+    return Vorna::RunSeedProgram(argumentCount, arguments, Vorna::MakeSeeds);
 }

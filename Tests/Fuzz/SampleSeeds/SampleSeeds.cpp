@@ -9,6 +9,7 @@
 #include "Tests/Fuzz/SerializedFile/HeadlessEngine.h"
 #include "Tools/Packer/GameFolder.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <gtest/gtest.h>
@@ -111,7 +112,27 @@ int RunSeedProgram(int argumentCount, char** arguments, const std::function<bool
         std::fprintf(stderr, "usage: %s FOLDER\n", arguments[0]);
         return 2;
     }
-    return writeSeeds(arguments[1]) ? 0 : 1;
+    // Taken from the working folder now: an engine that a seed program starts reads relative paths from its data
+    // folder, where the seeds would go astray.
+    std::error_code error;
+    const fs::path corpus = fs::absolute(arguments[1], error);
+    if (error) {
+        std::fprintf(stderr, "%s: cannot tell where %s is: %s\n", arguments[0], arguments[1], error.message().c_str());
+        return 1;
+    }
+    if (!writeSeeds(corpus)) {
+        std::fprintf(stderr, "%s: could not write every seed into %s\n", arguments[0], corpus.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int RunSeedProgram(int argumentCount, char** arguments, const std::function<std::vector<NamedSeed>()>& makeSeeds)
+{
+    return RunSeedProgram(argumentCount, arguments, [&](const fs::path& corpus) {
+        return std::ranges::all_of(makeSeeds(),
+                                   [&](const NamedSeed& seed) { return WriteSeed(corpus, seed.first, seed.second); });
+    });
 }
 
 } // namespace Vorna

@@ -5,6 +5,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace Vorna {
 
@@ -55,5 +58,11 @@ bool WriteSeed(const std::filesystem::path& corpus, std::string_view name, std::
 /// when every seed is written, 1 when one is not, and 2, with a line of usage, for another command line.
 int RunSeedProgram(int argumentCount, char** arguments,
                    const std::function<bool(const std::filesystem::path& corpus)>& writeSeeds);
+
+/// A seed made in memory: its file name in the corpus, and its bytes.
+using NamedSeed = std::pair<std::string, std::vector<uint8_t>>;
+
+/// All of a seed program whose seeds are made in memory, with the exit codes above.
+int RunSeedProgram(int argumentCount, char** arguments, const std::function<std::vector<NamedSeed>()>& makeSeeds);
 
 } // namespace Vorna

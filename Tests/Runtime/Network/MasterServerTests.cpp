@@ -265,6 +265,66 @@ TEST_F(MasterServer, ARedirectMovesRegistrationAndQueriesToTheNewMasterServer)
     EXPECT_TRUE(UpdateUntil([&] { return interface.GetRowID() == static_cast<int32_t>(row.id); }));
 }
 
+/// A master server's redirect naming `masterServerPort` on loopback, and a facilitator at port 1.
+std::vector<uint8_t> MakeRedirect(uint16_t masterServerPort)
+{
+    const auto port = [](uint16_t value) { return std::array{uint8_t(value & 0xff), uint8_t(value >> 8)}; };
+    const auto [low, high] = port(masterServerPort);
+    return {ToUnderlying(NetworkMessageID::MasterServerRedirect), 127, 0, 0, 1, low, high, 127, 0, 0, 1, 1, 0};
+}
+
+/// Lets the query peer's copy of a redirect win the race: it is handed to the interface just before the game peer's
+/// copy is dispatched.
+class QueryPeerCopyFirst : public NetworkKit::PeerPlugin {
+public:
+    QueryPeerCopyFirst(MasterServerInterface& interface, std::vector<uint8_t> copy)
+        : m_Interface(interface), m_Copy(std::move(copy))
+    {
+    }
+
+    /// The game peer's copy is dispatched within the same update.
+    bool HasHanded() const { return m_Handed; }
+
+    bool OnReceive(NetworkKit::Peer&, NetworkKit::Packet& packet) override
+    {
+        if (!m_Handed && packet.length > 0 && packet.data[0] == m_Copy[0]) {
+            m_Handed = true;
+            m_Interface.HandlePacket(m_Copy, packet.systemAddress);
+        }
+        return false;
+    }
+
+private:
+    MasterServerInterface& m_Interface;
+    std::vector<uint8_t> m_Copy;
+    bool m_Handed = false;
+};
+
+TEST_F(MasterServer, TheGamePeerTakesFromTheOldMasterServerOnlyTheRedirectTheQueryPeerCarriedOut)
+{
+    for (const bool namesTheNewMasterServer : {true, false}) {
+        SCOPED_TRACE(namesTheNewMasterServer);
+        MasterServerPeer old, next, elsewhere;
+        PointAt(old);
+        log.Take();
+        Register();
+        QueryPeerCopyFirst queryPeerFirst(interface, MakeRedirect(next.GetPort()));
+        server.GetPeer().AttachPlugin(queryPeerFirst);
+        old.SendRedirect(namesTheNewMasterServer ? next.GetPort() : elsewhere.GetPort(), 1);
+        EXPECT_TRUE(UpdateUntil([&] { return queryPeerFirst.HasHanded(); }));
+        EXPECT_TRUE(UpdateUntil([&] { return next.GetRows(kGameType).size() == 1; }));
+        UpdateForAWhile();
+        server.GetPeer().DetachPlugin(queryPeerFirst);
+        EXPECT_EQ(log.Contains("which is not the master server"), !namesTheNewMasterServer);
+        EXPECT_EQ(interface.GetPort(), next.GetPort());
+        // One row at the new master server: the copy sends no second one.
+        EXPECT_EQ(next.GetUpdates().size(), 1u);
+        EXPECT_TRUE(elsewhere.GetUpdates().empty());
+        server.Disconnect(200);
+        interface.Reset();
+    }
+}
+
 TEST_F(MasterServer, AHostThatLosesTheMasterServerRegistersAgain)
 {
     Register("again");
