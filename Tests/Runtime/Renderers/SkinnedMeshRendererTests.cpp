@@ -1,6 +1,7 @@
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Threads/JobScheduler.h"
+#include "Tests/Support/Allocations/AllocationCount.h"
 #include "Tests/Support/Engine/EngineFixture.h"
 #include "Tests/Support/Scene/SceneFixture.h"
 
@@ -65,6 +66,36 @@ TEST_P(Skinning, FollowsItsBonesEachFrameWithOrWithoutWorkers)
         if (hasWorkers)
             DestroyJobScheduler();
     }
+}
+
+TEST_P(Skinning, SkinsManyRenderersOnTheWorkersEachAfterItsOwnBonesWithoutAllocating)
+{
+    InitializeJobScheduler();
+    // More renderers than workers, so that some wait in the queue while others are skinned.
+    constexpr int32_t kSkinCount = 40;
+    std::vector<std::pair<SkinnedMeshRenderer*, Transform*>> skins;
+    for (int32_t i = 0; i < kSkinCount; ++i) {
+        Transform& bone = *MakeGameObject<Transform>("Bone").QueryComponent<Transform>();
+        SkinnedMeshRenderer& skin = AddSkin(MakeSquare());
+        skin.SetBones({&bone});
+        skin.SetUpdateWhenOffscreen(true);
+        skins.emplace_back(&skin, &bone);
+    }
+    Render();
+    ASSERT_EQ(SkinnedMeshRenderer::CountSkinList(), static_cast<size_t>(kSkinCount));
+
+    for (const float step : {1.0f, 2.0f}) {
+        for (int32_t i = 0; i < kSkinCount; ++i)
+            skins[i].second->SetPosition({step * static_cast<float>(i), -step, 3});
+        const int64_t before = CountAllocations();
+        SkinnedMeshRenderer::UpdateAllSkinnedMeshes();
+        EXPECT_EQ(CountAllocations() - before, 0) << step;
+        for (int32_t i = 0; i < kSkinCount; ++i)
+            EXPECT_EQ(skins[i].first->GetLocalAABB().m_Center, (Vector3f{step * static_cast<float>(i), -step, 3})) << i;
+    }
+    for (const auto& [skin, bone] : skins)
+        DestroyObject(skin->GetGameObjectPtr());
+    DestroyJobScheduler();
 }
 
 TEST_P(Skinning, OnlyWhatIsSeenIsSkinnedEachFrame)
