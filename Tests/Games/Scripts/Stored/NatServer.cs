@@ -8,6 +8,7 @@ public class NatServer : NetworkGameTest {
 
     bool m_ClientJoined;
     bool m_ClientLeft;
+    int m_ConnectionsOnJoin;
 
     public void StartsAServerWithNat()
     {
@@ -24,7 +25,8 @@ public class NatServer : NetworkGameTest {
     {
         foreach (object frame in Until(() => m_ClientJoined, "the client"))
             yield return frame;
-        Assert.Equal(1, Network.connections.Length);
+        // Counted as the client joins: it may have looked at its link and left again before this step resumes.
+        Assert.Equal(1, m_ConnectionsOnJoin);
     }
 
     // Quitting at once would close the link before the client has looked at it.
@@ -39,6 +41,10 @@ public class NatServer : NetworkGameTest {
         Network.Disconnect();
     }
 
-    void OnPlayerConnected(NetworkPlayer player) { m_ClientJoined = true; }
+    void OnPlayerConnected(NetworkPlayer player)
+    {
+        m_ConnectionsOnJoin = Network.connections.Length;
+        m_ClientJoined = true;
+    }
     void OnPlayerDisconnected(NetworkPlayer player) { m_ClientLeft = true; }
 }
