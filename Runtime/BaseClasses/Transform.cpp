@@ -320,12 +320,18 @@ TransformType Transform::CalculateTransformMatrix(Matrix4x4f& localToWorld) cons
     return ResolveMirroring(type);
 }
 
+// One walk up the chain gathers the pose and the kinds of scale.
 TransformType Transform::CalculateTransformMatrixNoScale(Matrix4x4f& localToWorld) const
 {
-    localToWorld = GetLocalToWorldMatrixNoScale();
+    Vector3f position = m_LocalPosition;
+    Quaternionf rotation = m_LocalRotation;
     TransformType type = m_TransformType;
-    for (const Transform* ancestor = GetParent(); ancestor; ancestor = ancestor->GetParent())
+    for (const Transform* ancestor = GetParent(); ancestor; ancestor = ancestor->GetParent()) {
+        position = ancestor->ToParentSpace(position);
+        rotation = ancestor->m_LocalRotation * rotation;
         type |= ancestor->m_TransformType;
+    }
+    localToWorld.SetTR(position, rotation);
     return ResolveMirroring(type);
 }
 

@@ -37,9 +37,14 @@ void Culler::Cull(const CullingVolume& volume)
     m_IsListHidden = false;
     gCullers.push_back(m_Node);
 
-    // What is still in view has just been given a second reference, and so stays visible.
-    for (SceneSlot* slot : m_Found)
-        ReleaseSceneSlot(*slot);
+    // What is still in view has just been given a second reference, and so stays visible. The slots are many and lie
+    // apart, so each is fetched some places ahead.
+    constexpr size_t kPrefetchDistance = 8;
+    for (size_t i = 0; i < m_Found.size(); ++i) {
+        if (i + kPrefetchDistance < m_Found.size())
+            __builtin_prefetch(&m_Found[i + kPrefetchDistance]->refCount, 1);
+        ReleaseSceneSlot(*m_Found[i]);
+    }
     m_Found.clear();
 
     SendWillRenderObject();

@@ -16,7 +16,9 @@ namespace Vorna {
 void ForwardRenderLoop::Render(Camera& camera, VisibleList visible, const ShaderReplacement& replacement)
 {
     BeginRender(camera);
-    for (const SceneSlot* slot : visible) {
+    for (size_t place = 0; place < visible.size(); ++place) {
+        PrefetchVisible(visible, place);
+        const SceneSlot* slot = visible[place];
         for (int32_t i = 0; slot->renderer && i < slot->renderer->GetMaterialCount(); ++i)
             AddItem(*slot, i, FindShading(slot->renderer->GetMaterial(i), replacement));
     }
@@ -40,6 +42,22 @@ void ForwardRenderLoop::BeginRender(Camera& camera)
     m_Lights.Clear();
     m_Passes.Clear();
     m_ShadowedLights.BeginRender(m_WorldToCamera);
+}
+
+// The slots lie wherever they were made, and each leads to its renderer: the slot is fetched some places ahead, and
+// its renderer, whose lines hold the materials, once the slot has arrived.
+void ForwardRenderLoop::PrefetchVisible(VisibleList visible, size_t place)
+{
+    constexpr size_t kSlotDistance = 16, kRendererDistance = 8, kCacheLineSize = 64;
+    if (place + kSlotDistance < visible.size()) {
+        __builtin_prefetch(visible[place + kSlotDistance]);
+        __builtin_prefetch(&visible[place + kSlotDistance]->renderer);
+    }
+    if (place + kRendererDistance < visible.size()) {
+        const auto* renderer = reinterpret_cast<const char*>(visible[place + kRendererDistance]->renderer);
+        __builtin_prefetch(renderer);
+        __builtin_prefetch(renderer + kCacheLineSize);
+    }
 }
 
 float ForwardRenderLoop::CalculateSortDistance(const SceneSlot& slot) const

@@ -55,6 +55,7 @@ private:
 
     // ForwardRenderLoop.cpp
     void BeginRender(Camera& camera);
+    static void PrefetchVisible(VisibleList visible, size_t place);
     float CalculateSortDistance(const SceneSlot& slot) const;
     uint32_t FindShading(PPtr<Material> reference, const ShaderReplacement& replacement);
     Shading MakeShading(PPtr<Material> reference, const ShaderReplacement& replacement);

@@ -42,7 +42,7 @@ void ForwardRenderLoop::DrawPasses(const ShaderReplacement& replacement)
 // object's slot, and through that the renderer: each is fetched a few draws ahead, once what points to it has arrived.
 void ForwardRenderLoop::PrefetchObjects(size_t place) const
 {
-    constexpr size_t kItemDistance = 6, kSlotDistance = 4, kRendererDistance = 2;
+    constexpr size_t kItemDistance = 6, kSlotDistance = 4, kRendererDistance = 2, kCacheLineSize = 64;
     const size_t count = m_Passes.GetCount();
     if (place + kItemDistance < count)
         __builtin_prefetch(&m_Items[m_Passes[place + kItemDistance].item]);
@@ -51,8 +51,14 @@ void ForwardRenderLoop::PrefetchObjects(size_t place) const
         __builtin_prefetch(slot);
         __builtin_prefetch(&slot->renderer);
     }
-    if (place + kRendererDistance < count)
-        __builtin_prefetch(m_Items[m_Passes[place + kRendererDistance].item].slot->renderer);
+    // A renderer's drawing reads the fields of its derived class too, which lie in the lines after the first.
+    if (place + kRendererDistance < count) {
+        const auto* renderer =
+            reinterpret_cast<const char*>(m_Items[m_Passes[place + kRendererDistance].item].slot->renderer);
+        __builtin_prefetch(renderer);
+        __builtin_prefetch(renderer + kCacheLineSize);
+        __builtin_prefetch(renderer + 2 * kCacheLineSize);
+    }
 }
 
 /// For whatever draws next, in the world or with another camera.

@@ -34,15 +34,22 @@ public:
     /// Calls `visit(const SceneNode&, bool isIntermediate)` for the components, the newest first, then for the scene's
     /// intermediate renderers and the extra ones. The visitor may run scripts, after which the node is stale.
     /// Components that leave meanwhile are skipped, and so are those that join.
-    template <class Visit> void ForEachRenderer(const IntermediateRenderers* extra, Visit visit);
+    template <class Visit> void ForEachRenderer(const IntermediateRenderers* extra, Visit visit)
+    {
+        ForEachRenderer(extra, visit, [](const SceneNode&) {});
+    }
 
-    /// The same for those in the volume.
+    /// The same for those in the volume. A camera's visitor reads the slot and the renderer of each node that it is
+    /// given, so those of the nodes a few places ahead are fetched meanwhile.
     template <class Visit> void Cull(const CullingVolume& volume, const IntermediateRenderers* extra, Visit visit)
     {
-        ForEachRenderer(extra, [&](const SceneNode& node, bool isIntermediate) {
-            if (volume.Intersects(node.worldAABB, node.layer))
-                visit(node, isIntermediate);
-        });
+        ForEachRenderer(
+            extra,
+            [&](const SceneNode& node, bool isIntermediate) {
+                if (volume.Intersects(node.worldAABB, node.layer))
+                    visit(node, isIntermediate);
+            },
+            [](const SceneNode& ahead) { PrefetchSlotAndRenderer(ahead); });
     }
 
     /// The node's slot, up to date, with a reference for the caller to release. A renderer that had none becomes
@@ -63,6 +70,11 @@ private:
     friend class BaseRenderer;
     friend void ReleaseSceneSlot(SceneSlot&);
 
+    /// `lookAhead` sees the component that is visited some places later, if any.
+    template <class Visit, class LookAhead>
+    void ForEachRenderer(const IntermediateRenderers* extra, Visit visit, LookAhead lookAhead);
+    static void PrefetchSlotAndRenderer(const SceneNode& node);
+
     SceneNode& GetNode(const BaseRenderer& renderer) { return m_Nodes[renderer.m_NodeIndex]; }
     SceneSlot& CreateSceneSlot(BaseRenderer& renderer);
     void CloseGapsIfMany();
@@ -79,11 +91,29 @@ inline Scene& GetScene()
     return GetManager<Scene>();
 }
 
-template <class Visit> void Scene::ForEachRenderer(const IntermediateRenderers* extra, Visit visit)
+// The nodes are walked newest first, and the slots and renderers lie wherever they were made: a visit that waits for
+// each in turn spends most of its time waiting.
+inline void Scene::PrefetchSlotAndRenderer(const SceneNode& node)
 {
+    constexpr size_t kCacheLineSize = 64;
+    if (const SceneSlot* slot = node.slot) {
+        __builtin_prefetch(slot);
+        __builtin_prefetch(&slot->refCount);
+        // The renderer's own fields, its transform among them, follow the first line of it.
+        __builtin_prefetch(node.renderer);
+        __builtin_prefetch(reinterpret_cast<const char*>(node.renderer) + kCacheLineSize);
+    }
+}
+
+template <class Visit, class LookAhead>
+void Scene::ForEachRenderer(const IntermediateRenderers* extra, Visit visit, LookAhead lookAhead)
+{
+    constexpr size_t kLookAheadDistance = 8;
     CloseGapsIfMany();
     ++m_WalkDepth;
     for (size_t i = m_Nodes.size(); i-- > 0;) {
+        if (i >= kLookAheadDistance)
+            lookAhead(m_Nodes[i - kLookAheadDistance]);
         if (const SceneNode& node = m_Nodes[i]; node.renderer)
             visit(node, false);
     }

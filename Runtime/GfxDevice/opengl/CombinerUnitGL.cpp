@@ -88,7 +88,8 @@ bool CombinerUnitGL::CanRun(const TextureCombinerDesc& stage)
 
 void CombinerUnitGL::Apply(const TextureCombinerDesc& stage)
 {
-    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, stage.constantColor.Get().GetPtr());
+    if (const Vector4f constantColor = stage.constantColor.Get(); m_ConstantColor.Update(constantColor))
+        glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, constantColor.GetPtr());
 
     const bool usesAlphaCode = !stage.color.Is(CombineOperation::Dot3RGBA);
     const bool sumsTwoProducts = NeedsTwoProducts(stage.color) || (usesAlphaCode && NeedsTwoProducts(stage.alpha));

@@ -15,6 +15,7 @@ public:
     void Apply(const TextureCombinerDesc& stage);
 
 private:
+    Cached<Vector4f> m_ConstantColor;
     Cached<bool> m_SumsTwoProducts;
     Cached<CombineCode> m_Color;
     Cached<CombineCode> m_Alpha;

@@ -39,6 +39,7 @@ GfxDeviceGL::~GfxDeviceGL()
 void GfxDeviceGL::ResetApiState()
 {
     m_Material = {};
+    m_ConstantColor.Forget();
     m_Lights = {};
     m_Immediate = {};
     m_Programs.Reset();
@@ -100,6 +101,9 @@ void GfxDeviceGL::SetGpuPrograms(const GpuProgram* vertex, const GpuProgram* fra
 
 void GfxDeviceGL::BeforeDrawCall(bool)
 {
+    LoadUnsentWorldMatrix();
+    if (m_VertexArrays.FeedsColors())
+        m_ConstantColor.Forget();
     for (const PendingProgramParameters::Entry& entry : GetPendingParameters().GetEntries()) {
         if (entry.programType == GpuProgramType::Glsl)
             glUniform4fvARB(entry.index, 1, entry.value.GetPtr());
@@ -139,6 +143,7 @@ void GfxDeviceGL::ImmediateNormal(float x, float y, float z)
 
 void GfxDeviceGL::ImmediateColor(float r, float g, float b, float a)
 {
+    m_ConstantColor.Forget();
     glColor4f(r, g, b, a);
 }
 

@@ -7,8 +7,9 @@
 
 namespace Vorna {
 
-/// The device on OpenGL 1.x with extensions. Between any two operations the matrix mode is GL_MODELVIEW. It ends the
-/// master context, which must be current when it is constructed.
+/// The device on OpenGL 1.x with extensions. Between any two operations the matrix mode is GL_MODELVIEW; the world
+/// matrix reaches it when something is drawn or placed by it, since passes often set the view only to set each object's
+/// matrix on top of it. It ends the master context, which must be current when it is constructed.
 class GfxDeviceGL final : public CachingGfxDevice {
 public:
     GfxDeviceGL();
@@ -102,6 +103,8 @@ private:
 
     void ResetApiState() override;
     void ResetTextureUnits();
+    /// Before a call that reads the modelview matrix.
+    void LoadUnsentWorldMatrix();
     void EnableTextureTarget(int32_t unit, TextureDimension dimension);
     /// On unit 0, to take tightly packed pixels.
     void BindForUpload(TextureID texture, TextureDimension dimension);
@@ -138,6 +141,10 @@ private:
     void SendRenderTarget(RenderTextureHandle handle, CubemapFace face) override;
 
     SentMaterial m_Material;
+    /// Unknown after a draw from a colour array, which leaves the current colour undefined.
+    Cached<ColorRGBA> m_ConstantColor;
+    std::optional<Matrix4x4f> m_UnsentWorld;
+    Cached<int32_t> m_SelectedUnit;
     std::array<SentLight, kMaxVertexLights> m_Lights;
     std::array<TextureUnit, kMaxTextureUnits> m_TextureUnits;
     ProgramBindingsGL m_Programs;

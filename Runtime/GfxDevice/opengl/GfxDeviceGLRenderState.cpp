@@ -82,7 +82,14 @@ void GfxDeviceGL::SendProjectionMatrix(const Matrix4x4f& projection)
 
 void GfxDeviceGL::SendWorldMatrix(const Matrix4x4f& world)
 {
-    glLoadMatrixf(world.GetPtr());
+    m_UnsentWorld = world;
+}
+
+void GfxDeviceGL::LoadUnsentWorldMatrix()
+{
+    if (m_UnsentWorld)
+        glLoadMatrixf(m_UnsentWorld->GetPtr());
+    m_UnsentWorld.reset();
 }
 
 // Tests and blending
@@ -212,11 +219,13 @@ void GfxDeviceGL::SentMaterial::ForgetTrackedColors()
 
 void GfxDeviceGL::SetConstantColor(const ColorRGBA& color)
 {
-    glColor4fv(color.GetPtr());
+    if (m_ConstantColor.Update(color))
+        glColor4fv(color.GetPtr());
 }
 
 void GfxDeviceGL::SetConstantColorBytes(ColorRGBA32 color)
 {
+    m_ConstantColor.Forget();
     glColor4ub(color.r, color.g, color.b, color.a);
 }
 
@@ -236,6 +245,8 @@ void GfxDeviceGL::SendLightEnabled(int32_t index, bool enabled)
 void GfxDeviceGL::SendLight(int32_t index, const VertexLight& light)
 {
     const GLenum name = GL_LIGHT0 + index;
+    // OpenGL keeps a light's place and direction in the eye space of the moment.
+    LoadUnsentWorldMatrix();
     const Vector4f position = light.position.w == 0.0f ? Vector4f(-light.position.GetXYZ(), 0.0f) : light.position;
     glLightfv(name, GL_POSITION, position.GetPtr());
     if (light.spotAngle != VertexLight::kNoSpotCone)

@@ -73,7 +73,9 @@ void SendFilter(GLenum target, const SamplerSettings& sampler)
 void GfxDeviceGL::ResetTextureUnits()
 {
     m_TextureUnits = {};
+    m_SelectedUnit.Forget();
     // OpenGL takes an eye plane through the world matrix, which is sent again after the reset.
+    m_UnsentWorld.reset();
     glLoadIdentity();
     for (int32_t unit = 0; unit < GetGraphicsCaps().maxTexUnits; ++unit) {
         SelectTextureUnit(unit);
@@ -83,7 +85,7 @@ void GfxDeviceGL::ResetTextureUnits()
 
 void GfxDeviceGL::SelectTextureUnit(int32_t unit)
 {
-    if (GetGraphicsCaps().maxTexUnits > 1)
+    if (GetGraphicsCaps().maxTexUnits > 1 && m_SelectedUnit.Update(unit))
         glActiveTextureARB(GL_TEXTURE0 + unit);
 }
 

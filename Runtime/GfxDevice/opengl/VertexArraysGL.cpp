@@ -39,59 +39,82 @@ uint32_t FindSupportedTargets(const GraphicsCaps& caps)
            GetTargetBits(VertexTarget::Attribute0, caps.vpMaxAttribs);
 }
 
-void SelectTexCoordSet(VertexTarget target)
+void SetClientState(GLenum array, bool enabled)
 {
-    if (GetGraphicsCaps().maxTexCoords > 1)
-        glClientActiveTextureARB(GL_TEXTURE0 + CountFrom(VertexTarget::TexCoord0, target));
+    (enabled ? glEnableClientState : glDisableClientState)(array);
 }
 
-void SetArrayPointer(VertexTarget target, ChannelFormat format, GLsizei stride, const void* first)
+} // namespace
+
+void VertexArraysGL::SelectTexCoordSet(VertexTarget target)
 {
+    const GLenum unit = GL_TEXTURE0 + CountFrom(VertexTarget::TexCoord0, target);
+    if (GetGraphicsCaps().maxTexCoords > 1 && m_TexCoordSet.Update(unit))
+        glClientActiveTextureARB(unit);
+}
+
+void VertexArraysGL::SetArrayPointer(VertexTarget target, VertexChannel channel, GLsizei stride, const void* first)
+{
+    const ChannelFormat format = kChannelFormats[ToIndex(channel)];
+    if (target >= VertexTarget::Attribute0) {
+        // Some drivers alias generic attributes to the other arrays, so this may have moved any of them.
+        for (Cached<ArrayPointer>& pointer : m_Pointers)
+            pointer.Forget();
+        const GLuint attribute = CountFrom(VertexTarget::Attribute0, target);
+        glVertexAttribPointerARB(attribute, format.components, format.type, GL_TRUE, stride, first);
+        return;
+    }
+
+    // A pointer holds the buffer that was bound when it was set; it need not be set again while nothing differs.
+    Cached<ArrayPointer>& pointer = m_Pointers[ToUnderlying(target)];
+    const std::optional<GLuint>& buffer = m_VertexBuffer.Get();
+    if (!buffer)
+        pointer.Forget();
+    else if (!pointer.Update({*buffer, channel, stride, first}))
+        return;
+
     if (target == VertexTarget::Vertex) {
         glVertexPointer(format.components, format.type, stride, first);
     } else if (target == VertexTarget::Color) {
         glColorPointer(format.components, format.type, stride, first);
     } else if (target == VertexTarget::Normal) {
         glNormalPointer(format.type, stride, first);
-    } else if (target < VertexTarget::Attribute0) {
+    } else {
         SelectTexCoordSet(target);
         glTexCoordPointer(format.components, format.type, stride, first);
-    } else {
-        const GLuint attribute = CountFrom(VertexTarget::Attribute0, target);
-        glVertexAttribPointerARB(attribute, format.components, format.type, GL_TRUE, stride, first);
     }
 }
 
-void EnableArray(VertexTarget target, bool enabled)
+void VertexArraysGL::EnableArray(VertexTarget target, bool enabled)
 {
-    const auto setClientState = enabled ? glEnableClientState : glDisableClientState;
-    const auto setAttribute = enabled ? glEnableVertexAttribArrayARB : glDisableVertexAttribArrayARB;
     if (target == VertexTarget::Vertex) {
-        setClientState(GL_VERTEX_ARRAY);
+        SetClientState(GL_VERTEX_ARRAY, enabled);
     } else if (target == VertexTarget::Color) {
-        setClientState(GL_COLOR_ARRAY);
+        SetClientState(GL_COLOR_ARRAY, enabled);
     } else if (target == VertexTarget::Normal) {
-        setClientState(GL_NORMAL_ARRAY);
+        SetClientState(GL_NORMAL_ARRAY, enabled);
     } else if (target < VertexTarget::Attribute0) {
         SelectTexCoordSet(target);
-        setClientState(GL_TEXTURE_COORD_ARRAY);
+        SetClientState(GL_TEXTURE_COORD_ARRAY, enabled);
     } else {
-        setAttribute(CountFrom(VertexTarget::Attribute0, target));
+        const GLuint attribute = CountFrom(VertexTarget::Attribute0, target);
+        (enabled ? glEnableVertexAttribArrayARB : glDisableVertexAttribArrayARB)(attribute);
     }
 }
 
-void EnableArrays(uint32_t targets, bool enabled)
+void VertexArraysGL::EnableArrays(uint32_t targets, bool enabled)
 {
     for (; targets != 0; targets &= targets - 1)
         EnableArray(static_cast<VertexTarget>(std::countr_zero(targets)), enabled);
 }
 
-} // namespace
-
 void VertexArraysGL::Reset()
 {
     m_SupportedTargets = FindSupportedTargets(GetGraphicsCaps());
     m_EnabledTargets.reset();
+    for (Cached<ArrayPointer>& pointer : m_Pointers)
+        pointer.Forget();
+    m_TexCoordSet.Forget();
     m_VertexBuffer.Forget();
     m_IndexBuffer.Forget();
     UnbindBuffers();
@@ -117,7 +140,17 @@ void VertexArraysGL::DeleteBuffer(GLenum target, GLuint buffer)
         return;
     if (GetBinding(target).Is(buffer))
         GetBinding(target).Forget();
+    // The arrays that read a deleted buffer read none, whichever buffer takes its name next.
+    for (Cached<ArrayPointer>& pointer : m_Pointers) {
+        if (target == GL_ARRAY_BUFFER && pointer.Get() && pointer.Get()->buffer == buffer)
+            pointer.Forget();
+    }
     glDeleteBuffersARB(1, &buffer);
+}
+
+bool VertexArraysGL::FeedsColors() const
+{
+    return !m_EnabledTargets || (*m_EnabledTargets & GetTargetBits(VertexTarget::Color)) != 0;
 }
 
 void VertexArraysGL::EnableOnly(uint32_t targets)
@@ -138,7 +171,7 @@ void VertexArraysGL::PrepareDraw(const ChannelAssigns& channels, const VertexBuf
             PrintToConsole("Warning: unspecified texcoord bound\n");
         if (!first || (m_SupportedTargets & GetTargetBits(target)) == 0)
             return;
-        SetArrayPointer(target, kChannelFormats[ToIndex(channel)], data.GetStride(channel), first);
+        SetArrayPointer(target, channel, data.GetStride(channel), first);
         fedTargets |= GetTargetBits(target);
     });
     EnableOnly(fedTargets);

@@ -186,18 +186,38 @@ TEST_P(OpenGLOnly, RefusesStagesBeyondTheDriver)
 TEST_P(OpenGLOnly, SendsNothingTwiceUntilInvalidated)
 {
     const TextureID texture = m_Properties.textures["_MainTex"].texture = MakeQuartersTexture();
+    constexpr Vector3f kPositions[] = {{-1, -1, 0}, {-1, 1, 0}, {1, -1, 0}};
+    constexpr uint16_t kIndices[] = {0, 1, 2};
+    VertexBufferData data{.indexData = kIndices, .vertexCount = 3, .indexCount = 3};
+    data.SetChannel(VertexChannel::Vertex, kPositions);
+    const std::unique_ptr<VBO> buffer = m_Device.CreateVBO();
+    buffer->UpdateVertexData(data);
+    buffer->UpdateIndexData(data);
+    ChannelAssigns channels;
+    channels.Bind(VertexChannel::Vertex, VertexTarget::Vertex);
+
     const auto setState = [&] {
         m_Device.SetMaterial({.shininess = 2});
         m_Device.SetLight(0, {.spotAngle = 30}, KeepCache::No);
         Use(nullptr, nullptr);
-        SetStages({{{FastPropertyName("_MainTex")}, kTextureAlone, kTextureAlone}});
+        SetStages({{{FastPropertyName("_MainTex")}, kTextureAlone, kTextureAlone, VectorRef(0, 0, 1, 1)}});
+        m_Device.SetConstantColor(kRed);
+        buffer->DrawVBO(channels, {0, 3, false, 1, 0, 3});
     };
     const auto readState = [] {
-        std::array<GLint, 4> values{};
-        glGetMaterialiv(GL_FRONT, GL_SHININESS, &values[0]);
-        glGetLightiv(GL_LIGHT0, GL_SPOT_CUTOFF, &values[1]);
-        glGetTexEnviv(GL_TEXTURE_ENV, GL_COMBINE_RGB, &values[2]);
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &values[3]);
+        std::array<GLfloat, 7> values{};
+        std::array<GLfloat, 4> color{};
+        glGetMaterialfv(GL_FRONT, GL_SHININESS, &values[0]);
+        glGetLightfv(GL_LIGHT0, GL_SPOT_CUTOFF, &values[1]);
+        glGetTexEnvfv(GL_TEXTURE_ENV, GL_COMBINE_RGB, &values[2]);
+        glGetFloatv(GL_TEXTURE_BINDING_2D, &values[3]);
+        glGetTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, color.data());
+        values[4] = color[0];
+        glGetFloatv(GL_CURRENT_COLOR, color.data());
+        values[5] = color[1];
+        void* vertices = nullptr;
+        glGetPointerv(GL_VERTEX_ARRAY_POINTER, &vertices);
+        values[6] = static_cast<GLfloat>(reinterpret_cast<uintptr_t>(vertices));
         return values;
     };
     setState();
@@ -207,12 +227,76 @@ TEST_P(OpenGLOnly, SendsNothingTwiceUntilInvalidated)
     glLightf(GL_LIGHT0, GL_SPOT_CUTOFF, 2);
     glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_ADD);
     glBindTexture(GL_TEXTURE_2D, 0);
+    const std::array<GLfloat, 4> yellow{1, 1, 0, 1};
+    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, yellow.data());
+    glColor4fv(yellow.data());
+    glVertexPointer(3, GL_FLOAT, 0, reinterpret_cast<const void*>(4));
     setState();
-    EXPECT_THAT(readState(), testing::ElementsAre(1, 2, GL_ADD, 0));
+    EXPECT_THAT(readState(), testing::ElementsAre(1, 2, GL_ADD, 0, 1, 1, 4));
 
+    // Each vertex buffer starts with unused bytes, so that no offset into it is 0.
     m_Device.InvalidateState();
     setState();
-    EXPECT_THAT(readState(), testing::ElementsAre(128, 15, GL_REPLACE, ToUnderlying(texture)));
+    EXPECT_THAT(readState(), testing::ElementsAre(128, 15, GL_REPLACE, ToUnderlying(texture), 0, 0, 32));
+}
+
+TEST_P(OpenGLOnly, DrawsAgainWhatChangedThroughOtherBuffersColoursAndMatrices)
+{
+    constexpr Vector3f kLeftHalf[] = {{-1, -1, 0}, {-1, 1, 0}, {0, -1, 0}, {0, 1, 0}};
+    constexpr uint16_t kIndices[] = {0, 1, 2, 2, 1, 3};
+    constexpr DrawRange kTriangles{0, 6, false, 2, 0, 4};
+    const std::vector<ColorRGBA32> greens(4, {0, 255, 0});
+    VertexBufferData data{.indexData = kIndices, .vertexCount = 4, .indexCount = std::size(kIndices)};
+    data.SetChannel(VertexChannel::Vertex, kLeftHalf);
+    ChannelAssigns channels;
+    channels.Bind(VertexChannel::Vertex, VertexTarget::Vertex);
+    channels.Bind(VertexChannel::Color, VertexTarget::Color);
+    const auto upload = [&] {
+        std::unique_ptr<VBO> buffer = m_Device.CreateVBO();
+        buffer->UpdateVertexData(data);
+        buffer->UpdateIndexData(data);
+        return buffer;
+    };
+    const std::unique_ptr<VBO> plain = upload();
+    data.SetChannel(VertexChannel::Color, greens.data());
+    const std::unique_ptr<VBO> colored = upload();
+    SetStages({}, false);
+
+    // A draw from a colour array leaves the current colour undefined, so the same constant colour is sent again.
+    m_Device.SetConstantColor(kRed);
+    plain->DrawVBO(channels, kTriangles);
+    colored->DrawVBO(channels, kTriangles);
+    m_Device.SetConstantColor(kRed);
+    plain->DrawVBO(channels, kTriangles);
+    EXPECT_THAT(GetQuarters(), AreColors({kRed, kBlack, kRed, kBlack}));
+
+    // A buffer that takes the name of a deleted one is pointed at anew, and a matrix set before a draw is drawn with.
+    Clear();
+    data.SetChannel(VertexChannel::Color, nullptr);
+    std::unique_ptr<VBO> replaced = upload();
+    m_Device.SetConstantColor(kGreen);
+    replaced->DrawVBO(channels, kTriangles);
+    replaced.reset();
+    const std::unique_ptr<VBO> replacement = upload();
+    m_Device.SetConstantColor(kRed);
+    m_Device.SetWorldMatrix(Matrix4x4f().SetTranslate({1, 0, 0}));
+    replacement->DrawVBO(channels, kTriangles);
+    m_Device.LoadIdentityWorld();
+    EXPECT_THAT(GetQuarters(), AreColors({kGreen, kRed, kGreen, kRed}));
+}
+
+TEST_P(OpenGLOnly, PlacesLightsThroughTheWorldMatrixSetBeforeThem)
+{
+    const auto sendPointLight = [&](const Matrix4x4f& world) {
+        m_Device.SetWorldMatrix(world);
+        m_Device.SetLight(0, {.position = {1, 2, 3, 1}, .color = kWhite}, KeepCache::No);
+        std::array<GLfloat, 4> position{};
+        glGetLightfv(GL_LIGHT0, GL_POSITION, position.data());
+        return position;
+    };
+    EXPECT_THAT(sendPointLight(Matrix4x4f().SetTranslate({10, 20, 30})), testing::ElementsAre(11, 22, 33, 1));
+    EXPECT_THAT(sendPointLight(Matrix4x4f::kIdentity), testing::ElementsAre(1, 2, 3, 1));
+    m_Device.LoadIdentityWorld();
 }
 
 TEST_P(OpenGLOnly, KeepsMeshesInBuffersThatTurnDynamicWhenWrittenAgain)
