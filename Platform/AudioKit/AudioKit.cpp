@@ -433,7 +433,10 @@ public:
         device = loopback ? alcLoopbackOpenDeviceSOFT(nullptr) : alcOpenDevice(nullptr);
         if (!device)
             return false;
-        std::vector<ALCint> attributes = {ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE};
+        // No effect slots are made, so a voice needs no sends; the state of each would be kept for every one of the
+        // library's voices, used or not.
+        std::vector<ALCint> attributes = {ALC_HRTF_SOFT,           ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE,
+                                          ALC_MAX_AUXILIARY_SENDS, 0};
         if (loopback)
             attributes.insert(attributes.end(), {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
                                                  ALC_FLOAT_SOFT, ALC_FREQUENCY, kMixRate});

@@ -20,6 +20,20 @@ bool IsFinite(const PhysicsMaterialDescription& description, const Guard& guard)
            guard.Finite(description.anisotropyDirection, "an anisotropy direction");
 }
 
+/// The pools that contacts start from. Bullet writes a free list through the whole of each pool as it makes it, so
+/// every page of one is resident from the start, used or not: its own 4,096 contact manifolds and 4,096 pair
+/// algorithms came to megabytes in a game with no physics at all. A scene with more pairs than these takes the rest
+/// from the heap, with the same results.
+btDefaultCollisionConstructionInfo MakeContactPools()
+{
+    constexpr int kContactManifolds = 512;
+    constexpr int kPairAlgorithms = 512;
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kContactManifolds;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kPairAlgorithms;
+    return pools;
+}
+
 } // namespace
 
 BulletScene::BulletScene(BulletKit& kit, bool simulated) : m_Kit(kit)
@@ -28,7 +42,7 @@ BulletScene::BulletScene(BulletKit& kit, bool simulated) : m_Kit(kit)
     m_Materials.emplace_back(PhysicsMaterialDescription{});
     if (!simulated)
         return;
-    m_Configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    m_Configuration = std::make_unique<btDefaultCollisionConfiguration>(MakeContactPools());
     m_Dispatcher = std::make_unique<btCollisionDispatcher>(m_Configuration.get());
     m_Broadphase = std::make_unique<btDbvtBroadphase>();
     m_Solver = std::make_unique<MaterialContactSolver>(*this);

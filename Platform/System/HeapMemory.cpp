@@ -10,7 +10,7 @@ void KeepFreedHeapMemory()
     constexpr int kLargestHeapBlock = 4 << 20;
     mallopt(M_TRIM_THRESHOLD, kKeptBytes);
     // Setting one threshold stops the other from adapting. Larger blocks, made once, such as the sound library's
-    // mixing buffer, are mapped on their own: kept in the heap they would add to the peak memory.
+    // voices, are mapped on their own: kept in the heap they would add to the peak memory.
     mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
 }
 

@@ -1,6 +1,7 @@
 #include "Runtime/Web/WWWCurl.h"
 
 #include "Platform/System/Clock.h"
+#include "Platform/System/SharedLibrary.h"
 #include "Platform/System/SignalStack.h"
 #include "Runtime/Settings/Version.h"
 #include "Runtime/Utilities/Log.h"
@@ -20,15 +21,49 @@ namespace {
 
 constexpr const char* kCancelled = "WWW request was cancelled";
 constexpr const char* kOutOfMemory = "Out of memory while receiving the download";
+constexpr const char* kNoLibrary = "Downloads are unavailable: libcurl could not be loaded";
 
 /// Only these run; libcurl would speak many more.
 constexpr const char* kProtocols = "http,https,file";
 constexpr const char* kRedirectProtocols = "http,https";
 
-void InitializeCurlOnce()
+/// The library of libcurl's current interface.
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+
+/// libcurl, loaded by the first request rather than with the player: it brings a few dozen libraries of its own
+/// (TLS, Kerberos, LDAP and more), whose loading was a large share of the start of every game, and of its memory.
+struct Curl {
+    bool IsComplete() const
+    {
+        return globalInit && easyInit && easySetopt && easyPerform && easyCleanup && easyStrerror && slistAppend &&
+               slistFreeAll;
+    }
+
+    SharedLibrary library{kCurlLibrary};
+    decltype(curl_global_init)* globalInit = library.FindFunction<decltype(curl_global_init)>("curl_global_init");
+    decltype(curl_easy_init)* easyInit = library.FindFunction<decltype(curl_easy_init)>("curl_easy_init");
+    decltype(curl_easy_setopt)* easySetopt = library.FindFunction<decltype(curl_easy_setopt)>("curl_easy_setopt");
+    decltype(curl_easy_perform)* easyPerform = library.FindFunction<decltype(curl_easy_perform)>("curl_easy_perform");
+    decltype(curl_easy_cleanup)* easyCleanup = library.FindFunction<decltype(curl_easy_cleanup)>("curl_easy_cleanup");
+    decltype(curl_easy_strerror)* easyStrerror =
+        library.FindFunction<decltype(curl_easy_strerror)>("curl_easy_strerror");
+    decltype(curl_slist_append)* slistAppend = library.FindFunction<decltype(curl_slist_append)>("curl_slist_append");
+    decltype(curl_slist_free_all)* slistFreeAll =
+        library.FindFunction<decltype(curl_slist_free_all)>("curl_slist_free_all");
+};
+
+/// Null when libcurl cannot be loaded. It is never unloaded: a request's thread may still be in it while the
+/// player exits.
+const Curl* LoadCurlOnce()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    static const Curl* const curl = []() -> const Curl* {
+        auto loaded = std::make_unique<Curl>();
+        if (!loaded->IsComplete())
+            return nullptr;
+        loaded->globalInit(CURL_GLOBAL_DEFAULT);
+        return loaded.release();
+    }();
+    return curl;
 }
 
 bool HasLineBreak(std::string_view text)
@@ -139,7 +174,7 @@ void WWWCurl::Refuse(const char* error)
 
 bool WWWCurl::StartThread()
 {
-    InitializeCurlOnce();
+    LoadCurlOnce();
     const std::scoped_lock lock(m_CountMutex);
     m_ThreadRunning = true;
     try {
@@ -208,42 +243,44 @@ void WWWCurl::RunRequest()
         ApplyThreadPriority(m_ThreadID, static_cast<ThreadPriority>(m_ThreadPriority.load()));
 
     CURLcode result = CURLE_FAILED_INIT;
-    if (CURL* curl = curl_easy_init()) {
+    const Curl* library = LoadCurlOnce();
+    CURL* curl = library ? library->easyInit() : nullptr;
+    if (curl) {
         const std::string url = EncodeBlanks(m_Url);
         const std::string userAgent = UserAgent();
         curl_slist* headerList = nullptr;
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kProtocols);
-        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, kRedirectProtocols);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnWrite);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        library->easySetopt(curl, CURLOPT_URL, url.c_str());
+        library->easySetopt(curl, CURLOPT_PROTOCOLS_STR, kProtocols);
+        library->easySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, kRedirectProtocols);
+        library->easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+        library->easySetopt(curl, CURLOPT_WRITEDATA, this);
+        library->easySetopt(curl, CURLOPT_WRITEFUNCTION, &OnWrite);
+        library->easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        library->easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
         if (m_Posting) {
             m_PostSent = 0;
-            curl_easy_setopt(curl, CURLOPT_POST, 1L);
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_PostLength));
-            curl_easy_setopt(curl, CURLOPT_READDATA, this);
-            curl_easy_setopt(curl, CURLOPT_READFUNCTION, &OnRead);
+            library->easySetopt(curl, CURLOPT_POST, 1L);
+            library->easySetopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_PostLength));
+            library->easySetopt(curl, CURLOPT_READDATA, this);
+            library->easySetopt(curl, CURLOPT_READFUNCTION, &OnRead);
             m_Headers["Content-Length"] = std::to_string(m_PostLength);
         }
         for (const auto& [name, value] : m_Headers)
-            headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
+            headerList = library->slistAppend(headerList, (name + ": " + value).c_str());
         if (headerList)
-            curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, m_Error);
-        curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent.c_str());
-        curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
-        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
+            library->easySetopt(curl, CURLOPT_HTTPHEADER, headerList);
+        library->easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+        library->easySetopt(curl, CURLOPT_XFERINFODATA, this);
+        library->easySetopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+        library->easySetopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+        library->easySetopt(curl, CURLOPT_ERRORBUFFER, m_Error);
+        library->easySetopt(curl, CURLOPT_USERAGENT, userAgent.c_str());
+        library->easySetopt(curl, CURLOPT_HEADERDATA, this);
+        library->easySetopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
 
-        result = curl_easy_perform(curl);
-        curl_easy_cleanup(curl);
-        curl_slist_free_all(headerList);
+        result = library->easyPerform(curl);
+        library->easyCleanup(curl);
+        library->slistFreeAll(headerList);
     }
     m_Progress = 1;
     m_UploadProgress = 1;
@@ -251,8 +288,10 @@ void WWWCurl::RunRequest()
     // libcurl leaves its own words in the buffer when a callback stops it.
     if (m_OutOfMemory)
         std::snprintf(m_Error, sizeof m_Error, "%s", kOutOfMemory);
+    else if (!library)
+        std::snprintf(m_Error, sizeof m_Error, "%s", kNoLibrary);
     else if (result != CURLE_OK && m_Error[0] == '\0')
-        std::snprintf(m_Error, sizeof m_Error, "%s", curl_easy_strerror(result));
+        std::snprintf(m_Error, sizeof m_Error, "%s", library->easyStrerror(result));
     m_Result = result;
     {
         // Also after a failure, so that the stream ends.
