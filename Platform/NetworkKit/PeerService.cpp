@@ -29,10 +29,6 @@ constexpr size_t kMaximumQueuedBytes = 16u << 20;
 /// What one link may hold unacknowledged in ENet. A reliable message past it ends the link as lost: refusing it would
 /// leave a hole in a stream whose every message must arrive in order. An unreliable one is dropped.
 constexpr size_t kMaximumLinkBacklogBytes = 8u << 20;
-/// What a link may have waiting in ENet to go out. ENet walks all of it on every turn that its window is full, so a
-/// burst handed over at once would cost a turn per message a walk of the whole burst; the rest waits in the link's own
-/// queue, in order, and follows as acknowledgements make room.
-constexpr size_t kMaximumUnsentCommands = 512;
 constexpr int32_t kMinimumWaitMilliseconds = 50;
 constexpr uint32_t kLongestConnectAttemptMilliseconds = 5000;
 constexpr uint32_t kHandshakeMilliseconds = 5000;
@@ -193,28 +189,8 @@ struct Link {
     uint32_t bestRoundTrip = UINT32_MAX;
     int32_t lastPing = -1;
     bool closedHere = false;
-    /// At least what ENet and `held` hold for the link: measured when it passes the bound, counted up by every send
-    /// between.
+    /// At least what ENet holds for the link: measured when it passes the bound, counted up by every send between.
     size_t backlogBytes = 0;
-    /// Messages that wait for room in ENet's queue of the link, in the order they were sent, each holding a reference.
-    std::deque<ENetPacket*> held;
-    size_t heldBytes = 0;
-    /// At least the commands ENet has waiting to go out: measured when it passes the bound, counted up between.
-    size_t unsentCommands = 0;
-
-    Link() = default;
-    Link(const Link&) = delete;
-    Link& operator=(const Link&) = delete;
-    ~Link() { ReleaseHeld(); }
-
-    void ReleaseHeld()
-    {
-        for (ENetPacket* packet : held)
-            if (--packet->referenceCount == 0)
-                enet_packet_destroy(packet);
-        held.clear();
-        heldBytes = 0;
-    }
 };
 
 std::unique_ptr<PeerService> PeerService::Start(PeerSettings& settings, uint16_t maximumPeers,
@@ -338,7 +314,6 @@ void PeerService::Close(SystemAddress target, bool notify)
                 Report(MessageId::DisconnectionNotification, target);
             // A connect still under way has nothing to notify, and ENet would drop it without an event.
             if (notify && !stillConnecting) {
-                HandHeldPackets(*link, true);
                 enet_peer_disconnect_later(link->peer, static_cast<uint32_t>(MessageId::DisconnectionNotification));
             } else {
                 ENetPeer* peer = link->peer;
@@ -478,7 +453,6 @@ void PeerService::Run()
         if (RunCommands())
             break;
         ServiceHost();
-        HandHeldPackets();
         Maintain();
         enet_host_flush(m_Host);
         WaitForWork();
@@ -578,12 +552,10 @@ void PeerService::ShutdownLinks()
     }
     const auto reason = static_cast<uint32_t>(MessageId::DisconnectionNotification);
     for (auto& [peer, link] : m_Links) {
-        if (block > 0) {
-            HandHeldPackets(*link, true);
+        if (block > 0)
             enet_peer_disconnect_later(peer, reason);
-        } else {
+        else
             enet_peer_disconnect_now(peer, reason);
-        }
     }
     const uint32_t start = GetTime();
     const auto anyLeft = [this] {
@@ -964,7 +936,6 @@ void PeerService::Refuse(Link& link, MessageId reason)
 {
     link.closedHere = true;
     link.state = LinkState::Closing;
-    link.ReleaseHeld();
     enet_peer_disconnect(link.peer, static_cast<uint32_t>(reason));
 }
 
@@ -1000,57 +971,12 @@ void PeerService::QueueDataPacket(Link& link, ENetPacket* packet, PacketReliabil
 {
     if (packet == nullptr || !MakeRoomInBacklog(link, packet->dataLength, reliability))
         return;
-    link.backlogBytes += packet->dataLength;
-    if (link.held.empty() && HasRoomInEnet(link)) {
-        HandToEnet(link, packet);
-        return;
-    }
-    ++packet->referenceCount;
-    link.held.push_back(packet);
-    link.heldBytes += packet->dataLength;
-}
-
-void PeerService::HandToEnet(Link& link, ENetPacket* packet)
-{
     if (enet_peer_send(link.peer, 0, packet) != 0) {
         LogInfo(FormatString("Could not queue a message of %zu bytes to %s.", packet->dataLength,
                              link.address.ToString().c_str()));
         return;
     }
-    link.unsentCommands += 1 + packet->dataLength / std::max<size_t>(link.peer->mtu, 1);
-}
-
-bool PeerService::HasRoomInEnet(Link& link)
-{
-    if (link.unsentCommands < kMaximumUnsentCommands)
-        return true;
-    size_t unsent = 0;
-    const ENetList& list = link.peer->outgoingCommands;
-    for (ENetListIterator node = enet_list_begin(&list);
-         node != enet_list_end(&list) && unsent < kMaximumUnsentCommands; node = enet_list_next(node))
-        ++unsent;
-    link.unsentCommands = unsent;
-    return unsent < kMaximumUnsentCommands;
-}
-
-void PeerService::HandHeldPackets()
-{
-    for (auto& [peer, link] : m_Links)
-        if (!link->held.empty() && link->state == LinkState::Accepted)
-            HandHeldPackets(*link, false);
-}
-
-void PeerService::HandHeldPackets(Link& link, bool all)
-{
-    while (!link.held.empty() && (all || HasRoomInEnet(link))) {
-        ENetPacket* packet = link.held.front();
-        link.held.pop_front();
-        link.heldBytes -= packet->dataLength;
-        // ENet takes its own reference before this one is let go.
-        HandToEnet(link, packet);
-        if (--packet->referenceCount == 0)
-            enet_packet_destroy(packet);
-    }
+    link.backlogBytes += packet->dataLength;
 }
 
 /// False when the packet may not join the link's backlog; a reliable one then ends the link.
@@ -1058,7 +984,7 @@ bool PeerService::MakeRoomInBacklog(Link& link, size_t bytes, PacketReliability 
 {
     if (link.backlogBytes + bytes <= kMaximumLinkBacklogBytes)
         return true;
-    link.backlogBytes = MeasureBacklog(*link.peer) + link.heldBytes;
+    link.backlogBytes = MeasureBacklog(*link.peer);
     if (link.backlogBytes + bytes <= kMaximumLinkBacklogBytes)
         return true;
     if (reliability == PacketReliability::Unreliable || reliability == PacketReliability::UnreliableSequenced)
@@ -1089,7 +1015,6 @@ void PeerService::DropLaggingLink(Link& link)
     link.closedHere = true;
     link.state = LinkState::Closing;
     Report(MessageId::ConnectionLost, link.address);
-    link.ReleaseHeld();
     enet_peer_disconnect(link.peer, kNoDisconnectData);
     PublishSnapshot();
 }

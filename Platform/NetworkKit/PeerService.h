@@ -144,11 +144,6 @@ private:
     void SendPayload(Link& link, std::span<const uint8_t> payload, PacketReliability reliability);
     _ENetPacket* CreateDataPacket(std::span<const uint8_t> payload, PacketReliability reliability);
     void QueueDataPacket(Link& link, _ENetPacket* packet, PacketReliability reliability);
-    void HandToEnet(Link& link, _ENetPacket* packet);
-    bool HasRoomInEnet(Link& link);
-    /// Hands each link's held packets to ENet as far as its bound allows; `all` ignores the bound.
-    void HandHeldPackets();
-    void HandHeldPackets(Link& link, bool all);
     bool MakeRoomInBacklog(Link& link, size_t bytes, PacketReliability reliability);
     static size_t MeasureBacklog(const _ENetPeer& peer);
     void DropLaggingLink(Link& link);

@@ -268,31 +268,23 @@ TEST(NetworkKitPeer, AShutDownDeliversWhatWasSentBeforeItThenTheNotification)
     EXPECT_TRUE(pair.client.WaitForId(kId(MessageId::DisconnectionNotification)));
 }
 
-TEST(NetworkKitPeer, ABurstOfSendsArrivesWholeAndInOrderBeforeTheLinkEnds)
+TEST(NetworkKitPeer, ABurstOfSendsArrivesWholeAndInOrderBeforeTheShutDown)
 {
-    // Far more than a link hands ENet at once: what the link still holds goes out ahead of the notification.
     constexpr int kBurst = 3000;
-    for (const bool shutDown : {true, false}) {
-        SCOPED_TRACE(shutDown ? "shut down" : "closed");
-        ConnectedPair pair;
-        for (int i = 0; i < kBurst; ++i) {
-            const uint8_t message[] = {211, static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8)};
-            ASSERT_TRUE(pair.server.Send(message, pair.clientAddress));
-        }
-        if (shutDown)
-            pair.server.GetPeer().Shutdown(2000);
-        else
-            pair.server.GetPeer().CloseConnection(pair.clientAddress, true);
-        for (int i = 0; i < kBurst; ++i) {
-            const auto message = pair.client.WaitFor([](const RawPeer::Received& packet) {
-                return packet.Id() == 211 || packet.Id() == kId(MessageId::DisconnectionNotification);
-            });
-            ASSERT_TRUE(message) << "message " << i;
-            ASSERT_EQ(message->bytes,
-                      (std::vector<uint8_t>{211, static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8)}));
-        }
-        EXPECT_TRUE(pair.client.WaitForId(kId(MessageId::DisconnectionNotification)));
+    ConnectedPair pair;
+    for (int i = 0; i < kBurst; ++i) {
+        const uint8_t message[] = {211, static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8)};
+        ASSERT_TRUE(pair.server.Send(message, pair.clientAddress));
     }
+    pair.server.GetPeer().Shutdown(2000);
+    for (int i = 0; i < kBurst; ++i) {
+        const auto message = pair.client.WaitFor([](const RawPeer::Received& packet) {
+            return packet.Id() == 211 || packet.Id() == kId(MessageId::DisconnectionNotification);
+        });
+        ASSERT_TRUE(message) << "message " << i;
+        ASSERT_EQ(message->bytes, (std::vector<uint8_t>{211, static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8)}));
+    }
+    EXPECT_TRUE(pair.client.WaitForId(kId(MessageId::DisconnectionNotification)));
 }
 
 TEST(NetworkKitPeer, OnlyALinkThatStopsAcknowledgingPaysForItsBacklog)
