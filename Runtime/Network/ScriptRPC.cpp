@@ -358,8 +358,10 @@ bool ReadRPCString(NetworkKit::BitStream& stream, MonoString*& text)
         text = nullptr;
         return false;
     }
-    // The wire carries the length: a script's string may hold any character, a zero one too.
-    text = Utf8ToMonoString(bytes);
+    // The wire carries the length: a script's string may hold any character, a zero one too. A sender cuts a long one
+    // at the limit, perhaps within a character, which is then left out.
+    const bool cut = bytes.size() == NetworkKit::kScriptStringCharacterLimit - 1;
+    text = Utf8ToMonoString(cut ? DropCutCharacter(bytes) : std::string_view(bytes));
     return true;
 }
 

@@ -158,6 +158,22 @@ bool Utf16ToUtf8String(std::u16string_view units, std::string& result)
     return true;
 }
 
+std::string_view DropCutCharacter(std::string_view text)
+{
+    constexpr size_t kLongestSequence = 4;
+    size_t lead = text.size();
+    while (lead > 0 && text.size() - lead < kLongestSequence - 1 &&
+           (static_cast<uint8_t>(text[lead - 1]) & 0xC0) == 0x80)
+        --lead;
+    if (lead == 0)
+        return text;
+    --lead;
+    const auto first = static_cast<uint8_t>(text[lead]);
+    if (first >= 0xC0 && GetSequenceLength(first) > text.size() - lead)
+        return text.substr(0, lead);
+    return text;
+}
+
 std::string ToLower(std::string_view text)
 {
     std::string result(text);

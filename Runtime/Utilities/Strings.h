@@ -55,6 +55,8 @@ bool Utf8ToUtf16String(std::string_view text, std::u16string& result);
 /// Surrogate pairs become the code points past the first plane. A lone surrogate fails the conversion and leaves the
 /// result empty.
 bool Utf16ToUtf8String(std::u16string_view units, std::string& result);
+/// The text without what its end cut off of its last character, which is kept only when whole.
+std::string_view DropCutCharacter(std::string_view text);
 
 std::string ToLower(std::string_view text);
 std::string ToUpper(std::string_view text);

@@ -55,6 +55,7 @@ static class Calls {
     public static object[] Ints() => new object[] { new int[] { 1, 2 } };
     public static object[] NoBytes() => new object[] { new byte[0] };
     public static object[] LongText() => new object[] { new string('a', 5000) };
+    public static object[] LongAccentedText() => new object[] { new string('\u00fc', 3000) };
     public static object[] Vector() => new object[] { new Vector3(1, 2, 3) };
     public static object[] Take() => new object[] { 42, 0.5f, "sixteen letters.", new Vector3(1, 2, 3) };
     public static object[] Accented() => new object[] { "gr\u00fc\u00dfe" };
@@ -225,10 +226,16 @@ TEST_F(ScriptRPCs, ByteArraysKeepTheirLengthAndOtherArraysAreRefused)
 TEST_F(ScriptRPCs, LongStringsAreReportedAndArriveCut)
 {
     GameObject& gameObject = MakeObjectWith({"First"});
-    const LogCapture log;
-    EXPECT_TRUE(SendAndReceive(gameObject, "Text", "LongText"));
-    EXPECT_TRUE(log.Contains("Strings sent via RPC calls may not be larger than 4096 UTF8 characters"));
-    EXPECT_EQ(Heard(), "Text:4095|");
+    // The cut keeps 4095 bytes: a two-byte character that it splits is left out, not the whole text.
+    const std::pair<const char*, const char*> cases[] = {{"LongText", "Text:4095|"},
+                                                         {"LongAccentedText", "Text:2047|"}};
+    for (const auto& [arguments, heard] : cases) {
+        const LogCapture log;
+        EXPECT_TRUE(SendAndReceive(gameObject, "Text", arguments)) << arguments;
+        EXPECT_TRUE(log.Contains("Strings sent via RPC calls may not be larger than 4096 UTF8 characters"))
+            << arguments;
+        EXPECT_EQ(Heard(), heard) << arguments;
+    }
 }
 
 TEST_F(ScriptRPCs, StringsHoldingAZeroCharacterArriveWhole)

@@ -72,6 +72,18 @@ TEST(Strings, TellWellFormedUtf8AndConvertItToUtf16)
         EXPECT_TRUE(converted.empty()) << malformed;
         EXPECT_FALSE(IsValidUTF8(malformed)) << malformed;
     }
+
+    // What a cut leaves of the last character goes; a whole one, or a malformed end, stays for the check to refuse.
+    const std::pair<std::string_view, std::string_view> cuts[] = {{"ab", "ab"},
+                                                                  {"a\xc3", "a"},
+                                                                  {"a\xc3\xa4", "a\xc3\xa4"},
+                                                                  {"a\xe2\x82", "a"},
+                                                                  {"a\xf0\x9f\x98", "a"},
+                                                                  {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
+                                                                  {"a\x80\x80\x80\x80", "a\x80\x80\x80\x80"},
+                                                                  {"", ""}};
+    for (const auto& [text, kept] : cuts)
+        EXPECT_EQ(DropCutCharacter(text), kept) << text;
 }
 
 TEST(Strings, ReadsNumbers)
