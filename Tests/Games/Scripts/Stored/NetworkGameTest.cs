@@ -13,6 +13,15 @@ public abstract class NetworkGameTest : GameTest {
 
     protected virtual float Patience => 20;
 
+    /// Whether a network-instantiated crystal stands at the position.
+    protected static bool FindCrystalAt(Vector3 position)
+    {
+        foreach (GameObject crystal in FindObjectsOfType(typeof(GameObject)))
+            if (crystal.name == "Crystal(Clone)" && crystal.transform.position == position)
+                return true;
+        return false;
+    }
+
     /// The frames until the condition holds. A case waits with `foreach (object frame in Until(...)) yield return
     /// frame;`, so that a wait in vain throws inside the case.
     protected IEnumerable Until(Func<bool> condition, string what) { return Until(condition, what, Patience); }

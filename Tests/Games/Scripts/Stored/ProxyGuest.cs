@@ -84,14 +84,6 @@ public class ProxyGuest : NetworkGameTest {
         Network.Disconnect();
     }
 
-    static bool FindCrystalAt(Vector3 position)
-    {
-        foreach (GameObject crystal in FindObjectsOfType(typeof(GameObject)))
-            if (crystal.name == "Crystal(Clone)" && crystal.transform.position == position)
-                return true;
-        return false;
-    }
-
     void Stamp(NetworkMessageInfo info)
     {
         m_StampsAreInOurClock &= info.timestamp <= Network.time + 0.001 && info.timestamp > Network.time - 1;

@@ -60,14 +60,6 @@ public class ProxyHost : NetworkGameTest {
         Network.Disconnect();
     }
 
-    static bool FindCrystalAt(Vector3 position)
-    {
-        foreach (GameObject crystal in FindObjectsOfType(typeof(GameObject)))
-            if (crystal.name == "Crystal(Clone)" && crystal.transform.position == position)
-                return true;
-        return false;
-    }
-
     void OnServerInitialized(NetworkPlayer player)
     {
         m_PublicFace = player;
