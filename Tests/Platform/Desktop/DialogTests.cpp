@@ -62,6 +62,15 @@ protected:
 
     void OpenInputPage() { Click(100, 204); }
 
+    /// Keys reach a list only once its menu is open, and the dialog again only once it has closed.
+    void ChooseFromList(int x, int y, std::string_view keys)
+    {
+        Click(x, y);
+        ASSERT_TRUE(Eventually([&] { return desktop.IsPopupShown(); })) << "The list did not open";
+        desktop.Xdotool("key " + std::string(keys) + " Return");
+        ASSERT_TRUE(Eventually([&] { return !desktop.IsPopupShown(); })) << "The list did not close";
+    }
+
     /// The pop-up has all input once it has drawn its prompt.
     void StartCapture(int row, int column)
     {
@@ -91,10 +100,8 @@ TEST_F(ResolutionDialog, ShowsTheBannerAndReturnsWhatWasChosen)
     EXPECT_NE(picture.At(232, 185), 0xFF8000u);
 
     Click(352, 278);
-    Click(200, 278);
-    desktop.Xdotool("key Down Return");
-    Click(200, 330);
-    desktop.Xdotool("key Up Up Return");
+    ChooseFromList(200, 278, "Down");
+    ChooseFromList(200, 330, "Up Up");
     Click(308, 432);
     EXPECT_EQ(player.Wait(), 0);
     EXPECT_THAT(player.GetOutput(), EndsWith("play 2 1 1"));

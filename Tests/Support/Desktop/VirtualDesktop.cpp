@@ -5,9 +5,11 @@
 #include "Runtime/Utilities/Strings.h"
 #include "Tests/Support/SoundConfig.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <span>
 
 #include "Platform/Desktop/X11.h"
 
@@ -133,6 +135,22 @@ std::string VirtualDesktop::WaitForWindow(const std::string& title) const
     std::string window;
     EXPECT_TRUE(Eventually([&] { return !(window = FindWindow(title)).empty(); })) << "No window is titled " << title;
     return window;
+}
+
+bool VirtualDesktop::IsPopupShown() const
+{
+    const XConnection connection = OpenXConnection();
+    Display* display = connection.get();
+    const ScopedIgnoreXErrors windowsMayVanish(display);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    const Owned<Window, XFree> list(children);
+    return std::ranges::any_of(std::span(children, count), [&](Window child) {
+        XWindowAttributes attributes;
+        return XGetWindowAttributes(display, child, &attributes) && attributes.map_state == IsViewable &&
+               attributes.override_redirect;
+    });
 }
 
 PixelArea VirtualDesktop::GetWindowArea(const std::string& window) const

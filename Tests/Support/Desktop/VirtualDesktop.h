@@ -52,6 +52,8 @@ public:
     std::string FindWindow(const std::string& title) const;
     /// The test fails when none appears.
     std::string WaitForWindow(const std::string& title) const;
+    /// Whether a window that bypasses the window manager, as an open menu does, is on the screen.
+    bool IsPopupShown() const;
     PixelArea GetWindowArea(const std::string& window) const;
     /// Does what a click on the close box would.
     void CloseWindow(const std::string& window);
