@@ -3,10 +3,6 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
-#include <atomic>
-#include <cstdio>
-#include <cstdlib>
-
 // SDL, loaded by the first call into it rather than with the player. It brings some thirty libraries of its own (the
 // sound servers, Wayland, D-Bus and the codecs of their sound files), and a game in batch mode never opens a window,
 // reads a joystick or pumps events, so their loading was a large share of its start and of its memory. Each function
@@ -16,36 +12,11 @@
 namespace Vorna {
 namespace {
 
-/// The library of SDL 2's interface.
-constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
-
-std::atomic<bool> gIsSdlLoaded = false;
-
-/// Never unloaded: its threads may still run while the player exits. The player cannot go on without SDL once it has
-/// called it, so a library or function that is missing ends it, as a missing library did when the player was linked
-/// to SDL.
-const SharedLibrary& LoadSdlOnce()
+/// SDL 2's interface.
+RequiredLibrary& GetSdl()
 {
-    static const SharedLibrary* const library = [] {
-        auto* loaded = new SharedLibrary(kSdlLibrary);
-        if (!loaded->IsLoaded()) {
-            std::fprintf(stderr, "SDL could not be loaded: %s\n", loaded->GetError().c_str());
-            std::_Exit(127);
-        }
-        gIsSdlLoaded.store(true, std::memory_order_release);
-        return loaded;
-    }();
-    return *library;
-}
-
-template <class Function> Function* FindSdlFunction(const char* name)
-{
-    void* const symbol = LoadSdlOnce().FindSymbol(name);
-    if (!symbol) {
-        std::fprintf(stderr, "SDL has no function %s\n", name);
-        std::_Exit(127);
-    }
-    return reinterpret_cast<Function*>(symbol);
+    static RequiredLibrary library{"libSDL2-2.0.so.0"};
+    return library;
 }
 
 } // namespace
@@ -55,7 +26,7 @@ template <class Function> Function* FindSdlFunction(const char* name)
 #define VORNA_SDL_FORWARD(Result, name, parameters, arguments)                                                         \
     extern "C" Result SDLCALL name parameters                                                                          \
     {                                                                                                                  \
-        static decltype(name)* const function = Vorna::FindSdlFunction<decltype(name)>(#name);                         \
+        static decltype(name)* const function = Vorna::GetSdl().FindFunction<decltype(name)>(#name);                   \
         return function arguments;                                                                                     \
     }
 
@@ -145,8 +116,8 @@ VORNA_SDL_FORWARD(void, SDL_free, (void* mem), (mem))
 /// Nothing was started before SDL was loaded, so asking does not load it.
 extern "C" Uint32 SDLCALL SDL_WasInit(Uint32 flags)
 {
-    if (!Vorna::gIsSdlLoaded.load(std::memory_order_acquire))
+    if (!Vorna::GetSdl().IsLoaded())
         return 0;
-    static decltype(SDL_WasInit)* const function = Vorna::FindSdlFunction<decltype(SDL_WasInit)>("SDL_WasInit");
+    static decltype(SDL_WasInit)* const function = Vorna::GetSdl().FindFunction<decltype(SDL_WasInit)>("SDL_WasInit");
     return function(flags);
 }
