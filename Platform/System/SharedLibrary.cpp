@@ -1,5 +1,7 @@
 #include "Platform/System/SharedLibrary.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
 
 namespace Vorna {
@@ -19,6 +21,25 @@ void* SharedLibrary::FindSymbol(const char* name) const
 void SharedLibrary::Unloader::operator()(void* handle) const
 {
     dlclose(handle);
+}
+
+void* RequiredLibrary::FindSymbol(const char* name)
+{
+    std::call_once(m_Loading, [&] {
+        const auto* library = new SharedLibrary(m_Name);
+        if (!library->IsLoaded()) {
+            std::fprintf(stderr, "%s could not be loaded: %s\n", m_Name, library->GetError().c_str());
+            std::_Exit(127);
+        }
+        m_Library = library;
+        m_IsLoaded.store(true, std::memory_order_release);
+    });
+    void* const symbol = m_Library->FindSymbol(name);
+    if (!symbol) {
+        std::fprintf(stderr, "%s has no symbol %s\n", m_Name, name);
+        std::_Exit(127);
+    }
+    return symbol;
 }
 
 } // namespace Vorna

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <type_traits>
 
@@ -39,6 +41,31 @@ private:
 
     std::unique_ptr<void, Unloader> m_Handle;
     std::string m_Error;
+};
+
+/// A library that the player needs only once it calls into it, loaded by the first call. It is never unloaded: its
+/// threads may still run while the player exits. A library or function that is missing ends the player with the
+/// reason, as it would have ended at its start had it been linked to the library.
+class RequiredLibrary {
+public:
+    explicit RequiredLibrary(const char* name) : m_Name(name) {}
+
+    bool IsLoaded() const { return m_IsLoaded.load(std::memory_order_acquire); }
+
+    template <class Function>
+        requires std::is_function_v<Function>
+    Function* FindFunction(const char* name)
+    {
+        return reinterpret_cast<Function*>(FindSymbol(name));
+    }
+
+private:
+    void* FindSymbol(const char* name);
+
+    const char* m_Name;
+    std::once_flag m_Loading;
+    const SharedLibrary* m_Library = nullptr;
+    std::atomic<bool> m_IsLoaded = false;
 };
 
 } // namespace Vorna

@@ -66,5 +66,18 @@ TEST(SharedLibrary, FindsFunctionsOrSaysWhyNot)
     EXPECT_EQ(missing.FindSymbol("malloc"), nullptr);
 }
 
+TEST(RequiredLibrary, LoadsAtTheFirstCallAndEndsThePlayerWithoutIt)
+{
+    RequiredLibrary math("libm.so.6");
+    EXPECT_FALSE(math.IsLoaded());
+    EXPECT_EQ(math.FindFunction<double(double)>("floor")(2.5), 2);
+    EXPECT_TRUE(math.IsLoaded());
+
+    EXPECT_EXIT(math.FindFunction<void()>("NoSuchFunction"), testing::ExitedWithCode(127),
+                "libm.so.6 has no symbol NoSuchFunction");
+    EXPECT_EXIT(RequiredLibrary("libNoSuchLibrary.so").FindFunction<void()>("malloc"), testing::ExitedWithCode(127),
+                "libNoSuchLibrary.so could not be loaded");
+}
+
 } // namespace
 } // namespace Vorna
