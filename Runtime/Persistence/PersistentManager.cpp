@@ -228,6 +228,27 @@ void PersistentManager::MakeFileObjectsUnpersistent(std::string_view path)
     }
 }
 
+void PersistentManager::ForgetFileObjects(std::string_view path, bool (*isKept)(const Object& object))
+{
+    VORNA_PROFILE("Loading.MakeObjectUnpersistent", Loading);
+    const ScopedLock lock(m_Lock);
+    const int32_t fileIndex = InsertPathName(path);
+    for (const int32_t pathID : GetAllFileIDs(path))
+        m_Remapper.GetOrCreateInstanceID({fileIndex, pathID});
+
+    // One walk over the ids, each object looked up once; the order does not matter, since forgetting runs no code.
+    for (const int32_t instanceID : m_Remapper.CollectInstanceIDsOfFile(fileIndex)) {
+        Object* object = FindObject(instanceID);
+        if (object ? !object->IsPersistent() || isKept(*object) : !IsObjectAvailable(instanceID))
+            continue;
+        m_Remapper.Remove(instanceID);
+        if (object)
+            object->SetPersistent(false);
+        else if (Object* queued = FindInActivationQueue(instanceID))
+            queued->SetPersistent(false);
+    }
+}
+
 void PersistentManager::ClearPersistentFlag(int32_t instanceID)
 {
     if (Object* loaded = FindObject(instanceID))

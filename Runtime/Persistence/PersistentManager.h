@@ -69,6 +69,9 @@ public:
     // Cutting objects loose from their files, on the main thread. The streams stay open.
     void MakeObjectUnpersistent(int32_t instanceID, UnpersistMode mode) override;
     void MakeFileObjectsUnpersistent(std::string_view path);
+    /// Forgets each object of the file that `GetInstanceIDsOfFile` would give, as `MakeObjectUnpersistent` does, but
+    /// those in memory that `isKept` holds on to. What the file holds gets ids first, as there.
+    void ForgetFileObjects(std::string_view path, bool (*isKept)(const Object& object));
 
     // Loading on the loader thread. What is read waits in a queue, unregistered, and what is in memory is skipped.
     /// Joins the queue of the bulk load that is running, or else the deferred one. An object that is met again while it

@@ -52,10 +52,16 @@ std::optional<SerializedObjectIdentifier> Remapper::InstanceIDToIdentifier(int32
 
 std::vector<int32_t> Remapper::GetInstanceIDsOfFile(int32_t fileIndex) const
 {
+    std::vector<int32_t> instanceIDs = CollectInstanceIDsOfFile(fileIndex);
+    std::ranges::sort(instanceIDs);
+    return instanceIDs;
+}
+
+std::vector<int32_t> Remapper::CollectInstanceIDsOfFile(int32_t fileIndex) const
+{
     std::vector<int32_t> instanceIDs;
     if (fileIndex < std::ssize(m_InstanceIDs))
         m_InstanceIDs[fileIndex].ForEachValue([&](int32_t instanceID) { instanceIDs.push_back(instanceID); });
-    std::ranges::sort(instanceIDs);
     return instanceIDs;
 }
 

@@ -24,6 +24,8 @@ public:
     std::optional<SerializedObjectIdentifier> InstanceIDToIdentifier(int32_t instanceID) const;
     /// In increasing order.
     std::vector<int32_t> GetInstanceIDsOfFile(int32_t fileIndex) const;
+    /// The same in no particular order.
+    std::vector<int32_t> CollectInstanceIDsOfFile(int32_t fileIndex) const;
 
     void Remove(int32_t instanceID);
     /// Gives the ids that were forgotten.

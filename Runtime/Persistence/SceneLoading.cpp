@@ -21,11 +21,8 @@ std::span<GameManager* const> GetLevelManagers()
 /// The global managers of "mainData" stay its own, so that loading it again does not bring a second set.
 void DetachSceneFromFile(std::string_view path)
 {
-    PersistentManager& files = GetPersistentManager();
-    for (const int32_t instanceID : files.GetInstanceIDsOfFile(path)) {
-        if (!dynamic_pptr_cast<GlobalGameManager*>(FindObject(instanceID)))
-            files.MakeObjectUnpersistent(instanceID, UnpersistMode::Forget);
-    }
+    GetPersistentManager().ForgetFileObjects(
+        path, [](const Object& object) { return object.IsDerivedFrom(ClassID::GlobalGameManager); });
 }
 
 void DetachLevelManagers()

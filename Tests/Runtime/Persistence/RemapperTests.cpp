@@ -1,4 +1,5 @@
 #include "Runtime/Persistence/Remapper.h"
+#include "Runtime/Persistence/SparseTable.h"
 
 #include <gmock/gmock.h>
 
@@ -43,6 +44,35 @@ TEST(Remapper, ServesARangeWithoutRememberingItEvenForTheFirstFile)
     remapper.ClearPreallocatedRange();
     EXPECT_FALSE(remapper.InstanceIDToIdentifier(12));
     EXPECT_THAT(remapper.GetInstanceIDsOfFile(0), IsEmpty());
+}
+
+TEST(SparseTable, AnswersFromItsOwnPagesAfterItIsCopiedMovedOrEmptied)
+{
+    SparseTable<int32_t> table;
+    table.Set(3, 30);
+    ASSERT_THAT(table.Find(3), Pointee(30));
+
+    SparseTable<int32_t> copy(table);
+    copy.Set(3, 31);
+    EXPECT_THAT(table.Find(3), Pointee(30));
+
+    SparseTable<int32_t> moved(std::move(table));
+    EXPECT_THAT(moved.Find(3), Pointee(30));
+    EXPECT_EQ(table.Find(3), nullptr); // A moved table is left empty.
+    table.Set(4, 40);
+    EXPECT_EQ(moved.Find(4), nullptr);
+
+    copy = std::move(moved);
+    EXPECT_EQ(moved.Find(3), nullptr);
+    EXPECT_THAT(copy.Find(3), Pointee(30));
+
+    // The last key of a page takes the page with it; a key set again there gets a new one.
+    copy.Erase(3);
+    EXPECT_EQ(copy.Find(3), nullptr);
+    copy.Set(5, 50);
+    EXPECT_EQ(copy.Find(3), nullptr);
+    EXPECT_THAT(copy.Find(5), Pointee(50));
+    EXPECT_THAT(table.Find(4), Pointee(40));
 }
 
 } // namespace
