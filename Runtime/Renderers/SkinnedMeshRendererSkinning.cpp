@@ -23,6 +23,9 @@ void DeformAll(std::span<SkinInfo* const> skins)
 {
     JobScheduler* scheduler = skins.empty() ? nullptr : GetJobScheduler();
     const JobGroupID group = scheduler ? scheduler->AllocateJobGroup() : kInvalidJobGroup;
+    // The queue holds every job at once when the workers are busy, and would grow then in the middle of a warm frame.
+    if (group != kInvalidJobGroup)
+        scheduler->ReserveJobs(skins.size());
     for (SkinInfo* skin : skins) {
         if (group == kInvalidJobGroup || !scheduler->SubmitJob(group, DeformSkinnedMeshJob, skin))
             DeformSkinnedMesh(*skin);

@@ -63,10 +63,22 @@ public:
 
     bool TryPop(Record& record) { return Pop(record, Blocking::No); }
 
+    /// Grows the ring now, if it must, so that `count` more pushes take no memory. False when a fixed ring lacks the
+    /// room or the memory cannot be had.
+    bool Reserve(size_t count)
+    {
+        const std::scoped_lock lock(m_Producers.mutex);
+        while (m_SlotCount - 1 - CountRecords() < count) {
+            if (!m_IsGrowable || !Grow())
+                return false;
+        }
+        return true;
+    }
+
     size_t GetSize()
     {
         const std::scoped_lock lock(m_Producers.mutex);
-        return (m_WriteIndex + m_SlotCount - m_ReadIndex) % m_SlotCount;
+        return CountRecords();
     }
 
 private:
@@ -98,6 +110,8 @@ private:
     /// One slot always stays free, which tells a full ring from an empty one.
     bool IsEmpty() const { return m_ReadIndex == m_WriteIndex; }
     size_t GetSlotAfter(size_t slot) const { return slot + 1 == m_SlotCount ? 0 : slot + 1; }
+    /// The caller holds the producers' lock, so that no record is added meanwhile.
+    size_t CountRecords() const { return (m_WriteIndex + m_SlotCount - m_ReadIndex) % m_SlotCount; }
 
     /// The caller holds the producers' lock.
     bool Grow()

@@ -81,6 +81,13 @@ void JobScheduler::WaitForGroup(JobGroupID group)
     awaited->isFree = true;
 }
 
+void JobScheduler::ReserveJobs(size_t count)
+{
+    // Without the room, submitting grows the ring as before.
+    if (m_WorkerCount > 0)
+        m_Queue.Reserve(count);
+}
+
 JobScheduler::JobGroup* JobScheduler::FindGroup(JobGroupID group)
 {
     if (group >= 0 && group < std::ssize(m_Groups))

@@ -32,6 +32,13 @@ public:
     /// Runs queued jobs itself, then spins until the workers have finished the group's.
     void WaitForGroup(JobGroupID group);
 
+    /// Makes room for `count` more queued jobs, so that submitting them takes no memory however far the workers are
+    /// behind. A frame that submits as many jobs as the one before then allocates nothing.
+    void ReserveJobs(size_t count);
+
+    /// Those that the system let start; 0 when every job runs on the thread that submits it.
+    int32_t GetWorkerCount() const { return m_WorkerCount; }
+
 private:
     struct JobGroup {
         std::atomic<int32_t> unfinishedJobs = 0;

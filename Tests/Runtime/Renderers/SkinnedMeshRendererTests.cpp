@@ -1,8 +1,12 @@
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Threads/JobScheduler.h"
+#include "Tests/Support/Allocations/AllocationCount.h"
 #include "Tests/Support/Engine/EngineFixture.h"
 #include "Tests/Support/Scene/SceneFixture.h"
+
+#include <latch>
+#include <optional>
 
 namespace Vorna {
 namespace {
@@ -22,6 +26,38 @@ Mesh& MakeSquare(bool hasWeights = true)
     }
     return mesh;
 }
+
+/// Keeps every worker in a job of its own for its lifetime, so that the jobs submitted meanwhile all wait in the queue
+/// until the waiting thread runs them.
+class BusyWorkers {
+public:
+    explicit BusyWorkers(JobScheduler& scheduler)
+        : m_Scheduler(scheduler), m_Group(scheduler.AllocateJobGroup()), m_Held(scheduler.GetWorkerCount())
+    {
+        for (int32_t i = 0; i < scheduler.GetWorkerCount(); ++i)
+            scheduler.SubmitJob(m_Group, Hold, this);
+        m_Held.wait();
+    }
+    ~BusyWorkers()
+    {
+        m_Released.count_down();
+        m_Scheduler.WaitForGroup(m_Group);
+    }
+
+private:
+    static int32_t Hold(void* self)
+    {
+        BusyWorkers& busy = *static_cast<BusyWorkers*>(self);
+        busy.m_Held.count_down();
+        busy.m_Released.wait();
+        return 0;
+    }
+
+    JobScheduler& m_Scheduler;
+    JobGroupID m_Group;
+    std::latch m_Held;
+    std::latch m_Released{1};
+};
 
 class Skinning : public SceneFixture {
 protected:
@@ -67,7 +103,7 @@ TEST_P(Skinning, FollowsItsBonesEachFrameWithOrWithoutWorkers)
     }
 }
 
-TEST_P(Skinning, SkinsManyRenderersOnTheWorkersEachAfterItsOwnBones)
+TEST_P(Skinning, SkinsManyRenderersOnTheWorkersEachAfterItsOwnBonesWithoutAllocating)
 {
     InitializeJobScheduler();
     // More renderers than workers, so that some wait in the queue while others are skinned.
@@ -83,10 +119,17 @@ TEST_P(Skinning, SkinsManyRenderersOnTheWorkersEachAfterItsOwnBones)
     Render();
     ASSERT_EQ(SkinnedMeshRenderer::CountSkinList(), static_cast<size_t>(kSkinCount));
 
-    for (const float step : {1.0f, 2.0f}) {
+    // With the workers busy, every job of a pass waits in the queue at once.
+    for (const auto& [step, areWorkersBusy] : {std::pair{1.0f, false}, {2.0f, true}, {3.0f, false}, {4.0f, true}}) {
         for (int32_t i = 0; i < kSkinCount; ++i)
             skins[i].second->SetPosition({step * static_cast<float>(i), -step, 3});
+        std::optional<BusyWorkers> busy;
+        if (areWorkersBusy)
+            busy.emplace(*GetJobScheduler());
+        const int64_t before = CountAllocations();
         SkinnedMeshRenderer::UpdateAllSkinnedMeshes();
+        EXPECT_EQ(CountAllocations() - before, 0) << step;
+        busy.reset();
         for (int32_t i = 0; i < kSkinCount; ++i)
             EXPECT_EQ(skins[i].first->GetLocalAABB().m_Center, (Vector3f{step * static_cast<float>(i), -step, 3})) << i;
     }

@@ -1,5 +1,6 @@
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Threads/JobScheduler.h"
+#include "Tests/Support/Allocations/AllocationCount.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gmock/gmock.h>
@@ -37,6 +38,28 @@ TEST(JobQueue, RefusesMoreThanAFixedCapacity)
     JobQueue<int> queue(1);
     EXPECT_TRUE(queue.Push(1, Blocking::No));
     EXPECT_FALSE(queue.Push(2, Blocking::No));
+}
+
+TEST(JobQueue, TakesNoMemoryForWhatItHasMadeRoomFor)
+{
+    JobQueue<int> queue;
+    // Records already waiting count against the room, as when the consumers are behind.
+    constexpr int kWaiting = 30, kReserved = 40;
+    for (int i = 0; i < kWaiting; ++i)
+        ASSERT_TRUE(queue.Push(i, Blocking::No));
+    ASSERT_TRUE(queue.Reserve(kReserved));
+    const int64_t before = CountAllocations();
+    for (int i = kWaiting; i < kWaiting + kReserved; ++i)
+        ASSERT_TRUE(queue.Push(i, Blocking::No));
+    EXPECT_EQ(CountAllocations() - before, 0);
+    for (int i = 0, record = 0; i < kWaiting + kReserved; ++i) {
+        ASSERT_TRUE(queue.TryPop(record));
+        ASSERT_EQ(record, i);
+    }
+
+    JobQueue<int> fixed(4);
+    EXPECT_TRUE(fixed.Reserve(4));
+    EXPECT_FALSE(fixed.Reserve(5));
 }
 
 TEST(JobQueue, DeliversEveryRecordOnceAmongManyThreads)
