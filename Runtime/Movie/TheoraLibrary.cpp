@@ -1,0 +1,40 @@
+#include "Platform/System/SharedLibrary.h"
+
+#include <theora/theora.h>
+
+// The Theora decoder, loaded by the first movie rather than with the player: it brings a 2D drawing library and its
+// pixel and font libraries along, which every game mapped and relocated at its start, with movies or without. Each
+// function that the movie player calls is defined here under the decoder's own name and hands the call on to the
+// loaded library; the player is not linked to it.
+
+namespace Vorna {
+namespace {
+
+RequiredLibrary& GetTheora()
+{
+    static RequiredLibrary library{"libtheoradec.so.1"};
+    return library;
+}
+
+} // namespace
+} // namespace Vorna
+
+// The definitions must match the decoder's declarations, which the compiler checks.
+#define VORNA_THEORA_FORWARD(Result, name, parameters, arguments)                                                      \
+    extern "C" Result name parameters                                                                                  \
+    {                                                                                                                  \
+        static decltype(name)* const function = Vorna::GetTheora().FindFunction<decltype(name)>(#name);                \
+        return function arguments;                                                                                     \
+    }
+
+VORNA_THEORA_FORWARD(void, theora_clear, (theora_state * t), (t))
+VORNA_THEORA_FORWARD(void, theora_comment_clear, (theora_comment * tc), (tc))
+VORNA_THEORA_FORWARD(void, theora_comment_init, (theora_comment * tc), (tc))
+VORNA_THEORA_FORWARD(char*, theora_comment_query, (theora_comment * tc, char* tag, int count), (tc, tag, count))
+VORNA_THEORA_FORWARD(int, theora_decode_YUVout, (theora_state * th, yuv_buffer* yuv), (th, yuv))
+VORNA_THEORA_FORWARD(int, theora_decode_header, (theora_info * ci, theora_comment* cc, ogg_packet* op), (ci, cc, op))
+VORNA_THEORA_FORWARD(int, theora_decode_init, (theora_state * th, theora_info* c), (th, c))
+VORNA_THEORA_FORWARD(int, theora_decode_packetin, (theora_state * th, ogg_packet* op), (th, op))
+VORNA_THEORA_FORWARD(double, theora_granule_time, (theora_state * th, ogg_int64_t granulepos), (th, granulepos))
+VORNA_THEORA_FORWARD(void, theora_info_clear, (theora_info * c), (c))
+VORNA_THEORA_FORWARD(void, theora_info_init, (theora_info * c), (c))
