@@ -6,6 +6,8 @@
 
 #include "Platform/Desktop/X11.h"
 
+#include <array>
+#include <cstdlib>
 #include <epoxy/glx.h>
 #include <span>
 
@@ -15,6 +17,49 @@ namespace {
 using SdlContext = Owned<void, SDL_GL_DeleteContext>;
 
 constexpr PixelSize kMasterWindowSize = {32, 32};
+
+/// The driver's settings that the player asks for while its first context is made. Mesa reads them once for a
+/// display, when OpenGL is first used on it, and the later contexts on that display keep them.
+struct DriverSetting {
+    const char* name;
+    const char* value;
+};
+
+constexpr DriverSetting kDriverSettings[] = {
+    // Each context gets a thread of its own that carries out its calls, so that the driver's work on a draw (checking
+    // state, running the vertex stage, setting up and binning triangles) overlaps the frame's own work rather than
+    // following it. The calls and their results are the same, in the same order: a call that returns a value waits
+    // for those before it.
+    {"mesa_glthread", "true"},
+    // Else the driver says in the log that a setting came from the environment.
+    {"MESA_DEBUG", "silent"},
+};
+
+/// Sets the driver's settings that the user has not set, and leaves the environment as it was found once the first
+/// context is made, for scripts and child processes to see.
+class ScopedDriverSettings {
+public:
+    ScopedDriverSettings()
+    {
+        for (size_t index = 0; index < std::size(kDriverSettings); ++index) {
+            m_IsOurs[index] = std::getenv(kDriverSettings[index].name) == nullptr;
+            if (m_IsOurs[index])
+                setenv(kDriverSettings[index].name, kDriverSettings[index].value, 0);
+        }
+    }
+    ~ScopedDriverSettings()
+    {
+        for (size_t index = 0; index < std::size(kDriverSettings); ++index) {
+            if (m_IsOurs[index])
+                unsetenv(kDriverSettings[index].name);
+        }
+    }
+    ScopedDriverSettings(const ScopedDriverSettings&) = delete;
+    ScopedDriverSettings& operator=(const ScopedDriverSettings&) = delete;
+
+private:
+    std::array<bool, std::size(kDriverSettings)> m_IsOurs{};
+};
 
 /// The sample count of each format that suits a game's window, best format first.
 std::vector<int32_t> ListSampleCounts(Display* display)
@@ -75,6 +120,7 @@ GLContext::~GLContext() = default;
 
 std::unique_ptr<GLContext> GLContext::CreateMaster()
 {
+    const ScopedDriverSettings driverSettings;
     SdlWindow window = CreateHiddenWindow({"VornaHiddenWindow", 0}, "VornaMasterCtxClass", kMasterWindowSize);
     if (!window) {
         AddErrorDetail("GLContext: failed to create offscreen window: %s", SDL_GetError());

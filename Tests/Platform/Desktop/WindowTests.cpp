@@ -4,9 +4,12 @@
 #include "Platform/Desktop/GLContext.h"
 #include "Tests/Platform/Desktop/EventWaiting.h"
 #include "Tests/Support/Desktop/VirtualDesktop.h"
+#include "Tests/Support/ScopedEnvironment.h"
 
 #include <csignal>
 #include <epoxy/gl.h>
+#include <filesystem>
+#include <fstream>
 #include <gmock/gmock.h>
 
 namespace Vorna {
@@ -113,6 +116,29 @@ TEST(Desktop, EverythingFailsQuietlyWithoutADisplay)
     EXPECT_TRUE(ListDisplayModes().empty());
     EXPECT_FALSE(SetClipboardText("text"));
     EXPECT_EQ(GetClipboardText(), "");
+}
+
+/// The names of this process's threads.
+std::vector<std::string> ListThreadNames()
+{
+    std::vector<std::string> names;
+    for (const auto& thread : std::filesystem::directory_iterator("/proc/self/task"))
+        std::getline(std::ifstream(thread.path() / "comm"), names.emplace_back());
+    return names;
+}
+
+TEST(GLContext, GivesTheDriverAThreadOfItsOwnAndLeavesTheEnvironmentAsItWas)
+{
+    VirtualDesktop desktop;
+    const ScopedEnvironment unset("mesa_glthread", std::nullopt);
+    const ScopedEnvironment chosen("MESA_DEBUG", "silent,incomplete_tex");
+    const auto master = GLContext::CreateMaster();
+    ASSERT_NE(master, nullptr);
+
+    // The driver names the thread for the process and its own "gl".
+    EXPECT_THAT(ListThreadNames(), testing::Contains(HasSubstr(":gl")));
+    EXPECT_EQ(std::getenv("mesa_glthread"), nullptr);
+    EXPECT_STREQ(std::getenv("MESA_DEBUG"), "silent,incomplete_tex");
 }
 
 TEST(GLContext, WindowContextsComeAndGoWhileTheMasterKeepsTheObjects)
