@@ -150,7 +150,11 @@ void VertexArraysGL::DeleteBuffer(GLenum target, GLuint buffer)
 
 bool VertexArraysGL::FeedsColors() const
 {
-    return !m_EnabledTargets || (*m_EnabledTargets & GetTargetBits(VertexTarget::Color)) != 0;
+    // A generic attribute may be the colour array under another name, as on the drivers that alias them.
+    constexpr int32_t kAttributeCount = kVertexTargetCount - ToUnderlying(VertexTarget::Attribute0);
+    constexpr uint32_t kColorFeeds =
+        GetTargetBits(VertexTarget::Color) | GetTargetBits(VertexTarget::Attribute0, kAttributeCount);
+    return !m_EnabledTargets || (*m_EnabledTargets & kColorFeeds) != 0;
 }
 
 void VertexArraysGL::EnableOnly(uint32_t targets)

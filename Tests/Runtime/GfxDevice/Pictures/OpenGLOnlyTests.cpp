@@ -285,6 +285,34 @@ TEST_P(OpenGLOnly, DrawsAgainWhatChangedThroughOtherBuffersColoursAndMatrices)
     EXPECT_THAT(GetQuarters(), AreColors({kGreen, kRed, kGreen, kRed}));
 }
 
+TEST_P(OpenGLOnly, SendsTheColourAgainAfterADrawFromAGenericAttribute)
+{
+    constexpr Vector3f kPositions[] = {{-1, -1, 0}, {-1, 1, 0}, {1, -1, 0}};
+    constexpr uint16_t kIndices[] = {0, 1, 2};
+    const std::vector<ColorRGBA32> greens(3, {0, 255, 0});
+    VertexBufferData data{.indexData = kIndices, .vertexCount = 3, .indexCount = 3};
+    data.SetChannel(VertexChannel::Vertex, kPositions);
+    data.SetChannel(VertexChannel::Color, greens.data());
+    const std::unique_ptr<VBO> buffer = m_Device.CreateVBO();
+    buffer->UpdateVertexData(data);
+    buffer->UpdateIndexData(data);
+    ChannelAssigns channels;
+    channels.Bind(VertexChannel::Vertex, VertexTarget::Vertex);
+    channels.Bind(VertexChannel::Color, AttributeTarget(3));
+    SetStages({}, false);
+
+    // Where a driver aliases that attribute to the colour array, the draw leaves the current colour undefined, as the
+    // colour set here behind the device's back stands for.
+    m_Device.SetConstantColor(kRed);
+    buffer->DrawVBO(channels, {0, 3, false, 1, 0, 3});
+    const std::array<GLfloat, 4> yellow{1, 1, 0, 1};
+    glColor4fv(yellow.data());
+    m_Device.SetConstantColor(kRed);
+    std::array<GLfloat, 4> color{};
+    glGetFloatv(GL_CURRENT_COLOR, color.data());
+    EXPECT_THAT(color, testing::ElementsAre(1, 0, 0, 1));
+}
+
 TEST_P(OpenGLOnly, PlacesLightsThroughTheWorldMatrixSetBeforeThem)
 {
     const auto sendPointLight = [&](const Matrix4x4f& world) {
