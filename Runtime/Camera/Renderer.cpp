@@ -149,6 +149,12 @@ void Renderer::BoundsChanged()
         scene->UpdateRendererBounds(*this);
 }
 
+void Renderer::TransformMoved()
+{
+    if (Scene* scene = GetOwningScene())
+        scene->UpdateRendererTransform(*this);
+}
+
 void Renderer::OnLayersChanged()
 {
     if (Scene* scene = GetOwningScene())

@@ -45,7 +45,7 @@ void MeshRenderer::UpdateCachedMesh()
 
 void MeshRenderer::OnTransformChanged(TransformChange change)
 {
-    Super::OnTransformChanged();
+    TransformMoved();
     m_IsScaledMeshDirty |= HasAny(change, TransformChange::Scale);
 }
 
