@@ -149,12 +149,6 @@ void Renderer::BoundsChanged()
         scene->UpdateRendererBounds(*this);
 }
 
-void Renderer::TransformMoved()
-{
-    if (Scene* scene = GetOwningScene())
-        scene->UpdateRendererTransform(*this);
-}
-
 void Renderer::OnLayersChanged()
 {
     if (Scene* scene = GetOwningScene())

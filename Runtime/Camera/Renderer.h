@@ -67,8 +67,6 @@ public:
 protected:
     /// A derived class that handles the message itself passes it on.
     void OnTransformChanged() { BoundsChanged(); }
-    /// For a derived class whose slot follows from its transform and its own state alone.
-    void TransformMoved();
 
 private:
     bool ShouldBeInScene() const { return m_Enabled && m_Visible && IsActive(); }

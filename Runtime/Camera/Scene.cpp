@@ -1,7 +1,6 @@
 #include "Runtime/Camera/Scene.h"
 
 #include "Runtime/BaseClasses/RegisterClass.h"
-#include "Runtime/Camera/Culler.h"
 
 namespace Vorna {
 
@@ -63,15 +62,6 @@ void Scene::UpdateRendererBounds(BaseRenderer& renderer)
         node.slot->worldAABB = bounds;
         node.slot->dirty = TransformInfo::All;
     }
-}
-
-// While a camera culls or renders, a moved slot keeps the matrix that it is being drawn with until the next cull.
-void Scene::UpdateRendererTransform(BaseRenderer& renderer)
-{
-    UpdateRendererBounds(renderer);
-    SceneSlot* slot = GetNode(renderer).slot;
-    if (slot && !ScopedRenderDepth::IsRendering())
-        renderer.UpdateTransformInfo(*slot, std::exchange(slot->dirty, TransformInfo::None));
 }
 
 void Scene::UpdateRendererLayer(BaseRenderer& renderer)

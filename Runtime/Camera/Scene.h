@@ -25,9 +25,6 @@ public:
     /// The cameras that see it keep a slot without a renderer until they next cull.
     void RemoveRenderer(BaseRenderer& renderer);
     void UpdateRendererBounds(BaseRenderer& renderer);
-    /// The same for a renderer whose transform moved, which also brings its slot up to date at once when no camera is
-    /// culling or rendering: the transform has just been touched, and the cull need not fetch it again.
-    void UpdateRendererTransform(BaseRenderer& renderer);
     void UpdateRendererLayer(BaseRenderer& renderer);
 
     void AddIntermediateRenderer(std::unique_ptr<IntermediateRenderer> renderer);

@@ -45,7 +45,7 @@ void MeshRenderer::UpdateCachedMesh()
 
 void MeshRenderer::OnTransformChanged(TransformChange change)
 {
-    TransformMoved();
+    Super::OnTransformChanged();
     m_IsScaledMeshDirty |= HasAny(change, TransformChange::Scale);
 }
 

@@ -309,7 +309,7 @@ TEST_F(Drawing, NormalsAreNormalisedOnlyWhereTheMatrixScales)
     }
 }
 
-// A move between frames reaches the slot at once; one made while the camera culls waits for its next cull.
+// What a camera draws is what it culled: a move made meanwhile waits for its next cull.
 TEST_F(Drawing, MeshMovedWhileItsCameraCullsIsDrawnWhereItWasCulled)
 {
     MakeCamera();
