@@ -309,6 +309,34 @@ TEST_F(Drawing, NormalsAreNormalisedOnlyWhereTheMatrixScales)
     }
 }
 
+// What a camera draws is what it culled: a move made meanwhile waits for its next cull.
+TEST_F(Drawing, MeshMovedWhileItsCameraCullsIsDrawnWhereItWasCulled)
+{
+    MakeCamera();
+    Mesh& mesh = MakeTwoTriangles();
+    GameObject& object = MakeGameObject<Transform, MeshFilter, MeshRenderer, Listener>("A");
+    object.QueryComponent<MeshFilter>()->SetSharedMesh(&mesh);
+    MeshRenderer& renderer = *object.QueryComponent<MeshRenderer>();
+    renderer.ResizeMaterials(1);
+    renderer.SetMaterial(&MakeMaterial("SubShader { Pass {} }"), 0);
+    Transform& transform = TransformOf(renderer);
+    const auto drawnAt = [&] {
+        RenderFrame();
+        journal.Take();
+        const std::vector<RecordedDraw> draws = std::exchange(device->draws, {});
+        EXPECT_EQ(draws.size(), 1u);
+        return draws.empty() ? Vector3f::kZero : draws[0].state.world.GetPosition();
+    };
+
+    transform.SetPosition({0, 0, 5});
+    EXPECT_THAT(drawnAt(), IsNear(Vector3f{0, 0, -5}));
+    transform.SetPosition({1, 0, 5});
+    EXPECT_THAT(drawnAt(), IsNear(Vector3f{1, 0, -5}));
+    journal.on["A OnWillRenderObject"] = [&] { transform.SetPosition({2, 0, 5}); };
+    EXPECT_THAT(drawnAt(), IsNear(Vector3f{1, 0, -5}));
+    EXPECT_THAT(drawnAt(), IsNear(Vector3f{2, 0, -5}));
+}
+
 TEST_F(DrawingFromTheTop, ScreenIsFlippedAndShiftedByHalfAPixel)
 {
     EXPECT_EQ(FlipScreenRectIfNeeded({0, 0, 100, 50}), (DeviceRect{0, 430, 100, 50}));
