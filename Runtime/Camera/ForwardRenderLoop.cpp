@@ -53,10 +53,12 @@ void ForwardRenderLoop::PrefetchVisible(VisibleList visible, size_t place)
         __builtin_prefetch(visible[place + kSlotDistance]);
         __builtin_prefetch(&visible[place + kSlotDistance]->renderer);
     }
+    // A script may have destroyed a renderer since the cull, which leaves its slot without one.
     if (place + kRendererDistance < visible.size()) {
-        const auto* renderer = reinterpret_cast<const char*>(visible[place + kRendererDistance]->renderer);
-        __builtin_prefetch(renderer);
-        __builtin_prefetch(renderer + kCacheLineSize);
+        if (const auto* renderer = reinterpret_cast<const char*>(visible[place + kRendererDistance]->renderer)) {
+            __builtin_prefetch(renderer);
+            __builtin_prefetch(renderer + kCacheLineSize);
+        }
     }
 }
 

@@ -52,12 +52,14 @@ void ForwardRenderLoop::PrefetchObjects(size_t place) const
         __builtin_prefetch(&slot->renderer);
     }
     // A renderer's drawing reads the fields of its derived class too, which lie in the lines after the first.
+    // It has none where a script destroyed it while the camera rendered.
     if (place + kRendererDistance < count) {
-        const auto* renderer =
-            reinterpret_cast<const char*>(m_Items[m_Passes[place + kRendererDistance].item].slot->renderer);
-        __builtin_prefetch(renderer);
-        __builtin_prefetch(renderer + kCacheLineSize);
-        __builtin_prefetch(renderer + 2 * kCacheLineSize);
+        if (const auto* renderer =
+                reinterpret_cast<const char*>(m_Items[m_Passes[place + kRendererDistance].item].slot->renderer)) {
+            __builtin_prefetch(renderer);
+            __builtin_prefetch(renderer + kCacheLineSize);
+            __builtin_prefetch(renderer + 2 * kCacheLineSize);
+        }
     }
 }
 

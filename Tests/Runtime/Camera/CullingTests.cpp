@@ -127,6 +127,27 @@ TEST_F(Culling, KeepsTheOrderWhileScriptsChangeTheScene)
     EXPECT_EQ(Look(camera), "");
 }
 
+TEST_F(Culling, WhatAScriptDestroysWhileTheCameraCullsIsNotDrawn)
+{
+    MakeCamera();
+    std::vector<BoxRenderer*> boxes;
+    for (const char name : std::string_view("ABCDEFGHIJKLMNOPQRST")) {
+        boxes.push_back(&MakeBox({&name, 1}));
+        GiveOnePassMaterials(*boxes.back(), 1);
+    }
+    journal.on["A OnWillRenderObject"] = [&] {
+        for (BoxRenderer* box : std::span(boxes).subspan(1))
+            DestroyObject(box->GetGameObjectPtr());
+        boxes.resize(1);
+    };
+    RenderFrame();
+    EXPECT_THAT(journal.events, testing::Contains("A Render"));
+    EXPECT_THAT(journal.events, testing::Not(testing::Contains("B Render")));
+    journal.Take();
+    RenderFrame();
+    EXPECT_EQ(std::ranges::count(journal.Take(), std::string("A Render")), 1);
+}
+
 TEST_F(Culling, IntermediatesComeFirstAndLastOneFrameOrOneRender)
 {
     Camera &camera = MakeCamera(), &other = MakeCamera();
