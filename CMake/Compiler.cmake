@@ -33,6 +33,9 @@ set(VORNA_SANITIZERS "" CACHE STRING "The list given to -fsanitize=")
 if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT VORNA_SANITIZERS)
     set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
     add_link_options(LINKER:--thinlto-cache-dir=${PROJECT_BINARY_DIR}/LinkCache LINKER:--thinlto-cache-policy=cache_size_bytes=2g)
+    # Functions whose code came out the same are kept once, where nothing takes their address: a smaller program maps
+    # fewer pages as it starts.
+    add_link_options(LINKER:--icf=safe)
     # Each such link compiles the program on as many threads as it may use, so a few at a time fill the machine and keep
     # its memory in bounds.
     set_property(GLOBAL PROPERTY JOB_POOLS link=6)
