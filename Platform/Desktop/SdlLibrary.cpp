@@ -22,13 +22,8 @@ RequiredLibrary& GetSdl()
 } // namespace
 } // namespace Vorna
 
-// The definitions must match SDL's declarations, which the compiler checks.
 #define VORNA_SDL_FORWARD(Result, name, parameters, arguments)                                                         \
-    extern "C" Result SDLCALL name parameters                                                                          \
-    {                                                                                                                  \
-        static decltype(name)* const function = Vorna::GetSdl().FindFunction<decltype(name)>(#name);                   \
-        return function arguments;                                                                                     \
-    }
+    VORNA_FORWARD_TO_LIBRARY(Vorna::GetSdl(), Result, name, parameters, arguments)
 
 VORNA_SDL_FORWARD(SDL_Surface*, SDL_ConvertSurfaceFormat, (SDL_Surface * src, Uint32 pixel_format, Uint32 flags),
                   (src, pixel_format, flags))

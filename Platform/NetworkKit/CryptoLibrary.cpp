@@ -22,13 +22,8 @@ RequiredLibrary& GetCrypto()
 } // namespace
 } // namespace Vorna
 
-// The definitions must match OpenSSL's declarations, which the compiler checks.
 #define VORNA_CRYPTO_FORWARD(Result, name, parameters, arguments)                                                      \
-    extern "C" Result name parameters                                                                                  \
-    {                                                                                                                  \
-        static decltype(name)* const function = Vorna::GetCrypto().FindFunction<decltype(name)>(#name);                \
-        return function arguments;                                                                                     \
-    }
+    VORNA_FORWARD_TO_LIBRARY(Vorna::GetCrypto(), Result, name, parameters, arguments)
 
 VORNA_CRYPTO_FORWARD(int, CRYPTO_memcmp, (const void* in_a, const void* in_b, size_t len), (in_a, in_b, len))
 VORNA_CRYPTO_FORWARD(int, EVP_CIPHER_CTX_ctrl, (EVP_CIPHER_CTX * ctx, int type, int arg, void* ptr),

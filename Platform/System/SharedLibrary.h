@@ -69,3 +69,12 @@ private:
 };
 
 } // namespace Vorna
+
+/// Defines a function under a library's own name that hands each call on to the library, loaded by the first call. The
+/// definition must match the library's declaration of the function, which the compiler checks.
+#define VORNA_FORWARD_TO_LIBRARY(library, Result, name, parameters, arguments)                                         \
+    extern "C" Result name parameters                                                                                  \
+    {                                                                                                                  \
+        static decltype(name)* const function = (library).FindFunction<decltype(name)>(#name);                         \
+        return function arguments;                                                                                     \
+    }

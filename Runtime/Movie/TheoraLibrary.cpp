@@ -19,13 +19,8 @@ RequiredLibrary& GetTheora()
 } // namespace
 } // namespace Vorna
 
-// The definitions must match the decoder's declarations, which the compiler checks.
 #define VORNA_THEORA_FORWARD(Result, name, parameters, arguments)                                                      \
-    extern "C" Result name parameters                                                                                  \
-    {                                                                                                                  \
-        static decltype(name)* const function = Vorna::GetTheora().FindFunction<decltype(name)>(#name);                \
-        return function arguments;                                                                                     \
-    }
+    VORNA_FORWARD_TO_LIBRARY(Vorna::GetTheora(), Result, name, parameters, arguments)
 
 VORNA_THEORA_FORWARD(void, theora_clear, (theora_state * t), (t))
 VORNA_THEORA_FORWARD(void, theora_comment_clear, (theora_comment * tc), (tc))
