@@ -230,16 +230,24 @@ void PersistentManager::MakeFileObjectsUnpersistent(std::string_view path)
 
 void PersistentManager::ForgetFileObjects(std::string_view path, bool (*isKept)(const Object& object))
 {
-    VORNA_PROFILE("Loading.MakeObjectUnpersistent", Loading);
     const ScopedLock lock(m_Lock);
     const int32_t fileIndex = InsertPathName(path);
     for (const int32_t pathID : GetAllFileIDs(path))
         m_Remapper.GetOrCreateInstanceID({fileIndex, pathID});
 
-    // One walk over the ids, each object looked up once; the order does not matter, since forgetting runs no code.
+    // Each object is looked up once; the order does not matter, since forgetting runs no code. The profile shows what
+    // `MakeObjectUnpersistent` of each id would: every id is asked whether it is available first, and each object that
+    // is let go is a sample of its own.
+    std::vector<std::pair<int32_t, Object*>> available;
     for (const int32_t instanceID : m_Remapper.CollectInstanceIDsOfFile(fileIndex)) {
-        Object* object = FindObject(instanceID);
-        if (object ? !object->IsPersistent() || isKept(*object) : !IsObjectAvailable(instanceID))
+        if (Object* object = FindObject(instanceID); object || IsObjectAvailable(instanceID))
+            available.emplace_back(instanceID, object);
+    }
+    for (const auto [instanceID, object] : available) {
+        if (object && isKept(*object))
+            continue;
+        VORNA_PROFILE("Loading.MakeObjectUnpersistent", Loading);
+        if (object && !object->IsPersistent())
             continue;
         m_Remapper.Remove(instanceID);
         if (object)

@@ -5,6 +5,7 @@
 #include "Runtime/Persistence/AsyncLoading.h"
 #include "Runtime/Persistence/SceneLoading.h"
 #include "Runtime/Persistence/SceneManagers.h"
+#include "Runtime/Profiler/Profiler.h"
 #include "Tests/Runtime/Persistence/StoredScenes.h"
 
 namespace Vorna {
@@ -99,6 +100,44 @@ TEST_P(LevelChange, AMissingFileGivesAnEmptySceneWithDefaultManagers)
     EXPECT_LT(GetManager<BehaviourManager>().GetInstanceID(), 0);
     if (!GetParam())
         EXPECT_THAT(log.Take(), ElementsAre("couldn't load scene: level7"));
+}
+
+/// The samples of that name anywhere below the sample, and how many of them have samples below them.
+std::pair<int32_t, int32_t> CountSamples(const ProfilerSample& sample, std::string_view name)
+{
+    std::pair<int32_t, int32_t> found{0, 0};
+    if (sample.info->name == name) {
+        ++found.first;
+        found.second += sample.firstChild != nullptr;
+    }
+    for (const ProfilerSample* child = sample.firstChild; child; child = child->nextSibling) {
+        const auto [count, withChildren] = CountSamples(*child, name);
+        found.first += count;
+        found.second += withChildren;
+    }
+    return found;
+}
+
+TEST_F(Scenes, TheProfilerSeesEachObjectThatALoadCutsLooseFromItsFile)
+{
+    secondLevel.AddGameObject("Root").AddChild("Child");
+    StartGame();
+    const int32_t globalManagers = static_cast<int32_t>(FindAllDerivedObjects(ClassID::GlobalGameManager).size());
+    // Every object of a level leaves its file; the global managers of "mainData" stay in theirs.
+    ProfilerStores stores;
+    for (const auto& [path, kept] : {std::pair{"level0", 0}, {"mainData", globalManagers}}) {
+        const auto fileObjects = static_cast<int32_t>(GetPersistentManager().GetAllFileIDs(path).size());
+        CreateProfiler();
+        static constexpr ProfilerSampleInfo kLoad{"Load"};
+        GetProfiler()->OpenFrame(stores, kLoad);
+        CleanupScene();
+        LoadScene(path, AfterLoad::UnloadUnusedAssets);
+        ProfilerSample* root = GetProfiler()->CloseFrame();
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(CountSamples(*root, "Loading.MakeObjectUnpersistent"), std::pair(fileObjects - kept, 0)) << path;
+        stores.FreeSampleTree(root);
+        DestroyProfiler();
+    }
 }
 
 TEST_F(Scenes, SurplusManagersGoAndThoseInUseStay)

@@ -1,10 +1,10 @@
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Threads/JobScheduler.h"
-#include "Tests/Support/Allocations/AllocationCount.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gmock/gmock.h>
 #include <latch>
+#include <new>
 #include <numeric>
 
 namespace Vorna {
@@ -40,21 +40,44 @@ TEST(JobQueue, RefusesMoreThanAFixedCapacity)
     EXPECT_FALSE(queue.Push(2, Blocking::No));
 }
 
+/// A record that counts the rings made for it, which are all that a queue takes from the heap.
+struct CountedRecord {
+    int value = 0;
+
+    static void* operator new[](size_t size)
+    {
+        ++rings;
+        return ::operator new[](size);
+    }
+    static void* operator new[](size_t size, const std::nothrow_t& tag) noexcept
+    {
+        ++rings;
+        return ::operator new[](size, tag);
+    }
+    static void operator delete[](void* memory) noexcept { ::operator delete[](memory); }
+
+    static inline int rings = 0;
+};
+
 TEST(JobQueue, TakesNoMemoryForWhatItHasMadeRoomFor)
 {
-    JobQueue<int> queue;
     // Records already waiting count against the room, as when the consumers are behind.
-    constexpr int kWaiting = 30, kReserved = 40;
-    for (int i = 0; i < kWaiting; ++i)
-        ASSERT_TRUE(queue.Push(i, Blocking::No));
-    ASSERT_TRUE(queue.Reserve(kReserved));
-    const int64_t before = CountAllocations();
-    for (int i = kWaiting; i < kWaiting + kReserved; ++i)
-        ASSERT_TRUE(queue.Push(i, Blocking::No));
-    EXPECT_EQ(CountAllocations() - before, 0);
-    for (int i = 0, record = 0; i < kWaiting + kReserved; ++i) {
-        ASSERT_TRUE(queue.TryPop(record));
-        ASSERT_EQ(record, i);
+    constexpr int kWaiting = 30, kMore = 40;
+    for (const bool isReserved : {false, true}) {
+        JobQueue<CountedRecord> queue;
+        for (int i = 0; i < kWaiting; ++i)
+            ASSERT_TRUE(queue.Push({i}, Blocking::No));
+        if (isReserved)
+            ASSERT_TRUE(queue.Reserve(kMore));
+        const int before = CountedRecord::rings;
+        for (int i = kWaiting; i < kWaiting + kMore; ++i)
+            ASSERT_TRUE(queue.Push({i}, Blocking::No));
+        EXPECT_EQ(CountedRecord::rings > before, !isReserved);
+        CountedRecord record;
+        for (int i = 0; i < kWaiting + kMore; ++i) {
+            ASSERT_TRUE(queue.TryPop(record));
+            ASSERT_EQ(record.value, i);
+        }
     }
 
     JobQueue<int> fixed(4);
