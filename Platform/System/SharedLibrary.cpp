@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <memory>
 
 namespace Vorna {
 
@@ -26,15 +27,14 @@ void SharedLibrary::Unloader::operator()(void* handle) const
 void* RequiredLibrary::FindSymbol(const char* name)
 {
     std::call_once(m_Loading, [&] {
-        const auto* library = new SharedLibrary(m_Name);
-        if (!library->IsLoaded()) {
-            std::fprintf(stderr, "%s could not be loaded: %s\n", m_Name, library->GetError().c_str());
+        std::construct_at(&m_Library, m_Name);
+        if (!m_Library.IsLoaded()) {
+            std::fprintf(stderr, "%s could not be loaded: %s\n", m_Name, m_Library.GetError().c_str());
             std::_Exit(127);
         }
-        m_Library = library;
         m_IsLoaded.store(true, std::memory_order_release);
     });
-    void* const symbol = m_Library->FindSymbol(name);
+    void* const symbol = m_Library.FindSymbol(name);
     if (!symbol) {
         std::fprintf(stderr, "%s has no symbol %s\n", m_Name, name);
         std::_Exit(127);

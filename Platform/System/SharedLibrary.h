@@ -49,6 +49,10 @@ private:
 class RequiredLibrary {
 public:
     explicit RequiredLibrary(const char* name) : m_Name(name) {}
+    /// Leaves the library loaded.
+    ~RequiredLibrary() {}
+    RequiredLibrary(const RequiredLibrary&) = delete;
+    RequiredLibrary& operator=(const RequiredLibrary&) = delete;
 
     bool IsLoaded() const { return m_IsLoaded.load(std::memory_order_acquire); }
 
@@ -64,7 +68,9 @@ private:
 
     const char* m_Name;
     std::once_flag m_Loading;
-    const SharedLibrary* m_Library = nullptr;
+    union {
+        SharedLibrary m_Library; ///< Made by the first call, and never destroyed.
+    };
     std::atomic<bool> m_IsLoaded = false;
 };
 
