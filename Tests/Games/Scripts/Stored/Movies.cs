@@ -42,6 +42,9 @@ public class Movies : GameTest {
         Assert.That(m_Movie.isPlaying);
         yield return StartCoroutine(Until(() => !m_Movie.isPlaying));
         Assert.That(!m_Movie.isPlaying, "The movie still plays");
+        // The mix may lag the movie's clock on a busy machine: its last frame's sound is heard once the speaker ends.
+        yield return StartCoroutine(Until(() => !speaker.isPlaying));
+        Assert.That(!speaker.isPlaying, "The movie's sound still plays");
     }
 
     public IEnumerator PausesAndStartsOverAfterStop()
