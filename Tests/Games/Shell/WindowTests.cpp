@@ -274,7 +274,7 @@ TEST_F(WindowedGame, StartsWithWhatWasChosenInTheDialogLastTime)
         GameProcess player = game.Start();
         const std::string dialog = AwaitDialog();
         Click(dialog, kQualityChoice);
-        desktop.Xdotool("key Up Up Return");
+        desktop.ChooseInPopup("Up Up");
 
         constexpr int kFireRow = 4;
         Click(dialog, kInputTab);

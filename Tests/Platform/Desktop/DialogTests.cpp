@@ -62,13 +62,10 @@ protected:
 
     void OpenInputPage() { Click(100, 204); }
 
-    /// Keys reach a list only once its menu is open, and the dialog again only once it has closed.
     void ChooseFromList(int x, int y, std::string_view keys)
     {
         Click(x, y);
-        ASSERT_TRUE(Eventually([&] { return desktop.IsPopupShown(); })) << "The list did not open";
-        desktop.Xdotool("key " + std::string(keys) + " Return");
-        ASSERT_TRUE(Eventually([&] { return !desktop.IsPopupShown(); })) << "The list did not close";
+        desktop.ChooseInPopup(keys);
     }
 
     /// The pop-up has all input once it has drawn its prompt.

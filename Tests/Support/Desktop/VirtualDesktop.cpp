@@ -153,6 +153,13 @@ bool VirtualDesktop::IsPopupShown() const
     });
 }
 
+void VirtualDesktop::ChooseInPopup(std::string_view keys)
+{
+    ASSERT_TRUE(Eventually([&] { return IsPopupShown(); })) << "No menu opened";
+    Xdotool("key " + std::string(keys) + " Return");
+    EXPECT_TRUE(Eventually([&] { return !IsPopupShown(); })) << "The menu did not close";
+}
+
 PixelArea VirtualDesktop::GetWindowArea(const std::string& window) const
 {
     const XConnection connection = OpenXConnection();

@@ -54,6 +54,9 @@ public:
     std::string WaitForWindow(const std::string& title) const;
     /// Whether a window that bypasses the window manager, as an open menu does, is on the screen.
     bool IsPopupShown() const;
+    /// Once a menu has opened, types the keys and Return into it, and waits until it has closed: keys typed before it
+    /// opens would reach the window below.
+    void ChooseInPopup(std::string_view keys);
     PixelArea GetWindowArea(const std::string& window) const;
     /// Does what a click on the close box would.
     void CloseWindow(const std::string& window);
