@@ -48,7 +48,8 @@ private:
 /// reason, as it would have ended at its start had it been linked to the library.
 class RequiredLibrary {
 public:
-    explicit RequiredLibrary(const char* name) : m_Name(name) {}
+    /// Constant, so that one at namespace scope is ready before any code runs.
+    constexpr explicit RequiredLibrary(const char* name) : m_Name(name) {}
     /// Leaves the library loaded.
     ~RequiredLibrary() {}
     RequiredLibrary(const RequiredLibrary&) = delete;
