@@ -145,7 +145,12 @@ void Renderer::UpdateRenderer()
 // Outside the scene there is nothing to note: joining it reads the bounds and the layer afresh.
 void Renderer::BoundsChanged()
 {
-    if (Scene* scene = GetOwningScene())
+    Scene* scene = GetOwningScene();
+    if (!scene)
+        return;
+    if (CanUpdateTransformInfoOnAnyThread())
+        scene->MarkRendererBoundsOutOfDate(*this);
+    else
         scene->UpdateRendererBounds(*this);
 }
 
@@ -160,6 +165,12 @@ Transform* Renderer::GetTransform() const
     if (!m_Transform.GetIfResolved()) [[unlikely]]
         m_Transform = QueryComponent<Transform>();
     return m_Transform.GetIfResolved();
+}
+
+bool Renderer::IsTransformChainResolved() const
+{
+    const Transform* transform = m_Transform.GetIfResolved();
+    return transform && transform->IsParentChainResolved();
 }
 
 int32_t Renderer::GetLayer() const

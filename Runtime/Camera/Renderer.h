@@ -65,6 +65,8 @@ public:
     Transform* GetTransform() const;
 
 protected:
+    /// Whether the transform and its parents are known and in memory, so that reaching them neither looks up nor loads.
+    bool IsTransformChainResolved() const;
     /// A derived class that handles the message itself passes it on.
     void OnTransformChanged() { BoundsChanged(); }
 

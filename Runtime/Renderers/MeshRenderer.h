@@ -22,6 +22,8 @@ public:
     /// The slot's transform type keeps only the mirroring: the matrix that draws the mesh has no scale, and the copy
     /// that carries it has normals of unit length, so nothing is normalised again when it is drawn.
     void UpdateTransformInfo(SceneSlot& slot, TransformInfo parts) override;
+    /// Its bounds and slot read only the transforms and the mesh's bounds.
+    bool CanUpdateTransformInfoOnAnyThread() const override { return IsTransformChainResolved(); }
 
     PPtr<Mesh> GetSharedMesh() const { return m_Mesh; }
     void SetSharedMesh(PPtr<Mesh> mesh);
@@ -35,7 +37,7 @@ private:
     void OnTransformChanged(TransformChange change);
     void OnMeshBoundsChanged() { BoundsChanged(); }
     void OnMeshModified() { m_IsScaledMeshDirty = true; }
-    void OnMeshDeleted() { m_CachedMesh.Set(nullptr); }
+    void OnMeshDeleted();
 
     bool m_IsScaledMeshDirty = true;
     PPtr<Mesh> m_Mesh;
