@@ -166,7 +166,8 @@ inline bool Transform::IsParentChainResolved() const
 {
     for (const Transform* transform = this; transform; transform = transform->m_Father.GetIfResolved()) {
         // A father that is only an id would be looked up, or loaded, on the way.
-        if (!transform->m_IsFatherChecked || (!transform->m_Father.GetIfResolved() && transform->m_Father.GetInstanceID() != 0))
+        if (!transform->m_IsFatherChecked ||
+            (!transform->m_Father.GetIfResolved() && transform->m_Father.GetInstanceID() != 0))
             return false;
     }
     return true;

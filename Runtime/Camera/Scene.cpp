@@ -38,7 +38,9 @@ Scene::~Scene()
 
 void Scene::AddRenderer(BaseRenderer& renderer)
 {
-    const SceneNode node{.worldAABB = renderer.GetWorldAABB(), .layer = static_cast<uint32_t>(renderer.GetLayer()), .renderer = &renderer};
+    const SceneNode node{.worldAABB = renderer.GetWorldAABB(),
+                         .layer = static_cast<uint32_t>(renderer.GetLayer()),
+                         .renderer = &renderer};
     renderer.m_Scene = this;
     renderer.m_NodeIndex = static_cast<uint32_t>(m_Nodes.size());
     m_Nodes.push_back(node);

@@ -166,7 +166,8 @@ template <class Visit> void Scene::VisitIntermediateRenderers(const Intermediate
         for (size_t i = 0; list && i < list->size(); ++i) {
             if (IntermediateRenderer* renderer = (*list)[i].get()) {
                 SceneSlot& slot = renderer->GetSlot();
-                visit(SceneNode{.worldAABB = slot.worldAABB, .layer = slot.layer, .renderer = renderer, .slot = &slot}, true);
+                visit(SceneNode{.worldAABB = slot.worldAABB, .layer = slot.layer, .renderer = renderer, .slot = &slot},
+                      true);
             }
         }
     }

@@ -1,6 +1,11 @@
 #include "Runtime/Camera/Culler.h"
 #include "Runtime/Camera/Scene.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Threads/JobScheduler.h"
 #include "Tests/Runtime/Camera/CameraFixture.h"
+
+#include <cstdio>
 
 namespace Vorna {
 namespace {
@@ -8,6 +13,7 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::StartsWith;
+using namespace std::string_literals;
 
 class Culling : public CameraFixture {
 protected:
@@ -228,6 +234,203 @@ TEST_F(Culling, LightmapIndexMustFitAByte)
         EXPECT_EQ(box.GetLightmapIndex(), kept);
         EXPECT_EQ(log.Take(), Events(errorCount, "Lightmap index must be less than 256"));
     }
+}
+
+/// Mesh renderers, whose bounds the scene works out only when it next needs them, and large scenes, which are culled
+/// in chunks on the workers.
+class CullingMeshes : public Culling {
+protected:
+    static constexpr int32_t kGridSide = 40; ///< Enough nodes for several chunks.
+
+    ~CullingMeshes() override { StopWorkers(); }
+
+    void StartWorkers()
+    {
+        InitializeJobScheduler();
+        m_HasWorkers = true;
+    }
+    void StopWorkers()
+    {
+        if (std::exchange(m_HasWorkers, false))
+            DestroyJobScheduler();
+    }
+
+    /// A unit cube about the place; it joins the scene at the next update.
+    MeshRenderer& MakeMesh(const std::string& name, const Vector3f& position)
+    {
+        if (!m_Mesh) {
+            m_Mesh = &MakeObject<Mesh>();
+            m_Mesh->SetVertices(std::vector<Vector3f>{{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}});
+            m_Mesh->RecalculateBounds();
+        }
+        GameObject& object = MakeGameObject<Transform, MeshFilter, MeshRenderer, Listener>(name);
+        object.QueryComponent<MeshFilter>()->SetSharedMesh(m_Mesh);
+        TransformOf(object).SetPosition(position);
+        return *object.QueryComponent<MeshRenderer>();
+    }
+
+    static Transform& TransformOf(const GameObject& object) { return *object.QueryComponent<Transform>(); }
+    using CameraFixture::TransformOf;
+
+    /// The grid spreads beyond the frustum on every side, at a depth of 30.
+    std::vector<MeshRenderer*> MakeGrid()
+    {
+        std::vector<MeshRenderer*> grid;
+        for (int32_t i = 0; i < kGridSide * kGridSide; ++i) {
+            const float x = static_cast<float>(i % kGridSide - kGridSide / 2) * 1.5f;
+            const float y = static_cast<float>(i / kGridSide - kGridSide / 2) * 1.5f;
+            grid.push_back(&MakeMesh("M" + std::to_string(i), {x, y, 30}));
+        }
+        Renderer::UpdateAllRenderers();
+        return grid;
+    }
+
+    /// The names that the camera sees, and the exact bits of each slot's bounds and matrix.
+    static std::string LookClosely(Camera& camera)
+    {
+        std::string seen = Look(camera) + "\n";
+        for (const SceneSlot* slot : camera.GetVisibleList())
+            seen += Bits(slot->worldAABB) + Bits(slot->matrix) + "\n";
+        return seen;
+    }
+
+    static std::string Bits(const AABB& box)
+    {
+        return Bits(std::span(&box.m_Center.x, 3)) + Bits(std::span(&box.m_Extent.x, 3));
+    }
+    static std::string Bits(const Matrix4x4f& matrix) { return Bits(std::span(matrix.GetPtr(), 16)); }
+    static std::string Bits(std::span<const float> values)
+    {
+        std::string bits;
+        for (const float value : values) {
+            char text[32];
+            std::snprintf(text, sizeof(text), "%a ", static_cast<double>(value));
+            bits += text;
+        }
+        return bits;
+    }
+
+    Mesh* m_Mesh = nullptr;
+    bool m_HasWorkers = false;
+};
+
+TEST_F(CullingMeshes, MovedBoundsAreUpToDateForEveryReader)
+{
+    Camera& camera = MakeCamera();
+    MeshRenderer& mesh = MakeMesh("A", {0, 0, 10});
+    Renderer::UpdateAllRenderers();
+    Scene& scene = GetScene();
+    const auto boundsAt = [](const Vector3f& center) { return AABB{center, {0.5f, 0.5f, 0.5f}}; };
+    const auto walked = [&] {
+        AABB bounds;
+        scene.ForEachRenderer(nullptr, [&](const SceneNode& node, bool) { bounds = node.worldAABB; });
+        return bounds;
+    };
+    const auto culled = [&] {
+        Look(camera);
+        return camera.GetVisibleList().empty() ? AABB{} : camera.GetVisibleList()[0]->worldAABB;
+    };
+    // A script that hears of the cull moves it on: what is drawn has the bounds of now.
+    const auto drawn = [&] {
+        journal.on["A OnWillRenderObject"] = [&] { TransformOf(mesh).SetPosition({3, 0, 10}); };
+        RenderFrame();
+        return camera.GetVisibleList().empty() ? AABB{} : camera.GetVisibleList()[0]->worldAABB;
+    };
+    const std::tuple<const char*, std::function<AABB()>, Vector3f> readers[] = {
+        {"walk", walked, {1, 0, 10}}, {"cull", culled, {1, 0, 10}}, {"drawing", drawn, {3, 0, 10}}};
+    for (const auto& [reader, read, center] : readers) {
+        SCOPED_TRACE(reader);
+        Look(camera);
+        TransformOf(mesh).SetPosition({1, 0, 10});
+        EXPECT_TRUE(scene.IsRendererBoundsOutOfDate(mesh));
+        EXPECT_EQ(read(), boundsAt(center));
+        EXPECT_FALSE(scene.IsRendererBoundsOutOfDate(mesh));
+        EXPECT_EQ(read(), mesh.GetWorldAABB());
+        journal.Take();
+    }
+
+    // Moved, then left without its mesh: the bounds were those of the mesh.
+    TransformOf(mesh).SetPosition({2, 0, 10});
+    DestroyObject(std::exchange(m_Mesh, nullptr));
+    EXPECT_EQ(walked(), boundsAt({2, 0, 10}));
+}
+
+TEST_F(CullingMeshes, LargeSceneIsSeenAndToldTheSameWithAndWithoutWorkers)
+{
+    const auto play = [this](bool hasWorkers) {
+        if (hasWorkers)
+            StartWorkers();
+        Camera& camera = MakeCamera();
+        const std::vector<MeshRenderer*> grid = MakeGrid();
+        MeshRenderer* added = nullptr;
+        // In the middle of the walk, a script moves one that is yet to come into view and another out of it, destroys a
+        // third, adds a renderer and hides a layer; the nodes after it are culled as they then stand.
+        journal.on["M820 OnBecameVisible"] = [&] {
+            TransformOf(*grid[1500]).SetPosition({0, 0, 30});
+            TransformOf(*grid[900]).SetPosition({0, 0, -30});
+            DestroyObject(grid[1020]->GetGameObjectPtr());
+            added = &MakeMesh("N", {0, 0, 20});
+            grid[1060]->GetGameObject().SetLayer(1);
+        };
+        camera.SetCullingMask(1);
+        std::string transcript = LookClosely(camera);
+
+        // Every cube turns, as in a crowd; a script that sees one come into view moves another that comes later.
+        for (MeshRenderer* mesh : grid) {
+            if (mesh != grid[1020])
+                TransformOf(*mesh).SetLocalEulerAngles({0, 30, 10});
+        }
+        TransformOf(*grid[1610 - kGridSide]).SetPosition({0, 0, 30});
+        journal.on["M1570 OnBecameVisible"] = [&] { TransformOf(*grid[1595]).SetPosition({1, 1, 30}); };
+        transcript += LookClosely(camera);
+        RenderFrame();
+        transcript += LookClosely(camera);
+        for (const std::string& event : journal.Take())
+            transcript += event + "\n";
+
+        DestroyObject(&camera.GetGameObject());
+        DestroyObject(added->GetGameObjectPtr());
+        for (MeshRenderer* mesh : grid) {
+            if (mesh != grid[1020])
+                DestroyObject(mesh->GetGameObjectPtr());
+        }
+        StopWorkers();
+        journal.Take();
+        return transcript;
+    };
+
+    const std::string alone = play(false);
+    for (const auto& [event, isHeard] :
+         {std::pair{"M1500", true}, {"M900", false}, {"M1060", false}, {"M1020", false}, {"M1595", true}, {"N", true}})
+        EXPECT_EQ(alone.find("\n"s + event + " OnBecameVisible\n") != std::string::npos, isHeard) << event;
+    const std::string spread = play(true);
+    EXPECT_TRUE(alone == spread) << "Where they part: " << std::ranges::mismatch(alone, spread).in1 - alone.begin();
+}
+
+TEST_F(CullingMeshes, BoundsThatWaitFollowTheirNodesWhenTheSceneClosesItsGaps)
+{
+    StartWorkers();
+    Camera& camera = MakeCamera();
+    constexpr int32_t kCount = 3000, kDestroyed = 1600;
+    std::vector<MeshRenderer*> meshes;
+    for (int32_t i = 0; i < kCount; ++i)
+        meshes.push_back(&MakeMesh("M" + std::to_string(i), {0, 0, 30}));
+    Renderer::UpdateAllRenderers();
+    Look(camera);
+
+    // Every odd one moves out of view; then the oldest leave, so that the scene closes its gaps on the way.
+    for (int32_t i = 0; i < kCount; ++i)
+        TransformOf(*meshes[i]).SetPosition({i % 2 ? 100.0f : 0.0f, 0, 30});
+    for (int32_t i = 0; i < kDestroyed; ++i)
+        DestroyObject(meshes[i]->GetGameObjectPtr());
+
+    EXPECT_EQ(Look(camera).size(), static_cast<size_t>((kCount - kDestroyed) / 2 * 5));
+    size_t walked = 0;
+    GetScene().ForEachRenderer(nullptr, [&](const SceneNode& node, bool) {
+        EXPECT_EQ(node.worldAABB, node.renderer->GetWorldAABB());
+        walked += node.worldAABB.m_Center == (Vector3f{100, 0, 30});
+    });
+    EXPECT_EQ(walked, static_cast<size_t>((kCount - kDestroyed) / 2));
 }
 
 } // namespace
