@@ -31,8 +31,7 @@ public:
     /// Brings those parts of the renderer's slot up to date.
     virtual void UpdateTransformInfo(SceneSlot& slot, TransformInfo parts) = 0;
     /// Whether `GetWorldAABB` and `UpdateTransformInfo` would now only read, so that the scene may run them on any
-    /// thread while the main one waits. The scene then works the bounds out when it next needs them, not at each
-    /// change; the kinds that say no have theirs worked out at once, on the main thread. Reads only.
+    /// thread while the main one waits; otherwise it runs them here. Reads only.
     virtual bool CanUpdateTransformInfoOnAnyThread() const { return false; }
 
     /// Either may run scripts.

@@ -148,7 +148,7 @@ void Renderer::BoundsChanged()
     Scene* scene = GetOwningScene();
     if (!scene)
         return;
-    if (CanUpdateTransformInfoOnAnyThread())
+    if (HasReadOnlyTransformInfo())
         scene->MarkRendererBoundsOutOfDate(*this);
     else
         scene->UpdateRendererBounds(*this);
@@ -167,10 +167,10 @@ Transform* Renderer::GetTransform() const
     return m_Transform.GetIfResolved();
 }
 
-bool Renderer::IsTransformChainResolved() const
+bool Renderer::CanUpdateTransformInfoOnAnyThread() const
 {
     const Transform* transform = m_Transform.GetIfResolved();
-    return transform && transform->IsParentChainResolved();
+    return HasReadOnlyTransformInfo() && transform && transform->IsParentChainResolved();
 }
 
 int32_t Renderer::GetLayer() const

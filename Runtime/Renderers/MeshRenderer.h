@@ -22,14 +22,16 @@ public:
     /// The slot's transform type keeps only the mirroring: the matrix that draws the mesh has no scale, and the copy
     /// that carries it has normals of unit length, so nothing is normalised again when it is drawn.
     void UpdateTransformInfo(SceneSlot& slot, TransformInfo parts) override;
-    /// Its bounds and slot read only the transforms and the mesh's bounds.
-    bool CanUpdateTransformInfoOnAnyThread() const override { return IsTransformChainResolved(); }
 
     PPtr<Mesh> GetSharedMesh() const { return m_Mesh; }
     void SetSharedMesh(PPtr<Mesh> mesh);
 
     /// The bounds are copied as they are, and the bind poses not at all.
     static void ComputeScaledMesh(const Mesh& source, const Matrix4x4f& scale, Mesh& target);
+
+protected:
+    /// Its bounds and slot read only the transforms and the mesh's bounds.
+    bool HasReadOnlyTransformInfo() const override { return true; }
 
 private:
     void UpdateCachedMesh();
