@@ -85,9 +85,6 @@ public:
 
     /// Null for a root.
     Transform* GetParent() const;
-    /// Whether every parent up to the root is checked and in memory, so that the walks up the chain (the world matrices
-    /// and bounds) only read, and may run on any thread while the main one waits. Reads only.
-    bool IsParentChainResolved() const;
     Transform& GetRoot();
     /// The number of ancestors.
     int GetDepth() const;
@@ -160,17 +157,6 @@ inline Transform* Transform::GetParent() const
     if (!m_IsFatherChecked) [[unlikely]]
         const_cast<Transform*>(this)->CheckFather();
     return m_Father.Get();
-}
-
-inline bool Transform::IsParentChainResolved() const
-{
-    for (const Transform* transform = this; transform; transform = transform->m_Father.GetIfResolved()) {
-        // A father that is only an id would be looked up, or loaded, on the way.
-        if (!transform->m_IsFatherChecked ||
-            (!transform->m_Father.GetIfResolved() && transform->m_Father.GetInstanceID() != 0))
-            return false;
-    }
-    return true;
 }
 
 inline size_t Transform::GetChildCount() const

@@ -30,9 +30,6 @@ public:
     virtual AABB GetLocalAABB() = 0;
     /// Brings those parts of the renderer's slot up to date.
     virtual void UpdateTransformInfo(SceneSlot& slot, TransformInfo parts) = 0;
-    /// Whether `GetWorldAABB` and `UpdateTransformInfo` would now only read, so that the scene may run them on any
-    /// thread while the main one waits; otherwise it runs them here. Reads only.
-    virtual bool CanUpdateTransformInfoOnAnyThread() const { return false; }
 
     /// Either may run scripts.
     virtual void RendererBecameVisible() {}

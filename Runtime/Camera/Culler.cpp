@@ -68,12 +68,6 @@ void Culler::FindSlots(const CullingVolume& volume)
     std::ranges::rotate(m_Found, m_Found.end() - static_cast<ptrdiff_t>(intermediateCount));
 }
 
-void Culler::UpdateSceneBounds()
-{
-    if (Scene* scene = FindManager<Scene>())
-        scene->UpdateOutOfDateBounds();
-}
-
 void Culler::SendWillRenderObject()
 {
     for (const int32_t instanceID : m_WillRender) {

@@ -24,11 +24,9 @@ public:
 
     VisibleList GetVisibleList() const { return m_IsListHidden ? VisibleList() : m_Held; }
 
-    /// Calls `draw(VisibleList)`. Whatever scripts do meanwhile, the list and its slots stay. The slots' bounds are
-    /// those of now, even if scripts have moved things since the cull.
+    /// Calls `draw(VisibleList)`. Whatever scripts do meanwhile, the list and its slots stay.
     template <class Draw> void DrawVisibleList(Draw draw)
     {
-        UpdateSceneBounds();
         m_IsDrawing = true;
         draw(GetVisibleList());
         m_IsDrawing = false;
@@ -46,7 +44,6 @@ private:
 
     bool IsBusy() const { return m_IsCulling || m_IsDrawing; }
     void FindSlots(const CullingVolume& volume);
-    static void UpdateSceneBounds();
     void SendWillRenderObject();
     void ReleaseAll();
 

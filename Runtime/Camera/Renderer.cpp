@@ -145,12 +145,7 @@ void Renderer::UpdateRenderer()
 // Outside the scene there is nothing to note: joining it reads the bounds and the layer afresh.
 void Renderer::BoundsChanged()
 {
-    Scene* scene = GetOwningScene();
-    if (!scene)
-        return;
-    if (HasReadOnlyTransformInfo())
-        scene->MarkRendererBoundsOutOfDate(*this);
-    else
+    if (Scene* scene = GetOwningScene())
         scene->UpdateRendererBounds(*this);
 }
 
@@ -165,12 +160,6 @@ Transform* Renderer::GetTransform() const
     if (!m_Transform.GetIfResolved()) [[unlikely]]
         m_Transform = QueryComponent<Transform>();
     return m_Transform.GetIfResolved();
-}
-
-bool Renderer::CanUpdateTransformInfoOnAnyThread() const
-{
-    const Transform* transform = m_Transform.GetIfResolved();
-    return HasReadOnlyTransformInfo() && transform && transform->IsParentChainResolved();
 }
 
 int32_t Renderer::GetLayer() const

@@ -56,7 +56,6 @@ public:
     void GetMatrixAndInverse(Matrix4x4f& matrix, Matrix4x4f& inverse) const override;
     AABB GetWorldAABB() override;
     void UpdateTransformInfo(SceneSlot& slot, TransformInfo parts) override;
-    bool CanUpdateTransformInfoOnAnyThread() const final;
     void RendererBecameVisible() override;
     void RendererBecameInvisible() override;
     int32_t GetLayer() const final;
@@ -66,10 +65,6 @@ public:
     Transform* GetTransform() const;
 
 protected:
-    /// Whether this kind's `GetLocalAABB` and `UpdateTransformInfo` only read the renderer, its transforms and what it
-    /// draws. Its moves then only mark the bounds out of date, and the scene works them out on any thread once the
-    /// transform and its parents are known and in memory.
-    virtual bool HasReadOnlyTransformInfo() const { return false; }
     /// A derived class that handles the message itself passes it on.
     void OnTransformChanged() { BoundsChanged(); }
 

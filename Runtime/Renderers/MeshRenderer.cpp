@@ -3,7 +3,6 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/RegisterClass.h"
 #include "Runtime/Camera/MeshDrawing.h"
-#include "Runtime/Camera/Scene.h"
 #include "Runtime/Profiler/ProfilerSample.h"
 
 namespace Vorna {
@@ -48,14 +47,6 @@ void MeshRenderer::OnTransformChanged(TransformChange change)
 {
     Super::OnTransformChanged();
     m_IsScaledMeshDirty |= HasAny(change, TransformChange::Scale);
-}
-
-// Bounds that wait for the scene were those of this mesh.
-void MeshRenderer::OnMeshDeleted()
-{
-    if (Scene* scene = GetOwningScene(); scene && scene->IsRendererBoundsOutOfDate(*this))
-        scene->UpdateOutOfDateBounds();
-    m_CachedMesh.Set(nullptr);
 }
 
 AABB MeshRenderer::GetLocalAABB()

@@ -29,17 +29,13 @@ public:
     /// The bounds are copied as they are, and the bind poses not at all.
     static void ComputeScaledMesh(const Mesh& source, const Matrix4x4f& scale, Mesh& target);
 
-protected:
-    /// Its bounds and slot read only the transforms and the mesh's bounds.
-    bool HasReadOnlyTransformInfo() const override { return true; }
-
 private:
     void UpdateCachedMesh();
     void UpdateScaledMesh();
     void OnTransformChanged(TransformChange change);
     void OnMeshBoundsChanged() { BoundsChanged(); }
     void OnMeshModified() { m_IsScaledMeshDirty = true; }
-    void OnMeshDeleted();
+    void OnMeshDeleted() { m_CachedMesh.Set(nullptr); }
 
     bool m_IsScaledMeshDirty = true;
     PPtr<Mesh> m_Mesh;

@@ -109,8 +109,6 @@ void ShadowCasters::Render(const ShadowView& view, const ShadowLight& light, con
 {
     static const FastPropertyName kShadowProjectionParams("_ShadowProjectionParams");
 
-    // Making the casters' slots may have run scripts that moved things since they were collected.
-    GetScene().UpdateOutOfDateBounds();
     GfxDevice& device = GetGfxDevice();
     device.SetProjectionMatrix(view.projection);
     ShadeLang::GetGlobalProperties()->SetVector(kShadowProjectionParams, {0, view.nearClip, view.farClip, 0});
