@@ -1,7 +1,6 @@
 #include "Runtime/Threads/JobScheduler.h"
 
 #include "Platform/System/SystemInfo.h"
-#include "Platform/System/SystemThreads.h"
 #include "Runtime/Utilities/Log.h"
 
 namespace Vorna {
@@ -87,39 +86,6 @@ void JobScheduler::ReserveJobs(size_t count)
     // Without the room, submitting grows the ring as before.
     if (m_WorkerCount > 0)
         m_Queue.Reserve(count);
-}
-
-void JobScheduler::ForEachChunk(size_t chunkCount, ChunkFunction function, void* context)
-{
-    struct Chunks {
-        std::atomic<size_t> next = 0;
-        size_t count;
-        ChunkFunction function;
-        void* context;
-    };
-    Chunks chunks{.count = chunkCount, .function = function, .context = context};
-    const JobFunction takeChunks = [](void* shared) {
-        Chunks& chunks = *static_cast<Chunks*>(shared);
-        for (size_t chunk = chunks.next++; chunk < chunks.count; chunk = chunks.next++)
-            chunks.function(chunks.context, chunk);
-        return 0;
-    };
-
-    // A group is taken only when there is help to ask for, so that nothing is logged when the groups run out.
-    const size_t helpers =
-        IsMainThread() && chunkCount > 1 ? std::min(static_cast<size_t>(m_WorkerCount), chunkCount - 1) : 0;
-    const bool hasGroup = helpers > 0 && std::ranges::any_of(m_Groups, &JobGroup::isFree);
-    const JobGroupID group = hasGroup ? AllocateJobGroup() : kInvalidJobGroup;
-    if (group != kInvalidJobGroup) {
-        ReserveJobs(helpers);
-        for (size_t i = 0; i < helpers; ++i) {
-            if (!SubmitJob(group, takeChunks, &chunks))
-                break;
-        }
-    }
-    takeChunks(&chunks);
-    if (group != kInvalidJobGroup)
-        WaitForGroup(group);
 }
 
 JobScheduler::JobGroup* JobScheduler::FindGroup(JobGroupID group)

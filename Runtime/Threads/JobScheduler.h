@@ -36,14 +36,6 @@ public:
     /// behind. A frame that submits as many jobs as the one before then allocates nothing.
     void ReserveJobs(size_t count);
 
-    using ChunkFunction = void (*)(void* context, size_t chunk);
-
-    /// Calls `function(context, chunk)` once for every chunk below `chunkCount`, on the workers and on this thread, and
-    /// returns when all are done. Each thread takes the next chunk that none has taken, so a worker that wakes late
-    /// finds less to do rather than holding the caller up. For the main thread; elsewhere, or when every group is
-    /// taken, the chunks run here in order.
-    void ForEachChunk(size_t chunkCount, ChunkFunction function, void* context);
-
     /// Those that the system let start; 0 when every job runs on the thread that submits it.
     int32_t GetWorkerCount() const { return m_WorkerCount; }
 

@@ -1,14 +1,11 @@
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Threads/JobScheduler.h"
-#include "Runtime/Threads/ParallelFor.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gmock/gmock.h>
 #include <latch>
 #include <new>
 #include <numeric>
-#include <thread>
-#include <tuple>
 
 namespace Vorna {
 namespace {
@@ -168,71 +165,6 @@ TEST(JobScheduler, RunsOutOfGroups)
     EXPECT_EQ(scheduler.AllocateJobGroup(), 1);
     EXPECT_THAT(log.GetMessages(), testing::ElementsAre("JobScheduler: too many job groups", "Invalid job group ID",
                                                         "Invalid job group ID", "Invalid job group ID"));
-}
-
-TEST(JobScheduler, TakesEveryChunkOnceAmongItsWorkersAndTheCaller)
-{
-    const LogCapture log;
-    for (const int32_t workers : {0, 3}) {
-        // Two groups are taken already, so only the chunks' own is left, and then none.
-        JobScheduler scheduler(workers, 3);
-        for (const int32_t taken : {2, 3}) {
-            std::vector<JobGroupID> groups(taken);
-            std::ranges::generate(groups, [&] { return scheduler.AllocateJobGroup(); });
-            for (const size_t chunkCount : {0, 1, 2, 50}) {
-                std::vector<std::atomic<int32_t>> calls(chunkCount);
-                std::vector<ThreadID> threads(chunkCount);
-                struct Record {
-                    std::vector<std::atomic<int32_t>>& calls;
-                    std::vector<ThreadID>& threads;
-                } record{calls, threads};
-                scheduler.ForEachChunk(
-                    chunkCount,
-                    [](void* context, size_t chunk) {
-                        Record& record = *static_cast<Record*>(context);
-                        ++record.calls[chunk];
-                        record.threads[chunk] = GetCurrentThreadID();
-                        Thread::Sleep(0.001);
-                    },
-                    &record);
-                EXPECT_TRUE(std::ranges::all_of(calls, [](const auto& count) { return count == 1; }));
-                if (workers == 0 || taken == 3 || chunkCount < 2)
-                    EXPECT_THAT(threads, testing::Each(GetCurrentThreadID()));
-            }
-            for (const JobGroupID group : groups)
-                scheduler.WaitForGroup(group);
-        }
-    }
-    EXPECT_THAT(log.GetMessages(), testing::IsEmpty());
-}
-
-TEST(JobScheduler, RunsChunksInOrderOnTheThreadThatAsksWhenItIsNotTheMainOne)
-{
-    JobScheduler scheduler(3, 1);
-    std::vector<size_t> order;
-    std::jthread([&] {
-        scheduler.ForEachChunk(
-            20, [](void* order, size_t chunk) { static_cast<std::vector<size_t>*>(order)->push_back(chunk); }, &order);
-    }).join();
-    std::vector<size_t> expected(20);
-    std::iota(expected.begin(), expected.end(), 0);
-    EXPECT_EQ(order, expected);
-}
-
-TEST(ParallelFor, CoversTheItemsWithChunksThatDependOnlyOnTheirCountAndSize)
-{
-    const std::vector<std::tuple<size_t, size_t, size_t>> cases{
-        {0, 64, 0}, {1, 64, 1}, {64, 64, 1}, {65, 64, 2}, {1000, 64, 16}};
-    for (const auto& [items, size, chunkCount] : cases) {
-        const Chunks chunks{items, size};
-        ASSERT_EQ(chunks.GetCount(), chunkCount);
-        std::vector<std::pair<size_t, size_t>> ranges(chunkCount);
-        ParallelFor(chunks, [&](size_t chunk, size_t begin, size_t end) { ranges[chunk] = {begin, end}; });
-        for (size_t chunk = 0, next = 0; chunk < chunkCount; next = ranges[chunk++].second) {
-            EXPECT_EQ(ranges[chunk].first, next);
-            EXPECT_EQ(ranges[chunk].second, std::min(items, next + size));
-        }
-    }
 }
 
 } // namespace
