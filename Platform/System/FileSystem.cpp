@@ -234,4 +234,16 @@ std::string GetApplicationFolder()
     return GetParentPath(GetApplicationPath());
 }
 
+std::string FindBuiltFile(std::string_view builtPath, std::string_view buildFolder)
+{
+    const std::string copy = GetParentPath(GetApplicationFolder());
+    const std::string_view rest = builtPath.substr(std::min(buildFolder.size(), builtPath.size()));
+    if (copy == buildFolder || !builtPath.starts_with(buildFolder) || !rest.starts_with('/'))
+        return std::string(builtPath);
+
+    std::string copied = ConcatStrings(copy, rest);
+    std::error_code error;
+    return fs::exists(copied, error) ? copied : std::string(builtPath);
+}
+
 } // namespace Vorna

@@ -59,4 +59,9 @@ bool GetFolderContentsAtPath(std::string_view folder, std::set<std::string>& pat
 std::string GetApplicationPath();
 std::string GetApplicationFolder();
 
+/// A file that a build wrote under `buildFolder`, as this program should use it. The build keeps its programs in "bin";
+/// a program that runs from a copy of the build's folders, laid out alike, takes the files that the copy holds, so that
+/// it runs with what was built beside it, and the build's own for the rest.
+std::string FindBuiltFile(std::string_view builtPath, std::string_view buildFolder);
+
 } // namespace Vorna

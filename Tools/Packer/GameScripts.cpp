@@ -2,6 +2,7 @@
 
 #include "BuiltinResources/BuiltinResources.h"
 #include "Platform/System/File.h"
+#include "Platform/System/FileSystem.h"
 #include "Runtime/Utilities/Strings.h"
 
 #include <spawn.h>
@@ -15,7 +16,12 @@ namespace fs = std::filesystem;
 
 constexpr const char* kAssemblyIdentifier = "Scripts";
 constexpr const char* kAssemblyPath = "lib/Scripts.dll";
-constexpr const char* kEngineAssembly = VORNA_SCRIPT_RUNTIME "/lib/VornaEngine.dll";
+
+/// The engine's assembly that the scripts are compiled against, the one that the game is given.
+std::string GetEngineAssembly()
+{
+    return FindBuiltFile(VORNA_SCRIPT_RUNTIME "/lib/VornaEngine.dll", VORNA_BUILD_FOLDER);
+}
 
 /// No shell is involved, so the arguments may hold anything.
 bool Run(std::vector<std::string> command)
@@ -34,7 +40,7 @@ bool Run(std::vector<std::string> command)
 bool RunCompiler(const fs::path& assembly, std::span<const fs::path> files)
 {
     std::vector<std::string> command = {VORNA_MCS, "-noconfig", "-debug", "-optimize", "-target:library"};
-    for (const char* library : {"System.dll", "System.Core.dll", kEngineAssembly})
+    for (const std::string& library : {std::string("System.dll"), std::string("System.Core.dll"), GetEngineAssembly()})
         command.push_back(ConcatStrings("-r:", library));
     command.push_back("-out:" + assembly.string());
     // Stack traces name the files from the first one's folder, and not by their place on this machine.
@@ -48,7 +54,7 @@ std::optional<std::vector<std::string>> ListScriptClasses(const fs::path& assemb
 {
     const std::string listPath = assembly.string() + ".classes";
     std::string list;
-    if (!Run({VORNA_MONO, VORNA_LIST_SCRIPTS, kEngineAssembly, assembly, listPath}) ||
+    if (!Run({VORNA_MONO, VORNA_LIST_SCRIPTS, GetEngineAssembly(), assembly, listPath}) ||
         !ReadStringFromFile(list, listPath))
         return std::nullopt;
     fs::remove(listPath);

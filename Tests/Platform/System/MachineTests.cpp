@@ -2,6 +2,7 @@
 #include "Platform/System/FileSystem.h"
 #include "Platform/System/SharedLibrary.h"
 #include "Platform/System/SystemInfo.h"
+#include "Runtime/Utilities/Paths.h"
 #include "Tests/Support/ScopedEnvironment.h"
 
 #include <gmock/gmock.h>
@@ -52,6 +53,22 @@ TEST(Environment, FallsBackToTheHomeFolder)
 TEST(Environment, FindsTheExecutable)
 {
     EXPECT_TRUE(IsFileCreated(GetApplicationFolder() + "/SystemTests"));
+}
+
+TEST(Environment, TakesTheBuiltFilesThatACopyOfTheBuildHolds)
+{
+    // This program's own build stands in for a copy of one made elsewhere.
+    const std::string copy = GetParentPath(GetApplicationFolder());
+    const std::string elsewhere = "/no/such/build";
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {elsewhere + "/bin/SystemTests", copy + "/bin/SystemTests"},
+        {elsewhere + "/bin/NoSuchProgram", elsewhere + "/bin/NoSuchProgram"},
+        {elsewhere + "-other/bin/SystemTests", elsewhere + "-other/bin/SystemTests"},
+        {copy + "/bin/SystemTests", copy + "/bin/SystemTests"},
+    };
+    for (const auto& [built, found] : cases)
+        EXPECT_EQ(FindBuiltFile(built, elsewhere), found) << built;
+    EXPECT_EQ(FindBuiltFile(copy + "/bin/SystemTests", copy), copy + "/bin/SystemTests");
 }
 
 TEST(SharedLibrary, FindsFunctionsOrSaysWhyNot)

@@ -1,5 +1,6 @@
 #include "Tests/Support/Game/TestGame.h"
 
+#include "Platform/System/FileSystem.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Utilities/Paths.h"
 #include "Tools/Packer/GameFolder.h"
@@ -53,7 +54,8 @@ std::string GameProcess::AwaitLog(std::string_view text)
 }
 
 TestGame::TestGame(const PrivateHome& home, std::string_view executable)
-    : m_Folder(home.GetFolder() / "game"), m_Executable(executable.empty() ? VORNA_PLAYER : executable)
+    : m_Folder(home.GetFolder() / "game"),
+      m_Executable(executable.empty() ? FindBuiltFile(VORNA_PLAYER, VORNA_BUILD_FOLDER) : executable)
 {
     GetSettings()
         .Set("productName", kTitle)

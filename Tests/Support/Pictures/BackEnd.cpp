@@ -1,6 +1,7 @@
 #include "Tests/Support/Pictures/BackEnd.h"
 
 #include "Platform/Desktop/DesktopWindow.h"
+#include "Platform/System/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/d3d/Direct3D9Device.h"
 #include "Runtime/GfxDevice/opengl/GraphicsContexts.h"
@@ -17,7 +18,8 @@ constexpr BackEnd kBackEnds[] = {
     {"OpenGL", RendererKind::OpenGL, CreateGfxDeviceGL,
      [](DesktopWindow& window) { return CreateWindowGraphicsContext(window, false).has_value(); },
      RevertToMasterGraphicsContext},
-    {"Direct3D", RendererKind::Direct3D9, [] { return CreateGfxDeviceD3D9({VORNA_DIRECT3D}); },
+    {"Direct3D", RendererKind::Direct3D9,
+     [] { return CreateGfxDeviceD3D9({FindBuiltFile(VORNA_DIRECT3D, VORNA_BUILD_FOLDER)}); },
      [](DesktopWindow& window) { return InitializeOrResetD3D9Device({&window, window.GetSize()}).has_value(); }, [] {}},
 };
 

@@ -2,6 +2,7 @@
 
 #include "BuiltinResources/BuiltinResources.h"
 #include "BuiltinResources/Shaders/BuiltinShaders.h"
+#include "Platform/System/FileSystem.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -15,7 +16,9 @@ namespace Vorna {
 
 EngineWithResources::EngineWithResources()
 {
-    m_PersistentManager.SetPathAlias(kBuiltinResourcesName, JoinPath(VORNA_SCRIPT_RUNTIME, kBuiltinResourcesPath));
+    m_PersistentManager.SetPathAlias(
+        kBuiltinResourcesName,
+        JoinPath(FindBuiltFile(VORNA_SCRIPT_RUNTIME, VORNA_BUILD_FOLDER), kBuiltinResourcesPath));
     GetBuiltinResourceManager().InitializeResources();
     ShadeLang::InitShadeLang();
     InitializeRenderBufferManager();

@@ -18,7 +18,7 @@ namespace Vorna {
 
 std::string GetScriptRuntimeFolder()
 {
-    return VORNA_SCRIPT_RUNTIME;
+    return FindBuiltFile(VORNA_SCRIPT_RUNTIME, VORNA_BUILD_FOLDER);
 }
 
 namespace {
@@ -40,10 +40,10 @@ bool CompileScripts(const TemporaryFolder& folder, const std::string& name, std:
     constexpr std::string_view kUsings =
         "using System; using System.Collections; using System.Collections.Generic; using VornaEngine; ";
     folder.Write(name + ".cs", ConcatStrings(kUsings, source));
-    const std::string command =
-        FormatString("cd '%s' && '%s' -noconfig -debug -warn:0 -target:library -r:System.dll -r:System.Core.dll "
-                     "'-r:%s/lib/VornaEngine.dll' %s '%s.cs' >compiler.log 2>&1",
-                     folder.GetPath().c_str(), VORNA_MCS, VORNA_SCRIPT_RUNTIME, moreOptions.c_str(), name.c_str());
+    const std::string command = FormatString(
+        "cd '%s' && '%s' -noconfig -debug -warn:0 -target:library -r:System.dll -r:System.Core.dll "
+        "'-r:%s/lib/VornaEngine.dll' %s '%s.cs' >compiler.log 2>&1",
+        folder.GetPath().c_str(), VORNA_MCS, GetScriptRuntimeFolder().c_str(), moreOptions.c_str(), name.c_str());
     if (std::system(command.c_str()) == 0)
         return true;
     ADD_FAILURE() << folder.Read("compiler.log");
