@@ -54,7 +54,8 @@ std::optional<std::vector<std::string>> ListScriptClasses(const fs::path& assemb
 {
     const std::string listPath = assembly.string() + ".classes";
     std::string list;
-    if (!Run({VORNA_MONO, VORNA_LIST_SCRIPTS, GetEngineAssembly(), assembly, listPath}) ||
+    if (!Run({VORNA_MONO, FindBuiltFile(VORNA_LIST_SCRIPTS, VORNA_BUILD_FOLDER), GetEngineAssembly(), assembly,
+              listPath}) ||
         !ReadStringFromFile(list, listPath))
         return std::nullopt;
     fs::remove(listPath);
