@@ -91,6 +91,17 @@ int ChildProcess::Wait()
     return *m_Result;
 }
 
+void ChildProcess::End(int signal)
+{
+    constexpr auto kGrace = 5s;
+    SendSignal(signal);
+    for (const auto deadline = std::chrono::steady_clock::now() + kGrace;
+         IsRunning() && std::chrono::steady_clock::now() < deadline;)
+        std::this_thread::sleep_for(2ms);
+    SendSignal(SIGKILL);
+    Wait();
+}
+
 bool ChildProcess::WaitForOutput(std::string_view text)
 {
     const auto deadline = std::chrono::steady_clock::now() + kPatience;

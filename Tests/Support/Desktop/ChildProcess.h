@@ -32,6 +32,9 @@ public:
 
     /// The exit code, or minus the signal that ended it. A process that outlasts patience is killed and fails the test.
     int Wait();
+    /// Sends the signal, and kills the process if it has not ended a few seconds later: for a helper whose own way of
+    /// ending is none of the test's concern.
+    void End(int signal);
     bool IsRunning();
 
     /// False when the process closes its output, or patience runs out, without the text.

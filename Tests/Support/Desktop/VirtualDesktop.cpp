@@ -82,8 +82,8 @@ VirtualDesktop::~VirtualDesktop()
     while (PollEvent()) {
     }
     m_WindowManager.reset();
-    m_Server.SendSignal(SIGTERM);
-    m_Server.Wait();
+    // The server has been seen to hang now and then as it closes down, which tells nothing of the test.
+    m_Server.End(SIGTERM);
 }
 
 void VirtualDesktop::AddDisplayMode(PixelSize size, int32_t refreshRate)
