@@ -126,6 +126,7 @@ private:
             std::byte* dest = m_Dest;
             for (size_t i = 0; i < count; ++i, source += groupBytes, dest += groupBytes)
                 Store<sizeof(Float4)>({source, dest, kWholeGroup}, transformed[i]);
+            CopyOtherChannels(count * kGroupSize);
             Advance(count * kGroupSize);
         }
     }
@@ -151,6 +152,7 @@ private:
             const Vertices group{m_Source, m_Dest, {0, (count - 1) / 2, count / 2, count - 1}};
             const Influence* skin = CheckSkin(count, clamped);
             Store<sizeof(Vector3f)>(group, Transform<sizeof(Vector3f)>(group, BlendGroup(skin, group.members)));
+            CopyOtherChannels(count);
             Advance(count);
         }
     }
@@ -214,7 +216,6 @@ private:
             if constexpr (kSkinsTangents)
                 std::memcpy(vertex + GetCopyEnd(), &Split(tangents)[i], sizeof(Vector4f));
         }
-        CopyOtherChannels(group);
     }
 
     template <size_t kSize> VORNA_ALWAYS_INLINE VectorGroup Gather(const Vertices& group, size_t offset) const
@@ -226,20 +227,24 @@ private:
         return MakeGroup(members[0], members[1], members[2], members[3]);
     }
 
-    VORNA_ALWAYS_INLINE void CopyOtherChannels(const Vertices& group) const
+    /// Of the next `count` vertices, once their skinned vectors are written: a vector's excess may fall on the
+    /// channels. Vertex by vertex, the loop needs a pointer of each buffer, where a group of them needs four.
+    VORNA_ALWAYS_INLINE void CopyOtherChannels(size_t count) const
     {
         if (GetCopyEnd() == kCopyOffset + kCommonCopySize)
-            return Copy<kCommonCopySize>(group, kCopyOffset);
+            return Copy<kCommonCopySize>(count, kCopyOffset);
 #pragma clang loop vectorize(disable) unroll(disable) // too few words to gain from either
         for (size_t offset = kCopyOffset; offset < GetCopyEnd(); offset += kWordSize)
-            Copy<kWordSize>(group, offset);
+            Copy<kWordSize>(count, offset);
     }
 
-    template <size_t kSize> VORNA_ALWAYS_INLINE void Copy(const Vertices& group, size_t offset) const
+    template <size_t kSize> VORNA_ALWAYS_INLINE void Copy(size_t count, size_t offset) const
     {
-#pragma unroll
-        for (size_t i = 0; i < kGroupSize; ++i)
-            std::memcpy(group.GetDest(i, m_Stride) + offset, group.GetSource(i, m_Stride) + offset, kSize);
+        const std::byte* source = m_Source + offset;
+        std::byte* dest = m_Dest + offset;
+#pragma clang loop vectorize(disable)
+        for (size_t i = 0; i < count; ++i, source += m_Stride, dest += m_Stride)
+            std::memcpy(dest, source, kSize);
     }
 
     Float8 m_Least{}, m_Greatest{}; ///< Of two members each, which keeps the registers for the vertices.
