@@ -242,7 +242,7 @@ private:
     {
         const std::byte* source = m_Source + offset;
         std::byte* dest = m_Dest + offset;
-#pragma clang loop vectorize(disable)
+#pragma clang loop vectorize(disable) // a stride apart, the words would have to be gathered
         for (size_t i = 0; i < count; ++i, source += m_Stride, dest += m_Stride)
             std::memcpy(dest, source, kSize);
     }
