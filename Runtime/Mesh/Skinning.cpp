@@ -91,7 +91,7 @@ private:
     static constexpr bool kSkinsTangents = kDirections == Directions::NormalsAndTangents;
     static constexpr size_t kCopyOffset = kNormalOffset + (kSkinsNormals ? sizeof(Vector3f) : 0);
 
-    /// Vertices, counted from the current one.
+    /// The vertices of a group, counted from its first one.
     using Group = std::array<size_t, kGroupSize>;
 
     /// Where the tangent lies, if that is skinned.
@@ -114,20 +114,34 @@ private:
         while (m_Skin.size() > kGroupSize) {
             const size_t count = std::min(kGroupsAtOnce, (m_Skin.size() - 1) / kGroupSize);
             const Influence* skin = CheckSkin(count * kGroupSize, clamped);
-            for (size_t i = 0; i < count; ++i)
-                transformed[i] = Transform<sizeof(Float4)>(GetGroup(i), BlendGroup(skin, GetGroup(i)));
-            for (size_t i = 0; i < count; ++i)
-                Store<sizeof(Float4)>(GetGroup(i), transformed[i]);
+            // Each pass walks pointers of its own: an address worked out from the group's number for every vector
+            // costs a multiply, and keeps more registers than the loop has.
+            const size_t groupBytes = kGroupSize * m_Stride;
+            const std::byte* source = m_Source;
+            for (size_t i = 0; i < count; ++i, source += groupBytes) {
+                const Vertices group{source, nullptr, kWholeGroup};
+                transformed[i] = Transform<sizeof(Float4)>(group, BlendGroup(skin + i * kGroupSize, kWholeGroup));
+            }
+            source = m_Source;
+            std::byte* dest = m_Dest;
+            for (size_t i = 0; i < count; ++i, source += groupBytes, dest += groupBytes)
+                Store<sizeof(Float4)>({source, dest, kWholeGroup}, transformed[i]);
+            CopyOtherChannels(count * kGroupSize);
             Advance(count * kGroupSize);
         }
     }
 
-    /// The `index`th group from the current vertex on.
-    static constexpr Group GetGroup(size_t index)
-    {
-        const size_t first = index * kGroupSize;
-        return {first, first + 1, first + 2, first + 3};
-    }
+    static constexpr Group kWholeGroup = {0, 1, 2, 3};
+
+    /// The vertices of a group, counted from the given ones of the source and the destination.
+    struct Vertices {
+        const std::byte* source;
+        std::byte* dest;
+        Group members;
+
+        const std::byte* GetSource(size_t i, size_t stride) const { return source + members[i] * stride; }
+        std::byte* GetDest(size_t i, size_t stride) const { return dest + members[i] * stride; }
+    };
 
     /// Stays within the buffers, and fills a short group up with repeats.
     VORNA_ALWAYS_INLINE void SkinLastGroups()
@@ -135,9 +149,10 @@ private:
         std::array<Influence, kGroupSize> clamped;
         while (!m_Skin.empty()) {
             const size_t count = std::min(m_Skin.size(), kGroupSize);
-            const Group group = {0, (count - 1) / 2, count / 2, count - 1};
+            const Vertices group{m_Source, m_Dest, {0, (count - 1) / 2, count / 2, count - 1}};
             const Influence* skin = CheckSkin(count, clamped);
-            Store<sizeof(Vector3f)>(group, Transform<sizeof(Vector3f)>(group, BlendGroup(skin, group)));
+            Store<sizeof(Vector3f)>(group, Transform<sizeof(Vector3f)>(group, BlendGroup(skin, group.members)));
+            CopyOtherChannels(count);
             Advance(count);
         }
     }
@@ -168,7 +183,7 @@ private:
 
     /// Reads positions and normals as `kSize` bytes, and folds the positions into the bounds.
     template <size_t kSize>
-    VORNA_ALWAYS_INLINE TransformedGroup Transform(const Group& group, const MatrixGroup& matrices)
+    VORNA_ALWAYS_INLINE TransformedGroup Transform(const Vertices& group, const MatrixGroup& matrices)
     {
         TransformedGroup transformed{matrices.MultiplyPoints(Gather<kSize>(group, 0))};
         for (const Float8 pair : SplitHalves(transformed.positions)) {
@@ -187,46 +202,49 @@ private:
     }
 
     /// Normalises the directions, and writes positions and normals as `kSize` bytes.
-    template <size_t kSize> VORNA_ALWAYS_INLINE void Store(const Group& group, const TransformedGroup& transformed)
+    template <size_t kSize> VORNA_ALWAYS_INLINE void Store(const Vertices& group, const TransformedGroup& transformed)
     {
         const Float8 scales = kSkinsNormals ? GetInverseLengths(transformed.normals, transformed.tangents) : Float8{};
         const VectorGroup normals = transformed.normals * SpreadLength<0>(scales);
         const VectorGroup tangents = WithW(transformed.tangents * SpreadLength<1>(scales), transformed.restTangents);
 #pragma unroll
         for (size_t i = 0; i < kGroupSize; ++i) {
-            std::byte* vertex = m_Dest + group[i] * m_Stride;
+            std::byte* vertex = group.GetDest(i, m_Stride);
             std::memcpy(vertex, &Split(transformed.positions)[i], kSize);
             if constexpr (kSkinsNormals)
                 std::memcpy(vertex + kNormalOffset, &Split(normals)[i], kSize);
             if constexpr (kSkinsTangents)
                 std::memcpy(vertex + GetCopyEnd(), &Split(tangents)[i], sizeof(Vector4f));
         }
-        CopyOtherChannels(group);
     }
 
-    template <size_t kSize> VORNA_ALWAYS_INLINE VectorGroup Gather(const Group& group, size_t offset) const
+    template <size_t kSize> VORNA_ALWAYS_INLINE VectorGroup Gather(const Vertices& group, size_t offset) const
     {
         Float4 members[kGroupSize] = {};
 #pragma unroll
         for (size_t i = 0; i < kGroupSize; ++i)
-            std::memcpy(&members[i], m_Source + group[i] * m_Stride + offset, kSize);
+            std::memcpy(&members[i], group.GetSource(i, m_Stride) + offset, kSize);
         return MakeGroup(members[0], members[1], members[2], members[3]);
     }
 
-    VORNA_ALWAYS_INLINE void CopyOtherChannels(const Group& group) const
+    /// Of the next `count` vertices, once their skinned vectors are written: a vector's excess may fall on the
+    /// channels. Vertex by vertex, the loop needs a pointer of each buffer, where a group of them needs four.
+    VORNA_ALWAYS_INLINE void CopyOtherChannels(size_t count) const
     {
         if (GetCopyEnd() == kCopyOffset + kCommonCopySize)
-            return Copy<kCommonCopySize>(group, kCopyOffset);
+            return Copy<kCommonCopySize>(count, kCopyOffset);
 #pragma clang loop vectorize(disable) unroll(disable) // too few words to gain from either
         for (size_t offset = kCopyOffset; offset < GetCopyEnd(); offset += kWordSize)
-            Copy<kWordSize>(group, offset);
+            Copy<kWordSize>(count, offset);
     }
 
-    template <size_t kSize> VORNA_ALWAYS_INLINE void Copy(const Group& group, size_t offset) const
+    template <size_t kSize> VORNA_ALWAYS_INLINE void Copy(size_t count, size_t offset) const
     {
-#pragma unroll
-        for (size_t i = 0; i < kGroupSize; ++i)
-            std::memcpy(m_Dest + group[i] * m_Stride + offset, m_Source + group[i] * m_Stride + offset, kSize);
+        const std::byte* source = m_Source + offset;
+        std::byte* dest = m_Dest + offset;
+#pragma clang loop vectorize(disable) // a stride apart, the words would have to be gathered
+        for (size_t i = 0; i < count; ++i, source += m_Stride, dest += m_Stride)
+            std::memcpy(dest, source, kSize);
     }
 
     Float8 m_Least{}, m_Greatest{}; ///< Of two members each, which keeps the registers for the vertices.

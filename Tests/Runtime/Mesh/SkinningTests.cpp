@@ -1,6 +1,8 @@
 #include "Runtime/Mesh/Skinning.h"
 #include "Tests/Runtime/Mesh/MeshFixture.h"
 
+#include <random>
+
 namespace Vorna {
 namespace {
 
@@ -116,6 +118,180 @@ TEST_F(Skinning, AnyVertexCountWorksWithASkeletonThatOutgrowsTheStack)
     // Past two full runs of groups, so that a run ends at each place within a group.
     for (; mesh.GetVertexCount() < 75; AddVertex())
         ExpectAgreement(4, All, true);
+}
+
+/// Skinning spelt out one float at a time, with the products and sums of the loops in their order, so that the loops
+/// can be held to the same results bit for bit whatever registers they work in.
+class PlainSkinning {
+public:
+    PlainSkinning(std::span<const Matrix4x4f> finalMatrices, const SkinLayout& layout)
+        : m_Final(finalMatrices), m_Layout(layout)
+    {
+    }
+
+    /// The rows of the blended matrix, which the loops take to be affine.
+    using Rows = std::array<std::array<float, 4>, 3>;
+
+    template <class Influence> Rows Blend(const Influence& influence) const
+    {
+        const auto bone = [&](size_t i) -> const Matrix4x4f& {
+            return m_Final[std::min<uint32_t>(influence.boneIndex[i], m_Final.size() - 1)];
+        };
+        Rows rows;
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 4; ++c) {
+                if constexpr (std::is_same_v<Influence, OneBoneInfluence>) {
+                    rows[r][c] = bone(0)(r, c);
+                } else {
+                    float sum = bone(0)(r, c) * influence.weight[0];
+                    for (size_t i = 1; i < std::size(influence.weight); ++i)
+                        sum = sum + bone(i)(r, c) * influence.weight[i];
+                    rows[r][c] = sum;
+                }
+            }
+        }
+        return rows;
+    }
+
+    static Vector3f Turn(const Rows& m, const float* v)
+    {
+        Vector3f turned;
+        for (int r = 0; r < 3; ++r)
+            turned[r] = m[r][0] * v[0] + m[r][1] * v[1] + m[r][2] * v[2];
+        return turned;
+    }
+
+    static void TurnAndNormalise(const Rows& m, const float* source, float* dest)
+    {
+        const Vector3f v = Turn(m, source);
+        const float squared = v.x * v.x + v.y * v.y + v.z * v.z;
+        const float scale = squared == 0 ? 0 : 1 / std::sqrt(squared);
+        for (int r = 0; r < 3; ++r)
+            dest[r] = v[r] * scale;
+    }
+
+    /// Writes the skinned vertices over a copy of the source, and returns the box around the positions.
+    template <class Influence>
+    MinMaxAABB Skin(std::span<const Influence> skin, std::span<const float> source, std::span<float> dest) const
+    {
+        std::ranges::copy(source, dest.begin());
+        MinMaxAABB bounds;
+        const size_t floatsPerVertex = m_Layout.stride / sizeof(float);
+        for (size_t i = 0; i < skin.size(); ++i) {
+            const float* s = &source[i * floatsPerVertex];
+            float* d = &dest[i * floatsPerVertex];
+            const Rows m = Blend(skin[i]);
+            Vector3f position = Turn(m, s);
+            for (int r = 0; r < 3; ++r)
+                d[r] = position[r] = position[r] + m[r][3];
+            bounds.Encapsulate(position);
+            if (m_Layout.skinNormals)
+                TurnAndNormalise(m, s + 3, d + 3);
+            if (m_Layout.skinTangents)
+                TurnAndNormalise(m, s + floatsPerVertex - 4, d + floatsPerVertex - 4);
+        }
+        return bounds;
+    }
+
+private:
+    std::span<const Matrix4x4f> m_Final;
+    SkinLayout m_Layout;
+};
+
+/// Matrices that mirror, scale unevenly, or shrink to next to nothing, so that directions come out long, short, tilted
+/// or of no length.
+std::vector<Matrix4x4f> MakeAwkwardPoses(std::minstd_rand& random, size_t count)
+{
+    std::uniform_real_distribution<float> coordinate(-3, 3);
+    const Vector3f scales[] = {{1, 1, 1}, {-1, 2, 0.5f}, {1e-20f, 1e-20f, 1e-20f}, {4, -0.25f, -3}, {0, 1, 1}};
+    std::vector<Matrix4x4f> poses;
+    for (size_t i = 0; i < count; ++i) {
+        const Vector3f position(coordinate(random), coordinate(random), coordinate(random));
+        const Vector3f angles(coordinate(random), coordinate(random), coordinate(random));
+        poses.push_back(Matrix4x4f().SetTRS(position, EulerToQuaternion(angles), scales[i % std::size(scales)]));
+    }
+    return poses;
+}
+
+template <class Influence> std::vector<Influence> MakeAwkwardSkin(std::minstd_rand& random, size_t count, int bones)
+{
+    // Both ends of the range, and past them on either side, which mean the last bone.
+    const int32_t indices[] = {0, bones - 1, bones, -1, 7, 1, bones - 2, 1 << 30};
+    const float weights[] = {0.4f, 0, 1e-30f, 1e-40f, 1, -0.5f, 0.3f, 0.7f, 0.1f, 2};
+    std::vector<Influence> skin(count);
+    for (Influence& influence : skin) {
+        for (int32_t& index : influence.boneIndex)
+            index = indices[random() % std::size(indices)];
+        if constexpr (!std::is_same_v<Influence, OneBoneInfluence>) {
+            for (float& weight : influence.weight)
+                weight = weights[random() % std::size(weights)];
+        }
+    }
+    return skin;
+}
+
+/// Coordinates of every size and sign, with normals and tangents among them that are zero or too short to square.
+std::vector<float> MakeAwkwardVertices(std::minstd_rand& random, size_t floatCount)
+{
+    std::uniform_real_distribution<float> coordinate(-2, 2);
+    const float odd[] = {0, -0.f, 1e-25f, -1e-38f, 1e6f, -3.5e4f};
+    std::vector<float> floats(floatCount);
+    for (float& value : floats)
+        value = random() % 4 == 0 ? odd[random() % std::size(odd)] : coordinate(random);
+    return floats;
+}
+
+std::vector<uint32_t> ToBits(std::span<const float> floats)
+{
+    std::vector<uint32_t> bits(floats.size());
+    std::memcpy(bits.data(), floats.data(), floats.size_bytes());
+    return bits;
+}
+
+template <class Influence> void ExpectSameBitsAsPlainSkinning(ChannelMask channels, bool skinNormals)
+{
+    constexpr int kBones = 64;
+    std::minstd_rand random(ToUnderlying(channels));
+    const std::vector<Matrix4x4f> bones = MakeAwkwardPoses(random, kBones),
+                                  bindPoses = MakeAwkwardPoses(random, kBones);
+    const Matrix4x4f worldToLocal = Matrix4x4f().SetTR({3, -2, 1}, EulerToQuaternion({0.1f, 0.2f, 0.3f}));
+    std::vector<Matrix4x4f> finalMatrices;
+    for (int i = 0; i < kBones; ++i)
+        finalMatrices.push_back(worldToLocal * bones[i] * bindPoses[i]);
+    const SkinLayout layout = SkinLayout::FromVertexLayout(VertexLayout(channels), skinNormals);
+
+    // Past runs of groups, and ending at each place within a group.
+    for (const size_t count : {1, 2, 3, 5, 6, 7, 32, 33, 34, 35, 69}) {
+        SCOPED_TRACE(testing::PrintToString(std::tuple(ToUnderlying(channels), skinNormals, count)));
+        const std::vector<Influence> skin = MakeAwkwardSkin<Influence>(random, count, kBones);
+        const std::vector<float> rest = MakeAwkwardVertices(random, count * layout.stride / sizeof(float));
+        std::vector<float> skinned(rest.size(), 99), expected(rest.size());
+        AABB bounds;
+        DeformSkinnedMesh({worldToLocal, bones, bindPoses, std::span<const Influence>(skin), layout,
+                           std::as_bytes(std::span(rest)), std::as_writable_bytes(std::span(skinned)), &bounds});
+
+        const MinMaxAABB expectedBounds =
+            PlainSkinning(finalMatrices, layout).Skin(std::span<const Influence>(skin), rest, expected);
+        EXPECT_EQ(ToBits(skinned), ToBits(expected));
+        EXPECT_EQ(ToBits(ToFloats(bounds)), ToBits(ToFloats(AABB::FromMinMax(expectedBounds))));
+    }
+}
+
+TEST(SkinningArithmetic, EveryFloatIsThePlainSumBitForBit)
+{
+    const ChannelMask layouts[] = {Vertex,
+                                   Vertex | TexCoord0,
+                                   Vertex | Normal | TexCoord0,
+                                   Vertex | Normal | TexCoord0 | Tangent,
+                                   Vertex | Normal | Color | TexCoord1 | Tangent,
+                                   Vertex | Normal | Tangent};
+    for (const ChannelMask channels : layouts) {
+        for (const bool skinNormals : {false, true}) {
+            ExpectSameBitsAsPlainSkinning<OneBoneInfluence>(channels, skinNormals);
+            ExpectSameBitsAsPlainSkinning<TwoBoneInfluence>(channels, skinNormals);
+            ExpectSameBitsAsPlainSkinning<BoneInfluence>(channels, skinNormals);
+        }
+    }
 }
 
 } // namespace
