@@ -6,9 +6,6 @@
 namespace Vorna {
 namespace {
 
-/// A matrix column in one vector register. The lanes round exactly as scalar code does.
-using Lanes = float __attribute__((vector_size(4 * sizeof(float))));
-
 /// A matrix beside the identity: the row operations that turn the left half into the identity leave the inverse.
 class AugmentedMatrix {
 public:

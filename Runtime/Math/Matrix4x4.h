@@ -58,19 +58,37 @@ struct Matrix4x4f {
         return SetTranslateAndBasis({}, m.GetColumn(0), m.GetColumn(1), m.GetColumn(2));
     }
 
-    constexpr Matrix4x4f& SetTR(const Vector3f& position, const Quaternionf& rotation)
+    /// Each column in lanes.
+    Matrix4x4f& SetColumns(Lanes a, Lanes b, Lanes c, Lanes d)
     {
-        const RotatedAxes axes = GetRotatedAxes(rotation);
-        return SetTranslateAndBasis(position, axes.x, axes.y, axes.z);
+        StoreLanes(elements, a);
+        StoreLanes(elements + 4, b);
+        StoreLanes(elements + 8, c);
+        StoreLanes(elements + 12, d);
+        return *this;
     }
 
-    constexpr Matrix4x4f& SetTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale)
+    /// The position in the first three lanes, the rotation as x, y, z, w.
+    Matrix4x4f& SetTR(Lanes position, Lanes rotation)
     {
-        const RotatedAxes axes = GetRotatedAxes(rotation);
-        return SetTranslateAndBasis(position, axes.x * scale.x, axes.y * scale.y, axes.z * scale.z);
+        const RotatedAxisLanes axes = GetRotatedAxisLanes(rotation);
+        return SetColumns(ClearLastLane(axes.x), ClearLastLane(axes.y), ClearLastLane(axes.z),
+                          __builtin_shufflevector(position, Lanes{1, 1, 1, 1}, 0, 1, 2, 4));
     }
 
-    constexpr Matrix4x4f& SetTRInverse(const Vector3f& position, const Quaternionf& rotation)
+    Matrix4x4f& SetTR(const Vector3f& position, const Quaternionf& rotation)
+    {
+        return SetTR(LoadLanes(position), LoadLanes(rotation));
+    }
+
+    Matrix4x4f& SetTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale)
+    {
+        const RotatedAxisLanes axes = GetRotatedAxisLanes(LoadLanes(rotation));
+        return SetColumns(ClearLastLane(axes.x * scale.x), ClearLastLane(axes.y * scale.y),
+                          ClearLastLane(axes.z * scale.z), LoadLanes(position, 1));
+    }
+
+    Matrix4x4f& SetTRInverse(const Vector3f& position, const Quaternionf& rotation)
     {
         return SetTR({}, Conjugate(rotation)).Translate(-position);
     }
@@ -124,7 +142,7 @@ inline Matrix4x4f& operator*=(Matrix4x4f& a, const Matrix4x4f& b)
     return a = a * b;
 }
 
-constexpr Matrix4x4f QuaternionToMatrix4x4(const Quaternionf& q)
+inline Matrix4x4f QuaternionToMatrix4x4(const Quaternionf& q)
 {
     return Matrix4x4f().SetTR({}, q);
 }
