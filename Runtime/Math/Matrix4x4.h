@@ -68,24 +68,25 @@ struct Matrix4x4f {
         return *this;
     }
 
-    /// The position in the first three lanes, the rotation as x, y, z, w.
-    Matrix4x4f& SetTR(Lanes position, Lanes rotation)
+    Matrix4x4f& SetTR(const Vector3f& position, const RotatedAxisLanes& axes)
     {
-        const RotatedAxisLanes axes = GetRotatedAxisLanes(rotation);
-        return SetColumns(ClearLastLane(axes.x), ClearLastLane(axes.y), ClearLastLane(axes.z),
-                          __builtin_shufflevector(position, Lanes{1, 1, 1, 1}, 0, 1, 2, 4));
+        return SetColumns(ClearLastLane(axes.x), ClearLastLane(axes.y), ClearLastLane(axes.z), LoadLanes(position, 1));
     }
 
     Matrix4x4f& SetTR(const Vector3f& position, const Quaternionf& rotation)
     {
-        return SetTR(LoadLanes(position), LoadLanes(rotation));
+        return SetTR(position, GetRotatedAxisLanes(LoadLanes(rotation)));
+    }
+
+    Matrix4x4f& SetTRS(const Vector3f& position, const RotatedAxisLanes& axes, const Vector3f& scale)
+    {
+        return SetColumns(ClearLastLane(axes.x * scale.x), ClearLastLane(axes.y * scale.y),
+                          ClearLastLane(axes.z * scale.z), LoadLanes(position, 1));
     }
 
     Matrix4x4f& SetTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale)
     {
-        const RotatedAxisLanes axes = GetRotatedAxisLanes(LoadLanes(rotation));
-        return SetColumns(ClearLastLane(axes.x * scale.x), ClearLastLane(axes.y * scale.y),
-                          ClearLastLane(axes.z * scale.z), LoadLanes(position, 1));
+        return SetTRS(position, GetRotatedAxisLanes(LoadLanes(rotation)), scale);
     }
 
     Matrix4x4f& SetTRInverse(const Vector3f& position, const Quaternionf& rotation)

@@ -154,10 +154,14 @@ inline RotatedAxes GetRotatedAxes(const Quaternionf& q)
 }
 
 /// `v` in the first three lanes; the last lane of the result is of no use.
+inline Lanes RotateVectorByAxes(const RotatedAxisLanes& axes, Lanes v)
+{
+    return axes.x * Broadcast<0>(v) + axes.y * Broadcast<1>(v) + axes.z * Broadcast<2>(v);
+}
+
 inline Lanes RotateVectorByQuat(Lanes q, Lanes v)
 {
-    const RotatedAxisLanes axes = GetRotatedAxisLanes(q);
-    return axes.x * Broadcast<0>(v) + axes.y * Broadcast<1>(v) + axes.z * Broadcast<2>(v);
+    return RotateVectorByAxes(GetRotatedAxisLanes(q), v);
 }
 
 inline Vector3f RotateVectorByQuat(const Quaternionf& q, const Vector3f& v)
