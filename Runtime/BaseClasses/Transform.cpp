@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/RegisterClass.h"
 
+#include <cstring>
+
 namespace Vorna {
 namespace {
 
@@ -30,6 +32,24 @@ template <class Record> void ZeroNonFinite(Record& record)
         if (!std::isfinite(record[i]))
             record[i] = 0;
     }
+}
+
+/// A parent's axes, as the last walk up a chain made them. Siblings walk up through the same parents one after another,
+/// and axes depend on the bits of the rotation alone, so a walk that meets the same bits again takes them from here.
+struct RememberedAxes {
+    Quaternionf rotation{0, 0, 0, 0};
+    RotatedAxisLanes axes{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}; // those of the zero quaternion
+};
+thread_local constinit RememberedAxes t_RememberedAxes;
+
+const RotatedAxisLanes& GetAncestorAxes(const Quaternionf& rotation)
+{
+    RememberedAxes& remembered = t_RememberedAxes;
+    if (std::memcmp(&remembered.rotation, &rotation, sizeof rotation) != 0) [[unlikely]] {
+        remembered.rotation = rotation;
+        remembered.axes = GetRotatedAxisLanes(LoadLanes(rotation));
+    }
+    return remembered.axes;
 }
 
 } // namespace
@@ -177,6 +197,11 @@ Vector3f Transform::ToParentSpace(const Vector3f& localPoint) const
     return RotateVectorByQuat(m_LocalRotation, Scale(localPoint, m_LocalScale)) + m_LocalPosition;
 }
 
+Vector3f Transform::ToParentSpace(const Vector3f& localPoint, const RotatedAxisLanes& axes) const
+{
+    return ToVector3(RotateVectorByAxes(axes, LoadLanes(Scale(localPoint, m_LocalScale)))) + m_LocalPosition;
+}
+
 Quaternionf Transform::WorldToParentSpace(const Quaternionf& rotation) const
 {
     const Transform* father = GetParent();
@@ -293,11 +318,11 @@ Vector3f Transform::InverseTransformDirection(const Vector3f& direction) const
     return RotateVectorByQuat(Conjugate(GetRotation()), direction);
 }
 
-Matrix4x4f Transform::GetLocalMatrix() const
+Matrix4x4f Transform::GetLocalMatrix(const RotatedAxisLanes& axes) const
 {
     if (IsScaled(m_TransformType))
-        return Matrix4x4f().SetTRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
-    return Matrix4x4f().SetTR(m_LocalPosition, m_LocalRotation);
+        return Matrix4x4f().SetTRS(m_LocalPosition, axes, m_LocalScale);
+    return Matrix4x4f().SetTR(m_LocalPosition, axes);
 }
 
 TransformType Transform::ResolveMirroring(TransformType combined) const
@@ -312,10 +337,10 @@ TransformType Transform::ResolveMirroring(TransformType combined) const
 TransformType Transform::CalculateTransformMatrix(Matrix4x4f& localToWorld) const
 {
     TransformType type = m_TransformType;
-    localToWorld = GetLocalMatrix();
+    localToWorld = GetLocalMatrix(GetRotatedAxisLanes(LoadLanes(m_LocalRotation)));
     for (const Transform* ancestor = GetParent(); ancestor; ancestor = ancestor->GetParent()) {
         type |= ancestor->m_TransformType;
-        localToWorld = ancestor->GetLocalMatrix() * localToWorld;
+        localToWorld = ancestor->GetLocalMatrix(GetAncestorAxes(ancestor->m_LocalRotation)) * localToWorld;
     }
     return ResolveMirroring(type);
 }
@@ -327,7 +352,7 @@ TransformType Transform::CalculateTransformMatrixNoScale(Matrix4x4f& localToWorl
     Quaternionf rotation = m_LocalRotation;
     TransformType type = m_TransformType;
     for (const Transform* ancestor = GetParent(); ancestor; ancestor = ancestor->GetParent()) {
-        position = ancestor->ToParentSpace(position);
+        position = ancestor->ToParentSpace(position, GetAncestorAxes(ancestor->m_LocalRotation));
         rotation = ancestor->m_LocalRotation * rotation;
         type |= ancestor->m_TransformType;
     }

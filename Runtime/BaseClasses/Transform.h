@@ -113,8 +113,9 @@ public:
 private:
     void RecalculateTransformType();
     void Changed(TransformChange change);
-    Matrix4x4f GetLocalMatrix() const;
+    Matrix4x4f GetLocalMatrix(const RotatedAxisLanes& axes) const;
     Vector3f ToParentSpace(const Vector3f& localPoint) const;
+    Vector3f ToParentSpace(const Vector3f& localPoint, const RotatedAxisLanes& axes) const;
     Quaternionf WorldToParentSpace(const Quaternionf& rotation) const;
     TransformType ResolveMirroring(TransformType combined) const;
 

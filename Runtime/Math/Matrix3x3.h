@@ -64,7 +64,7 @@ constexpr Matrix3x3f& operator*=(Matrix3x3f& a, const Matrix3x3f& b)
     return a = a * b;
 }
 
-constexpr Matrix3x3f QuaternionToMatrix3x3(const Quaternionf& q)
+inline Matrix3x3f QuaternionToMatrix3x3(const Quaternionf& q)
 {
     const RotatedAxes axes = GetRotatedAxes(q);
     return Matrix3x3f().SetBasis(axes.x, axes.y, axes.z);

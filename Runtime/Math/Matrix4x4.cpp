@@ -1,13 +1,9 @@
 #include "Runtime/Math/Matrix4x4.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace Vorna {
 namespace {
-
-/// A matrix column in one vector register. The lanes round exactly as scalar code does.
-using Lanes = float __attribute__((vector_size(4 * sizeof(float))));
 
 /// A matrix beside the identity: the row operations that turn the left half into the identity leave the inverse.
 class AugmentedMatrix {
@@ -123,14 +119,14 @@ bool Matrix4x4f::IsIdentity(float epsilon) const
 
 Matrix4x4f MultiplyMatrix4x4(const Matrix4x4f& a, const Matrix4x4f& b)
 {
-    Lanes columns[4];
-    std::memcpy(columns, a.elements, sizeof columns);
+    const Lanes columns[] = {LoadLanes(a.elements), LoadLanes(a.elements + 4), LoadLanes(a.elements + 8),
+                             LoadLanes(a.elements + 12)};
     Matrix4x4f product;
     for (int first = 0; first < 16; first += 4) {
-        const float* weights = b.elements + first;
-        const Lanes sum =
-            columns[0] * weights[0] + columns[1] * weights[1] + columns[2] * weights[2] + columns[3] * weights[3];
-        std::memcpy(product.elements + first, &sum, sizeof sum);
+        const Lanes weights = LoadLanes(b.elements + first);
+        StoreLanes(product.elements + first, columns[0] * Broadcast<0>(weights) + columns[1] * Broadcast<1>(weights) +
+                                                 columns[2] * Broadcast<2>(weights) +
+                                                 columns[3] * Broadcast<3>(weights));
     }
     return product;
 }

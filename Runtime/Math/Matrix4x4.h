@@ -58,19 +58,38 @@ struct Matrix4x4f {
         return SetTranslateAndBasis({}, m.GetColumn(0), m.GetColumn(1), m.GetColumn(2));
     }
 
-    constexpr Matrix4x4f& SetTR(const Vector3f& position, const Quaternionf& rotation)
+    /// Each column in lanes.
+    Matrix4x4f& SetColumns(Lanes a, Lanes b, Lanes c, Lanes d)
     {
-        const RotatedAxes axes = GetRotatedAxes(rotation);
-        return SetTranslateAndBasis(position, axes.x, axes.y, axes.z);
+        StoreLanes(elements, a);
+        StoreLanes(elements + 4, b);
+        StoreLanes(elements + 8, c);
+        StoreLanes(elements + 12, d);
+        return *this;
     }
 
-    constexpr Matrix4x4f& SetTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale)
+    Matrix4x4f& SetTR(const Vector3f& position, const RotatedAxisLanes& axes)
     {
-        const RotatedAxes axes = GetRotatedAxes(rotation);
-        return SetTranslateAndBasis(position, axes.x * scale.x, axes.y * scale.y, axes.z * scale.z);
+        return SetColumns(ClearLastLane(axes.x), ClearLastLane(axes.y), ClearLastLane(axes.z), LoadLanes(position, 1));
     }
 
-    constexpr Matrix4x4f& SetTRInverse(const Vector3f& position, const Quaternionf& rotation)
+    Matrix4x4f& SetTR(const Vector3f& position, const Quaternionf& rotation)
+    {
+        return SetTR(position, GetRotatedAxisLanes(LoadLanes(rotation)));
+    }
+
+    Matrix4x4f& SetTRS(const Vector3f& position, const RotatedAxisLanes& axes, const Vector3f& scale)
+    {
+        return SetColumns(ClearLastLane(axes.x * scale.x), ClearLastLane(axes.y * scale.y),
+                          ClearLastLane(axes.z * scale.z), LoadLanes(position, 1));
+    }
+
+    Matrix4x4f& SetTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale)
+    {
+        return SetTRS(position, GetRotatedAxisLanes(LoadLanes(rotation)), scale);
+    }
+
+    Matrix4x4f& SetTRInverse(const Vector3f& position, const Quaternionf& rotation)
     {
         return SetTR({}, Conjugate(rotation)).Translate(-position);
     }
@@ -124,7 +143,7 @@ inline Matrix4x4f& operator*=(Matrix4x4f& a, const Matrix4x4f& b)
     return a = a * b;
 }
 
-constexpr Matrix4x4f QuaternionToMatrix4x4(const Quaternionf& q)
+inline Matrix4x4f QuaternionToMatrix4x4(const Quaternionf& q)
 {
     return Matrix4x4f().SetTR({}, q);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Math/Lanes.h"
 #include "Runtime/Math/Vector3.h"
 
 #include <optional>
@@ -45,14 +46,35 @@ constexpr Quaternionf operator/(const Quaternionf& q, float s)
     return {q.x / s, q.y / s, q.z / s, q.w / s};
 }
 
-/// The rotation `b` followed by `a`.
-constexpr Quaternionf operator*(const Quaternionf& a, const Quaternionf& b)
+inline Lanes LoadLanes(const Quaternionf& q)
 {
-    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
-            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+    return LoadLanes(&q.x);
 }
 
-constexpr Quaternionf& operator*=(Quaternionf& a, const Quaternionf& b)
+inline Quaternionf ToQuaternion(Lanes lanes)
+{
+    return {lanes[0], lanes[1], lanes[2], lanes[3]};
+}
+
+/// The rotation `b` followed by `a`, as x, y, z, w lanes. Each lane sums its four products in the order
+/// x = aw bx + ax bw + ay bz - az by (and likewise y and z), w = aw bw - ax bx - ay by - az bz.
+inline Lanes MultiplyQuaternions(Lanes a, Lanes b)
+{
+    // w's second and third products are subtracted: they are added negated.
+    const Lanes first = Broadcast<3>(a) * b;
+    const Lanes second = NegateLastLane(Shuffle<0, 1, 2, 0>(a) * Shuffle<3, 3, 3, 0>(b));
+    const Lanes third = NegateLastLane(Shuffle<1, 2, 0, 1>(a) * Shuffle<2, 0, 1, 1>(b));
+    const Lanes fourth = Shuffle<2, 0, 1, 2>(a) * Shuffle<1, 2, 0, 2>(b);
+    return first + second + third - fourth;
+}
+
+/// The rotation `b` followed by `a`.
+inline Quaternionf operator*(const Quaternionf& a, const Quaternionf& b)
+{
+    return ToQuaternion(MultiplyQuaternions(LoadLanes(a), LoadLanes(b)));
+}
+
+inline Quaternionf& operator*=(Quaternionf& a, const Quaternionf& b)
 {
     return a = a * b;
 }
@@ -101,19 +123,50 @@ struct RotatedAxes {
     Vector3f x, y, z;
 };
 
-constexpr RotatedAxes GetRotatedAxes(const Quaternionf& q)
+/// The same as lanes, whose last lanes are of no use.
+struct RotatedAxisLanes {
+    Lanes x, y, z;
+};
+
+/// With x2 = 2 x and so on, xx = x x2, xy = x y2, wx = w x2 and so on, the axes are
+/// (1 - (yy + zz), xy + wz, xz - wy), (xy - wz, 1 - (xx + zz), yz + wx) and (xz + wy, yz - wx, 1 - (xx + yy)).
+inline RotatedAxisLanes GetRotatedAxisLanes(Lanes q)
 {
-    const float x2 = q.x * 2, y2 = q.y * 2, z2 = q.z * 2;
-    const float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
-    const float xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
-    const float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
-    return {{1 - (yy + zz), xy + wz, xz - wy}, {xy - wz, 1 - (xx + zz), yz + wx}, {xz + wy, yz - wx, 1 - (xx + yy)}};
+    const Lanes twice = q * 2.0f;
+    const Lanes squares = q * twice;
+    const Lanes products = Shuffle<0, 0, 1, 3>(q) * Shuffle<1, 2, 2, 3>(twice); // xy, xz, yz
+    const Lanes turns = Shuffle<2, 1, 0, 3>(Broadcast<3>(q) * twice);           // wz, wy, wx
+    const Lanes diagonal = 1.0f - (Shuffle<1, 0, 0, 3>(squares) + Shuffle<2, 2, 1, 3>(squares));
+    const Lanes sums = products + turns;
+    const Lanes differences = products - turns;
+    // Two shuffles a column; each leaves a copy of its third lane in the last.
+    const Lanes xFirst = __builtin_shufflevector(diagonal, sums, 0, 4, 1, 5);
+    const Lanes yFirst = __builtin_shufflevector(differences, diagonal, 0, 0, 5, 5);
+    const Lanes zFirst = __builtin_shufflevector(sums, differences, 1, 1, 6, 6);
+    return {__builtin_shufflevector(xFirst, differences, 0, 1, 5, 5), __builtin_shufflevector(yFirst, sums, 0, 2, 6, 6),
+            __builtin_shufflevector(zFirst, diagonal, 0, 2, 6, 6)};
 }
 
-constexpr Vector3f RotateVectorByQuat(const Quaternionf& q, const Vector3f& v)
+inline RotatedAxes GetRotatedAxes(const Quaternionf& q)
 {
-    const RotatedAxes axes = GetRotatedAxes(q);
-    return axes.x * v.x + axes.y * v.y + axes.z * v.z;
+    const RotatedAxisLanes axes = GetRotatedAxisLanes(LoadLanes(q));
+    return {ToVector3(axes.x), ToVector3(axes.y), ToVector3(axes.z)};
+}
+
+/// `v` in the first three lanes; the last lane of the result is of no use.
+inline Lanes RotateVectorByAxes(const RotatedAxisLanes& axes, Lanes v)
+{
+    return axes.x * Broadcast<0>(v) + axes.y * Broadcast<1>(v) + axes.z * Broadcast<2>(v);
+}
+
+inline Lanes RotateVectorByQuat(Lanes q, Lanes v)
+{
+    return RotateVectorByAxes(GetRotatedAxisLanes(q), v);
+}
+
+inline Vector3f RotateVectorByQuat(const Quaternionf& q, const Vector3f& v)
+{
+    return ToVector3(RotateVectorByQuat(LoadLanes(q), LoadLanes(v)));
 }
 
 /// Both take the shorter way round. Lerp normalises its result.

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 
 namespace Vorna {
 
@@ -20,6 +21,19 @@ template <class T> auto ToFloats(const T& record)
 template <class T> testing::Matcher<const T&> IsNear(const T& expected, float tolerance = 1e-4f)
 {
     return testing::ResultOf(ToFloats<T>, testing::Pointwise(testing::FloatNear(tolerance), ToFloats(expected)));
+}
+
+/// Matches a record of floats whose every bit is that of `expected`, save that any NaN matches any NaN: which NaN an
+/// operation passes on depends on the order of its operands, which the compiler may swap.
+template <class T> testing::Matcher<const T&> IsBitForBit(const T& expected)
+{
+    return testing::ResultOf(ToFloats<T>, testing::Pointwise(testing::Truly([](const std::tuple<float, float>& pair) {
+                                                                 const auto [actual, wanted] = pair;
+                                                                 return std::bit_cast<uint32_t>(actual) ==
+                                                                            std::bit_cast<uint32_t>(wanted) ||
+                                                                        (std::isnan(actual) && std::isnan(wanted));
+                                                             }),
+                                                             ToFloats(expected)));
 }
 
 /// Matches either of the two quaternions of a rotation.

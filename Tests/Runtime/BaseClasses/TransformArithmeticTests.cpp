@@ -1,0 +1,70 @@
+#include "Runtime/BaseClasses/Transform.h"
+#include "Tests/Support/Engine/EngineFixture.h"
+#include "Tests/Support/MathMatchers.h"
+#include "Tests/Support/ScalarArithmetic.h"
+
+#include <random>
+
+namespace Vorna {
+namespace {
+
+using TransformArithmeticTest = EngineFixture;
+
+Matrix4x4f ScalarLocalMatrix(const Transform& transform)
+{
+    if (IsScaled(transform.GetTransformType()))
+        return Scalar::MakeTRS(transform.GetLocalPosition(), transform.GetLocalRotation(), transform.GetLocalScale());
+    return Scalar::MakeTR(transform.GetLocalPosition(), transform.GetLocalRotation());
+}
+
+Matrix4x4f ScalarLocalToWorld(const Transform& transform)
+{
+    Matrix4x4f matrix = ScalarLocalMatrix(transform);
+    for (const Transform* ancestor = transform.GetParent(); ancestor; ancestor = ancestor->GetParent())
+        matrix = Scalar::Multiply(ScalarLocalMatrix(*ancestor), matrix);
+    return matrix;
+}
+
+Matrix4x4f ScalarLocalToWorldNoScale(const Transform& transform)
+{
+    Vector3f position = transform.GetLocalPosition();
+    Quaternionf rotation = transform.GetLocalRotation();
+    for (const Transform* ancestor = transform.GetParent(); ancestor; ancestor = ancestor->GetParent()) {
+        position = Scalar::Rotate(ancestor->GetLocalRotation(), Scale(position, ancestor->GetLocalScale())) +
+                   ancestor->GetLocalPosition();
+        rotation = Scalar::Multiply(ancestor->GetLocalRotation(), rotation);
+    }
+    return Scalar::MakeTR(position, rotation);
+}
+
+TEST_F(TransformArithmeticTest, MatricesOfDeepChainsGiveTheBitsOfTheScalarWalks)
+{
+    // Negative, zero, uniform and mirroring scales, and rotations of any length, stored as given.
+    const Vector3f scales[] = {{1, 1, 1},  {2, 2, 2},     {-1, -1, -1},  {0, 0, 0},
+                               {1, -1, 1}, {0.5f, 3, -2}, {1e-20f, 1, 1}};
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> coordinate(-3, 3);
+    const auto vector = [&] { return Vector3f(coordinate(random), coordinate(random), coordinate(random)); };
+
+    for (int chain = 0; chain < 200; ++chain) {
+        Transform* parent = nullptr;
+        for (int depth = 0; depth < 8; ++depth) {
+            Transform& transform = *MakeGameObject<Transform>("t").QueryComponent<Transform>();
+            transform.SetParent(parent, false);
+            transform.SetLocalPositionNoNotify(vector() * 10);
+            const Quaternionf rotation(coordinate(random), coordinate(random), coordinate(random), coordinate(random));
+            transform.SetLocalRotationNoNotify(depth == 3 ? Quaternionf(0, 0, 0, 0) : rotation);
+            transform.SetLocalScaleNoNotify(scales[random() % std::size(scales)]);
+
+            Matrix4x4f matrix;
+            transform.CalculateTransformMatrix(matrix);
+            ASSERT_THAT(matrix, IsBitForBit(ScalarLocalToWorld(transform))) << chain << " " << depth;
+            transform.CalculateTransformMatrixNoScale(matrix);
+            ASSERT_THAT(matrix, IsBitForBit(ScalarLocalToWorldNoScale(transform))) << chain << " " << depth;
+            parent = &transform;
+        }
+    }
+}
+
+} // namespace
+} // namespace Vorna
