@@ -101,12 +101,13 @@ void ForwardRenderLoop::SetupObject(const RenderPassEntry& entry) const
 void ForwardRenderLoop::SetupObjectTransformAndLightmap(const SceneSlot& slot) const
 {
     const BaseRenderer& renderer = *slot.renderer;
-    Matrix4x4f objectToWorld = slot.matrix;
-    Matrix4x4f worldToObject = InvertRigidMatrix(objectToWorld);
-    if (renderer.IsIntermediateRenderer())
+    if (renderer.IsIntermediateRenderer()) {
+        Matrix4x4f objectToWorld, worldToObject;
         renderer.GetMatrixAndInverse(objectToWorld, worldToObject);
-
-    SetupObjectSpace(objectToWorld, worldToObject, m_CameraPosition);
+        SetupObjectSpace(objectToWorld, worldToObject, m_CameraPosition);
+    } else {
+        SetupRigidObjectSpace(slot.matrix, m_CameraPosition);
+    }
 
     const LightmapSettings* lightmaps = GetLightmapSettings();
     ShadeLang::SetCurrentLightmap(renderer.GetLightmapTilingOffset(),

@@ -31,9 +31,8 @@ void DrawPlaced(Mesh& mesh, const Matrix4x4f& matrix, TransformType type, int32_
     device.PopWorldMatrix();
 }
 
-} // namespace
-
-void DrawMeshSubset(VBO& vbo, const Mesh& mesh, int32_t subMeshIndex)
+// Inlined into both callers, so that a mesh renderer's draw goes through one call less.
+[[gnu::always_inline]] inline void SubmitMeshSubset(VBO& vbo, const Mesh& mesh, int32_t subMeshIndex)
 {
     VORNA_PROFILE("Mesh.SubmitVBO", Render);
     const std::span<const SubMesh> subMeshes = mesh.GetSubMeshes();
@@ -48,14 +47,24 @@ void DrawMeshSubset(VBO& vbo, const Mesh& mesh, int32_t subMeshIndex)
                                                   .vertexCount = mesh.GetVertexCount()});
 }
 
+} // namespace
+
+void DrawMeshSubset(VBO& vbo, const Mesh& mesh, int32_t subMeshIndex)
+{
+    SubmitMeshSubset(vbo, mesh, subMeshIndex);
+}
+
 std::optional<ChannelMask> GetCurrentPassChannelMask()
 {
     // Scripts may draw before they set a pass, or after its shader has been parsed anew.
     Shader* shader = Shader::GetCurrentShader();
     const int32_t subShaderIndex = Shader::GetCurrentSubShaderIndex();
-    if (!shader || static_cast<size_t>(subShaderIndex) >= shader->GetParsedShader().GetSubShaders().size())
+    if (!shader)
         return std::nullopt;
-    return shader->GetPassChannelMask(subShaderIndex);
+    const ShadeLang::IntShader& parsed = shader->GetParsedShader();
+    if (static_cast<size_t>(subShaderIndex) >= parsed.GetSubShaders().size())
+        return std::nullopt;
+    return parsed.GetSubShader(subShaderIndex).GetChannels().GetChannelMask();
 }
 
 void DrawMeshSubsetWithCurrentPass(Mesh& mesh, int32_t subMeshIndex)
@@ -63,7 +72,7 @@ void DrawMeshSubsetWithCurrentPass(Mesh& mesh, int32_t subMeshIndex)
     const std::optional<ChannelMask> channels = GetCurrentPassChannelMask();
     ChannelMask missing = ChannelMask::None;
     if (VBO* vbo = channels ? mesh.GetSharedVBO(*channels, missing) : nullptr)
-        DrawMeshSubset(*vbo, mesh, subMeshIndex);
+        SubmitMeshSubset(*vbo, mesh, subMeshIndex);
 }
 
 void DrawChunkWithCurrentPass()

@@ -98,6 +98,17 @@ void SetupObjectSpace(const Matrix4x4f& objectToWorld, const Matrix4x4f& worldTo
     globals.SetBuiltinVector(BuiltinVector::ObjectSpaceCameraPos, {worldToObject.MultiplyPoint3(cameraPosition), 1});
 }
 
+void SetupRigidObjectSpace(const Matrix4x4f& objectToWorld, const Vector3f& cameraPosition)
+{
+    ShadeLang::BuiltinPropertySheet& globals = *ShadeLang::GetGlobalProperties();
+    globals.SetBuiltinMatrix(BuiltinMatrix::Object2World, objectToWorld);
+    // The inverse is worked out where the shaders read it, rather than copied there.
+    Matrix4x4f& worldToObject = globals.GetBuiltinMatrix(BuiltinMatrix::World2Object);
+    worldToObject = InvertRigidMatrix(objectToWorld);
+    const Vector3f cameraInObject = worldToObject.MultiplyPoint3(cameraPosition);
+    globals.SetBuiltinVector(BuiltinVector::ObjectSpaceCameraPos, {cameraInObject, 1});
+}
+
 Matrix4x4f SetupObjectSpaceCamera(const Vector3f& cameraPosition, const BaseRenderer& renderer)
 {
     Matrix4x4f objectToWorld, worldToObject;

@@ -22,6 +22,9 @@ void SetupObjectMatrix(const Matrix4x4f& matrix, TransformType type);
 void SetupObjectMatrixForTransform(const Transform& transform);
 /// Tells the shaders where an object is, and where the camera is in its space.
 void SetupObjectSpace(const Matrix4x4f& objectToWorld, const Matrix4x4f& worldToObject, const Vector3f& cameraPosition);
+/// The same for a matrix that only turns and moves, whose inverse is its transpose. The matrix must not lie in the
+/// global sheet.
+void SetupRigidObjectSpace(const Matrix4x4f& objectToWorld, const Vector3f& cameraPosition);
 /// Tells the shaders where the renderer is, and where the camera is in its space. Gives the matrix into that space.
 Matrix4x4f SetupObjectSpaceCamera(const Vector3f& cameraPosition, const BaseRenderer& renderer);
 

@@ -33,7 +33,8 @@ public:
     }
 
     void SetBuiltinVector(BuiltinVector slot, Vector4f value) { GetBuiltinVector(slot) = value; }
-    void SetBuiltinMatrix(BuiltinMatrix slot, Matrix4x4f value) { GetBuiltinMatrix(slot) = value; }
+    /// `value` must not lie in this sheet: registering the slot may move the matrices.
+    void SetBuiltinMatrix(BuiltinMatrix slot, const Matrix4x4f& value) { GetBuiltinMatrix(slot) = value; }
 
     void Clear() override;
 

@@ -121,6 +121,11 @@ void SetPassEndCallback(PassEndCallback callback)
     gPassEndCallback = callback;
 }
 
+bool HasPassEndCallback()
+{
+    return gPassEndCallback != nullptr;
+}
+
 bool RunPassEndCallback()
 {
     if (!gPassEndCallback)

@@ -75,5 +75,6 @@ using PassEndCallback = void (*)();
 void SetPassEndCallback(PassEndCallback callback);
 /// Whether there was one.
 bool RunPassEndCallback();
+bool HasPassEndCallback();
 
 } // namespace Vorna::ShadeLang

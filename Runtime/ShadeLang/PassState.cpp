@@ -65,6 +65,16 @@ ShadowKeywordMask PassState::GetShadowKeywordMask() const
 
 void PassState::ApplyState(GfxDevice& device) const
 {
+    if (!m_VertexProgram && !m_FragmentProgram) {
+        device.SetGpuPrograms(nullptr, nullptr);
+        return m_RenderState.Apply(device, false);
+    }
+    ApplyStateWithPrograms(device);
+}
+
+// Out of line, so that a fixed-function pass saves nothing on the stack for it.
+[[gnu::noinline]] void PassState::ApplyStateWithPrograms(GfxDevice& device) const
+{
     const SubProgram* vertex = m_VertexProgram ? m_VertexProgram->SelectSubProgram(GpuProgramKind::Vertex) : nullptr;
     const SubProgram* fragment =
         m_FragmentProgram ? m_FragmentProgram->SelectSubProgram(GpuProgramKind::Fragment) : nullptr;

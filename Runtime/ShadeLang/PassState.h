@@ -58,6 +58,8 @@ protected:
     ChannelAssigns m_Channels;
 
 private:
+    void ApplyStateWithPrograms(GfxDevice& device) const;
+
     std::string m_Name;
     TagMap m_Tags;
     int32_t m_LOD = 0;

@@ -55,23 +55,36 @@ bool NeedsBlendColor(BlendFactor factor)
 void RenderState::Apply(GfxDevice& device, bool hasVertexProgram) const
 {
     const PassStateMask mask = gPassStateMask;
-    const bool withFog = HasAny(mask, PassStateMask::Fog);
     // Vertex programs can read the material too.
     const bool withMaterial = lighting || hasVertexProgram;
+    if (resolved.view && IsCurrentPropertyView(*resolved.view) && IsHeldBy(device, mask))
+        return SendUnfilteredState(device, resolved.values, withMaterial);
+    ApplyAnew(device, mask, withMaterial);
+}
+
+// Out of line, so that a state that the device holds saves nothing on the stack for it.
+[[gnu::noinline]] void RenderState::ApplyAnew(GfxDevice& device, PassStateMask mask, bool withMaterial) const
+{
+    const bool withFog = HasAny(mask, PassStateMask::Fog);
     const RenderStateValues& values = Resolve(withFog, withMaterial);
 
     // The device would filter every one of these calls out.
     const bool isHeld = IsHeldBy(device, mask);
     if (!isHeld)
         SendFilteredState(device, values, mask);
-    // The back ends keep no account of these two that a change by other means would show in.
-    if (withMaterial)
-        device.SetMaterial(values.material);
-    device.SetConstantColor(values.constantColor);
+    SendUnfilteredState(device, values, withMaterial);
     if (!isHeld) {
         device.SetBlendColor(values.blendColor);
         NoteSent(device, mask);
     }
+}
+
+// The back ends keep no account of these two that a change by other means would show in.
+void RenderState::SendUnfilteredState(GfxDevice& device, const RenderStateValues& values, bool withMaterial)
+{
+    if (withMaterial)
+        device.SetMaterial(values.material);
+    device.SetConstantColor(values.constantColor);
 }
 
 DirectSettings RenderState::GetDirectSettings() const

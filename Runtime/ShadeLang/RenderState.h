@@ -116,6 +116,8 @@ struct RenderState {
     mutable ResolvedRenderState resolved;
 
 private:
+    void ApplyAnew(GfxDevice& device, PassStateMask mask, bool withMaterial) const;
+    static void SendUnfilteredState(GfxDevice& device, const RenderStateValues& values, bool withMaterial);
     const RenderStateValues& Resolve(bool withFog, bool withMaterial) const;
     DirectSettings GetDirectSettings() const;
     bool IsHeldBy(GfxDevice& device, PassStateMask mask) const;

@@ -233,15 +233,21 @@ bool Material::SetPass(int32_t passIndex)
 
 bool Material::SetPassWithShader(int32_t passIndex, Shader& shader, int32_t subShaderIndex)
 {
-    const LastPass pass{this, &shader, subShaderIndex, passIndex};
-    gLastPass = pass;
+    gLastPass = {this, &shader, subShaderIndex, passIndex};
+    if (ShadeLang::HasPassEndCallback())
+        return SetPassAfterPassEnd(passIndex, shader, subShaderIndex);
+    return shader.SetPass(subShaderIndex, passIndex, &GetProperties());
+}
 
+// Out of line, so that the usual way through, with no pass to end, saves nothing on the stack.
+[[gnu::noinline]] bool Material::SetPassAfterPassEnd(int32_t passIndex, Shader& shader, int32_t subShaderIndex)
+{
+    const LastPass pass = gLastPass;
     // Ending the pass before may run a script, which may set passes of its own or destroy either object.
-    if (ShadeLang::RunPassEndCallback()) {
-        if (!pass.material.GetIfLoaded() || !pass.shader.GetIfLoaded())
-            return false;
-        gLastPass = pass;
-    }
+    ShadeLang::RunPassEndCallback();
+    if (!pass.material.GetIfLoaded() || !pass.shader.GetIfLoaded())
+        return false;
+    gLastPass = pass;
     return shader.SetPass(subShaderIndex, passIndex, &GetProperties());
 }
 

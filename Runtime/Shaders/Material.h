@@ -121,6 +121,8 @@ public:
 private:
     friend class Shader;
 
+    bool SetPassAfterPassEnd(int32_t passIndex, Shader& shader, int32_t subShaderIndex);
+
     static Material* CreateWithValues(std::string_view name, PPtr<Shader> shader, const VornaPropertySheet& values,
                                       HideFlags hideFlags);
     void FollowRenderQueueOf(Shader& shader);

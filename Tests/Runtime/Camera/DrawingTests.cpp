@@ -309,6 +309,99 @@ TEST_F(Drawing, NormalsAreNormalisedOnlyWhereTheMatrixScales)
     }
 }
 
+// A draw like the one before sends its object and what the device does not filter; one that differs adds what differs.
+TEST_F(Drawing, EqualDrawsSendTheSameCallsAndADifferentOneAddsItsDifference)
+{
+    constexpr uint32_t kUnlitLayer = 3;
+    const FastPropertyName kColor("_Color");
+    Light& sun = *MakeGameObject<Transform, Light>().QueryComponent<Light>();
+    sun.SetType(LightType::Directional);
+    sun.SetCullingMask(~(1u << kUnlitLayer));
+    MakeCamera();
+    // Newer materials are drawn first, so the one that differs is made before the one that the run shares.
+    Material& unculled = MakeMaterial("SubShader { Pass { Material { Diffuse [_Color] } Lighting On Cull Off } }");
+    unculled.SetColor(kColor, {1, 0, 0, 1});
+    Material& recoloured = MakeMaterial("SubShader { Pass { Material { Diffuse [_Color] } Lighting On } }");
+    recoloured.SetColor(kColor, {0, 0, 1, 1});
+    Material& shared = *Material::CreateMaterial(*recoloured.GetShader());
+    shared.SetColor(kColor, {1, 0, 0, 1});
+    const std::vector<std::string> kEqual = {"WorldMatrix",      "GpuPrograms", "Material", "ConstantColor",
+                                             "TextureCombiners", "WorldMatrix", "Render"};
+
+    struct Case {
+        std::string_view name;
+        Material* material;
+        bool isLit;
+        std::vector<std::string> calls;
+        ColorRGBA diffuse;
+    };
+    const Case cases[] = {
+        {"same", &shared, true, kEqual, {1, 0, 0, 1}},
+        {"material", &recoloured, true, kEqual, {0, 0, 1, 1}},
+        {"pass",
+         &unculled,
+         true,
+         {"WorldMatrix", "GpuPrograms", "CullMode", "Material", "ConstantColor", "TextureCombiners", "WorldMatrix",
+          "Render"},
+         {1, 0, 0, 1}},
+        {"light",
+         &shared,
+         false,
+         {"WorldMatrix", "LightEnabled", "GpuPrograms", "Material", "ConstantColor", "TextureCombiners", "WorldMatrix",
+          "Render"},
+         {1, 0, 0, 1}},
+    };
+    for (const Case& last : cases) {
+        SCOPED_TRACE(last.name);
+        std::vector<BoxRenderer*> boxes;
+        for (int32_t i = 0; i < 4; ++i) {
+            BoxRenderer& box = MakeBox(std::to_string(i), {0, 0, 10.0f + i});
+            box.ResizeMaterials(1);
+            box.SetMaterial(i < 3 ? &shared : last.material, 0);
+            boxes.push_back(&box);
+        }
+        if (!last.isLit)
+            boxes.back()->GetGameObject().SetLayer(kUnlitLayer);
+
+        // Each object's calls end where it renders; the light calls that its setup counted are kept with them.
+        std::vector<std::vector<std::string>> callsByObject;
+        std::vector<StateChangeCount> lightsByObject;
+        std::vector<ColorRGBA> diffuseByObject;
+        std::vector<int32_t> order;
+        for (int32_t i = 0; i < 4; ++i) {
+            journal.on[std::to_string(i) + " Render"] = [&, i] {
+                order.push_back(i);
+                callsByObject.push_back(device->TakeCalls());
+                callsByObject.back().push_back("Render");
+                lightsByObject.push_back(std::exchange(device->GetStats().frame.lights, {}));
+                diffuseByObject.push_back(device->state.material.diffuse);
+            };
+        }
+        device->GetStats().statisticsEnabled = true;
+        RenderFrame();
+        device->GetStats().statisticsEnabled = false;
+        ASSERT_EQ(callsByObject.size(), 4u);
+        EXPECT_EQ(order, (std::vector<int32_t>{0, 1, 2, 3}));
+
+        for (size_t i = 1; i < 3; ++i) {
+            EXPECT_EQ(callsByObject[i], kEqual) << i;
+            EXPECT_EQ(lightsByObject[i].changes, 0) << i;
+            EXPECT_EQ(lightsByObject[i].redundant, kMaxVertexLights) << i;
+            EXPECT_EQ(diffuseByObject[i], ColorRGBA(1, 0, 0, 1)) << i;
+        }
+        EXPECT_EQ(callsByObject[3], last.calls);
+        EXPECT_EQ(lightsByObject[3].changes + lightsByObject[3].redundant, kMaxVertexLights);
+        EXPECT_EQ(lightsByObject[3].changes == 0, last.isLit);
+        EXPECT_EQ(diffuseByObject[3], last.diffuse);
+        EXPECT_EQ(device->state.lightEnabled[0], last.isLit);
+
+        for (BoxRenderer* box : boxes)
+            DestroyObject(box->GetGameObjectPtr());
+        journal.Take();
+        device->TakeCalls();
+    }
+}
+
 // What a camera draws is what it culled: a move made meanwhile waits for its next cull.
 TEST_F(Drawing, MeshMovedWhileItsCameraCullsIsDrawnWhereItWasCulled)
 {
