@@ -70,13 +70,14 @@ float ForwardRenderLoop::CalculateSortDistance(const SceneSlot& slot) const
 
 uint32_t ForwardRenderLoop::FindShading(PPtr<Material> reference, const ShaderReplacement& replacement)
 {
-    if (m_Shadings.empty() || m_Shadings.back().reference != reference)
+    if (m_Shadings.empty() || m_Shadings.back().reference != reference) [[unlikely]]
         m_Shadings.push_back(MakeShading(reference, replacement));
     return static_cast<uint32_t>(m_Shadings.size() - 1);
 }
 
-ForwardRenderLoop::Shading ForwardRenderLoop::MakeShading(PPtr<Material> reference,
-                                                          const ShaderReplacement& replacement)
+// Made once for each run of objects with one material, so it stays out of the loop over them.
+[[gnu::noinline]] ForwardRenderLoop::Shading ForwardRenderLoop::MakeShading(PPtr<Material> reference,
+                                                                            const ShaderReplacement& replacement)
 {
     static const FastPropertyName kColor("_Color"), kSpecularColor("_SpecColor");
 
