@@ -18,9 +18,12 @@ void ForwardRenderLoop::Render(Camera& camera, VisibleList visible, const Shader
     BeginRender(camera);
     for (size_t place = 0; place < visible.size(); ++place) {
         PrefetchVisible(visible, place);
+        // Gathering runs no script, so the renderer and its materials stay as they are.
         const SceneSlot* slot = visible[place];
-        for (int32_t i = 0; slot->renderer && i < slot->renderer->GetMaterialCount(); ++i)
-            AddItem(*slot, i, FindShading(slot->renderer->GetMaterial(i), replacement));
+        BaseRenderer* renderer = slot->renderer;
+        const int32_t materialCount = renderer ? renderer->GetMaterialCount() : 0;
+        for (int32_t i = 0; i < materialCount; ++i)
+            AddItem(*slot, i, FindShading(renderer->GetMaterial(i), replacement));
     }
     m_Passes.Sort();
     DrawPasses(replacement);
