@@ -74,7 +74,7 @@ protected:
 
 private:
     friend class Scene;
-    friend void ReleaseSceneSlot(SceneSlot&);
+    friend void FreeSceneSlot(SceneSlot&);
 
     uint32_t m_NodeIndex = 0;
     Scene* m_Scene = nullptr;

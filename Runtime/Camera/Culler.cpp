@@ -58,13 +58,14 @@ void Culler::FindSlots(const CullingVolume& volume)
         return;
 
     size_t intermediateCount = 0;
-    scene->Cull(volume, &m_IntermediateRenderers, [&](const SceneNode& node, bool isIntermediate) {
-        SceneSlot& slot = scene->AcquireSceneSlot(node);
-        m_Found.push_back(&slot);
-        intermediateCount += isIntermediate;
-        if (slot.sendWillRender)
-            m_WillRender.push_back(slot.instanceID);
-    });
+    scene->Cull(volume, &m_IntermediateRenderers,
+                [&](const SceneNode& node, bool isIntermediate) __attribute__((always_inline)) {
+                    SceneSlot& slot = scene->AcquireSceneSlot(node);
+                    m_Found.push_back(&slot);
+                    intermediateCount += isIntermediate;
+                    if (slot.sendWillRender)
+                        m_WillRender.push_back(slot.instanceID);
+                });
     std::ranges::rotate(m_Found, m_Found.end() - static_cast<ptrdiff_t>(intermediateCount));
 }
 

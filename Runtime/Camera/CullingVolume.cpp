@@ -14,6 +14,9 @@ CullingVolume::CullingVolume(const Matrix4x4f& worldToClip, uint32_t cullingMask
         m_Y[i] = planes[i].normal.y;
         m_Z[i] = planes[i].normal.z;
         distances[i] = planes[i].distance;
+        m_AbsX[i] = Abs(m_X[i]);
+        m_AbsY[i] = Abs(m_Y[i]);
+        m_AbsZ[i] = Abs(m_Z[i]);
     }
 
     for (size_t layer = 0; layer < kCullingLayerCount; ++layer) {

@@ -18,7 +18,7 @@ public:
     bool IsEmpty() const { return m_CullingMask == 0; }
 
     /// False when the layer is masked out, or the box lies wholly behind a plane.
-    bool Intersects(const AABB& box, uint32_t layer) const
+    [[gnu::always_inline]] bool Intersects(const AABB& box, uint32_t layer) const
     {
         if ((m_CullingMask >> layer & 1) == 0)
             return false;
@@ -28,7 +28,7 @@ public:
         int32_t behind = 0;
         for (size_t i = 0; i < kLaneCount; ++i) {
             const float distance = m_X[i] * center.x + m_Y[i] * center.y + m_Z[i] * center.z + distances[i];
-            const float reach = Abs(m_X[i]) * extent.x + Abs(m_Y[i]) * extent.y + Abs(m_Z[i]) * extent.z;
+            const float reach = m_AbsX[i] * extent.x + m_AbsY[i] * extent.y + m_AbsZ[i] * extent.z;
             behind |= distance + reach < 0;
         }
         return behind == 0;
@@ -40,6 +40,8 @@ private:
     using Lanes = std::array<float, kLaneCount>;
 
     Lanes m_X{}, m_Y{}, m_Z{};
+    /// The normals' sizes along each axis, which every box's reach needs.
+    Lanes m_AbsX{}, m_AbsY{}, m_AbsZ{};
     std::array<Lanes, kCullingLayerCount> m_Distances{};
     uint32_t m_CullingMask;
 };

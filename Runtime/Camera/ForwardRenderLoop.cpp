@@ -18,9 +18,12 @@ void ForwardRenderLoop::Render(Camera& camera, VisibleList visible, const Shader
     BeginRender(camera);
     for (size_t place = 0; place < visible.size(); ++place) {
         PrefetchVisible(visible, place);
+        // Gathering runs no script, so the renderer and its materials stay as they are.
         const SceneSlot* slot = visible[place];
-        for (int32_t i = 0; slot->renderer && i < slot->renderer->GetMaterialCount(); ++i)
-            AddItem(*slot, i, FindShading(slot->renderer->GetMaterial(i), replacement));
+        BaseRenderer* renderer = slot->renderer;
+        const int32_t materialCount = renderer ? renderer->GetMaterialCount() : 0;
+        for (int32_t i = 0; i < materialCount; ++i)
+            AddItem(*slot, i, FindShading(renderer->GetMaterial(i), replacement));
     }
     m_Passes.Sort();
     DrawPasses(replacement);
@@ -70,13 +73,14 @@ float ForwardRenderLoop::CalculateSortDistance(const SceneSlot& slot) const
 
 uint32_t ForwardRenderLoop::FindShading(PPtr<Material> reference, const ShaderReplacement& replacement)
 {
-    if (m_Shadings.empty() || m_Shadings.back().reference != reference)
+    if (m_Shadings.empty() || m_Shadings.back().reference != reference) [[unlikely]]
         m_Shadings.push_back(MakeShading(reference, replacement));
     return static_cast<uint32_t>(m_Shadings.size() - 1);
 }
 
-ForwardRenderLoop::Shading ForwardRenderLoop::MakeShading(PPtr<Material> reference,
-                                                          const ShaderReplacement& replacement)
+// Made once for each run of objects with one material, so it stays out of the loop over them.
+[[gnu::noinline]] ForwardRenderLoop::Shading ForwardRenderLoop::MakeShading(PPtr<Material> reference,
+                                                                            const ShaderReplacement& replacement)
 {
     static const FastPropertyName kColor("_Color"), kSpecularColor("_SpecColor");
 

@@ -81,14 +81,16 @@ float Fade(float importance, float next, float full)
 
 } // namespace
 
-ObjectLightRecord LightSelection::SelectObjectLights(const SceneSlot& object, std::span<const ActiveLight> lights,
-                                                     LightLimits limits, bool usesPixelLighting)
+bool LightSelection::AreAllDirectional(std::span<const ActiveLight> lights)
 {
-    const bool areAllDirectional = std::ranges::all_of(
+    return std::ranges::all_of(
         lights, [](const ActiveLight& active) { return active.light->GetType() == LightType::Directional; });
-    if (areAllDirectional && m_SharedRecord && m_SharedRecord->Serves(lights, object.layer, limits, usesPixelLighting))
-        return m_SharedRecord->record;
+}
 
+ObjectLightRecord LightSelection::SelectObjectLightsAnew(const SceneSlot& object, std::span<const ActiveLight> lights,
+                                                         LightLimits limits, bool usesPixelLighting)
+{
+    const bool areAllDirectional = AreAllDirectional(lights);
     const size_t pixelLimit = usesPixelLighting ? std::max(limits.pixelLights, 0) : 0;
     const size_t vertexLimit = limits.vertexLights;
     CollectObjectLights(object, lights);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/SceneSlot.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3.h"
 
@@ -12,7 +13,6 @@ namespace Vorna {
 
 class Light;
 struct ActiveLight;
-struct SceneSlot;
 
 struct ObjectLightEntry {
     PPtr<Light> light; ///< A script may destroy it before it is drawn.
@@ -48,7 +48,13 @@ public:
 
     /// Without `usesPixelLighting` there are no pixel lights. Of equal lights, the lower instance id comes first.
     ObjectLightRecord SelectObjectLights(const SceneSlot& object, std::span<const ActiveLight> lights,
-                                         LightLimits limits, bool usesPixelLighting);
+                                         LightLimits limits, bool usesPixelLighting)
+    {
+        if (m_SharedRecord && m_SharedRecord->Serves(lights, object.layer, limits, usesPixelLighting) &&
+            AreAllDirectional(lights))
+            return m_SharedRecord->record;
+        return SelectObjectLightsAnew(object, lights, limits, usesPixelLighting);
+    }
 
     std::span<const ObjectLightEntry> GetPixelLights(const ObjectLightRecord& record) const
     {
@@ -70,6 +76,9 @@ private:
         LightRenderClass renderClass;
     };
 
+    static bool AreAllDirectional(std::span<const ActiveLight> lights);
+    ObjectLightRecord SelectObjectLightsAnew(const SceneSlot& object, std::span<const ActiveLight> lights,
+                                             LightLimits limits, bool usesPixelLighting);
     void CollectObjectLights(const SceneSlot& object, std::span<const ActiveLight> lights);
     /// Gives the candidates that are left, wholly or in part.
     std::span<const Candidate> AddPixelLights(size_t limit);

@@ -1,7 +1,11 @@
 #include "Runtime/Camera/RenderPassList.h"
 
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <numeric>
+#include <span>
+#include <utility>
 
 namespace Vorna {
 
@@ -67,24 +71,53 @@ PassDrawMode GetPassDrawMode(ShadeLang::LightMode lightMode, bool hasPixelLights
     }
 }
 
-// A radix sort, from the last rule of the order to the first.
+// A radix sort. Only the bits that vary in some key matter: those of several rules are packed into one key, the last
+// rule of the order lowest, and each such key is sorted by in digits of up to 11 bits. In a crowd of one material
+// only the renderers and the distances vary, and the renderers are mostly in order already.
 void RenderPassList::Sort()
 {
+    const SortKeys varyingBits = FindVaryingBits();
+    // While no rule has been sorted by, one that the entries already follow would leave them as they are.
+    size_t rule = 0;
+    while (rule < kRuleCount && (varyingBits[rule] == 0 || IsInOrderOf(static_cast<SortRule>(rule))))
+        ++rule;
+
     m_Order.resize(m_Entries.size());
     m_Scratch.resize(m_Entries.size());
-    for (uint32_t i = 0; i < m_Order.size(); ++i)
-        m_Order[i].entry = i;
-
-    const SortKeys varyingBits = FindVaryingBits();
-    for (size_t rule = 0; rule < kRuleCount; ++rule) {
-        if (varyingBits[rule] != 0)
-            SortStablyBy(static_cast<SortRule>(rule), varyingBits[rule]);
+    bool isFirstKey = true;
+    int keyBits = 0;
+    for (; rule < kRuleCount; ++rule) {
+        const uint32_t bits = varyingBits[rule];
+        if (bits == 0)
+            continue;
+        const int width = std::bit_width(bits) - std::countr_zero(bits);
+        if (keyBits + width > std::numeric_limits<uint64_t>::digits) {
+            SortStablyByKeys(keyBits, false);
+            keyBits = 0;
+        }
+        AddToKeys(static_cast<SortRule>(rule), bits, keyBits, std::exchange(isFirstKey, false));
+        keyBits += width;
     }
 
-    m_Sorted.clear();
-    for (const Place& place : m_Order)
-        m_Sorted.push_back(m_Entries[place.entry]);
+    if (keyBits != 0)
+        SortStablyByKeys(keyBits, true);
+    else
+        m_Sorted.assign(m_Entries.begin(), m_Entries.end());
 }
+
+namespace {
+
+/// Calls `run` with the rule as a constant, so that the key of each rule is worked out without a choice per entry.
+template <class Rule, size_t kCount, class Run> void WithRule(Rule rule, Run run)
+{
+    [&]<size_t... kRules>(std::index_sequence<kRules...>) {
+        ((static_cast<size_t>(rule) == kRules ? run(std::integral_constant<Rule, static_cast<Rule>(kRules)>())
+                                              : void()),
+         ...);
+    }(std::make_index_sequence<kCount>());
+}
+
+} // namespace
 
 // Most keys are the same throughout a scene, and the others in most of their bytes. One walk over the entries finds
 // what varies for every rule.
@@ -103,27 +136,77 @@ RenderPassList::SortKeys RenderPassList::FindVaryingBits() const
     return varyingBits;
 }
 
-void RenderPassList::SortStablyBy(SortRule rule, uint32_t varyingBits)
+bool RenderPassList::IsInOrderOf(SortRule rule) const
 {
-    for (Place& place : m_Order)
-        place.key = GetSortKey(m_Entries[place.entry], rule);
-    if (std::ranges::is_sorted(m_Order, {}, &Place::key))
-        return;
-    for (int shift = 0; shift < 32; shift += 8) {
-        if ((varyingBits >> shift & 0xff) != 0)
-            SortStablyByByte(shift);
-    }
+    bool isInOrder = false;
+    WithRule<SortRule, kRuleCount>(rule, [&](auto constantRule) {
+        isInOrder = std::ranges::is_sorted(m_Entries, {}, [](const RenderPassEntry& entry) {
+            return GetSortKey(entry, decltype(constantRule)::value);
+        });
+    });
+    return isInOrder;
 }
 
-void RenderPassList::SortStablyByByte(int shift)
+void RenderPassList::AddToKeys(SortRule rule, uint32_t varyingBits, int shift, bool isFirstKey)
 {
-    std::array<uint32_t, 256> next{};
-    for (const Place& place : m_Order)
-        ++next[place.key >> shift & 0xff];
-    std::exclusive_scan(next.begin(), next.end(), next.begin(), 0u);
-    for (const Place& place : m_Order)
-        m_Scratch[next[place.key >> shift & 0xff]++] = place;
-    m_Order.swap(m_Scratch);
+    // The bits outside the varying ones are the same in every key, and so order nothing.
+    const int lowest = std::countr_zero(varyingBits);
+    const uint32_t mask = UINT32_MAX >> (std::countl_zero(varyingBits) + lowest);
+    WithRule<SortRule, kRuleCount>(rule, [&](auto constantRule) {
+        const auto getBits = [&](const RenderPassEntry& entry) {
+            return static_cast<uint64_t>(GetSortKey(entry, decltype(constantRule)::value) >> lowest & mask) << shift;
+        };
+        if (isFirstKey) {
+            for (uint32_t i = 0; i < m_Entries.size(); ++i)
+                m_Order[i] = {getBits(m_Entries[i]), i};
+        } else if (shift == 0) {
+            for (Place& place : m_Order)
+                place.key = getBits(m_Entries[place.entry]);
+        } else {
+            for (Place& place : m_Order)
+                place.key |= getBits(m_Entries[place.entry]);
+        }
+    });
+}
+
+void RenderPassList::SortStablyByKeys(int keyBits, bool isLast)
+{
+    constexpr int kMaxDigitBits = 11;
+    const int passCount = (keyBits + kMaxDigitBits - 1) / kMaxDigitBits;
+    const int digitBits = (keyBits + passCount - 1) / passCount;
+    const size_t digitCount = size_t{1} << digitBits;
+    const uint64_t digitMask = digitCount - 1;
+
+    if (isLast)
+        m_Sorted.resize(m_Entries.size());
+    m_DigitCounts.resize(digitCount);
+    uint32_t* const next = m_DigitCounts.data();
+    const std::span<const RenderPassEntry> entries = m_Entries;
+    for (int pass = 0; pass < passCount; ++pass) {
+        const int shift = pass * digitBits;
+        const std::span<const Place> order = m_Order;
+        const auto getDigit = [=](const Place& place) { return static_cast<size_t>(place.key >> shift & digitMask); };
+
+        std::fill_n(next, digitCount, 0);
+        for (const Place& place : order)
+            ++next[getDigit(place)];
+        // A pass in which every key has the same digit would move nothing. The last pass holds the highest varying
+        // bit, so it is never left out.
+        if (next[getDigit(order.front())] == order.size() && pass + 1 < passCount)
+            continue;
+
+        std::exclusive_scan(next, next + digitCount, next, 0u);
+        if (isLast && pass + 1 == passCount) {
+            RenderPassEntry* const sorted = m_Sorted.data();
+            for (const Place& place : order)
+                sorted[next[getDigit(place)]++] = entries[place.entry];
+        } else {
+            Place* const scratch = m_Scratch.data();
+            for (const Place& place : order)
+                scratch[next[getDigit(place)]++] = place;
+            m_Order.swap(m_Scratch);
+        }
+    }
 }
 
 } // namespace Vorna

@@ -51,8 +51,9 @@ public:
     const RenderPassEntry& operator[](size_t place) const { return m_Sorted[place]; }
 
 private:
+    /// An entry and the varying bits of the rules that it is being sorted by.
     struct Place {
-        uint32_t key;
+        uint64_t key;
         uint32_t entry;
     };
 
@@ -74,14 +75,21 @@ private:
     static SortKeys GetSortKeys(const RenderPassEntry& entry);
     /// For each rule, the bits in which some entry's key differs from the first's.
     SortKeys FindVaryingBits() const;
-    void SortStablyBy(SortRule rule, uint32_t varyingBits);
-    void SortStablyByByte(int shift);
+    /// Whether the entries, in the order of adding, already follow the rule.
+    bool IsInOrderOf(SortRule rule) const;
+    /// Puts the rule's varying bits into the places' keys at `shift`, above those already there; at a shift of 0 they
+    /// replace the keys. The first key of a sort makes the places afresh, in the order of adding.
+    void AddToKeys(SortRule rule, uint32_t varyingBits, int shift, bool isFirstKey);
+    /// A stable sort of the places by the low `keyBits` of their keys, in as few passes as the digits allow. With
+    /// `isLast`, the entries are written out in their order on the last pass.
+    void SortStablyByKeys(int keyBits, bool isLast);
 
     std::vector<RenderPassEntry> m_Entries;
     /// The entries in their order, so that walking it reads memory in order.
     std::vector<RenderPassEntry> m_Sorted;
     std::vector<Place> m_Order;
     std::vector<Place> m_Scratch;
+    std::vector<uint32_t> m_DigitCounts;
 };
 
 } // namespace Vorna

@@ -43,9 +43,10 @@ public:
     /// given, so those of the nodes a few places ahead are fetched meanwhile.
     template <class Visit> void Cull(const CullingVolume& volume, const IntermediateRenderers* extra, Visit visit)
     {
+        // Within the walk, so that the planes are not fetched anew for each node by a call of its own.
         ForEachRenderer(
             extra,
-            [&](const SceneNode& node, bool isIntermediate) {
+            [&](const SceneNode& node, bool isIntermediate) __attribute__((always_inline)) {
                 if (volume.Intersects(node.worldAABB, node.layer))
                     visit(node, isIntermediate);
             },
@@ -68,7 +69,7 @@ public:
 
 private:
     friend class BaseRenderer;
-    friend void ReleaseSceneSlot(SceneSlot&);
+    friend void FreeSceneSlot(SceneSlot&);
 
     /// `lookAhead` sees the component that is visited some places later, if any.
     template <class Visit, class LookAhead>

@@ -21,11 +21,8 @@ SceneSlot& AllocateSceneSlot(BaseRenderer& renderer)
     return *new (GetSlotPool().AllocateElement()) SceneSlot{.renderer = &renderer, .refCount = 1};
 }
 
-void ReleaseSceneSlot(SceneSlot& slot)
+void FreeSceneSlot(SceneSlot& slot)
 {
-    if (--slot.refCount > 0)
-        return;
-
     BaseRenderer* renderer = slot.renderer;
     if (Detail::gCurrentSceneSlot == &slot)
         SetCurrentSceneSlot(nullptr);

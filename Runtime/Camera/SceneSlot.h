@@ -41,8 +41,16 @@ using VisibleList = std::span<SceneSlot* const>;
 
 /// From a pool, with one reference.
 SceneSlot& AllocateSceneSlot(BaseRenderer& renderer);
+/// Once the last reference is gone. Tells the renderer, if any, that it has become invisible, which may run scripts.
+void FreeSceneSlot(SceneSlot& slot);
 /// Gives up a reference. The last one may run scripts.
-void ReleaseSceneSlot(SceneSlot& slot);
+inline void ReleaseSceneSlot(SceneSlot& slot)
+{
+    // Most slots stay in view from one cull to the next, and so are held by more than this reference.
+    if (--slot.refCount > 0) [[likely]]
+        return;
+    FreeSceneSlot(slot);
+}
 
 namespace Detail {
 inline constinit const SceneSlot* gCurrentSceneSlot = nullptr;

@@ -45,12 +45,14 @@ struct EntryChoices {
     std::vector<int32_t> materialIndices;
     std::vector<int32_t> materialIDs;
     std::vector<int32_t> passIndices;
-    std::vector<int32_t> rendererIDs;
+    std::vector<int32_t> rendererIDs; ///< Empty: ascending in the order of adding, as the visible lists mostly are.
+    std::vector<bool> firstPasses = {false, true};
 };
 
 TEST(RenderPassList, SortsByEachRuleInTurnAndThenByTheOrderOfAdding)
 {
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
     const EntryChoices kCases[] = {
         {.queues = {1000, kFirstOpaqueQueue, 2000, kLastOpaqueQueue, 3000},
          .distances = {-1e6f, -4, -1, -0.0f, 0, kNaN, 2.5f, 1e-30f},
@@ -71,6 +73,35 @@ TEST(RenderPassList, SortsByEachRuleInTurnAndThenByTheOrderOfAdding)
          .materialIDs = {1},
          .passIndices = {0},
          .rendererIDs = {5}},
+        // All keys equal.
+        {.queues = {3000},
+         .distances = {1},
+         .materialIndices = {0},
+         .materialIDs = {1},
+         .passIndices = {0},
+         .rendererIDs = {5},
+         .firstPasses = {true}},
+        // A crowd whose renderers are in order already, with depths on both sides of the camera.
+        {.queues = {2000},
+         .distances = {-3e4f, -2.5f, -1e-3f, 0, 1e-3f, 7, 4e4f},
+         .materialIndices = {0},
+         .materialIDs = {12},
+         .passIndices = {0},
+         .rendererIDs = {}},
+        // Keys that differ in one bit each.
+        {.queues = {2000, 2001},
+         .distances = {1, std::nextafter(1.0f, 2.0f)},
+         .materialIndices = {0},
+         .materialIDs = {8, 9},
+         .passIndices = {0},
+         .rendererIDs = {4, 5}},
+        // Every rule over its whole range, which takes more bits than one key holds.
+        {.queues = {INT32_MIN, -1, 0, kFirstOpaqueQueue, INT32_MAX},
+         .distances = {-kInfinity, -3.4e38f, -1e-45f, 1e-45f, 3.4e38f, kInfinity, kNaN},
+         .materialIndices = {0, INT32_MAX},
+         .materialIDs = {INT32_MIN, 0, INT32_MAX},
+         .passIndices = {INT32_MIN, 3, INT32_MAX},
+         .rendererIDs = {INT32_MIN, -1, 1, INT32_MAX}},
     };
 
     std::mt19937 random(7);
@@ -80,16 +111,17 @@ TEST(RenderPassList, SortsByEachRuleInTurnAndThenByTheOrderOfAdding)
         };
         std::vector<RenderPassEntry> entries;
         for (uint32_t i = 0; i < 3000; ++i) {
-            entries.push_back({.queue = pick(choices.queues),
-                               .sortDistance = pick(choices.distances),
-                               .materialIndex = pick(choices.materialIndices),
-                               .materialID = pick(choices.materialIDs),
-                               .passIndex = pick(choices.passIndices),
-                               .rendererID = pick(choices.rendererIDs),
-                               .item = i,
-                               .mode = PassDrawMode::WithVertexLights,
-                               .lightTextureCounts = 1,
-                               .isFirstPass = (random() & 1) != 0});
+            entries.push_back(
+                {.queue = pick(choices.queues),
+                 .sortDistance = pick(choices.distances),
+                 .materialIndex = pick(choices.materialIndices),
+                 .materialID = pick(choices.materialIDs),
+                 .passIndex = pick(choices.passIndices),
+                 .rendererID = choices.rendererIDs.empty() ? static_cast<int32_t>(i) * 2 : pick(choices.rendererIDs),
+                 .item = i,
+                 .mode = PassDrawMode::WithVertexLights,
+                 .lightTextureCounts = 1,
+                 .isFirstPass = pick(choices.firstPasses)});
         }
 
         RenderPassList list;
