@@ -327,8 +327,8 @@ void GameObject::UpdateCallbackMask()
 
 void GameObject::SendMessageAny(MessageID message, const MessageData& data)
 {
-    for (ComponentWalk walk(*this); walk.Advance();) {
-        Component* component = ClassSupportsMessage(walk.GetClassID(), message) ? walk.GetComponent() : nullptr;
+    for (ComponentWalk walk(*this); walk.AdvanceToHandlerOf(message);) {
+        Component* component = walk.GetComponent();
         if (component && !component->IsBeingDestroyed())
             SendMessageToObject(*component, message, data);
     }
@@ -336,8 +336,8 @@ void GameObject::SendMessageAny(MessageID message, const MessageData& data)
 
 bool GameObject::WillHandleMessage(MessageID message)
 {
-    for (ComponentWalk walk(*this); walk.Advance();) {
-        Component* component = ClassSupportsMessage(walk.GetClassID(), message) ? walk.GetComponent() : nullptr;
+    for (ComponentWalk walk(*this); walk.AdvanceToHandlerOf(message);) {
+        Component* component = walk.GetComponent();
         if (component && CanHandleMessage(*component, message))
             return true;
     }

@@ -124,7 +124,10 @@ inline Component* GameObject::GetComponentAtIndex(size_t index) const
     const ComponentEntry& entry = m_Component[index];
     const ClassID storedClassID = entry.classID;
     Component* component = entry.component.Get();
-    return component && component->IsDerivedFrom(storedClassID) ? component : nullptr;
+    // Every object is of a registered class, which derives from itself: the usual case needs no look-up.
+    const bool isOfStoredClass =
+        component && (component->GetClassID() == storedClassID || component->IsDerivedFrom(storedClassID));
+    return isOfStoredClass ? component : nullptr;
 }
 
 inline Component* GameObject::QueryComponent(ClassID classID) const

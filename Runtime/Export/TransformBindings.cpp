@@ -27,8 +27,9 @@ void LookAt(Transform& self, const Vector3f& target, const Vector3f& up)
         self.SetRotation(*rotation);
 }
 
-// Native because scripts turn many transforms in every frame, and in C# a turn takes three calls.
-void Turn(Transform& self, const Quaternionf& turn, bool aboutOwnAxes)
+// Native because scripts turn many transforms in every frame, and in C# a turn takes three calls. For the same reason
+// it is part of each entry point that turns, rather than a call of its own.
+[[gnu::always_inline]] inline void Turn(Transform& self, const Quaternionf& turn, bool aboutOwnAxes)
 {
     if (aboutOwnAxes)
         self.SetLocalRotation(self.GetLocalRotation() * turn);

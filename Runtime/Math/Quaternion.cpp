@@ -38,20 +38,10 @@ Quaternionf EulerToQuaternion(const Vector3f& euler)
     return aboutY * aboutX * aboutZ;
 }
 
-Quaternionf EulerDegreesToQuaternion(const Vector3f& degrees)
+Quaternionf Detail::RememberEulerTurn(const Vector3f& degrees)
 {
-    using Bits = std::array<uint32_t, 3>;
-    struct Remembered {
-        Bits degrees;
-        Quaternionf rotation;
-    };
-    // No angles make no turn, exactly.
-    constinit thread_local Remembered last{{}, Quaternionf::kIdentity};
-
-    const Bits bits = std::bit_cast<Bits>(degrees);
-    if (bits != last.degrees)
-        last = {bits, EulerToQuaternion(degrees * kRadiansPerDegree)};
-    return last.rotation;
+    gLastEulerTurn = {std::bit_cast<std::array<uint32_t, 3>>(degrees), EulerToQuaternion(degrees * kRadiansPerDegree)};
+    return gLastEulerTurn.rotation;
 }
 
 Vector3f QuaternionToEuler(const Quaternionf& q)

@@ -3,6 +3,9 @@
 #include "Runtime/Math/Lanes.h"
 #include "Runtime/Math/Vector3.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <optional>
 
 namespace Vorna {
@@ -175,9 +178,28 @@ Quaternionf Slerp(const Quaternionf& a, const Quaternionf& b, float t);
 
 /// Euler angles turn about z first, then x, then y.
 Quaternionf EulerToQuaternion(const Vector3f& euler);
+namespace Detail {
+
+struct RememberedEulerTurn {
+    std::array<uint32_t, 3> degrees;
+    Quaternionf rotation;
+};
+
+// No angles make no turn, exactly.
+inline constinit thread_local RememberedEulerTurn gLastEulerTurn{{}, Quaternionf::kIdentity};
+
+Quaternionf RememberEulerTurn(const Vector3f& degrees);
+
+} // namespace Detail
+
 /// The same of angles in degrees. Scripts tend to turn many transforms by the same angles, so each thread remembers
 /// its last answer, which it gives again for angles of the very same bits.
-Quaternionf EulerDegreesToQuaternion(const Vector3f& degrees);
+inline Quaternionf EulerDegreesToQuaternion(const Vector3f& degrees)
+{
+    if (std::bit_cast<std::array<uint32_t, 3>>(degrees) == Detail::gLastEulerTurn.degrees) [[likely]]
+        return Detail::gLastEulerTurn.rotation;
+    return Detail::RememberEulerTurn(degrees);
+}
 /// The angles of a unit quaternion, each within 0..2 pi.
 Vector3f QuaternionToEuler(const Quaternionf& q);
 

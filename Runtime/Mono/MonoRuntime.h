@@ -10,8 +10,8 @@
 
 namespace Vorna {
 
-/// Adds a function that registers internal calls with `mono_add_internal_call`. Called by the static initialisers of
-/// the bindings; the functions run when the runtime starts.
+/// Adds a function that registers internal calls. Called by the static initialisers of the bindings; the functions run
+/// when the runtime starts.
 void AddInternalCallRegistration(void (*registration)());
 
 /// For `LoadMono`. The first folder holds the runtime's assemblies and the domain loader, the second the engine's.

@@ -72,8 +72,12 @@ std::vector<InternalCall> ScriptApi::GetInternalCalls() const
 
 void ScriptApi::RegisterInternalCalls() const
 {
+    // Raw, so that compiled code calls the entry point without first marking the thread as one that a collection need
+    // not wait for. The runtime's collector stops every thread with a signal wherever it is, so that mark would only
+    // cost a look-up of the thread on every call; and the entry points touch managed objects, which a thread so marked
+    // must not do.
     for (const InternalCall& call : GetInternalCalls())
-        mono_add_internal_call(call.name.c_str(), call.entry.function);
+        mono_dangerous_add_raw_internal_call(call.name.c_str(), call.entry.function);
 }
 
 BindingGroup::BindingGroup(void (*describe)(ScriptApi&))

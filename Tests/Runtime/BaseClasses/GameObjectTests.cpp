@@ -299,6 +299,30 @@ TEST_F(Messages, ReachTheDefaultCallbackOnlyWhenOpenToScripts)
     EXPECT_TRUE(gameObject.WillHandleMessage(MessageID::OnLayersChanged));
 }
 
+TEST_F(Messages, ReachEachHandlerOnceInOrderWhileComponentsComeAndGoInMidSend)
+{
+    struct Case {
+        std::function<void(GameObject&)> reaction;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {[](GameObject& object) { DestroyObject(object.GetComponentAtIndex(0)); },
+         {"Listener level 3", "Heir level 3"}},
+        {[](GameObject& object) { AttachComponent<Listener>(object); },
+         {"Listener level 3", "Heir level 3", "Listener level 3"}},
+        {[](GameObject& object) { DestroyObject(object.QueryComponent<Heir>()); }, {"Listener level 3"}},
+    };
+    for (const Case& test : cases) {
+        GameObject& gameObject = MakeGameObject<Component, Listener, Component, Heir, Component>();
+        gameObject.QueryComponent<Listener>()->reaction = [&] { test.reaction(gameObject); };
+        TakeCalls();
+        gameObject.SendMessageAny(MessageID::OnLevelWasLoaded, 3);
+        std::vector<std::string> heard = TakeCalls();
+        std::erase_if(heard, [](const std::string& call) { return !call.ends_with("level 3"); });
+        EXPECT_EQ(heard, test.heard);
+    }
+}
+
 TEST_F(Messages, AreWithheldFromAHandlerOfAnotherParameterType)
 {
     LogCapture log;
