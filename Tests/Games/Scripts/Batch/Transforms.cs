@@ -52,6 +52,10 @@ public class Transforms : GameTest {
         Assert.Near(Vector3.down, t.forward);
         t.Rotate(Vector3.right, 90, Space.World);
         Assert.Near(Vector3.back, t.forward);
+        // Its own up is now the world's x, about which the same turn would face it up.
+        t.Rotate(0, 90, 0, Space.World);
+        Assert.Near(Vector3.left, t.forward);
+        t.Rotate(0, -90, 0, Space.World);
         t.RotateAround(Vector3.up * 3, Mathf.PI / 2);
         Assert.Near(Vector3.left, t.forward);
 
