@@ -46,6 +46,14 @@ TEST_F(TransformArithmeticTest, MatricesOfDeepChainsGiveTheBitsOfTheScalarWalks)
     std::uniform_real_distribution<float> coordinate(-3, 3);
     const auto vector = [&] { return Vector3f(coordinate(random), coordinate(random), coordinate(random)); };
 
+    const auto expectScalarMatrices = [](const Transform& transform) {
+        Matrix4x4f matrix;
+        transform.CalculateTransformMatrix(matrix);
+        EXPECT_THAT(matrix, IsBitForBit(ScalarLocalToWorld(transform)));
+        transform.CalculateTransformMatrixNoScale(matrix);
+        EXPECT_THAT(matrix, IsBitForBit(ScalarLocalToWorldNoScale(transform)));
+    };
+
     for (int chain = 0; chain < 200; ++chain) {
         Transform* parent = nullptr;
         for (int depth = 0; depth < 8; ++depth) {
@@ -55,14 +63,17 @@ TEST_F(TransformArithmeticTest, MatricesOfDeepChainsGiveTheBitsOfTheScalarWalks)
             const Quaternionf rotation(coordinate(random), coordinate(random), coordinate(random), coordinate(random));
             transform.SetLocalRotationNoNotify(depth == 3 ? Quaternionf(0, 0, 0, 0) : rotation);
             transform.SetLocalScaleNoNotify(scales[random() % std::size(scales)]);
-
-            Matrix4x4f matrix;
-            transform.CalculateTransformMatrix(matrix);
-            ASSERT_THAT(matrix, IsBitForBit(ScalarLocalToWorld(transform))) << chain << " " << depth;
-            transform.CalculateTransformMatrixNoScale(matrix);
-            ASSERT_THAT(matrix, IsBitForBit(ScalarLocalToWorldNoScale(transform))) << chain << " " << depth;
+            expectScalarMatrices(transform);
             parent = &transform;
         }
+        // A parent that turns between the walks of two children.
+        Transform& sibling = *MakeGameObject<Transform>("s").QueryComponent<Transform>();
+        sibling.SetParent(parent->GetParent(), false);
+        const Quaternionf turned = Scalar::Multiply(parent->GetParent()->GetLocalRotation(), {0, 0.6f, 0, 0.8f});
+        parent->GetParent()->SetLocalRotationNoNotify(turned);
+        expectScalarMatrices(sibling);
+        expectScalarMatrices(*parent);
+        ASSERT_FALSE(HasFailure()) << chain;
     }
 }
 
