@@ -430,6 +430,59 @@ TEST_F(Drawing, MeshMovedWhileItsCameraCullsIsDrawnWhereItWasCulled)
     EXPECT_THAT(drawnAt(), IsNear(Vector3f{2, 0, -5}));
 }
 
+// A component's matrix has no scale and takes the cheap inverse; a mesh drawn for one frame may scale or mirror, and
+// its programs must read the true inverse of what it brought.
+TEST_F(Drawing, ProgramsReadTheObjectsSpaceAndItsInverse)
+{
+    const Vector3f kCameraPosition(1, 2, -3);
+    TransformOf(MakeCamera()).SetPosition(kCameraPosition);
+    Mesh& mesh = MakeTwoTriangles();
+    Material& material = MakeMaterial(R"(SubShader { Pass { Program "" { SubProgram "opengl " {
+        Matrix 0, [_Object2World] Matrix 4, [_World2Object] Local 8, [_ObjectSpaceCameraPos] "!!ARBvp1.0 space" } } } })");
+    GameObject& object = MakeGameObject<Transform, MeshFilter, MeshRenderer>();
+    object.QueryComponent<MeshFilter>()->SetSharedMesh(&mesh);
+    MeshRenderer& renderer = *object.QueryComponent<MeshRenderer>();
+    renderer.ResizeMaterials(1);
+    renderer.SetMaterial(&material, 0);
+    Transform& transform = TransformOf(renderer);
+    const Quaternionf rotation = EulerToQuaternion({0.3f, -1.1f, 0.7f});
+
+    const struct {
+        const char* name;
+        bool isComponent;
+        Vector3f scale;
+    } cases[] = {
+        {"component", true, {1, 1, 1}},
+        {"component that scales and mirrors", true, {2, -1, 3}},
+        {"mesh that scales", false, {2, 1, 3}},
+        {"mesh that mirrors", false, {-2, 1, 1}},
+    };
+    for (const auto& [name, isComponent, scale] : cases) {
+        SCOPED_TRACE(name);
+        Matrix4x4f objectToWorld = Matrix4x4f().SetTRS({0.5f, -1, 10}, rotation, scale);
+        renderer.SetEnabled(isComponent);
+        if (isComponent) {
+            transform.SetPosition({0.5f, -1, 10});
+            transform.SetRotation(rotation);
+            transform.SetLocalScale(scale);
+            objectToWorld = transform.GetLocalToWorldMatrixNoScale();
+        } else {
+            AddIntermediateRenderer(
+                std::make_unique<IntermediateRenderer>(objectToWorld, &mesh, &material, 0, false, false, 0), nullptr);
+        }
+        RenderFrame();
+        const std::vector<RecordedDraw> draws = std::exchange(device->draws, {});
+        ASSERT_EQ(draws.size(), 1u);
+
+        Matrix4x4f worldToObject;
+        ASSERT_TRUE(InvertMatrix4x4(objectToWorld, worldToObject));
+        const RecordedProgram& program = draws[0].state.vertexProgram;
+        EXPECT_THAT(program.matrices.at(0), IsNear(objectToWorld));
+        EXPECT_THAT(program.matrices.at(4), IsNear(worldToObject));
+        EXPECT_THAT(program.vectors.at(8), IsNear(Vector4f(worldToObject.MultiplyPoint3(kCameraPosition), 1)));
+    }
+}
+
 TEST_F(DrawingFromTheTop, ScreenIsFlippedAndShiftedByHalfAPixel)
 {
     EXPECT_EQ(FlipScreenRectIfNeeded({0, 0, 100, 50}), (DeviceRect{0, 430, 100, 50}));
