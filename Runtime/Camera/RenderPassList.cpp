@@ -179,7 +179,8 @@ void RenderPassList::SortStablyByKeys(int keyBits, bool isLast)
 
     if (isLast)
         m_Sorted.resize(m_Entries.size());
-    m_DigitCounts.resize(digitCount);
+    // As many counts as the widest digit needs, so that a later frame whose keys vary in more bits takes no memory.
+    m_DigitCounts.resize(size_t{1} << kMaxDigitBits);
     uint32_t* const next = m_DigitCounts.data();
     const std::span<const RenderPassEntry> entries = m_Entries;
     for (int pass = 0; pass < passCount; ++pass) {

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/RenderPassList.h"
+#include "Tests/Support/Allocations/AllocationCount.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,35 @@ TEST(RenderPassList, SortsByEachRuleInTurnAndThenByTheOrderOfAdding)
                 ASSERT_EQ(list[place].item, expected[place].item) << "at place " << place;
         }
     }
+}
+
+TEST(RenderPassList, AllocatesNothingOnceWarmWhenItsKeysWiden)
+{
+    // The same number of entries, first with keys of a single varying bit, then with keys that take the widest digits.
+    const auto makeEntry = [](uint32_t i, bool isWide) {
+        return RenderPassEntry{.queue = 2000,
+                               .sortDistance = isWide ? static_cast<float>(i % 4096) : static_cast<float>(i % 2),
+                               .materialIndex = 0,
+                               .materialID = isWide ? static_cast<int32_t>(i * 2654435761u >> 12) : 1,
+                               .passIndex = 0,
+                               .rendererID = static_cast<int32_t>(i),
+                               .item = i,
+                               .mode = PassDrawMode::WithVertexLights,
+                               .lightTextureCounts = 1,
+                               .isFirstPass = true};
+    };
+    RenderPassList list;
+    for (const bool isWide : {false, true}) {
+        list.Clear();
+        for (uint32_t i = 0; i < 1000; ++i)
+            list.Add(makeEntry(i, isWide));
+        const int64_t before = CountAllocations();
+        list.Sort();
+        if (isWide)
+            EXPECT_EQ(CountAllocations() - before, 0);
+    }
+    for (size_t place = 1; place < list.GetCount(); ++place)
+        ASSERT_LE(makeEntry(list[place - 1].item, true).materialID, makeEntry(list[place].item, true).materialID);
 }
 
 } // namespace
