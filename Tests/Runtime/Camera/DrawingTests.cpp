@@ -13,6 +13,8 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/CameraFixture.h"
 
+#include <algorithm>
+
 namespace Vorna {
 namespace {
 
@@ -29,6 +31,18 @@ protected:
         for (const uint32_t i : {0u, 1u})
             mesh.SetTriangles(std::array{i, i + 1, i + 2}, i);
         return mesh;
+    }
+
+    /// A mesh renderer of the mesh and material on a game object of its own, made of the classes given besides.
+    template <class... Extra>
+    static MeshRenderer& MakeMeshRenderer(Mesh& mesh, Material& material, std::string_view name = "GameObject")
+    {
+        GameObject& object = MakeGameObject<Transform, MeshFilter, MeshRenderer, Extra...>(name);
+        object.QueryComponent<MeshFilter>()->SetSharedMesh(&mesh);
+        MeshRenderer& renderer = *object.QueryComponent<MeshRenderer>();
+        renderer.ResizeMaterials(1);
+        renderer.SetMaterial(&material, 0);
+        return renderer;
     }
 
     std::vector<uint32_t> TakeDrawnSubMeshes()
@@ -276,11 +290,7 @@ TEST_F(Drawing, NormalsAreNormalisedOnlyWhereTheMatrixScales)
     Mesh& mesh = MakeTwoTriangles();
     mesh.SetNormals(std::vector<Vector3f>(4, {0, 0, -1}));
     Material& material = MakeMaterial("SubShader { Pass {} }");
-    GameObject& object = MakeGameObject<Transform, MeshFilter, MeshRenderer>();
-    object.QueryComponent<MeshFilter>()->SetSharedMesh(&mesh);
-    MeshRenderer& renderer = *object.QueryComponent<MeshRenderer>();
-    renderer.ResizeMaterials(1);
-    renderer.SetMaterial(&material, 0);
+    MeshRenderer& renderer = MakeMeshRenderer(mesh, material);
     Transform& transform = TransformOf(renderer);
     transform.SetPosition({0, 0, 5});
 
@@ -327,6 +337,12 @@ TEST_F(Drawing, EqualDrawsSendTheSameCallsAndADifferentOneAddsItsDifference)
     shared.SetColor(kColor, {1, 0, 0, 1});
     const std::vector<std::string> kEqual = {"WorldMatrix",      "GpuPrograms", "Material", "ConstantColor",
                                              "TextureCombiners", "WorldMatrix", "Render"};
+    // The calls of an equal draw with one more, sent after the one named.
+    const auto addingAfter = [&](std::string_view before, std::string call) {
+        std::vector<std::string> calls = kEqual;
+        calls.insert(std::find(calls.begin(), calls.end(), before) + 1, std::move(call));
+        return calls;
+    };
 
     struct Case {
         std::string_view name;
@@ -338,18 +354,8 @@ TEST_F(Drawing, EqualDrawsSendTheSameCallsAndADifferentOneAddsItsDifference)
     const Case cases[] = {
         {"same", &shared, true, kEqual, {1, 0, 0, 1}},
         {"material", &recoloured, true, kEqual, {0, 0, 1, 1}},
-        {"pass",
-         &unculled,
-         true,
-         {"WorldMatrix", "GpuPrograms", "CullMode", "Material", "ConstantColor", "TextureCombiners", "WorldMatrix",
-          "Render"},
-         {1, 0, 0, 1}},
-        {"light",
-         &shared,
-         false,
-         {"WorldMatrix", "LightEnabled", "GpuPrograms", "Material", "ConstantColor", "TextureCombiners", "WorldMatrix",
-          "Render"},
-         {1, 0, 0, 1}},
+        {"pass", &unculled, true, addingAfter("GpuPrograms", "CullMode"), {1, 0, 0, 1}},
+        {"light", &shared, false, addingAfter("WorldMatrix", "LightEnabled"), {1, 0, 0, 1}},
     };
     for (const Case& last : cases) {
         SCOPED_TRACE(last.name);
@@ -407,11 +413,7 @@ TEST_F(Drawing, MeshMovedWhileItsCameraCullsIsDrawnWhereItWasCulled)
 {
     MakeCamera();
     Mesh& mesh = MakeTwoTriangles();
-    GameObject& object = MakeGameObject<Transform, MeshFilter, MeshRenderer, Listener>("A");
-    object.QueryComponent<MeshFilter>()->SetSharedMesh(&mesh);
-    MeshRenderer& renderer = *object.QueryComponent<MeshRenderer>();
-    renderer.ResizeMaterials(1);
-    renderer.SetMaterial(&MakeMaterial("SubShader { Pass {} }"), 0);
+    MeshRenderer& renderer = MakeMeshRenderer<Listener>(mesh, MakeMaterial("SubShader { Pass {} }"), "A");
     Transform& transform = TransformOf(renderer);
     const auto drawnAt = [&] {
         RenderFrame();
@@ -439,11 +441,7 @@ TEST_F(Drawing, ProgramsReadTheObjectsSpaceAndItsInverse)
     Mesh& mesh = MakeTwoTriangles();
     Material& material = MakeMaterial(R"(SubShader { Pass { Program "" { SubProgram "opengl " {
         Matrix 0, [_Object2World] Matrix 4, [_World2Object] Local 8, [_ObjectSpaceCameraPos] "!!ARBvp1.0 space" } } } })");
-    GameObject& object = MakeGameObject<Transform, MeshFilter, MeshRenderer>();
-    object.QueryComponent<MeshFilter>()->SetSharedMesh(&mesh);
-    MeshRenderer& renderer = *object.QueryComponent<MeshRenderer>();
-    renderer.ResizeMaterials(1);
-    renderer.SetMaterial(&material, 0);
+    MeshRenderer& renderer = MakeMeshRenderer(mesh, material);
     Transform& transform = TransformOf(renderer);
     const Quaternionf rotation = EulerToQuaternion({0.3f, -1.1f, 0.7f});
 
