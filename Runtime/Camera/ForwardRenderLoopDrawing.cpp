@@ -86,7 +86,8 @@ void ForwardRenderLoop::DrawEntry(const RenderPassEntry& entry)
     GetGfxDevice().SetWorldMatrix(m_WorldToCamera);
     SetupObjectVertexLights(entry.mode == PassDrawMode::WithVertexLights ? m_Lights.GetVertexLights(GetLights(item))
                                                                          : std::span<const ObjectLightEntry>());
-    DrawWithPass(entry, entry.isFirstPass);
+    // Within the loop over the passes, the usual draw saves no registers of its own.
+    [[clang::always_inline]] DrawWithPass(entry, entry.isFirstPass);
 }
 
 void ForwardRenderLoop::SetupObject(const RenderPassEntry& entry) const
