@@ -66,15 +66,15 @@ private:
 
     // ForwardRenderLoopDrawing.cpp
     void DrawPasses(const ShaderReplacement& replacement);
-    void PrefetchObjects(size_t place) const;
+    void PrefetchObjects(std::span<const RenderPassEntry> passes, size_t place) const;
     void LeaveObjects() const;
     void DrawEntry(const RenderPassEntry& entry);
-    void SetupObject(const RenderPassEntry& entry) const;
+    void SetupObject(const RenderPassEntry& entry, const RenderItem& item, const ObjectLightRecord& lights) const;
     void SetupObjectTransformAndLightmap(const SceneSlot& slot) const;
     void DrawPixelLights(const RenderPassEntry& entry) const;
     void DrawWithPixelLight(const RenderPassEntry& entry, Light& light, float weight, const ShadowMap* shadows,
                             bool isFirstPass) const;
-    void DrawWithPass(const RenderPassEntry& entry, bool isFirstPass) const;
+    void DrawWithPass(const RenderPassEntry& entry, const RenderItem& item, bool isFirstPass) const;
 
     // ForwardRenderLoopShadows.cpp
     void RenderMainShadows();

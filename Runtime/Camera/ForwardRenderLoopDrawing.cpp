@@ -17,9 +17,11 @@ void ForwardRenderLoop::DrawPasses(const ShaderReplacement& replacement)
 {
     RenderMainShadows();
 
+    // Hooks and passes may run scripts, but none of them reach the sorted passes.
+    const std::span<const RenderPassEntry> passes = m_Passes.GetSorted();
     auto hooks = GetRenderManager().BeginQueueHooks();
-    for (size_t place = 0; place < m_Passes.GetCount();) {
-        const int32_t queue = m_Passes[place].queue;
+    for (size_t place = 0; place < passes.size();) {
+        const int32_t queue = passes[place].queue;
         LeaveObjects();
         if (queue > kLastOpaqueQueue)
             DrawAdditionalShadowedLights();
@@ -27,9 +29,9 @@ void ForwardRenderLoop::DrawPasses(const ShaderReplacement& replacement)
 
         ForgetVertexLights();
         SetupMainShadowReceiver();
-        for (; place < m_Passes.GetCount() && m_Passes[place].queue == queue; ++place) {
-            PrefetchObjects(place);
-            DrawEntry(m_Passes[place]);
+        for (; place < passes.size() && passes[place].queue == queue; ++place) {
+            PrefetchObjects(passes, place);
+            DrawEntry(passes[place]);
         }
     }
 
@@ -40,14 +42,14 @@ void ForwardRenderLoop::DrawPasses(const ShaderReplacement& replacement)
 
 // Passes are drawn by depth, which is not the order of the objects in memory. A draw reads its item, through that the
 // object's slot, and through that the renderer: each is fetched a few draws ahead, once what points to it has arrived.
-void ForwardRenderLoop::PrefetchObjects(size_t place) const
+void ForwardRenderLoop::PrefetchObjects(std::span<const RenderPassEntry> passes, size_t place) const
 {
     constexpr size_t kItemDistance = 6, kSlotDistance = 4, kRendererDistance = 2, kCacheLineSize = 64;
-    const size_t count = m_Passes.GetCount();
+    const size_t count = passes.size();
     if (place + kItemDistance < count)
-        __builtin_prefetch(&m_Items[m_Passes[place + kItemDistance].item]);
+        __builtin_prefetch(&m_Items[passes[place + kItemDistance].item]);
     if (place + kSlotDistance < count) {
-        const SceneSlot* slot = m_Items[m_Passes[place + kSlotDistance].item].slot;
+        const SceneSlot* slot = m_Items[passes[place + kSlotDistance].item].slot;
         __builtin_prefetch(slot);
         __builtin_prefetch(&slot->renderer);
     }
@@ -55,7 +57,7 @@ void ForwardRenderLoop::PrefetchObjects(size_t place) const
     // It has none where a script destroyed it while the camera rendered.
     if (place + kRendererDistance < count) {
         if (const auto* renderer =
-                reinterpret_cast<const char*>(m_Items[m_Passes[place + kRendererDistance].item].slot->renderer)) {
+                reinterpret_cast<const char*>(m_Items[passes[place + kRendererDistance].item].slot->renderer)) {
             __builtin_prefetch(renderer);
             __builtin_prefetch(renderer + kCacheLineSize);
             __builtin_prefetch(renderer + 2 * kCacheLineSize);
@@ -79,21 +81,23 @@ void ForwardRenderLoop::DrawEntry(const RenderPassEntry& entry)
     if (!item.slot->renderer)
         return;
 
-    SetupObject(entry);
+    const ObjectLightRecord& lights = GetLights(item);
+    SetupObject(entry, item, lights);
     if (entry.mode == PassDrawMode::ForEachPixelLight)
         return DrawPixelLights(entry);
 
     GetGfxDevice().SetWorldMatrix(m_WorldToCamera);
-    SetupObjectVertexLights(entry.mode == PassDrawMode::WithVertexLights ? m_Lights.GetVertexLights(GetLights(item))
+    SetupObjectVertexLights(entry.mode == PassDrawMode::WithVertexLights ? m_Lights.GetVertexLights(lights)
                                                                          : std::span<const ObjectLightEntry>());
-    DrawWithPass(entry, entry.isFirstPass);
+    // Within the loop over the passes, the usual draw saves no registers of its own.
+    [[clang::always_inline]] DrawWithPass(entry, item, entry.isFirstPass);
 }
 
-void ForwardRenderLoop::SetupObject(const RenderPassEntry& entry) const
+void ForwardRenderLoop::SetupObject(const RenderPassEntry& entry, const RenderItem& item,
+                                    const ObjectLightRecord& lights) const
 {
-    const RenderItem& item = m_Items[entry.item];
     SetCurrentSceneSlot(item.slot);
-    GetRenderSettings().SetupObjectAmbient(GetLights(item).ambient, m_Shadings[item.shading].color);
+    GetRenderSettings().SetupObjectAmbient(lights.ambient, m_Shadings[item.shading].color);
     SetupObjectTransformAndLightmap(*item.slot);
     item.slot->renderer->ApplyCustomProperties(entry.materialIndex);
 }
@@ -147,13 +151,12 @@ void ForwardRenderLoop::DrawWithPixelLight(const RenderPassEntry& entry, Light& 
     const Shading& shading = m_Shadings[item.shading];
     GetGfxDevice().SetWorldMatrix(m_WorldToCamera);
     light.SetupPixelLight(*item.slot, shading.color, shading.specularColor, weight);
-    DrawWithPass(entry, isFirstPass);
+    DrawWithPass(entry, item, isFirstPass);
 }
 
 /// The device's world matrix must be the view.
-void ForwardRenderLoop::DrawWithPass(const RenderPassEntry& entry, bool isFirstPass) const
+void ForwardRenderLoop::DrawWithPass(const RenderPassEntry& entry, const RenderItem& item, bool isFirstPass) const
 {
-    const RenderItem& item = m_Items[entry.item];
     const Shading& shading = m_Shadings[item.shading];
     Material* material = shading.material.GetIfResolved();
     Shader* shader = shading.shader.GetIfResolved();

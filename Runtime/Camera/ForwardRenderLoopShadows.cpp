@@ -71,9 +71,10 @@ void ForwardRenderLoop::DrawShadowedLightPasses(ShadowedLightEntry& entry)
     for (size_t place = 0; place < entry.passes.GetCount(); ++place) {
         const RenderPassEntry& pass = entry.passes[place];
         Light* light = entry.light.GetIfLoaded();
-        if (!light || !m_Items[pass.item].slot->renderer)
+        const RenderItem& item = m_Items[pass.item];
+        if (!light || !item.slot->renderer)
             continue;
-        SetupObject(pass);
+        SetupObject(pass, item, GetLights(item));
         DisableVertexLights();
         DrawWithPixelLight(pass, *light, 1, &shadows, pass.isFirstPass);
     }

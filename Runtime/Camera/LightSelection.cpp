@@ -190,27 +190,36 @@ ColorRGBA LightSelection::AddVertexLights(std::span<const Candidate> candidates,
     return ambient;
 }
 
-void SetupObjectVertexLights(std::span<const ObjectLightEntry> lights)
-{
-    // Objects drawn one after the other are mostly lit alike. The device keeps the lights, so while it still has
-    // what this gave it last, and no light has changed since, there is nothing to send.
-    static constinit SentVertexLights sent;
-    GfxDevice& device = GetGfxDevice();
-    if (sent.AreSent(lights, device.GetLightSetStamp())) {
-        // Every light would have been switched to what it is already, and the statistics count those calls still.
-        // The null device counts no light calls at all.
-        if (device.GetRenderer() != RendererKind::Null)
-            device.GetStats().CountRedundantLightCalls(GetGraphicsCaps().maxLights);
-        return;
-    }
+namespace {
 
+constinit SentVertexLights gSentVertexLights;
+
+// Out of line, so that objects lit like the one before save nothing on the stack for it.
+[[gnu::noinline]] void SendVertexLights(GfxDevice& device, std::span<const ObjectLightEntry> lights)
+{
     int32_t index = 0;
     for (const ObjectLightEntry& entry : lights) {
         if (Light* light = entry.light.GetIfLoaded(); light && index < GetGraphicsCaps().maxLights)
             light->SetupVertexLight(index++, entry.weight);
     }
     DisableVertexLights(index);
-    device.GetLightSetStamp() = sent.Remember(lights);
+    device.GetLightSetStamp() = gSentVertexLights.Remember(lights);
+}
+
+} // namespace
+
+void SetupObjectVertexLights(std::span<const ObjectLightEntry> lights)
+{
+    // Objects drawn one after the other are mostly lit alike. The device keeps the lights, so while it still has
+    // what this gave it last, and no light has changed since, there is nothing to send.
+    GfxDevice& device = GetGfxDevice();
+    if (!gSentVertexLights.AreSent(lights, device.GetLightSetStamp()))
+        return SendVertexLights(device, lights);
+
+    // Every light would have been switched to what it is already, and the statistics count those calls still.
+    // The null device counts no light calls at all.
+    if (device.GetRenderer() != RendererKind::Null)
+        device.GetStats().CountRedundantLightCalls(GetGraphicsCaps().maxLights);
 }
 
 } // namespace Vorna

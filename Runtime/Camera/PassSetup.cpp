@@ -105,8 +105,8 @@ void SetupRigidObjectSpace(const Matrix4x4f& objectToWorld, const Vector3f& came
     // The inverse is worked out where the shaders read it, rather than copied there.
     Matrix4x4f& worldToObject = globals.GetBuiltinMatrix(BuiltinMatrix::World2Object);
     worldToObject = InvertRigidMatrix(objectToWorld);
-    const Vector3f cameraInObject = worldToObject.MultiplyPoint3(cameraPosition);
-    globals.SetBuiltinVector(BuiltinVector::ObjectSpaceCameraPos, {cameraInObject, 1});
+    const Lanes cameraInObject = MultiplyPoint3(worldToObject, LoadLanes(cameraPosition));
+    globals.SetBuiltinVector(BuiltinVector::ObjectSpaceCameraPos, {ToVector3(cameraInObject), 1});
 }
 
 Matrix4x4f SetupObjectSpaceCamera(const Vector3f& cameraPosition, const BaseRenderer& renderer)

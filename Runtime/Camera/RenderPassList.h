@@ -3,6 +3,7 @@
 #include "Runtime/ShadeLang/Tags.h"
 
 #include <array>
+#include <span>
 #include <vector>
 
 namespace Vorna {
@@ -49,6 +50,7 @@ public:
     size_t GetCount() const { return m_Entries.size(); }
     /// As of the last sort, which must have followed the last change.
     const RenderPassEntry& operator[](size_t place) const { return m_Sorted[place]; }
+    std::span<const RenderPassEntry> GetSorted() const { return m_Sorted; }
 
 private:
     /// An entry and the varying bits of the rules that it is being sorted by.

@@ -154,10 +154,28 @@ void TransformPointsAffine(const Matrix4x4f& m, std::span<const Vector3f> in, st
 /// False for a singular matrix, and then `out` is left as it was. `out` may be `in`.
 bool InvertMatrix4x4(const Matrix4x4f& in, Matrix4x4f& out);
 
-/// For a matrix that only turns and moves.
-constexpr Matrix4x4f InvertRigidMatrix(const Matrix4x4f& m)
+/// MultiplyPoint3 in lanes: the first three are its result, bit for bit, and the last is of no use.
+inline Lanes MultiplyPoint3(const Matrix4x4f& m, Lanes point)
 {
-    return Matrix4x4f().SetBasisTransposed(m.GetAxisX(), m.GetAxisY(), m.GetAxisZ()).Translate(-m.GetPosition());
+    return LoadLanes(m.elements) * Broadcast<0>(point) + LoadLanes(m.elements + 4) * Broadcast<1>(point) +
+           LoadLanes(m.elements + 8) * Broadcast<2>(point) + LoadLanes(m.elements + 12);
+}
+
+/// For a matrix that only turns and moves: the turn transposed, and the position turned back and negated. Each lane
+/// does the sums of the one-float form in its order, so every float keeps its bits.
+inline Matrix4x4f InvertRigidMatrix(const Matrix4x4f& m)
+{
+    const Lanes x = LoadLanes(m.elements), y = LoadLanes(m.elements + 4);
+    const Lanes z = ClearLastLane(LoadLanes(m.elements + 8));
+    const Lanes xyLow = __builtin_shufflevector(x, y, 0, 4, 1, 5), xyHigh = __builtin_shufflevector(x, y, 2, 6, 3, 7);
+    const Lanes row0 = __builtin_shufflevector(xyLow, z, 0, 1, 4, 7);
+    const Lanes row1 = __builtin_shufflevector(xyLow, z, 2, 3, 5, 7);
+    const Lanes row2 = __builtin_shufflevector(xyHigh, z, 0, 1, 6, 7);
+    const Lanes offset = -LoadLanes(m.elements + 12);
+    const Lanes position =
+        row0 * Broadcast<0>(offset) + row1 * Broadcast<1>(offset) + row2 * Broadcast<2>(offset) + Lanes{0, 0, 0, 1};
+    Matrix4x4f inverse;
+    return inverse.SetColumns(row0, row1, row2, position);
 }
 
 /// Cheaper, for a bottom row of (0, 0, 0, 1). False for a nearly singular matrix, and then `out` is all zeros.

@@ -50,4 +50,17 @@ inline Matrix4x4f Multiply(const Matrix4x4f& a, const Matrix4x4f& b)
     return product;
 }
 
+/// The transposed turn, and the turned negative of the position.
+inline Matrix4x4f InvertRigid(const Matrix4x4f& m)
+{
+    Matrix4x4f inverse;
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 3; ++column)
+            inverse(row, column) = row < 3 ? m(column, row) : 0.0f;
+        inverse(row, 3) = inverse(row, 0) * -m(0, 3) + inverse(row, 1) * -m(1, 3) + inverse(row, 2) * -m(2, 3) +
+                          (row == 3 ? 1.0f : 0.0f);
+    }
+    return inverse;
+}
+
 } // namespace Vorna::Scalar

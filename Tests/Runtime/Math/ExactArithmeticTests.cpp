@@ -79,5 +79,19 @@ TEST(ExactArithmetic, MatricesAndBoxesGiveTheBitsOfTheScalarSums)
     }
 }
 
+TEST(ExactArithmetic, RigidInversesAndTransformedPointsGiveTheBitsOfTheScalarSums)
+{
+    Floats floats;
+    for (int i = 0; i < kCases; ++i) {
+        // Any sixteen elements: the inverse reads only the turn and the position, whatever the rest holds.
+        Matrix4x4f m;
+        for (float& element : m.elements)
+            element = floats.Next();
+        const Vector3f point = floats.NextVector();
+        ASSERT_THAT(InvertRigidMatrix(m), IsBitForBit(Scalar::InvertRigid(m))) << i;
+        ASSERT_THAT(ToVector3(MultiplyPoint3(m, LoadLanes(point))), IsBitForBit(m.MultiplyPoint3(point))) << i;
+    }
+}
+
 } // namespace
 } // namespace Vorna
