@@ -53,6 +53,20 @@ public:
         return HoldsAnchor() && GetAnchor().isAlive ? static_cast<T*>(GetAnchor().GetObject()) : nullptr;
     }
 
+    /// Starts fetching the first `bytes` of the target and its anchor from memory, for a use that comes shortly.
+    /// Loads nothing, and reads nothing of the target.
+    void Prefetch(size_t bytes) const
+    {
+        constexpr size_t kCacheLineSize = 64;
+        if (!HoldsAnchor())
+            return;
+        const auto* anchor = reinterpret_cast<const char*>(m_Word);
+        const size_t end = sizeof(ObjectAnchor) + bytes;
+        for (size_t offset = 0; offset < end; offset += kCacheLineSize)
+            __builtin_prefetch(anchor + offset);
+        __builtin_prefetch(anchor + end - 1);
+    }
+
     operator T*() const { return Get(); }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }

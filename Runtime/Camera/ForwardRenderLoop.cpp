@@ -48,13 +48,14 @@ void ForwardRenderLoop::BeginRender(Camera& camera)
 }
 
 // The slots lie wherever they were made, and each leads to its renderer: the slot is fetched some places ahead, and
-// its renderer, whose lines hold the materials, once the slot has arrived.
+// its renderer, whose lines hold the materials, once the slot has arrived. Gathering reads a slot from its world
+// bounds to its layer, not its matrix.
 void ForwardRenderLoop::PrefetchVisible(VisibleList visible, size_t place)
 {
     constexpr size_t kSlotDistance = 16, kRendererDistance = 8, kCacheLineSize = 64;
     if (place + kSlotDistance < visible.size()) {
-        __builtin_prefetch(visible[place + kSlotDistance]);
-        __builtin_prefetch(&visible[place + kSlotDistance]->renderer);
+        __builtin_prefetch(&visible[place + kSlotDistance]->worldAABB);
+        __builtin_prefetch(&visible[place + kSlotDistance]->layer);
     }
     // A script may have destroyed a renderer since the cull, which leaves its slot without one.
     if (place + kRendererDistance < visible.size()) {

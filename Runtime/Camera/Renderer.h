@@ -63,6 +63,9 @@ public:
 
     /// Null when damaged data left the game object without one.
     Transform* GetTransform() const;
+    /// Starts fetching what bringing a slot up to date reads of the transform, for a walk that comes to this renderer
+    /// shortly. Reads only the renderer's own reference to it.
+    void PrefetchTransform() const { m_Transform.Prefetch(kTransformPoseBytes); }
 
 protected:
     /// A derived class that handles the message itself passes it on.
@@ -73,6 +76,9 @@ private:
     void OnLayersChanged();
     /// False when a script has destroyed the renderer.
     bool NotifyMaterials(void (Material::*notify)());
+
+    /// A transform's header, pose and parent, which its matrices are made from.
+    static constexpr size_t kTransformPoseBytes = 104;
 
     std::vector<PPtr<Material>> m_Materials;
     mutable LazyPtr<Transform> m_Transform;

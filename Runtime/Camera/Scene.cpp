@@ -26,8 +26,9 @@ Scene::~Scene()
     }
 }
 
-void Scene::AddRenderer(BaseRenderer& renderer)
+void Scene::AddRenderer(Renderer& component)
 {
+    BaseRenderer& renderer = component;
     const SceneNode node{renderer.GetWorldAABB(), static_cast<uint32_t>(renderer.GetLayer()), &renderer};
     renderer.m_Scene = this;
     renderer.m_NodeIndex = static_cast<uint32_t>(m_Nodes.size());

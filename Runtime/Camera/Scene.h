@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/CullingVolume.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/Renderer.h"
 
 namespace Vorna {
 
@@ -21,7 +22,7 @@ class Scene final : public LevelGameManager {
 public:
     ~Scene() override;
 
-    void AddRenderer(BaseRenderer& renderer);
+    void AddRenderer(Renderer& renderer);
     /// The cameras that see it keep a slot without a renderer until they next cull.
     void RemoveRenderer(BaseRenderer& renderer);
     void UpdateRendererBounds(BaseRenderer& renderer);
@@ -36,11 +37,12 @@ public:
     /// Components that leave meanwhile are skipped, and so are those that join.
     template <class Visit> void ForEachRenderer(const IntermediateRenderers* extra, Visit visit)
     {
-        ForEachRenderer(extra, visit, [](const SceneNode&) {});
+        ForEachRenderer(extra, visit, [](const SceneNode&, const SceneNode&) {});
     }
 
     /// The same for those in the volume. A camera's visitor reads the slot and the renderer of each node that it is
-    /// given, so those of the nodes a few places ahead are fetched meanwhile.
+    /// given, and the transform of one whose slot is out of date, so those of the nodes a few places ahead are fetched
+    /// meanwhile.
     template <class Visit> void Cull(const CullingVolume& volume, const IntermediateRenderers* extra, Visit visit)
     {
         // Within the walk, so that the planes are not fetched anew for each node by a call of its own.
@@ -50,7 +52,10 @@ public:
                 if (volume.Intersects(node.worldAABB, node.layer))
                     visit(node, isIntermediate);
             },
-            [](const SceneNode& ahead) { PrefetchSlotAndRenderer(ahead); });
+            [](const SceneNode& far, const SceneNode& near) {
+                PrefetchSlotAndRenderer(far);
+                PrefetchTransform(near);
+            });
     }
 
     /// The node's slot, up to date, with a reference for the caller to release. A renderer that had none becomes
@@ -71,10 +76,11 @@ private:
     friend class BaseRenderer;
     friend void FreeSceneSlot(SceneSlot&);
 
-    /// `lookAhead` sees the component that is visited some places later, if any.
+    /// `lookAhead` sees the components that are visited some places later and half as many places later, if any.
     template <class Visit, class LookAhead>
     void ForEachRenderer(const IntermediateRenderers* extra, Visit visit, LookAhead lookAhead);
     static void PrefetchSlotAndRenderer(const SceneNode& node);
+    static void PrefetchTransform(const SceneNode& node);
 
     SceneNode& GetNode(const BaseRenderer& renderer) { return m_Nodes[renderer.m_NodeIndex]; }
     SceneSlot& CreateSceneSlot(BaseRenderer& renderer);
@@ -93,17 +99,30 @@ inline Scene& GetScene()
 }
 
 // The nodes are walked newest first, and the slots and renderers lie wherever they were made: a visit that waits for
-// each in turn spends most of its time waiting.
+// each in turn spends most of its time waiting. A slot that is out of date is written from its matrix to its marks, and
+// a slot begins anywhere in a line, so all of its lines are fetched, to be written.
 inline void Scene::PrefetchSlotAndRenderer(const SceneNode& node)
 {
     constexpr size_t kCacheLineSize = 64;
     if (const SceneSlot* slot = node.slot) {
-        __builtin_prefetch(slot);
-        __builtin_prefetch(&slot->refCount);
-        // The renderer's own fields, its transform among them, follow the first line of it.
-        __builtin_prefetch(node.renderer);
-        __builtin_prefetch(reinterpret_cast<const char*>(node.renderer) + kCacheLineSize);
+        const auto* bytes = reinterpret_cast<const char*>(slot);
+        __builtin_prefetch(bytes, 1);
+        __builtin_prefetch(bytes + kCacheLineSize, 1);
+        __builtin_prefetch(bytes + sizeof(SceneSlot) - 1, 1);
+        // The renderer's own fields, its transform and its mesh among them, follow the first line of it.
+        const auto* renderer = reinterpret_cast<const char*>(node.renderer);
+        __builtin_prefetch(renderer);
+        __builtin_prefetch(renderer + kCacheLineSize);
+        __builtin_prefetch(renderer + 2 * kCacheLineSize);
     }
+}
+
+// Once the slot and the renderer have arrived, they tell whether the visit will work out a matrix from the transform,
+// and where the transform is. Only components join the scene as nodes.
+inline void Scene::PrefetchTransform(const SceneNode& node)
+{
+    if (const SceneSlot* slot = node.slot; slot && node.renderer && slot->dirty != TransformInfo::None)
+        static_cast<const Renderer*>(node.renderer)->PrefetchTransform();
 }
 
 template <class Visit, class LookAhead>
@@ -114,7 +133,7 @@ void Scene::ForEachRenderer(const IntermediateRenderers* extra, Visit visit, Loo
     ++m_WalkDepth;
     for (size_t i = m_Nodes.size(); i-- > 0;) {
         if (i >= kLookAheadDistance)
-            lookAhead(m_Nodes[i - kLookAheadDistance]);
+            lookAhead(m_Nodes[i - kLookAheadDistance], m_Nodes[i - kLookAheadDistance / 2]);
         if (const SceneNode& node = m_Nodes[i]; node.renderer)
             visit(node, false);
     }
