@@ -360,6 +360,23 @@ TransformType Transform::CalculateTransformMatrixNoScale(Matrix4x4f& localToWorl
     return ResolveMirroring(type);
 }
 
+TransformType Transform::CalculateTransformMatrices(Matrix4x4f& localToWorld, Matrix4x4f& localToWorldNoScale) const
+{
+    Vector3f position = m_LocalPosition;
+    Quaternionf rotation = m_LocalRotation;
+    TransformType type = m_TransformType;
+    localToWorld = GetLocalMatrix(GetRotatedAxisLanes(LoadLanes(m_LocalRotation)));
+    for (const Transform* ancestor = GetParent(); ancestor; ancestor = ancestor->GetParent()) {
+        const RotatedAxisLanes& axes = GetAncestorAxes(ancestor->m_LocalRotation);
+        localToWorld = ancestor->GetLocalMatrix(axes) * localToWorld;
+        position = ancestor->ToParentSpace(position, axes);
+        rotation = ancestor->m_LocalRotation * rotation;
+        type |= ancestor->m_TransformType;
+    }
+    localToWorldNoScale.SetTR(position, rotation);
+    return ResolveMirroring(type);
+}
+
 TransformType Transform::GetWorldScaleMatrix(Matrix4x4f& scale) const
 {
     Matrix4x4f localToWorld;

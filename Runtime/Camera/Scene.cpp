@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Scene.h"
 
 #include "Runtime/BaseClasses/RegisterClass.h"
+#include "Runtime/Camera/Culler.h"
 
 namespace Vorna {
 
@@ -62,6 +63,21 @@ void Scene::UpdateRendererBounds(BaseRenderer& renderer)
         node.slot->worldAABB = bounds;
         node.slot->dirty = TransformInfo::All;
     }
+}
+
+// While a camera culls or renders, a moved slot keeps the matrix that it is being drawn with until the next cull.
+void Scene::UpdateRendererTransform(BaseRenderer& renderer)
+{
+    SceneNode& node = GetNode(renderer);
+    SceneSlot* slot = node.slot;
+    if (!slot || ScopedRenderDepth::IsRendering()) {
+        UpdateRendererBounds(renderer);
+        return;
+    }
+    const AABB bounds = renderer.UpdateSlotAndGetWorldAABB(*slot);
+    node.worldAABB = bounds;
+    slot->worldAABB = bounds;
+    slot->dirty = TransformInfo::None;
 }
 
 void Scene::UpdateRendererLayer(BaseRenderer& renderer)
