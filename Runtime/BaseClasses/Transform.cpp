@@ -52,6 +52,14 @@ const RotatedAxisLanes& GetAncestorAxes(const Quaternionf& rotation)
     return remembered.axes;
 }
 
+[[gnu::noinline]] void SendTransformChangedToChildren(Transform& transform, TransformChange change)
+{
+    for (size_t i = 0; i < transform.GetChildCount(); ++i) {
+        if (Transform* child = transform.GetChild(i))
+            child->SendTransformChanged(change);
+    }
+}
+
 } // namespace
 
 template <class Visitor> void Transform::Transfer(Visitor& transfer)
@@ -120,10 +128,9 @@ void Transform::SendTransformChanged(TransformChange change)
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject && HasAny(gameObject->GetCallbackMask(), CallbackMask::TransformChanged))
         gameObject->SendMessageAny(MessageID::OnTransformChanged, ToUnderlying(change));
-    for (size_t i = 0; i < GetChildCount(); ++i) {
-        if (Transform* child = m_Children[i])
-            child->SendTransformChanged(change | TransformChange::Position);
-    }
+    // Most transforms have no children, and their call saves no registers for the walk over them.
+    if (!m_Children.empty())
+        SendTransformChangedToChildren(*this, change | TransformChange::Position);
 }
 
 void Transform::Changed(TransformChange change)
