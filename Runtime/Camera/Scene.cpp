@@ -68,14 +68,14 @@ void Scene::UpdateRendererBounds(BaseRenderer& renderer)
 // While a camera culls or renders, a moved slot keeps the matrix that it is being drawn with until the next cull.
 void Scene::UpdateRendererTransform(BaseRenderer& renderer)
 {
-    SceneNode& node = GetNode(renderer);
-    SceneSlot* slot = node.slot;
+    SceneSlot* slot = GetNode(renderer).slot;
     if (!slot || ScopedRenderDepth::IsRendering()) {
         UpdateRendererBounds(renderer);
         return;
     }
+    // The node is looked up afresh: finding the transform may load it, and a load may add renderers.
     const AABB bounds = renderer.UpdateSlotAndGetWorldAABB(*slot);
-    node.worldAABB = bounds;
+    GetNode(renderer).worldAABB = bounds;
     slot->worldAABB = bounds;
     slot->dirty = TransformInfo::None;
 }
