@@ -52,6 +52,14 @@ const RotatedAxisLanes& GetAncestorAxes(const Quaternionf& rotation)
     return remembered.axes;
 }
 
+[[gnu::noinline]] void SendTransformChangedToChildren(Transform& transform, TransformChange change)
+{
+    for (size_t i = 0; i < transform.GetChildCount(); ++i) {
+        if (Transform* child = transform.GetChild(i))
+            child->SendTransformChanged(change);
+    }
+}
+
 } // namespace
 
 template <class Visitor> void Transform::Transfer(Visitor& transfer)
@@ -120,10 +128,9 @@ void Transform::SendTransformChanged(TransformChange change)
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject && HasAny(gameObject->GetCallbackMask(), CallbackMask::TransformChanged))
         gameObject->SendMessageAny(MessageID::OnTransformChanged, ToUnderlying(change));
-    for (size_t i = 0; i < GetChildCount(); ++i) {
-        if (Transform* child = m_Children[i])
-            child->SendTransformChanged(change | TransformChange::Position);
-    }
+    // Most transforms have no children, and their call saves no registers for the walk over them.
+    if (!m_Children.empty())
+        SendTransformChangedToChildren(*this, change | TransformChange::Position);
 }
 
 void Transform::Changed(TransformChange change)
@@ -357,6 +364,23 @@ TransformType Transform::CalculateTransformMatrixNoScale(Matrix4x4f& localToWorl
         type |= ancestor->m_TransformType;
     }
     localToWorld.SetTR(position, rotation);
+    return ResolveMirroring(type);
+}
+
+TransformType Transform::CalculateTransformMatrices(Matrix4x4f& localToWorld, Matrix4x4f& localToWorldNoScale) const
+{
+    Vector3f position = m_LocalPosition;
+    Quaternionf rotation = m_LocalRotation;
+    TransformType type = m_TransformType;
+    localToWorld = GetLocalMatrix(GetRotatedAxisLanes(LoadLanes(m_LocalRotation)));
+    for (const Transform* ancestor = GetParent(); ancestor; ancestor = ancestor->GetParent()) {
+        const RotatedAxisLanes& axes = GetAncestorAxes(ancestor->m_LocalRotation);
+        localToWorld = ancestor->GetLocalMatrix(axes) * localToWorld;
+        position = ancestor->ToParentSpace(position, axes);
+        rotation = ancestor->m_LocalRotation * rotation;
+        type |= ancestor->m_TransformType;
+    }
+    localToWorldNoScale.SetTR(position, rotation);
     return ResolveMirroring(type);
 }
 

@@ -80,6 +80,8 @@ public:
     // These return the kinds of scale in the whole chain, where `NegativeScale` says that the result is mirrored.
     TransformType CalculateTransformMatrix(Matrix4x4f& localToWorld) const;
     TransformType CalculateTransformMatrixNoScale(Matrix4x4f& localToWorld) const;
+    /// Both of those from one walk up the chain, each bit for bit as its own function gives it.
+    TransformType CalculateTransformMatrices(Matrix4x4f& localToWorld, Matrix4x4f& localToWorldNoScale) const;
     /// What the unscaled matrix lacks: their product is the whole local-to-world matrix.
     TransformType GetWorldScaleMatrix(Matrix4x4f& scale) const;
 

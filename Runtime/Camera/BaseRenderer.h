@@ -30,6 +30,12 @@ public:
     virtual AABB GetLocalAABB() = 0;
     /// Brings those parts of the renderer's slot up to date.
     virtual void UpdateTransformInfo(SceneSlot& slot, TransformInfo parts) = 0;
+    /// Brings the whole slot up to date and gives the world bounds, as the two calls above do.
+    virtual AABB UpdateSlotAndGetWorldAABB(SceneSlot& slot)
+    {
+        UpdateTransformInfo(slot, TransformInfo::All);
+        return GetWorldAABB();
+    }
 
     /// Either may run scripts.
     virtual void RendererBecameVisible() {}

@@ -149,6 +149,12 @@ void Renderer::BoundsChanged()
         scene->UpdateRendererBounds(*this);
 }
 
+void Renderer::TransformMoved()
+{
+    if (Scene* scene = GetOwningScene())
+        scene->UpdateRendererTransform(*this);
+}
+
 void Renderer::OnLayersChanged()
 {
     if (Scene* scene = GetOwningScene())
@@ -210,6 +216,25 @@ void Renderer::UpdateTransformInfo(SceneSlot& slot, TransformInfo parts)
         const TransformType type = transform->GetWorldScaleMatrix(scale);
         slot.localAABB = TransformAABB(slot.localAABB, scale, type);
     }
+}
+
+AABB Renderer::UpdateSlotAndGetWorldAABB(SceneSlot& slot)
+{
+    const Transform* transform = GetTransform();
+    if (!transform)
+        return BaseRenderer::UpdateSlotAndGetWorldAABB(slot);
+
+    const AABB bounds = GetLocalAABB();
+    Matrix4x4f localToWorld;
+    const TransformType type = transform->CalculateTransformMatrices(localToWorld, slot.matrix);
+    slot.transformType = type;
+    slot.localAABB = bounds;
+    if (IsScaled(type)) {
+        Matrix4x4f scale;
+        transform->GetWorldScaleMatrix(scale);
+        slot.localAABB = TransformAABB(bounds, scale, type);
+    }
+    return TransformAABB(bounds, localToWorld, type);
 }
 
 void Renderer::RendererBecameVisible()

@@ -56,6 +56,8 @@ public:
     void GetMatrixAndInverse(Matrix4x4f& matrix, Matrix4x4f& inverse) const override;
     AABB GetWorldAABB() override;
     void UpdateTransformInfo(SceneSlot& slot, TransformInfo parts) override;
+    /// Walks up the transforms once for the bounds and the slot's matrix.
+    AABB UpdateSlotAndGetWorldAABB(SceneSlot& slot) override;
     void RendererBecameVisible() override;
     void RendererBecameInvisible() override;
     int32_t GetLayer() const final;
@@ -70,6 +72,8 @@ public:
 protected:
     /// A derived class that handles the message itself passes it on.
     void OnTransformChanged() { BoundsChanged(); }
+    /// The same, for a derived class whose slot follows from its transform and its local bounds alone.
+    void TransformMoved();
 
 private:
     bool ShouldBeInScene() const { return m_Enabled && m_Visible && IsActive(); }

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Scene.h"
 
 #include "Runtime/BaseClasses/RegisterClass.h"
+#include "Runtime/Camera/Culler.h"
 
 namespace Vorna {
 
@@ -63,6 +64,21 @@ void Scene::UpdateRendererBounds(BaseRenderer& renderer)
         node.slot->worldAABB = bounds;
         node.slot->dirty = TransformInfo::All;
     }
+}
+
+// While a camera culls or renders, a moved slot keeps the matrix that it is being drawn with until the next cull.
+void Scene::UpdateRendererTransform(BaseRenderer& renderer)
+{
+    SceneSlot* slot = GetNode(renderer).slot;
+    if (!slot || ScopedRenderDepth::IsRendering()) {
+        UpdateRendererBounds(renderer);
+        return;
+    }
+    // The node is looked up afresh: finding the transform may load it, and a load may add renderers.
+    const AABB bounds = renderer.UpdateSlotAndGetWorldAABB(*slot);
+    GetNode(renderer).worldAABB = bounds;
+    slot->worldAABB = bounds;
+    slot->dirty = TransformInfo::None;
 }
 
 void Scene::UpdateRendererLayer(BaseRenderer& renderer)

@@ -26,6 +26,9 @@ public:
     /// The cameras that see it keep a slot without a renderer until they next cull.
     void RemoveRenderer(BaseRenderer& renderer);
     void UpdateRendererBounds(BaseRenderer& renderer);
+    /// The same for a renderer whose transform moved. While no camera culls or renders, a renderer that a camera sees
+    /// brings its slot up to date at once, since its transform is at hand and the cull need not fetch it again.
+    void UpdateRendererTransform(BaseRenderer& renderer);
     void UpdateRendererLayer(BaseRenderer& renderer);
 
     void AddIntermediateRenderer(std::unique_ptr<IntermediateRenderer> renderer);

@@ -45,7 +45,7 @@ void MeshRenderer::UpdateCachedMesh()
 
 void MeshRenderer::OnTransformChanged(TransformChange change)
 {
-    Super::OnTransformChanged();
+    TransformMoved();
     m_IsScaledMeshDirty |= HasAny(change, TransformChange::Scale);
 }
 
@@ -63,6 +63,13 @@ void MeshRenderer::UpdateTransformInfo(SceneSlot& slot, TransformInfo parts)
     Super::UpdateTransformInfo(slot, parts);
     if (HasAny(parts, TransformInfo::Matrix))
         slot.transformType &= TransformType::NegativeScale;
+}
+
+AABB MeshRenderer::UpdateSlotAndGetWorldAABB(SceneSlot& slot)
+{
+    const AABB bounds = Super::UpdateSlotAndGetWorldAABB(slot);
+    slot.transformType &= TransformType::NegativeScale;
+    return bounds;
 }
 
 void MeshRenderer::Render(int32_t materialIndex)

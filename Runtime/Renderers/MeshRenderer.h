@@ -22,6 +22,7 @@ public:
     /// The slot's transform type keeps only the mirroring: the matrix that draws the mesh has no scale, and the copy
     /// that carries it has normals of unit length, so nothing is normalised again when it is drawn.
     void UpdateTransformInfo(SceneSlot& slot, TransformInfo parts) override;
+    AABB UpdateSlotAndGetWorldAABB(SceneSlot& slot) override;
 
     PPtr<Mesh> GetSharedMesh() const { return m_Mesh; }
     void SetSharedMesh(PPtr<Mesh> mesh);

@@ -48,10 +48,15 @@ TEST_F(TransformArithmeticTest, MatricesOfDeepChainsGiveTheBitsOfTheScalarWalks)
 
     const auto expectScalarMatrices = [](const Transform& transform) {
         Matrix4x4f matrix;
-        transform.CalculateTransformMatrix(matrix);
+        const TransformType type = transform.CalculateTransformMatrix(matrix);
         EXPECT_THAT(matrix, IsBitForBit(ScalarLocalToWorld(transform)));
-        transform.CalculateTransformMatrixNoScale(matrix);
+        EXPECT_EQ(transform.CalculateTransformMatrixNoScale(matrix), type);
         EXPECT_THAT(matrix, IsBitForBit(ScalarLocalToWorldNoScale(transform)));
+
+        Matrix4x4f unscaled;
+        EXPECT_EQ(transform.CalculateTransformMatrices(matrix, unscaled), type);
+        EXPECT_THAT(matrix, IsBitForBit(ScalarLocalToWorld(transform)));
+        EXPECT_THAT(unscaled, IsBitForBit(ScalarLocalToWorldNoScale(transform)));
     };
 
     for (int chain = 0; chain < 200; ++chain) {

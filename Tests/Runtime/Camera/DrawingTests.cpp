@@ -432,6 +432,34 @@ TEST_F(Drawing, MeshMovedWhileItsCameraCullsIsDrawnWhereItWasCulled)
     EXPECT_THAT(drawnAt(), IsNear(Vector3f{2, 0, -5}));
 }
 
+// A move between culls brings the slot up to date at once, with the bits that the cull would have given it.
+TEST_F(Drawing, MeshMovedBetweenCullsHasTheSlotThatItsCullWouldMake)
+{
+    Camera& camera = MakeCamera();
+    MeshRenderer& renderer = MakeMeshRenderer(MakeTwoTriangles(), MakeMaterial("SubShader { Pass {} }"));
+    Transform& transform = TransformOf(renderer);
+    Transform& parent = *MakeGameObject<Transform>("Parent").QueryComponent<Transform>();
+    parent.SetLocalTRS({0.3f, -0.2f, 6}, {0.1f, 0.7f, -0.2f, 0.6f}, {1, 1, 1});
+    transform.SetParent(&parent, false);
+
+    for (const Vector3f& scale : {Vector3f(1, 1, 1), Vector3f(2, 2, 2), Vector3f(1, 3, 0.5f), Vector3f(-1, 2, 2)}) {
+        SCOPED_TRACE(testing::Message() << scale.x << " " << scale.y << " " << scale.z);
+        transform.SetLocalTRS({0.2f, 0.1f, -0.3f}, {0.3f, -0.1f, 0.2f, 0.9f}, scale);
+        Renderer::UpdateAllRenderers();
+        camera.Cull(false);
+        ASSERT_EQ(camera.GetVisibleList().size(), 1u);
+        transform.SetLocalRotation({-0.4f, 0.2f, 0.1f, 0.8f});
+
+        const SceneSlot& slot = *camera.GetVisibleList()[0];
+        SceneSlot culled;
+        renderer.UpdateTransformInfo(culled, TransformInfo::All);
+        EXPECT_THAT(slot.matrix, IsBitForBit(culled.matrix));
+        EXPECT_THAT(slot.localAABB, IsBitForBit(culled.localAABB));
+        EXPECT_THAT(slot.worldAABB, IsBitForBit(renderer.GetWorldAABB()));
+        EXPECT_EQ(slot.transformType, culled.transformType);
+    }
+}
+
 // A component's matrix has no scale and takes the cheap inverse; a mesh drawn for one frame may scale or mirror, and
 // its programs must read the true inverse of what it brought.
 TEST_F(Drawing, ProgramsReadTheObjectsSpaceAndItsInverse)
