@@ -52,11 +52,6 @@ uint64_t SubtractAtMost(uint64_t value, uint64_t amount)
     return value - std::min(value, amount);
 }
 
-bool HaveSameName(const ProfilerSample& a, const ProfilerSample& b)
-{
-    return a.info == b.info || std::strcmp(a.info->name, b.info->name) == 0;
-}
-
 bool IsHooked(const ProfilerSample& sample)
 {
     return sample.info && sample.info->kind == ProfilerSampleKind::HookedMethod;
@@ -66,11 +61,11 @@ bool IsHooked(const ProfilerSample& sample)
 uint64_t CompensateSample(ProfilerSample& sample, bool hasRecord, const ProfilerOverhead& overhead)
 {
     uint64_t childOverhead = 0;
-    for (ProfilerSample* child = sample.firstChild; child; child = child->nextSibling)
-        childOverhead += CompensateSample(*child, true, overhead);
     uint64_t childTime = 0;
-    for (const ProfilerSample* child = sample.firstChild; child; child = child->nextSibling)
+    for (ProfilerSample* child = sample.firstChild; child; child = child->nextSibling) {
+        childOverhead += CompensateSample(*child, true, overhead);
         childTime += child->time;
+    }
     sample.time = std::max(SubtractAtMost(sample.time, childOverhead), childTime);
 
     if (!hasRecord)
@@ -104,19 +99,54 @@ void MergeInto(ProfilerStores& stores, ProfilerSample& sample, ProfilerSample& l
     stores.samplePool.Deallocate(&later);
 }
 
-void MergeChildren(ProfilerStores& stores, ProfilerSample& parent)
+/// A record met among one parent's children, with the first of them that has its name.
+struct FirstOfName {
+    const ProfilerSampleInfo* info;
+    ProfilerSample* sample;
+};
+
+/// The first of the earlier siblings with the sample's name, or null when it is the first. Siblings mostly come in runs
+/// of one record, so the last record found is tried first, then every record met, and only then the names.
+ProfilerSample* FindFirstOfName(std::vector<FirstOfName>& met, size_t& lastFound, ProfilerSample& sample)
 {
-    for (ProfilerSample* child = parent.firstChild; child; child = child->nextSibling) {
-        for (ProfilerSample** link = &child->nextSibling; *link;) {
-            ProfilerSample* const later = *link;
-            if (HaveSameName(*child, *later)) {
-                *link = later->nextSibling;
-                MergeInto(stores, *child, *later);
-            } else {
-                link = &later->nextSibling;
-            }
+    const ProfilerSampleInfo* const info = sample.info;
+    if (lastFound < met.size() && met[lastFound].info == info)
+        return met[lastFound].sample;
+    for (size_t i = 0; i < met.size(); ++i) {
+        if (met[i].info == info) {
+            lastFound = i;
+            return met[i].sample;
         }
-        MergeChildren(stores, *child);
+    }
+    ProfilerSample* first = &sample;
+    for (const FirstOfName& entry : met) {
+        if (std::strcmp(entry.info->name, info->name) == 0) {
+            first = entry.sample;
+            break;
+        }
+    }
+    lastFound = met.size();
+    met.push_back({info, first});
+    return first != &sample ? first : nullptr;
+}
+
+/// Merges each child into the first sibling of its name, in list order, then does the same below each that is left.
+/// The list of records met is only scratch, shared by every level.
+void MergeChildren(ProfilerStores& stores, ProfilerSample& parent, std::vector<FirstOfName>& met)
+{
+    met.clear();
+    size_t lastFound = 0;
+    for (ProfilerSample** link = &parent.firstChild; *link;) {
+        ProfilerSample* const sample = *link;
+        if (ProfilerSample* const first = FindFirstOfName(met, lastFound, *sample)) {
+            *link = sample->nextSibling;
+            MergeInto(stores, *first, *sample);
+        } else {
+            link = &sample->nextSibling;
+        }
+    }
+    for (ProfilerSample* child = parent.firstChild; child; child = child->nextSibling) {
+        MergeChildren(stores, *child, met);
         child->time = ProfilerTicksToNanoseconds(child->time);
     }
     if (!IsHooked(parent))
@@ -206,7 +236,8 @@ void CompensateProfilerOverhead(ProfilerSample& root, const ProfilerOverhead& ov
 
 void MergeProfilerSamples(ProfilerStores& stores, ProfilerSample& root)
 {
-    MergeChildren(stores, root);
+    std::vector<FirstOfName> met;
+    MergeChildren(stores, root, met);
 }
 
 void AddProfilerGroupTimes(const ProfilerSample& sample, bool isRoot, int sign,

@@ -132,6 +132,35 @@ TEST_F(ProfilerHistoryTest, FindsFramesOnceOthersWereDropped)
     }
 }
 
+TEST_F(ProfilerHistoryTest, MergesEachSampleIntoTheFirstSiblingOfItsNameWhateverItsRecord)
+{
+    // Another line that samples under the same name has a record of its own.
+    constexpr ProfilerSampleInfo kSubmitElsewhere{"Mesh.SubmitVBO", ProfilerGroup::Render};
+    constexpr ProfilerSampleInfo kSetPass{"Shader.SetPass", ProfilerGroup::Render};
+    constexpr ProfilerSampleInfo kRaycast{"Physics.Raycast", ProfilerGroup::Physics};
+    ProfilerFrameBuilder builder(*history);
+    ProfilerSample& root = builder.GetRoot();
+    // Added last to first: in list order the frame holds Submit, Update, Submit (elsewhere), Update, Submit.
+    builder.Add(builder.Add(root, kSubmit, 40), kRaycast, 4);
+    builder.Add(root, kInvoked, 200);
+    ProfilerSample& elsewhere = builder.Add(root, kSubmitElsewhere, 20);
+    builder.Add(elsewhere, kRaycast, 3);
+    builder.Add(elsewhere, kSetPass, 2);
+    builder.Add(root, kInvoked, 100);
+    ProfilerSample& first = builder.Add(root, kSubmit, 10);
+    builder.Add(first, kSetPass, 1);
+
+    MergeProfilerSamples(history->GetStores(), root);
+    // The later samples' children go in front of the first's, and are merged in turn.
+    EXPECT_EQ(Describe(root), "Frame(Mesh.SubmitVBO*3(Physics.Raycast*2 Shader.SetPass*2) Enemy.Update()*2)");
+    EXPECT_EQ(root.firstChild, &first);
+    EXPECT_EQ(first.time, 70u);
+    EXPECT_EQ(first.firstChild->time, 7u);
+    EXPECT_EQ(first.firstChild->nextSibling->time, 3u);
+    EXPECT_EQ(first.nextSibling->time, 300u);
+    history->GetStores().FreeSampleTree(builder.Take()->root);
+}
+
 TEST_F(ProfilerHistoryTest, PrunesShortHookedCallsUnderHookedOnes)
 {
     ProfilerFrameBuilder builder(*history);
