@@ -178,17 +178,35 @@ struct ObjectTally {
     int64_t bytes = 0;
 };
 
-ObjectTally TallyObjects(const char* className)
+/// Counts the objects of each class and its derived classes, with their memory, in one walk of the objects. A name that
+/// no class has counts none.
+template <size_t N> std::array<ObjectTally, N> TallyObjects(const std::array<const char*, N>& classNames)
 {
-    ObjectTally tally;
-    const ClassID classID = ClassNameToID(className);
-    if (classID == ClassID::Undefined)
-        return tally;
-    for (const Object* object : FindAllDerivedObjectPointers(classID)) {
-        ++tally.count;
-        tally.bytes += std::max(object->GetMemorySize(), 0);
+    static_assert(N <= 8);
+    // The tallies that each class counts in, a bit for each, so that an object costs one look-up of its class.
+    std::array<uint8_t, kClassIDLimit> talliesOfClass{};
+    for (size_t i = 0; i < N; ++i) {
+        const ClassID base = ClassNameToID(classNames[i]);
+        for (size_t classIndex = 0; classIndex < kClassIDLimit; ++classIndex)
+            if (IsDerivedFromClassID(static_cast<ClassID>(classIndex), base))
+                talliesOfClass[classIndex] |= uint8_t(1u << i);
     }
-    return tally;
+
+    std::array<ObjectTally, N> tallies{};
+    ForEachObjectInMemory([&](const Object& object) {
+        const size_t classIndex = ToIndex(object.GetClassID());
+        const unsigned counted = classIndex < kClassIDLimit ? talliesOfClass[classIndex] : 0;
+        if (counted == 0)
+            return;
+        const int64_t bytes = std::max(object.GetMemorySize(), 0);
+        for (size_t i = 0; i < N; ++i) {
+            if (counted >> i & 1) {
+                ++tallies[i].count;
+                tallies[i].bytes += bytes;
+            }
+        }
+    });
+    return tallies;
 }
 
 void CollectRenderingStatistics(ProfilerFrame& frame)
@@ -366,9 +384,7 @@ void ProfilerHistory::CollectFrameStatistics()
     frame.workingSetDelta = frame.workingSet - m_LastWorkingSet;
     m_LastWorkingSet = frame.workingSet;
 
-    const ObjectTally textures = TallyObjects("Texture2D");
-    const ObjectTally meshes = TallyObjects("Mesh");
-    const ObjectTally clips = TallyObjects("AnimationClip");
+    const auto [textures, meshes, clips] = TallyObjects(std::array{"Texture2D", "Mesh", "AnimationClip"});
     frame.textureCount = textures.count;
     frame.textureBytes = textures.bytes;
     frame.meshCount = meshes.count;

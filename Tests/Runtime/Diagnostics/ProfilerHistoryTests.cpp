@@ -1,6 +1,10 @@
 #include "Runtime/Diagnostics/ProfilerHistory.h"
 
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Tests/Runtime/Diagnostics/ProfilerFrameBuilder.h"
+#include "Tests/Support/Engine/EngineFixture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -214,6 +218,33 @@ TEST_F(ProfilerHistoryTest, ChoosesTheSelectedSampleByItsPath)
     EXPECT_EQ(frame.selectedTime, 250);
     EXPECT_THAT(frame.selectedGroupTimes, ElementsAre(0, 250, 0, 0, 0));
     EXPECT_EQ(GetProfilerChartValue(frame, 9), 250) << ProfilerHistory::GetChartSeries()[9].name;
+}
+
+TEST_F(ProfilerHistoryTest, CountsTheObjectsOfEachClassWithTheDerivedOnesAndTheirMemory)
+{
+    const ScopedEngine engine;
+    Texture2D& texture = MakeObject<Texture2D>();
+    texture.InitTexture(8, 8, TextureFormat::RGB24, {});
+    Cubemap& cubemap = MakeObject<Cubemap>();
+    cubemap.InitTexture(4, 4, TextureFormat::RGB24, {});
+    Mesh& mesh = MakeObject<Mesh>();
+    mesh.SetVertices(std::vector<Vector3f>(10));
+    const Mesh& emptyMesh = MakeObject<Mesh>();
+    MakeGameObject<Transform>();
+
+    RunFrame([&] { history->SetEnabled(true); });
+    RunFrame();
+    RunFrame();
+    const ProfilerFrame& frame = *history->FindFrame(-1);
+    EXPECT_EQ(frame.textureCount, 2);
+    EXPECT_EQ(frame.textureBytes, texture.GetMemorySize() + cubemap.GetMemorySize());
+    EXPECT_GT(cubemap.GetMemorySize(), 0);
+    EXPECT_EQ(frame.meshCount, 2);
+    EXPECT_EQ(frame.meshBytes, mesh.GetMemorySize() + emptyMesh.GetMemorySize());
+    EXPECT_GT(mesh.GetMemorySize(), 0);
+    EXPECT_EQ(frame.animationClipCount, 0);
+    EXPECT_EQ(frame.animationClipBytes, 0);
+    EXPECT_EQ(frame.objectCount, int32_t(GetLoadedObjectCount()));
 }
 
 TEST_F(ProfilerHistoryTest, OpensTheLogFileOnlyWhenItsPathChanges)
