@@ -132,7 +132,8 @@ ProfilerSample* FindFirstOfName(std::vector<FirstOfName>& met, size_t& lastFound
 
 /// Merges each child into the first sibling of its name, in list order, then does the same below each that is left.
 /// The list of records met is only scratch, shared by every level.
-void MergeChildren(ProfilerStores& stores, ProfilerSample& parent, std::vector<FirstOfName>& met)
+void MergeChildren(ProfilerStores& stores, ProfilerSample& parent, double nanosecondsPerTick,
+                   std::vector<FirstOfName>& met)
 {
     met.clear();
     size_t lastFound = 0;
@@ -146,8 +147,8 @@ void MergeChildren(ProfilerStores& stores, ProfilerSample& parent, std::vector<F
         }
     }
     for (ProfilerSample* child = parent.firstChild; child; child = child->nextSibling) {
-        MergeChildren(stores, *child, met);
-        child->time = ProfilerTicksToNanoseconds(child->time);
+        MergeChildren(stores, *child, nanosecondsPerTick, met);
+        child->time = ProfilerTicksToNanoseconds(child->time, nanosecondsPerTick);
     }
     if (!IsHooked(parent))
         return;
@@ -237,12 +238,11 @@ void CollectRenderingStatistics(ProfilerFrame& frame)
     frame.videoMemoryBytes = static_cast<int64_t>(GetGraphicsCaps().videoMemoryMB) * 1024 * 1024;
 }
 
-ProfilerOverhead InNanoseconds(const ProfilerOverhead& ticks)
+ProfilerOverhead InNanoseconds(const ProfilerOverhead& ticks, double nanosecondsPerTick)
 {
-    return {
-        ProfilerTicksToNanoseconds(ticks.hookOverhead),       ProfilerTicksToNanoseconds(ticks.methodSampleOverhead),
-        ProfilerTicksToNanoseconds(ticks.samplePairOverhead), ProfilerTicksToNanoseconds(ticks.timerOverhead),
-        ProfilerTicksToNanoseconds(ticks.timerReadOverhead),  ProfilerTicksToNanoseconds(ticks.emptyCallOverhead)};
+    const auto convert = [&](uint64_t value) { return ProfilerTicksToNanoseconds(value, nanosecondsPerTick); };
+    return {convert(ticks.hookOverhead),  convert(ticks.methodSampleOverhead), convert(ticks.samplePairOverhead),
+            convert(ticks.timerOverhead), convert(ticks.timerReadOverhead),    convert(ticks.emptyCallOverhead)};
 }
 
 } // namespace
@@ -252,10 +252,10 @@ void CompensateProfilerOverhead(ProfilerSample& root, const ProfilerOverhead& ov
     CompensateSample(root, false, overhead);
 }
 
-void MergeProfilerSamples(ProfilerStores& stores, ProfilerSample& root)
+void MergeProfilerSamples(ProfilerStores& stores, ProfilerSample& root, double nanosecondsPerTick)
 {
     std::vector<FirstOfName> met;
-    MergeChildren(stores, root, met);
+    MergeChildren(stores, root, nanosecondsPerTick, met);
 }
 
 void AddProfilerGroupTimes(const ProfilerSample& sample, bool isRoot, int sign,
@@ -356,6 +356,7 @@ void ProfilerHistory::BeginFrame()
     ProfilerFrame& frame = *m_CurrentFrame;
     frame.root = root;
     frame.startTicks = frame.resumeTicks = GetProfilerTime();
+    frame.nanosecondsPerTick = GetProfilerNanosecondsPerTick();
     root->time = frame.startTicks;
     frame.cpuTimeStart = GetThreadCPUTime(gMainThread);
     frame.frameIndex = m_FrameCount++;
@@ -399,7 +400,7 @@ void ProfilerHistory::CollectFrameStatistics()
         frame.animations = static_cast<int32_t>(animation->GetAnimationCount());
 
     if (const Profiler* profiler = GetProfiler())
-        frame.overhead = InNanoseconds(profiler->GetOverhead());
+        frame.overhead = InNanoseconds(profiler->GetOverhead(), frame.nanosecondsPerTick);
     frame.sampleMemory = static_cast<int64_t>(m_Stores.samplePool.GetBlockCount() * ProfilerStores::kSampleBlockSize);
     frame.nameMemory = static_cast<int64_t>(m_Stores.nameArena.GetBlockCount() * ProfilerStores::kNameBlockSize);
 }
@@ -429,8 +430,8 @@ void ProfilerHistory::RecordFrame(std::unique_ptr<ProfilerFrame> frame)
     const Profiler* profiler = GetProfiler();
     if (profiler && HasAny(profiler->GetFlags(), ProfilerFlags::CompensateOverhead))
         CompensateProfilerOverhead(root, profiler->GetOverhead());
-    MergeProfilerSamples(m_Stores, root);
-    root.time = ProfilerTicksToNanoseconds(root.time);
+    MergeProfilerSamples(m_Stores, root, frame->nanosecondsPerTick);
+    root.time = ProfilerTicksToNanoseconds(root.time, frame->nanosecondsPerTick);
 
     if (void* memory = m_Stores.samplePool.AllocateElement()) {
         uint64_t covered = 0;
