@@ -57,28 +57,33 @@ bool IsHooked(const ProfilerSample& sample)
     return sample.info && sample.info->kind == ProfilerSampleKind::HookedMethod;
 }
 
+/// Takes the profiler's own part out of the sample's time, and returns the overhead that it caused in its ancestors.
+uint64_t CompensateOwnOverhead(ProfilerSample& sample, const ProfilerOverhead& overhead)
+{
+    sample.time = SubtractAtMost(sample.time, overhead.timerReadOverhead);
+    switch (sample.info->kind) {
+    case ProfilerSampleKind::HookedMethod:
+        sample.time = SubtractAtMost(sample.time, overhead.emptyCallOverhead);
+        return overhead.hookOverhead;
+    case ProfilerSampleKind::InvokedMethod: return overhead.methodSampleOverhead;
+    case ProfilerSampleKind::Named: return overhead.samplePairOverhead;
+    }
+    return 0;
+}
+
 /// Returns the overhead that the sample and its descendants caused.
 uint64_t CompensateSample(ProfilerSample& sample, bool hasRecord, const ProfilerOverhead& overhead)
 {
     uint64_t childOverhead = 0;
     uint64_t childTime = 0;
     for (ProfilerSample* child = sample.firstChild; child; child = child->nextSibling) {
-        childOverhead += CompensateSample(*child, true, overhead);
+        // Most samples have no children, and need no call of their own.
+        childOverhead +=
+            child->firstChild ? CompensateSample(*child, true, overhead) : CompensateOwnOverhead(*child, overhead);
         childTime += child->time;
     }
     sample.time = std::max(SubtractAtMost(sample.time, childOverhead), childTime);
-
-    if (!hasRecord)
-        return childOverhead;
-    sample.time = SubtractAtMost(sample.time, overhead.timerReadOverhead);
-    switch (sample.info->kind) {
-    case ProfilerSampleKind::HookedMethod:
-        sample.time = SubtractAtMost(sample.time, overhead.emptyCallOverhead);
-        return childOverhead + overhead.hookOverhead;
-    case ProfilerSampleKind::InvokedMethod: return childOverhead + overhead.methodSampleOverhead;
-    case ProfilerSampleKind::Named: return childOverhead + overhead.samplePairOverhead;
-    }
-    return childOverhead;
+    return hasRecord ? childOverhead + CompensateOwnOverhead(sample, overhead) : childOverhead;
 }
 
 /// Moves the later sibling's children in front of the sample's own, and frees it.
