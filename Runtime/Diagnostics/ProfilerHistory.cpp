@@ -71,20 +71,16 @@ uint64_t CompensateOwnOverhead(ProfilerSample& sample, const ProfilerOverhead& o
     return 0;
 }
 
-/// Returns the overhead that the sample and its descendants caused.
-uint64_t CompensateSample(ProfilerSample& sample, bool hasRecord, const ProfilerOverhead& overhead)
-{
-    uint64_t childOverhead = 0;
-    uint64_t childTime = 0;
-    for (ProfilerSample* child = sample.firstChild; child; child = child->nextSibling) {
-        // Most samples have no children, and need no call of their own.
-        childOverhead +=
-            child->firstChild ? CompensateSample(*child, true, overhead) : CompensateOwnOverhead(*child, overhead);
-        childTime += child->time;
-    }
-    sample.time = std::max(SubtractAtMost(sample.time, childOverhead), childTime);
-    return hasRecord ? childOverhead + CompensateOwnOverhead(sample, overhead) : childOverhead;
-}
+/// A sample whose children are being compensated, with what it has gathered from them so far.
+struct CompensationLevel {
+    ProfilerSample* sample;
+    uint64_t childOverhead;
+    uint64_t childTime;
+};
+
+/// The levels that wait above the one being compensated. Kept from frame to frame, so that compensating a frame no
+/// deeper than an earlier one allocates nothing.
+std::vector<CompensationLevel> gCompensationLevels;
 
 /// Moves the later sibling's children in front of the sample's own, and frees it.
 void MergeInto(ProfilerStores& stores, ProfilerSample& sample, ProfilerSample& later)
@@ -254,7 +250,34 @@ ProfilerOverhead InNanoseconds(const ProfilerOverhead& ticks, double nanoseconds
 
 void CompensateProfilerOverhead(ProfilerSample& root, const ProfilerOverhead& overhead)
 {
-    CompensateSample(root, false, overhead);
+    // Not recursive: a script that never ends its samples makes a tree as deep as it likes. The levels above wait on a
+    // stack; a sample without children, as most are, is compensated in its parent's loop.
+    std::vector<CompensationLevel>& above = gCompensationLevels;
+    above.clear();
+    CompensationLevel level{&root, 0, 0};
+    ProfilerSample* child = root.firstChild;
+    for (;;) {
+        for (; child && !child->firstChild; child = child->nextSibling) {
+            level.childOverhead += CompensateOwnOverhead(*child, overhead);
+            level.childTime += child->time;
+        }
+        if (child) {
+            above.push_back(level);
+            level = {child, 0, 0};
+            child = child->firstChild;
+            continue;
+        }
+        ProfilerSample& sample = *level.sample;
+        sample.time = std::max(SubtractAtMost(sample.time, level.childOverhead), level.childTime);
+        if (above.empty())
+            return;
+        const uint64_t caused = level.childOverhead + CompensateOwnOverhead(sample, overhead);
+        level = above.back();
+        above.pop_back();
+        level.childOverhead += caused;
+        level.childTime += sample.time;
+        child = sample.nextSibling;
+    }
 }
 
 void MergeProfilerSamples(ProfilerStores& stores, ProfilerSample& root, double nanosecondsPerTick)

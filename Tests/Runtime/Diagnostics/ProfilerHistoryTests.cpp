@@ -207,6 +207,34 @@ TEST_F(ProfilerHistoryTest, CompensationTakesEachKindsOverheadOutOfItsAncestors)
     history->GetStores().FreeSampleTree(builder.Take()->root);
 }
 
+TEST_F(ProfilerHistoryTest, CompensationCarriesEachLevelsOverheadUpATreeOfMixedDepth)
+{
+    ProfilerFrameBuilder builder(*history);
+    ProfilerSample& root = builder.GetRoot();
+    root.time = 5000;
+    // In list order: Frame(Update(Pathing(Pathing(Pathing)) Pathing) Pathing).
+    ProfilerSample& after = builder.Add(root, kNamed, 300);
+    ProfilerSample& invoked = builder.Add(root, kInvoked, 2000);
+    ProfilerSample& last = builder.Add(invoked, kNamed, 200);
+    ProfilerSample& outer = builder.Add(invoked, kNamed, 400);
+    ProfilerSample& middle = builder.Add(outer, kNamed, 400);
+    ProfilerSample& inner = builder.Add(middle, kNamed, 100);
+
+    ProfilerOverhead overhead;
+    overhead.methodSampleOverhead = 50;
+    overhead.samplePairOverhead = 20;
+    overhead.timerReadOverhead = 10;
+    CompensateProfilerOverhead(root, overhead);
+    EXPECT_EQ(inner.time, 90u);
+    EXPECT_EQ(middle.time, 370u);
+    EXPECT_EQ(outer.time, 360u) << "no shorter than its child before its own reading comes off";
+    EXPECT_EQ(last.time, 190u);
+    EXPECT_EQ(invoked.time, 2000u - 80 - 10);
+    EXPECT_EQ(after.time, 290u);
+    EXPECT_EQ(root.time, 5000u - 50 - 5 * 20);
+    history->GetStores().FreeSampleTree(builder.Take()->root);
+}
+
 TEST_F(ProfilerHistoryTest, ChoosesTheSelectedSampleByItsPath)
 {
     history->SetSelectedPath("Enemy/Path");
