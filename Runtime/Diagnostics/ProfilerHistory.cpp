@@ -131,10 +131,9 @@ ProfilerSample* FindFirstOfName(std::vector<FirstOfName>& met, size_t& lastFound
     return first != &sample ? first : nullptr;
 }
 
-/// Merges each child into the first sibling of its name, in list order, then does the same below each that is left.
-/// The list of records met is only scratch, shared by every level.
-void MergeChildren(ProfilerStores& stores, ProfilerSample& parent, double nanosecondsPerTick,
-                   std::vector<FirstOfName>& met)
+/// Merges each child into the first sibling of its name, in list order. The list of records met is only scratch, shared
+/// by every parent.
+void MergeEqualSiblings(ProfilerStores& stores, ProfilerSample& parent, std::vector<FirstOfName>& met)
 {
     met.clear();
     size_t lastFound = 0;
@@ -147,12 +146,11 @@ void MergeChildren(ProfilerStores& stores, ProfilerSample& parent, double nanose
             link = &sample->nextSibling;
         }
     }
-    for (ProfilerSample* child = parent.firstChild; child; child = child->nextSibling) {
-        MergeChildren(stores, *child, nanosecondsPerTick, met);
-        child->time = ProfilerTicksToNanoseconds(child->time, nanosecondsPerTick);
-    }
-    if (!IsHooked(parent))
-        return;
+}
+
+/// Frees the hooked calls under a hooked method that took too little time to be worth keeping.
+void PruneShortHookedCalls(ProfilerStores& stores, ProfilerSample& parent)
+{
     for (ProfilerSample** link = &parent.firstChild; *link;) {
         ProfilerSample* const child = *link;
         if (child->memory == 0 && child->time < Profiler::kMinimumHookSampleTime && IsHooked(*child)) {
@@ -282,20 +280,53 @@ void CompensateProfilerOverhead(ProfilerSample& root, const ProfilerOverhead& ov
 
 void MergeProfilerSamples(ProfilerStores& stores, ProfilerSample& root, double nanosecondsPerTick)
 {
+    // Not recursive, for the same reason; the walk climbs back by the parent links. A sample's children are merged as
+    // the walk enters it, and once all below it are done, its short hooked calls are pruned and its time converted.
     std::vector<FirstOfName> met;
-    MergeChildren(stores, root, nanosecondsPerTick, met);
+    MergeEqualSiblings(stores, root, met);
+    ProfilerSample* parent = &root;
+    ProfilerSample* child = root.firstChild;
+    for (;;) {
+        if (child && child->firstChild) {
+            MergeEqualSiblings(stores, *child, met);
+            parent = std::exchange(child, child->firstChild);
+        } else if (child) {
+            child->time = ProfilerTicksToNanoseconds(child->time, nanosecondsPerTick);
+            child = child->nextSibling;
+        } else {
+            if (IsHooked(*parent))
+                PruneShortHookedCalls(stores, *parent);
+            if (parent == &root)
+                return;
+            parent->time = ProfilerTicksToNanoseconds(parent->time, nanosecondsPerTick);
+            child = parent->nextSibling;
+            parent = parent->parent;
+        }
+    }
 }
 
 void AddProfilerGroupTimes(const ProfilerSample& sample, bool isRoot, int sign,
                            std::array<int32_t, size_t(ProfilerTimeSlot::Count)>& slots)
 {
-    for (const ProfilerSample* child = sample.firstChild; child; child = child->nextSibling) {
-        if (isRoot || child->info->group != sample.info->group) {
-            AddToSlot(slots, child->info->group, int64_t{sign} * LowTime(*child));
-            if (!isRoot)
-                AddToSlot(slots, sample.info->group, -int64_t{sign} * LowTime(*child));
+    // Not recursive either; the walk climbs back by the parent links.
+    const ProfilerSample* parent = &sample;
+    const ProfilerSample* child = sample.firstChild;
+    while (child || parent != &sample) {
+        if (!child) {
+            child = parent->nextSibling;
+            parent = parent->parent;
+            continue;
         }
-        AddProfilerGroupTimes(*child, false, sign, slots);
+        const bool isTopLevel = isRoot && parent == &sample;
+        if (isTopLevel || child->info->group != parent->info->group) {
+            AddToSlot(slots, child->info->group, int64_t{sign} * LowTime(*child));
+            if (!isTopLevel)
+                AddToSlot(slots, parent->info->group, -int64_t{sign} * LowTime(*child));
+        }
+        if (child->firstChild)
+            parent = std::exchange(child, child->firstChild);
+        else
+            child = child->nextSibling;
     }
 }
 
