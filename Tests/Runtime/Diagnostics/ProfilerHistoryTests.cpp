@@ -1,6 +1,7 @@
 #include "Runtime/Diagnostics/ProfilerHistory.h"
 
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Diagnostics/ProfilerLog.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Tests/Runtime/Diagnostics/ProfilerFrameBuilder.h"
@@ -233,6 +234,36 @@ TEST_F(ProfilerHistoryTest, CompensationCarriesEachLevelsOverheadUpATreeOfMixedD
     EXPECT_EQ(after.time, 290u);
     EXPECT_EQ(root.time, 5000u - 50 - 5 * 20);
     history->GetStores().FreeSampleTree(builder.Take()->root);
+}
+
+TEST_F(ProfilerHistoryTest, ProcessesAndShowsAFrameOfSamplesThatNeverEnded)
+{
+    // Each sample that a script begins and never ends holds the next.
+    constexpr int kDepth = 500'000;
+    history->SetEnabled(true);
+    RunFrame([] {
+        for (int i = 0; i < kDepth; ++i)
+            ProfilerBeginSample(i % 2 == 0 ? kSubmit : kNamed);
+    });
+    RunFrame();
+    const ProfilerFrame& frame = *history->FindFrame(-1);
+    ASSERT_STREQ(frame.root->firstChild->info->name, "Overhead");
+    int depth = 0;
+    for (const ProfilerSample* sample = frame.root->firstChild->nextSibling; sample; sample = sample->firstChild) {
+        ASSERT_EQ(sample->info, depth % 2 == 0 ? &kSubmit : &kNamed) << depth;
+        ASSERT_EQ(sample->nextSibling, nullptr) << depth;
+        ++depth;
+    }
+    EXPECT_EQ(depth, kDepth);
+
+    ProfilerProperty view(*history);
+    ASSERT_TRUE(view.SetFrame(frame.frameIndex));
+    int rows = 0;
+    int deepestRow = 0;
+    for (; view.Next(true); ++rows)
+        deepestRow = std::max(deepestRow, view.GetDepth());
+    EXPECT_EQ(rows, kDepth + 1);
+    EXPECT_EQ(deepestRow, kDepth);
 }
 
 TEST_F(ProfilerHistoryTest, ChoosesTheSelectedSampleByItsPath)
