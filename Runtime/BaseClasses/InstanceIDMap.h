@@ -30,6 +30,15 @@ public:
     size_t GetSize() const { return m_Size; }
     /// In increasing id order.
     std::vector<Object*> GetObjects() const;
+    /// Calls the function with each object, in no particular order. It must not add or remove objects.
+    template <class Function> void ForEach(Function&& function) const
+    {
+        for (const Side& side : m_Sides)
+            for (const uint32_t pageIndex : side.pagesInUse)
+                for (Object* const object : side.pages[pageIndex]->objects)
+                    if (object)
+                        function(*object);
+    }
 
 private:
     static constexpr uint32_t kPageSize = 512;

@@ -56,6 +56,13 @@ inline size_t GetLoadedObjectCount()
 std::vector<int32_t> FindAllDerivedObjects(ClassID base);
 std::vector<Object*> FindAllDerivedObjectPointers(ClassID base);
 
+/// Calls the function with each object in memory, in no particular order, without making a list: it must not create or
+/// destroy objects.
+template <class Function> void ForEachObjectInMemory(Function&& function)
+{
+    Detail::gInstanceIDMap.ForEach(function);
+}
+
 template <class T> std::vector<T*> FindObjectsOfType()
 {
     std::vector<T*> found;

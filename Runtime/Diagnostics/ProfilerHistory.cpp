@@ -52,39 +52,35 @@ uint64_t SubtractAtMost(uint64_t value, uint64_t amount)
     return value - std::min(value, amount);
 }
 
-bool HaveSameName(const ProfilerSample& a, const ProfilerSample& b)
-{
-    return a.info == b.info || std::strcmp(a.info->name, b.info->name) == 0;
-}
-
 bool IsHooked(const ProfilerSample& sample)
 {
     return sample.info && sample.info->kind == ProfilerSampleKind::HookedMethod;
 }
 
-/// Returns the overhead that the sample and its descendants caused.
-uint64_t CompensateSample(ProfilerSample& sample, bool hasRecord, const ProfilerOverhead& overhead)
+/// Takes the profiler's own part out of the sample's time, and returns the overhead that it caused in its ancestors.
+uint64_t CompensateOwnOverhead(ProfilerSample& sample, const ProfilerOverhead& overhead)
 {
-    uint64_t childOverhead = 0;
-    for (ProfilerSample* child = sample.firstChild; child; child = child->nextSibling)
-        childOverhead += CompensateSample(*child, true, overhead);
-    uint64_t childTime = 0;
-    for (const ProfilerSample* child = sample.firstChild; child; child = child->nextSibling)
-        childTime += child->time;
-    sample.time = std::max(SubtractAtMost(sample.time, childOverhead), childTime);
-
-    if (!hasRecord)
-        return childOverhead;
     sample.time = SubtractAtMost(sample.time, overhead.timerReadOverhead);
     switch (sample.info->kind) {
     case ProfilerSampleKind::HookedMethod:
         sample.time = SubtractAtMost(sample.time, overhead.emptyCallOverhead);
-        return childOverhead + overhead.hookOverhead;
-    case ProfilerSampleKind::InvokedMethod: return childOverhead + overhead.methodSampleOverhead;
-    case ProfilerSampleKind::Named: return childOverhead + overhead.samplePairOverhead;
+        return overhead.hookOverhead;
+    case ProfilerSampleKind::InvokedMethod: return overhead.methodSampleOverhead;
+    case ProfilerSampleKind::Named: return overhead.samplePairOverhead;
     }
-    return childOverhead;
+    return 0;
 }
+
+/// A sample whose children are being compensated, with what it has gathered from them so far.
+struct CompensationLevel {
+    ProfilerSample* sample;
+    uint64_t childOverhead;
+    uint64_t childTime;
+};
+
+/// The levels that wait above the one being compensated. Kept from frame to frame, so that compensating a frame no
+/// deeper than an earlier one allocates nothing.
+std::vector<CompensationLevel> gCompensationLevels;
 
 /// Moves the later sibling's children in front of the sample's own, and frees it.
 void MergeInto(ProfilerStores& stores, ProfilerSample& sample, ProfilerSample& later)
@@ -104,23 +100,57 @@ void MergeInto(ProfilerStores& stores, ProfilerSample& sample, ProfilerSample& l
     stores.samplePool.Deallocate(&later);
 }
 
-void MergeChildren(ProfilerStores& stores, ProfilerSample& parent)
+/// A record met among one parent's children, with the first of them that has its name.
+struct FirstOfName {
+    const ProfilerSampleInfo* info;
+    ProfilerSample* sample;
+};
+
+/// The first of the earlier siblings with the sample's name, or null when it is the first. Siblings mostly come in runs
+/// of one record, so the last record found is tried first, then every record met, and only then the names.
+ProfilerSample* FindFirstOfName(std::vector<FirstOfName>& met, size_t& lastFound, ProfilerSample& sample)
 {
-    for (ProfilerSample* child = parent.firstChild; child; child = child->nextSibling) {
-        for (ProfilerSample** link = &child->nextSibling; *link;) {
-            ProfilerSample* const later = *link;
-            if (HaveSameName(*child, *later)) {
-                *link = later->nextSibling;
-                MergeInto(stores, *child, *later);
-            } else {
-                link = &later->nextSibling;
-            }
+    const ProfilerSampleInfo* const info = sample.info;
+    if (lastFound < met.size() && met[lastFound].info == info)
+        return met[lastFound].sample;
+    for (size_t i = 0; i < met.size(); ++i) {
+        if (met[i].info == info) {
+            lastFound = i;
+            return met[i].sample;
         }
-        MergeChildren(stores, *child);
-        child->time = ProfilerTicksToNanoseconds(child->time);
     }
-    if (!IsHooked(parent))
-        return;
+    ProfilerSample* first = &sample;
+    for (const FirstOfName& entry : met) {
+        if (std::strcmp(entry.info->name, info->name) == 0) {
+            first = entry.sample;
+            break;
+        }
+    }
+    lastFound = met.size();
+    met.push_back({info, first});
+    return first != &sample ? first : nullptr;
+}
+
+/// Merges each child into the first sibling of its name, in list order. The list of records met is only scratch, shared
+/// by every parent.
+void MergeEqualSiblings(ProfilerStores& stores, ProfilerSample& parent, std::vector<FirstOfName>& met)
+{
+    met.clear();
+    size_t lastFound = 0;
+    for (ProfilerSample** link = &parent.firstChild; *link;) {
+        ProfilerSample* const sample = *link;
+        if (ProfilerSample* const first = FindFirstOfName(met, lastFound, *sample)) {
+            *link = sample->nextSibling;
+            MergeInto(stores, *first, *sample);
+        } else {
+            link = &sample->nextSibling;
+        }
+    }
+}
+
+/// Frees the hooked calls under a hooked method that took too little time to be worth keeping.
+void PruneShortHookedCalls(ProfilerStores& stores, ProfilerSample& parent)
+{
     for (ProfilerSample** link = &parent.firstChild; *link;) {
         ProfilerSample* const child = *link;
         if (child->memory == 0 && child->time < Profiler::kMinimumHookSampleTime && IsHooked(*child)) {
@@ -148,17 +178,35 @@ struct ObjectTally {
     int64_t bytes = 0;
 };
 
-ObjectTally TallyObjects(const char* className)
+/// Counts the objects of each class and its derived classes, with their memory, in one walk of the objects. A name that
+/// no class has counts none.
+template <size_t N> std::array<ObjectTally, N> TallyObjects(const std::array<const char*, N>& classNames)
 {
-    ObjectTally tally;
-    const ClassID classID = ClassNameToID(className);
-    if (classID == ClassID::Undefined)
-        return tally;
-    for (const Object* object : FindAllDerivedObjectPointers(classID)) {
-        ++tally.count;
-        tally.bytes += std::max(object->GetMemorySize(), 0);
+    static_assert(N <= 8);
+    // The tallies that each class counts in, a bit for each, so that an object costs one look-up of its class.
+    std::array<uint8_t, kClassIDLimit> talliesOfClass{};
+    for (size_t i = 0; i < N; ++i) {
+        const ClassID base = ClassNameToID(classNames[i]);
+        for (size_t classIndex = 0; classIndex < kClassIDLimit; ++classIndex)
+            if (IsDerivedFromClassID(static_cast<ClassID>(classIndex), base))
+                talliesOfClass[classIndex] |= uint8_t(1u << i);
     }
-    return tally;
+
+    std::array<ObjectTally, N> tallies{};
+    ForEachObjectInMemory([&](const Object& object) {
+        const size_t classIndex = ToIndex(object.GetClassID());
+        const unsigned counted = classIndex < kClassIDLimit ? talliesOfClass[classIndex] : 0;
+        if (counted == 0)
+            return;
+        const int64_t bytes = std::max(object.GetMemorySize(), 0);
+        for (size_t i = 0; i < N; ++i) {
+            if (counted >> i & 1) {
+                ++tallies[i].count;
+                tallies[i].bytes += bytes;
+            }
+        }
+    });
+    return tallies;
 }
 
 void CollectRenderingStatistics(ProfilerFrame& frame)
@@ -189,36 +237,96 @@ void CollectRenderingStatistics(ProfilerFrame& frame)
     frame.videoMemoryBytes = static_cast<int64_t>(GetGraphicsCaps().videoMemoryMB) * 1024 * 1024;
 }
 
-ProfilerOverhead InNanoseconds(const ProfilerOverhead& ticks)
+ProfilerOverhead InNanoseconds(const ProfilerOverhead& ticks, double nanosecondsPerTick)
 {
-    return {
-        ProfilerTicksToNanoseconds(ticks.hookOverhead),       ProfilerTicksToNanoseconds(ticks.methodSampleOverhead),
-        ProfilerTicksToNanoseconds(ticks.samplePairOverhead), ProfilerTicksToNanoseconds(ticks.timerOverhead),
-        ProfilerTicksToNanoseconds(ticks.timerReadOverhead),  ProfilerTicksToNanoseconds(ticks.emptyCallOverhead)};
+    const auto convert = [&](uint64_t value) { return ProfilerTicksToNanoseconds(value, nanosecondsPerTick); };
+    return {convert(ticks.hookOverhead),  convert(ticks.methodSampleOverhead), convert(ticks.samplePairOverhead),
+            convert(ticks.timerOverhead), convert(ticks.timerReadOverhead),    convert(ticks.emptyCallOverhead)};
 }
 
 } // namespace
 
 void CompensateProfilerOverhead(ProfilerSample& root, const ProfilerOverhead& overhead)
 {
-    CompensateSample(root, false, overhead);
+    // Not recursive: a script that never ends its samples makes a tree as deep as it likes. The levels above wait on a
+    // stack; a sample without children, as most are, is compensated in its parent's loop.
+    std::vector<CompensationLevel>& above = gCompensationLevels;
+    above.clear();
+    CompensationLevel level{&root, 0, 0};
+    ProfilerSample* child = root.firstChild;
+    for (;;) {
+        for (; child && !child->firstChild; child = child->nextSibling) {
+            level.childOverhead += CompensateOwnOverhead(*child, overhead);
+            level.childTime += child->time;
+        }
+        if (child) {
+            above.push_back(level);
+            level = {child, 0, 0};
+            child = child->firstChild;
+            continue;
+        }
+        ProfilerSample& sample = *level.sample;
+        sample.time = std::max(SubtractAtMost(sample.time, level.childOverhead), level.childTime);
+        if (above.empty())
+            return;
+        const uint64_t caused = level.childOverhead + CompensateOwnOverhead(sample, overhead);
+        level = above.back();
+        above.pop_back();
+        level.childOverhead += caused;
+        level.childTime += sample.time;
+        child = sample.nextSibling;
+    }
 }
 
-void MergeProfilerSamples(ProfilerStores& stores, ProfilerSample& root)
+void MergeProfilerSamples(ProfilerStores& stores, ProfilerSample& root, double nanosecondsPerTick)
 {
-    MergeChildren(stores, root);
+    // Not recursive, for the same reason; the walk climbs back by the parent links. A sample's children are merged as
+    // the walk enters it, and once all below it are done, its short hooked calls are pruned and its time converted.
+    std::vector<FirstOfName> met;
+    MergeEqualSiblings(stores, root, met);
+    ProfilerSample* parent = &root;
+    ProfilerSample* child = root.firstChild;
+    for (;;) {
+        if (child && child->firstChild) {
+            MergeEqualSiblings(stores, *child, met);
+            parent = std::exchange(child, child->firstChild);
+        } else if (child) {
+            child->time = ProfilerTicksToNanoseconds(child->time, nanosecondsPerTick);
+            child = child->nextSibling;
+        } else {
+            if (IsHooked(*parent))
+                PruneShortHookedCalls(stores, *parent);
+            if (parent == &root)
+                return;
+            parent->time = ProfilerTicksToNanoseconds(parent->time, nanosecondsPerTick);
+            child = parent->nextSibling;
+            parent = parent->parent;
+        }
+    }
 }
 
 void AddProfilerGroupTimes(const ProfilerSample& sample, bool isRoot, int sign,
                            std::array<int32_t, size_t(ProfilerTimeSlot::Count)>& slots)
 {
-    for (const ProfilerSample* child = sample.firstChild; child; child = child->nextSibling) {
-        if (isRoot || child->info->group != sample.info->group) {
-            AddToSlot(slots, child->info->group, int64_t{sign} * LowTime(*child));
-            if (!isRoot)
-                AddToSlot(slots, sample.info->group, -int64_t{sign} * LowTime(*child));
+    // Not recursive either; the walk climbs back by the parent links.
+    const ProfilerSample* parent = &sample;
+    const ProfilerSample* child = sample.firstChild;
+    while (child || parent != &sample) {
+        if (!child) {
+            child = parent->nextSibling;
+            parent = parent->parent;
+            continue;
         }
-        AddProfilerGroupTimes(*child, false, sign, slots);
+        const bool isTopLevel = isRoot && parent == &sample;
+        if (isTopLevel || child->info->group != parent->info->group) {
+            AddToSlot(slots, child->info->group, int64_t{sign} * LowTime(*child));
+            if (!isTopLevel)
+                AddToSlot(slots, parent->info->group, -int64_t{sign} * LowTime(*child));
+        }
+        if (child->firstChild)
+            parent = std::exchange(child, child->firstChild);
+        else
+            child = child->nextSibling;
     }
 }
 
@@ -307,6 +415,7 @@ void ProfilerHistory::BeginFrame()
     ProfilerFrame& frame = *m_CurrentFrame;
     frame.root = root;
     frame.startTicks = frame.resumeTicks = GetProfilerTime();
+    frame.nanosecondsPerTick = GetProfilerNanosecondsPerTick();
     root->time = frame.startTicks;
     frame.cpuTimeStart = GetThreadCPUTime(gMainThread);
     frame.frameIndex = m_FrameCount++;
@@ -335,9 +444,7 @@ void ProfilerHistory::CollectFrameStatistics()
     frame.workingSetDelta = frame.workingSet - m_LastWorkingSet;
     m_LastWorkingSet = frame.workingSet;
 
-    const ObjectTally textures = TallyObjects("Texture2D");
-    const ObjectTally meshes = TallyObjects("Mesh");
-    const ObjectTally clips = TallyObjects("AnimationClip");
+    const auto [textures, meshes, clips] = TallyObjects(std::array{"Texture2D", "Mesh", "AnimationClip"});
     frame.textureCount = textures.count;
     frame.textureBytes = textures.bytes;
     frame.meshCount = meshes.count;
@@ -352,7 +459,7 @@ void ProfilerHistory::CollectFrameStatistics()
         frame.animations = static_cast<int32_t>(animation->GetAnimationCount());
 
     if (const Profiler* profiler = GetProfiler())
-        frame.overhead = InNanoseconds(profiler->GetOverhead());
+        frame.overhead = InNanoseconds(profiler->GetOverhead(), frame.nanosecondsPerTick);
     frame.sampleMemory = static_cast<int64_t>(m_Stores.samplePool.GetBlockCount() * ProfilerStores::kSampleBlockSize);
     frame.nameMemory = static_cast<int64_t>(m_Stores.nameArena.GetBlockCount() * ProfilerStores::kNameBlockSize);
 }
@@ -382,8 +489,8 @@ void ProfilerHistory::RecordFrame(std::unique_ptr<ProfilerFrame> frame)
     const Profiler* profiler = GetProfiler();
     if (profiler && HasAny(profiler->GetFlags(), ProfilerFlags::CompensateOverhead))
         CompensateProfilerOverhead(root, profiler->GetOverhead());
-    MergeProfilerSamples(m_Stores, root);
-    root.time = ProfilerTicksToNanoseconds(root.time);
+    MergeProfilerSamples(m_Stores, root, frame->nanosecondsPerTick);
+    root.time = ProfilerTicksToNanoseconds(root.time, frame->nanosecondsPerTick);
 
     if (void* memory = m_Stores.samplePool.AllocateElement()) {
         uint64_t covered = 0;

@@ -128,34 +128,63 @@ bool ProfilerProperty::SetFrame(int frameIndex)
     const ProfilerFrame* frame = m_History.FindFrame(frameIndex);
     if (!frame || !frame->root)
         return false;
-    m_View = m_Current = CopyTree(*frame->root, nullptr);
+    m_View = m_Current = CopyTree(*frame->root);
     return m_View != nullptr;
 }
 
-ProfilerProperty::Node* ProfilerProperty::CopyTree(const ProfilerSample& sample, Node* parent)
+ProfilerProperty::Node* ProfilerProperty::NewNode(const ProfilerSample& sample, Node* parent)
 {
     void* memory = m_NodePool.AllocateElement();
     if (!memory)
         return nullptr;
-    Node* const node = new (memory) Node{
+    return new (memory) Node{
         .total = sample.time, .memory = sample.memory, .calls = sample.calls, .info = sample.info, .parent = parent};
-    Node** link = &node->firstChild;
-    for (const ProfilerSample* child = sample.firstChild; child; child = child->nextSibling) {
-        if (Node* const copy = CopyTree(*child, node)) {
-            *link = copy;
-            link = &copy->nextSibling;
-            node->childrenTotal += copy->total;
-            node->memory += copy->memory;
-        }
-    }
-    return node;
 }
 
-void ProfilerProperty::FreeTree(Node* node)
+ProfilerProperty::Node* ProfilerProperty::CopyTree(const ProfilerSample& root)
 {
-    while (node) {
-        FreeTree(node->firstChild);
-        m_NodePool.Deallocate(std::exchange(node, node->nextSibling));
+    // Not recursive, as the frame's tree may be as deep as a script likes; the walk climbs back by the parent links of
+    // both trees. A copy adds its totals to its parent's once all below it are copied. A sample that finds no memory is
+    // left out with all below it.
+    Node* const top = NewNode(root, nullptr);
+    if (!top)
+        return nullptr;
+    const ProfilerSample* sample = &root;
+    Node* node = top;
+    Node** link = &top->firstChild;
+    for (const ProfilerSample* child = root.firstChild;;) {
+        if (child) {
+            if (Node* const copy = NewNode(*child, node)) {
+                *link = copy;
+                link = &copy->firstChild;
+                node = copy;
+                sample = std::exchange(child, child->firstChild);
+            } else {
+                child = child->nextSibling;
+            }
+        } else if (node != top) {
+            node->parent->childrenTotal += node->total;
+            node->parent->memory += node->memory;
+            link = &node->nextSibling;
+            node = node->parent;
+            child = sample->nextSibling;
+            sample = sample->parent;
+        } else {
+            return top;
+        }
+    }
+}
+
+void ProfilerProperty::FreeTree(Node* root)
+{
+    // Not recursive, like the frame's own tree.
+    for (Node* node = root; node;) {
+        if (Node* const child = node->firstChild) {
+            node->firstChild = child->nextSibling;
+            node = child;
+        } else {
+            m_NodePool.Deallocate(std::exchange(node, node == root ? nullptr : node->parent));
+        }
     }
 }
 
@@ -269,7 +298,8 @@ void WriteProfilerFrameLog(ProfilerHistory& history, const ProfilerFrame& frame,
     constexpr double kNanosecondsPerSecond = 1e9;
     constexpr double kPercentPerSecond = 1e11;
     const double rootNanoseconds = static_cast<double>(frame.root->time);
-    const double totalNanoseconds = static_cast<double>(ProfilerTicksToNanoseconds(frame.totalTicks));
+    const double totalNanoseconds =
+        static_cast<double>(ProfilerTicksToNanoseconds(frame.totalTicks, frame.nanosecondsPerTick));
     const double framerate = kNanosecondsPerSecond / rootNanoseconds;
     const double actualFramerate = kNanosecondsPerSecond / totalNanoseconds;
 

@@ -44,8 +44,10 @@ private:
         Node* parent = nullptr;
     };
 
-    Node* CopyTree(const ProfilerSample& sample, Node* parent);
-    void FreeTree(Node* node);
+    /// Null when there is no memory.
+    Node* NewNode(const ProfilerSample& sample, Node* parent);
+    Node* CopyTree(const ProfilerSample& root);
+    void FreeTree(Node* root);
     static void SortChildren(Node& node);
     uint64_t GetSelfTotal() const;
 

@@ -1,6 +1,11 @@
 #include "Runtime/Diagnostics/ProfilerHistory.h"
 
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Diagnostics/ProfilerLog.h"
+#include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Tests/Runtime/Diagnostics/ProfilerFrameBuilder.h"
+#include "Tests/Support/Engine/EngineFixture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -132,6 +137,35 @@ TEST_F(ProfilerHistoryTest, FindsFramesOnceOthersWereDropped)
     }
 }
 
+TEST_F(ProfilerHistoryTest, MergesEachSampleIntoTheFirstSiblingOfItsNameWhateverItsRecord)
+{
+    // Another line that samples under the same name has a record of its own.
+    constexpr ProfilerSampleInfo kSubmitElsewhere{"Mesh.SubmitVBO", ProfilerGroup::Render};
+    constexpr ProfilerSampleInfo kSetPass{"Shader.SetPass", ProfilerGroup::Render};
+    constexpr ProfilerSampleInfo kRaycast{"Physics.Raycast", ProfilerGroup::Physics};
+    ProfilerFrameBuilder builder(*history);
+    ProfilerSample& root = builder.GetRoot();
+    // Added last to first: in list order the frame holds Submit, Update, Submit (elsewhere), Update, Submit.
+    builder.Add(builder.Add(root, kSubmit, 40), kRaycast, 4);
+    builder.Add(root, kInvoked, 200);
+    ProfilerSample& elsewhere = builder.Add(root, kSubmitElsewhere, 20);
+    builder.Add(elsewhere, kRaycast, 3);
+    builder.Add(elsewhere, kSetPass, 2);
+    builder.Add(root, kInvoked, 100);
+    ProfilerSample& first = builder.Add(root, kSubmit, 10);
+    builder.Add(first, kSetPass, 1);
+
+    MergeProfilerSamples(history->GetStores(), root);
+    // The later samples' children go in front of the first's, and are merged in turn.
+    EXPECT_EQ(Describe(root), "Frame(Mesh.SubmitVBO*3(Physics.Raycast*2 Shader.SetPass*2) Enemy.Update()*2)");
+    EXPECT_EQ(root.firstChild, &first);
+    EXPECT_EQ(first.time, 70u);
+    EXPECT_EQ(first.firstChild->time, 7u);
+    EXPECT_EQ(first.firstChild->nextSibling->time, 3u);
+    EXPECT_EQ(first.nextSibling->time, 300u);
+    history->GetStores().FreeSampleTree(builder.Take()->root);
+}
+
 TEST_F(ProfilerHistoryTest, PrunesShortHookedCallsUnderHookedOnes)
 {
     ProfilerFrameBuilder builder(*history);
@@ -174,6 +208,64 @@ TEST_F(ProfilerHistoryTest, CompensationTakesEachKindsOverheadOutOfItsAncestors)
     history->GetStores().FreeSampleTree(builder.Take()->root);
 }
 
+TEST_F(ProfilerHistoryTest, CompensationCarriesEachLevelsOverheadUpATreeOfMixedDepth)
+{
+    ProfilerFrameBuilder builder(*history);
+    ProfilerSample& root = builder.GetRoot();
+    root.time = 5000;
+    // In list order: Frame(Update(Pathing(Pathing(Pathing)) Pathing) Pathing).
+    ProfilerSample& after = builder.Add(root, kNamed, 300);
+    ProfilerSample& invoked = builder.Add(root, kInvoked, 2000);
+    ProfilerSample& last = builder.Add(invoked, kNamed, 200);
+    ProfilerSample& outer = builder.Add(invoked, kNamed, 400);
+    ProfilerSample& middle = builder.Add(outer, kNamed, 400);
+    ProfilerSample& inner = builder.Add(middle, kNamed, 100);
+
+    ProfilerOverhead overhead;
+    overhead.methodSampleOverhead = 50;
+    overhead.samplePairOverhead = 20;
+    overhead.timerReadOverhead = 10;
+    CompensateProfilerOverhead(root, overhead);
+    EXPECT_EQ(inner.time, 90u);
+    EXPECT_EQ(middle.time, 370u);
+    EXPECT_EQ(outer.time, 360u) << "no shorter than its child before its own reading comes off";
+    EXPECT_EQ(last.time, 190u);
+    EXPECT_EQ(invoked.time, 2000u - 80 - 10);
+    EXPECT_EQ(after.time, 290u);
+    EXPECT_EQ(root.time, 5000u - 50 - 5 * 20);
+    history->GetStores().FreeSampleTree(builder.Take()->root);
+}
+
+TEST_F(ProfilerHistoryTest, ProcessesAndShowsAFrameOfSamplesThatNeverEnded)
+{
+    // Each sample that a script begins and never ends holds the next.
+    constexpr int kDepth = 500'000;
+    history->SetEnabled(true);
+    RunFrame([] {
+        for (int i = 0; i < kDepth; ++i)
+            ProfilerBeginSample(i % 2 == 0 ? kSubmit : kNamed);
+    });
+    RunFrame();
+    const ProfilerFrame& frame = *history->FindFrame(-1);
+    ASSERT_STREQ(frame.root->firstChild->info->name, "Overhead");
+    int depth = 0;
+    for (const ProfilerSample* sample = frame.root->firstChild->nextSibling; sample; sample = sample->firstChild) {
+        ASSERT_EQ(sample->info, depth % 2 == 0 ? &kSubmit : &kNamed) << depth;
+        ASSERT_EQ(sample->nextSibling, nullptr) << depth;
+        ++depth;
+    }
+    EXPECT_EQ(depth, kDepth);
+
+    ProfilerProperty view(*history);
+    ASSERT_TRUE(view.SetFrame(frame.frameIndex));
+    int rows = 0;
+    int deepestRow = 0;
+    for (; view.Next(true); ++rows)
+        deepestRow = std::max(deepestRow, view.GetDepth());
+    EXPECT_EQ(rows, kDepth + 1);
+    EXPECT_EQ(deepestRow, kDepth);
+}
+
 TEST_F(ProfilerHistoryTest, ChoosesTheSelectedSampleByItsPath)
 {
     history->SetSelectedPath("Enemy/Path");
@@ -185,6 +277,33 @@ TEST_F(ProfilerHistoryTest, ChoosesTheSelectedSampleByItsPath)
     EXPECT_EQ(frame.selectedTime, 250);
     EXPECT_THAT(frame.selectedGroupTimes, ElementsAre(0, 250, 0, 0, 0));
     EXPECT_EQ(GetProfilerChartValue(frame, 9), 250) << ProfilerHistory::GetChartSeries()[9].name;
+}
+
+TEST_F(ProfilerHistoryTest, CountsTheObjectsOfEachClassWithTheDerivedOnesAndTheirMemory)
+{
+    const ScopedEngine engine;
+    Texture2D& texture = MakeObject<Texture2D>();
+    texture.InitTexture(8, 8, TextureFormat::RGB24, {});
+    Cubemap& cubemap = MakeObject<Cubemap>();
+    cubemap.InitTexture(4, 4, TextureFormat::RGB24, {});
+    Mesh& mesh = MakeObject<Mesh>();
+    mesh.SetVertices(std::vector<Vector3f>(10));
+    const Mesh& emptyMesh = MakeObject<Mesh>();
+    MakeGameObject<Transform>();
+
+    RunFrame([&] { history->SetEnabled(true); });
+    RunFrame();
+    RunFrame();
+    const ProfilerFrame& frame = *history->FindFrame(-1);
+    EXPECT_EQ(frame.textureCount, 2);
+    EXPECT_EQ(frame.textureBytes, texture.GetMemorySize() + cubemap.GetMemorySize());
+    EXPECT_GT(cubemap.GetMemorySize(), 0);
+    EXPECT_EQ(frame.meshCount, 2);
+    EXPECT_EQ(frame.meshBytes, mesh.GetMemorySize() + emptyMesh.GetMemorySize());
+    EXPECT_GT(mesh.GetMemorySize(), 0);
+    EXPECT_EQ(frame.animationClipCount, 0);
+    EXPECT_EQ(frame.animationClipBytes, 0);
+    EXPECT_EQ(frame.objectCount, int32_t(GetLoadedObjectCount()));
 }
 
 TEST_F(ProfilerHistoryTest, OpensTheLogFileOnlyWhenItsPathChanges)

@@ -134,6 +134,34 @@ TEST_F(ProfilerLog, WritesTheFrameWithItsStatisticsAndMergedSamples)
     EXPECT_THAT(recorded.groupTimes, testing::ElementsAre(15'000'000, 5'830'010, 420'000, 0, 28'749'990));
 }
 
+TEST_F(ProfilerLog, MergesAndSumsEachLevelOfATreeOfMixedDepth)
+{
+    ProfilerFrameBuilder builder(history);
+    ProfilerSample& root = builder.GetRoot();
+    root.time = 10'000'000;
+    // In list order: Frame(Update(Submit(SetPass(Raycast)) Submit(SetPass)) Alpha).
+    builder.Add(root, kAlpha, 1'000'000);
+    ProfilerSample& update = builder.Add(root, kUpdate, 4'000'000);
+    builder.Add(builder.Add(update, kSubmit, 500'000), kSetPass, 200'000);
+    ProfilerSample& setPass = builder.Add(builder.Add(update, kSubmit, 1'000'000), kSetPass, 400'000);
+    builder.Add(setPass, kRaycast, 100'000).memory = 1024;
+    history.SetSelectedPath("Enemy/Mesh/Shader");
+    history.RecordFrame(builder.Take());
+
+    std::ostringstream log;
+    WriteProfilerHierarchy(history, 0, log);
+    EXPECT_EQ(log.str(), Row(0, "Profiler Function", {"Total", "Self", "Calls", "Memory", "Time ms", "Self ms"}) +
+                             Row(1, "Overhead", {"50.0%", "50.0%", "1", "0 B", "5.00", "5.00"}) +
+                             Row(1, "Enemy.Update()", {"40.0%", "25.0%", "1", "1.0 KB", "4.00", "2.50"}) +
+                             Row(2, "Mesh.SubmitVBO", {"15.0%", "9.0%", "2", "1.0 KB", "1.50", "0.90"}) +
+                             Row(3, "Shader.SetPass", {"6.0%", "5.0%", "2", "1.0 KB", "0.60", "0.50"}) +
+                             Row(4, "Physics.Raycast", {"1.0%", "1.0%", "1", "1.0 KB", "0.10", "0.10"}) +
+                             Row(1, "Alpha", {"10.0%", "10.0%", "1", "0 B", "1.00", "1.00"}));
+    const ProfilerFrame& recorded = *history.FindFrame(0);
+    EXPECT_THAT(recorded.groupTimes, testing::ElementsAre(1'400'000, 3'500'000, 100'000, 0, 5'000'000));
+    EXPECT_THAT(recorded.selectedGroupTimes, testing::ElementsAre(500'000, 0, 100'000, 0, 0));
+}
+
 TEST_F(ProfilerLog, RatesTheFrameRateBeforeRoundingIt)
 {
     const struct {
