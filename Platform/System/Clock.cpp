@@ -1,8 +1,6 @@
 #include "Platform/System/Clock.h"
 
 #include <chrono>
-#include <fstream>
-#include <string>
 
 namespace Vorna {
 
@@ -15,17 +13,6 @@ double GetTimeSinceStartup()
 uint64_t GetRawTimeCounter()
 {
     return static_cast<uint64_t>(std::chrono::nanoseconds(std::chrono::steady_clock::now().time_since_epoch()).count());
-}
-
-bool IsClockOnTimeStampCounter()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    std::ifstream source("/sys/devices/system/clocksource/clocksource0/current_clocksource");
-    std::string name;
-    return source >> name && name == "tsc";
-#else
-    return false;
-#endif
 }
 
 } // namespace Vorna

@@ -237,11 +237,12 @@ void CollectRenderingStatistics(ProfilerFrame& frame)
     frame.videoMemoryBytes = static_cast<int64_t>(GetGraphicsCaps().videoMemoryMB) * 1024 * 1024;
 }
 
-ProfilerOverhead InNanoseconds(const ProfilerOverhead& ticks, double nanosecondsPerTick)
+ProfilerOverhead InNanoseconds(const ProfilerOverhead& ticks)
 {
-    const auto convert = [&](uint64_t value) { return ProfilerTicksToNanoseconds(value, nanosecondsPerTick); };
-    return {convert(ticks.hookOverhead),  convert(ticks.methodSampleOverhead), convert(ticks.samplePairOverhead),
-            convert(ticks.timerOverhead), convert(ticks.timerReadOverhead),    convert(ticks.emptyCallOverhead)};
+    return {
+        ProfilerTicksToNanoseconds(ticks.hookOverhead),       ProfilerTicksToNanoseconds(ticks.methodSampleOverhead),
+        ProfilerTicksToNanoseconds(ticks.samplePairOverhead), ProfilerTicksToNanoseconds(ticks.timerOverhead),
+        ProfilerTicksToNanoseconds(ticks.timerReadOverhead),  ProfilerTicksToNanoseconds(ticks.emptyCallOverhead)};
 }
 
 } // namespace
@@ -278,7 +279,7 @@ void CompensateProfilerOverhead(ProfilerSample& root, const ProfilerOverhead& ov
     }
 }
 
-void MergeProfilerSamples(ProfilerStores& stores, ProfilerSample& root, double nanosecondsPerTick)
+void MergeProfilerSamples(ProfilerStores& stores, ProfilerSample& root)
 {
     // Not recursive, for the same reason; the walk climbs back by the parent links. A sample's children are merged as
     // the walk enters it, and once all below it are done, its short hooked calls are pruned and its time converted.
@@ -291,14 +292,14 @@ void MergeProfilerSamples(ProfilerStores& stores, ProfilerSample& root, double n
             MergeEqualSiblings(stores, *child, met);
             parent = std::exchange(child, child->firstChild);
         } else if (child) {
-            child->time = ProfilerTicksToNanoseconds(child->time, nanosecondsPerTick);
+            child->time = ProfilerTicksToNanoseconds(child->time);
             child = child->nextSibling;
         } else {
             if (IsHooked(*parent))
                 PruneShortHookedCalls(stores, *parent);
             if (parent == &root)
                 return;
-            parent->time = ProfilerTicksToNanoseconds(parent->time, nanosecondsPerTick);
+            parent->time = ProfilerTicksToNanoseconds(parent->time);
             child = parent->nextSibling;
             parent = parent->parent;
         }
@@ -415,7 +416,6 @@ void ProfilerHistory::BeginFrame()
     ProfilerFrame& frame = *m_CurrentFrame;
     frame.root = root;
     frame.startTicks = frame.resumeTicks = GetProfilerTime();
-    frame.nanosecondsPerTick = GetProfilerNanosecondsPerTick();
     root->time = frame.startTicks;
     frame.cpuTimeStart = GetThreadCPUTime(gMainThread);
     frame.frameIndex = m_FrameCount++;
@@ -459,7 +459,7 @@ void ProfilerHistory::CollectFrameStatistics()
         frame.animations = static_cast<int32_t>(animation->GetAnimationCount());
 
     if (const Profiler* profiler = GetProfiler())
-        frame.overhead = InNanoseconds(profiler->GetOverhead(), frame.nanosecondsPerTick);
+        frame.overhead = InNanoseconds(profiler->GetOverhead());
     frame.sampleMemory = static_cast<int64_t>(m_Stores.samplePool.GetBlockCount() * ProfilerStores::kSampleBlockSize);
     frame.nameMemory = static_cast<int64_t>(m_Stores.nameArena.GetBlockCount() * ProfilerStores::kNameBlockSize);
 }
@@ -489,8 +489,8 @@ void ProfilerHistory::RecordFrame(std::unique_ptr<ProfilerFrame> frame)
     const Profiler* profiler = GetProfiler();
     if (profiler && HasAny(profiler->GetFlags(), ProfilerFlags::CompensateOverhead))
         CompensateProfilerOverhead(root, profiler->GetOverhead());
-    MergeProfilerSamples(m_Stores, root, frame->nanosecondsPerTick);
-    root.time = ProfilerTicksToNanoseconds(root.time, frame->nanosecondsPerTick);
+    MergeProfilerSamples(m_Stores, root);
+    root.time = ProfilerTicksToNanoseconds(root.time);
 
     if (void* memory = m_Stores.samplePool.AllocateElement()) {
         uint64_t covered = 0;

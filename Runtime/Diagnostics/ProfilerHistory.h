@@ -18,12 +18,11 @@ enum class ProfilerTimeSlot { Render, Scripts, Physics, GarbageCollection, Other
 
 struct ProfilerFrame {
     int frameIndex = 0;
-    uint64_t totalTicks = 0;       ///< From the frame's opening to its processing.
-    uint64_t startTicks = 0;       ///< When the frame opened.
-    uint64_t resumeTicks = 0;      ///< When the player loop began the frame's profiled part.
-    double nanosecondsPerTick = 1; ///< The rate of the profiler's ticks while the frame was recorded.
-    double cpuTimeStart = 0;       ///< Seconds of the main thread's processor time when the frame opened.
-    double cpuTime = 0;            ///< Seconds that the main thread used in the frame.
+    uint64_t totalTicks = 0;  ///< From the frame's opening to its processing.
+    uint64_t startTicks = 0;  ///< When the frame opened.
+    uint64_t resumeTicks = 0; ///< When the player loop began the frame's profiled part.
+    double cpuTimeStart = 0;  ///< Seconds of the main thread's processor time when the frame opened.
+    double cpuTime = 0;       ///< Seconds that the main thread used in the frame.
 
     int64_t workingSet = 0; ///< The process's resident memory.
     int64_t workingSetDelta = 0;
@@ -158,7 +157,7 @@ ProfilerHistory* GetProfilerHistory();
 int64_t GetProfilerChartValue(const ProfilerFrame& frame, int32_t value);
 
 /// Merges equal siblings, turns ticks into nanoseconds and prunes short hooked samples, under the root.
-void MergeProfilerSamples(ProfilerStores& stores, ProfilerSample& root, double nanosecondsPerTick = 1);
+void MergeProfilerSamples(ProfilerStores& stores, ProfilerSample& root);
 /// Takes out of each sample the overhead that its descendants caused. In ticks.
 void CompensateProfilerOverhead(ProfilerSample& root, const ProfilerOverhead& overhead);
 /// Adds the sign times each sample's time to the slot of its group, moving nested time between groups.

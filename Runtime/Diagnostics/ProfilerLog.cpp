@@ -298,8 +298,7 @@ void WriteProfilerFrameLog(ProfilerHistory& history, const ProfilerFrame& frame,
     constexpr double kNanosecondsPerSecond = 1e9;
     constexpr double kPercentPerSecond = 1e11;
     const double rootNanoseconds = static_cast<double>(frame.root->time);
-    const double totalNanoseconds =
-        static_cast<double>(ProfilerTicksToNanoseconds(frame.totalTicks, frame.nanosecondsPerTick));
+    const double totalNanoseconds = static_cast<double>(ProfilerTicksToNanoseconds(frame.totalTicks));
     const double framerate = kNanosecondsPerSecond / rootNanoseconds;
     const double actualFramerate = kNanosecondsPerSecond / totalNanoseconds;
 

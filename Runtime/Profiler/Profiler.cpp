@@ -4,43 +4,9 @@
 #include "Runtime/Utilities/Strings.h"
 
 namespace Vorna {
-
-bool Detail::gProfilerReadsTimeStampCounter = false;
-
 namespace {
 
-/// The counter's rate is measured over at least this many nanoseconds, which puts the error of the two clocks' readings
-/// at a few parts in a hundred thousand.
-constexpr uint64_t kShortestCalibration = 1'000'000;
-
-/// The time stamp counter and the clock, read together.
-struct ClockReading {
-    uint64_t ticks = 0;
-    uint64_t nanoseconds = 0;
-};
-
 std::unique_ptr<Profiler> gProfiler;
-ClockReading gCalibrationStart;
-double gNanosecondsPerTick = 1;
-
-ClockReading ReadBothClocks()
-{
-    return {ReadTimeStampCounter(), GetRawTimeCounter()};
-}
-
-/// Measures the counter against the clock from the profiler's creation until now: the longer, the finer. Waits for
-/// the shortest span only when a frame opens right after the creation.
-void CalibrateClock()
-{
-    if (!Detail::gProfilerReadsTimeStampCounter)
-        return;
-    ClockReading now = ReadBothClocks();
-    while (now.nanoseconds - gCalibrationStart.nanoseconds < kShortestCalibration)
-        now = ReadBothClocks();
-    if (now.ticks > gCalibrationStart.ticks)
-        gNanosecondsPerTick = static_cast<double>(now.nanoseconds - gCalibrationStart.nanoseconds) /
-                              static_cast<double>(now.ticks - gCalibrationStart.ticks);
-}
 
 std::string MakeMethodSampleName(const char* className, const char* methodName, std::string_view coroutineOwner)
 {
@@ -68,7 +34,6 @@ void ProfilerStores::FreeSampleTree(ProfilerSample* root)
 
 void Profiler::OpenFrame(ProfilerStores& stores, const ProfilerSampleInfo& rootInfo)
 {
-    CalibrateClock();
     m_Stores = &stores;
     m_Root = m_Current = NewSample(rootInfo);
     gIsProfilerActive = m_Root != nullptr;
@@ -173,17 +138,9 @@ void Profiler::ForgetMethods()
         m_Stores->methodInfos.clear();
 }
 
-double GetProfilerNanosecondsPerTick()
-{
-    return gNanosecondsPerTick;
-}
-
 void CreateProfiler()
 {
     DestroyProfiler();
-    Detail::gProfilerReadsTimeStampCounter = IsClockOnTimeStampCounter();
-    gCalibrationStart = ReadBothClocks();
-    gNanosecondsPerTick = 1;
     gProfiler = std::make_unique<Profiler>();
 }
 

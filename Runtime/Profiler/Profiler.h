@@ -12,18 +12,9 @@
 
 namespace Vorna {
 
-namespace Detail {
-/// Set when the profiler is created, and never while a sample is open.
-extern bool gProfilerReadsTimeStampCounter;
-} // namespace Detail
-
-/// The profiler's clock, in ticks. Where the system's clock runs on the processor's time stamp counter, the profiler
-/// reads the counter itself, in one instruction where the system's clock takes a call and waits for the instructions
-/// before it; there its ticks have the counter's rate, which the profiler measures against the clock. Elsewhere a tick
-/// is a nanosecond of the system's clock.
 inline uint64_t GetProfilerTime()
 {
-    return Detail::gProfilerReadsTimeStampCounter ? ReadTimeStampCounter() : GetRawTimeCounter();
+    return GetRawTimeCounter();
 }
 
 inline uint64_t GetProfilerTimeSince(uint64_t start)
@@ -31,14 +22,10 @@ inline uint64_t GetProfilerTimeSince(uint64_t start)
     return GetProfilerTime() - start;
 }
 
-/// The profiler's measure of its ticks against the system's clock, which it takes again as each frame opens. One where
-/// the ticks are nanoseconds.
-double GetProfilerNanosecondsPerTick();
-
-/// At the rate of the frame that the ticks were recorded in; exact where that rate is one.
-inline uint64_t ProfilerTicksToNanoseconds(uint64_t ticks, double nanosecondsPerTick)
+/// A tick is a nanosecond.
+constexpr uint64_t ProfilerTicksToNanoseconds(uint64_t ticks)
 {
-    return nanosecondsPerTick == 1 ? ticks : static_cast<uint64_t>(static_cast<double>(ticks) * nanosecondsPerTick);
+    return ticks;
 }
 
 /// One node of a frame's tree of samples. Children are listed latest first.

@@ -112,32 +112,6 @@ TEST_F(Profiling, NamesAScriptMethodOnce)
     EXPECT_EQ(GetProfiler()->FindMethodSampleInfo(&methods[0]), nullptr);
 }
 
-TEST_F(Profiling, TurnsItsTicksIntoTheClocksNanoseconds)
-{
-    // The pair of readings taken closest together, so that being descheduled between them does not count.
-    const auto readBoth = [] {
-        std::pair<uint64_t, uint64_t> best{0, 0};
-        uint64_t closest = UINT64_MAX;
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            const uint64_t before = GetRawTimeCounter();
-            const uint64_t ticks = GetProfilerTime();
-            const uint64_t after = GetRawTimeCounter();
-            if (after - before < closest) {
-                closest = after - before;
-                best = {ticks, before + (after - before) / 2};
-            }
-        }
-        return best;
-    };
-    constexpr uint64_t kSpan = 20'000'000;
-    const auto [startTicks, start] = readBoth();
-    while (GetRawTimeCounter() - start < kSpan) {
-    }
-    const auto [endTicks, end] = readBoth();
-    const double measured = double(ProfilerTicksToNanoseconds(endTicks - startTicks, GetProfilerNanosecondsPerTick()));
-    EXPECT_NEAR(measured, double(end - start), 0.02 * double(end - start));
-}
-
 TEST_F(Profiling, MeasuresItselfWithoutATrace)
 {
     const ProfilerProbe probe{.enterHook = [](ProfiledMethod) { ProfilerBeginSample(kFrame); },
