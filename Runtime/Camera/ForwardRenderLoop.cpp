@@ -49,7 +49,8 @@ void ForwardRenderLoop::BeginRender(Camera& camera)
 
 // The slots lie wherever they were made, and each leads to its renderer: the slot is fetched some places ahead, and
 // its renderer, whose lines hold the materials, once the slot has arrived. Gathering reads a slot from its world
-// bounds to its layer, not its matrix.
+// bounds to its layer, and its matrix and local bounds only where a point or spot light reaches it; a directional
+// light needs neither, so they are not fetched ahead.
 void ForwardRenderLoop::PrefetchVisible(VisibleList visible, size_t place)
 {
     constexpr size_t kSlotDistance = 16, kRendererDistance = 8, kCacheLineSize = 64;
