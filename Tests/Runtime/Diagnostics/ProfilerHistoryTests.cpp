@@ -289,6 +289,8 @@ TEST_F(ProfilerHistoryTest, CountsTheObjectsOfEachClassWithTheDerivedOnesAndThei
     Mesh& mesh = MakeObject<Mesh>();
     mesh.SetVertices(std::vector<Vector3f>(10));
     const Mesh& emptyMesh = MakeObject<Mesh>();
+    // Registered under a positive id, as a loaded object is: the walk reaches the objects of files too.
+    const Mesh& loadedMesh = *static_cast<Mesh*>(CreateObjectFromClassID(Mesh::kClassID, 2));
     MakeGameObject<Transform>();
 
     RunFrame([&] { history->SetEnabled(true); });
@@ -298,8 +300,8 @@ TEST_F(ProfilerHistoryTest, CountsTheObjectsOfEachClassWithTheDerivedOnesAndThei
     EXPECT_EQ(frame.textureCount, 2);
     EXPECT_EQ(frame.textureBytes, texture.GetMemorySize() + cubemap.GetMemorySize());
     EXPECT_GT(cubemap.GetMemorySize(), 0);
-    EXPECT_EQ(frame.meshCount, 2);
-    EXPECT_EQ(frame.meshBytes, mesh.GetMemorySize() + emptyMesh.GetMemorySize());
+    EXPECT_EQ(frame.meshCount, 3);
+    EXPECT_EQ(frame.meshBytes, mesh.GetMemorySize() + emptyMesh.GetMemorySize() + loadedMesh.GetMemorySize());
     EXPECT_GT(mesh.GetMemorySize(), 0);
     EXPECT_EQ(frame.animationClipCount, 0);
     EXPECT_EQ(frame.animationClipBytes, 0);
