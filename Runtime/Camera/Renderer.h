@@ -1,12 +1,11 @@
 #pragma once
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CullingAnimation.h"
 
 namespace Vorna {
-
-class Transform;
 
 /// The base of the components that draw. It belongs to the scene while it is enabled, means to be visible, and its game
 /// object is active: it leaves at once, and joins at the next `UpdateAllRenderers`. Its matrix has no scale; a derived

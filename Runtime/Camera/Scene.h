@@ -27,7 +27,8 @@ public:
     void RemoveRenderer(BaseRenderer& renderer);
     void UpdateRendererBounds(BaseRenderer& renderer);
     /// The same for a renderer whose transform moved. While no camera culls or renders, a renderer that a camera sees
-    /// brings its slot up to date at once, since its transform is at hand and the cull need not fetch it again.
+    /// brings its slot up to date at once, since its transform is at hand and the cull need not fetch it again. The
+    /// cull still brings it up to date if any transform has been written without a message since.
     void UpdateRendererTransform(BaseRenderer& renderer);
     void UpdateRendererLayer(BaseRenderer& renderer);
 
@@ -70,9 +71,23 @@ public:
 
         SceneSlot& slot = *node.slot;
         ++slot.refCount;
-        if (slot.dirty != TransformInfo::None)
-            slot.renderer->UpdateTransformInfo(slot, std::exchange(slot.dirty, TransformInfo::None));
+        if (slot.dirty != TransformInfo::None) {
+            const TransformInfo stale = GetStaleParts(slot);
+            slot.dirty = TransformInfo::None;
+            if (stale != TransformInfo::None)
+                slot.renderer->UpdateTransformInfo(slot, stale);
+        }
         return slot;
+    }
+
+    /// What the renderer's `UpdateTransformInfo` must bring up to date in the slot. A slot that a move brought up to
+    /// date is taken for up to date until a transform is written without a message, which may be one that it hangs
+    /// from.
+    static TransformInfo GetStaleParts(const SceneSlot& slot)
+    {
+        if (slot.dirty != TransformInfo::Moved)
+            return slot.dirty;
+        return slot.silentWriteCount == Transform::GetSilentWriteCount() ? TransformInfo::None : TransformInfo::All;
     }
 
 private:
@@ -121,10 +136,11 @@ inline void Scene::PrefetchSlotAndRenderer(const SceneNode& node)
 }
 
 // Once the slot and the renderer have arrived, they tell whether the visit will work out a matrix from the transform,
-// and where the transform is. Only components join the scene as nodes.
+// and where the transform is. A slot that a move brought up to date counts as one that is, since few turn out not to
+// be. Only components join the scene as nodes.
 inline void Scene::PrefetchTransform(const SceneNode& node)
 {
-    if (const SceneSlot* slot = node.slot; slot && node.renderer && slot->dirty != TransformInfo::None)
+    if (const SceneSlot* slot = node.slot; slot && node.renderer && HasAny(slot->dirty, TransformInfo::All))
         static_cast<const Renderer*>(node.renderer)->PrefetchTransform();
 }
 
