@@ -44,9 +44,9 @@ public:
         ForEachRenderer(extra, visit, [](const SceneNode&, const SceneNode&) {});
     }
 
-    /// The same for those in the volume. A camera's visitor reads the slot and the renderer of each node that it is
-    /// given, and the transform of one whose slot is out of date, so those of the nodes a few places ahead are fetched
-    /// meanwhile.
+    /// The same for those in the volume. A camera's visitor reads the slot of each node that it is given, and the
+    /// renderer and its transform of one whose slot is out of date, so those of the nodes a few places ahead are
+    /// fetched meanwhile.
     template <class Visit> void Cull(const CullingVolume& volume, const IntermediateRenderers* extra, Visit visit)
     {
         // Within the walk, so that the planes are not fetched anew for each node by a call of its own.
@@ -127,7 +127,9 @@ inline void Scene::PrefetchSlotAndRenderer(const SceneNode& node)
         __builtin_prefetch(bytes, 1);
         __builtin_prefetch(bytes + kCacheLineSize, 1);
         __builtin_prefetch(bytes + sizeof(SceneSlot) - 1, 1);
-        // The renderer's own fields, its transform and its mesh among them, follow the first line of it.
+        // Only a slot that is out of date sends the visit to its renderer, whose own fields, its transform and its mesh
+        // among them, follow the first line of it. Whether it is out of date is not known before the slot arrives, so
+        // the renderer is fetched for every slot.
         const auto* renderer = reinterpret_cast<const char*>(node.renderer);
         __builtin_prefetch(renderer);
         __builtin_prefetch(renderer + kCacheLineSize);
