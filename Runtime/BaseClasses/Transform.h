@@ -126,6 +126,11 @@ public:
     /// Goes up at each write to any transform's pose that sends no message. What was worked out from a transform when
     /// it announced a change still holds while this count stays the same.
     static uint32_t GetSilentWriteCount() { return s_SilentWriteCount; }
+
+    /// Starts fetching what working out the matrices of `transform` reads of it, for a use that comes shortly: its
+    /// header, its pose and the link to its parent. Loads nothing, and reads nothing of it.
+    static void PrefetchPose(const LazyPtr<Transform>& transform);
+
     /// Sends to this game object and then to all below it, depth first. The receivers may change the hierarchy.
     void BroadcastMessageAny(MessageID message, const MessageData& data = {});
 
@@ -176,6 +181,16 @@ Transform* FindRelativeTransformWithPath(Transform& start, std::string_view path
 
 /// Finds an active transform by a path that starts at any active game object or, after a leading '/', at a root.
 Transform* FindTransformByPath(std::string_view path);
+
+inline void Transform::PrefetchPose(const LazyPtr<Transform>& transform)
+{
+    // A transform derives along a single line, so that its fields lie where offsetof says, standard layout or not.
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Winvalid-offsetof"
+    constexpr size_t kPoseBytes = offsetof(Transform, m_Father) + sizeof(m_Father);
+#pragma clang diagnostic pop
+    transform.Prefetch(kPoseBytes);
+}
 
 inline Transform* Transform::GetParent() const
 {
