@@ -27,9 +27,8 @@ Scene::~Scene()
     }
 }
 
-void Scene::AddRenderer(Renderer& component)
+void Scene::AddRenderer(Renderer& renderer)
 {
-    BaseRenderer& renderer = component;
     const SceneNode node{renderer.GetWorldAABB(), static_cast<uint32_t>(renderer.GetLayer()), &renderer};
     renderer.m_Scene = this;
     renderer.m_NodeIndex = static_cast<uint32_t>(m_Nodes.size());

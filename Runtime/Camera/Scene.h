@@ -139,10 +139,10 @@ inline void Scene::PrefetchSlotAndRenderer(const SceneNode& node)
 
 // Once the slot and the renderer have arrived, they tell whether the visit will work out a matrix from the transform,
 // and where the transform is. A slot that a move brought up to date counts as one that is, since few turn out not to
-// be. Only components join the scene as nodes.
+// be. Only components join the scene as nodes, and a node without a renderer has no slot.
 inline void Scene::PrefetchTransform(const SceneNode& node)
 {
-    if (const SceneSlot* slot = node.slot; slot && node.renderer && HasAny(slot->dirty, TransformInfo::All))
+    if (const SceneSlot* slot = node.slot; slot && HasAny(slot->dirty, TransformInfo::All))
         static_cast<const Renderer*>(node.renderer)->PrefetchTransform();
 }
 
