@@ -68,6 +68,8 @@ template <class Visitor> void Transform::Transfer(Visitor& transfer)
     transfer.Transfer(m_LocalRotation, "m_LocalRotation", MetaFlags::Simple);
     transfer.Transfer(m_LocalPosition, "m_LocalPosition", MetaFlags::Simple);
     transfer.Transfer(m_LocalScale, "m_LocalScale", MetaFlags::Simple);
+    if constexpr (Visitor::kIsReading)
+        CountSilentWrite();
     RecalculateTransformType();
     if (transfer.HasOption(TransferOptions::OmitComponentLinks))
         return;
@@ -83,6 +85,7 @@ VORNA_REGISTER_CLASS(Transform);
 
 void Transform::Reset()
 {
+    CountSilentWrite();
     m_LocalRotation = Quaternionf::kIdentity;
     m_LocalPosition = Vector3f::kZero;
     m_LocalScale = Vector3f::kOne;
@@ -99,6 +102,7 @@ void Transform::OnAfterLoad(LoadMode mode)
 
 void Transform::CheckConsistency()
 {
+    CountSilentWrite();
     ZeroNonFinite(m_LocalRotation);
     ZeroNonFinite(m_LocalPosition);
     ZeroNonFinite(m_LocalScale);
@@ -256,7 +260,7 @@ Vector3f Transform::GetWorldScaleLossy() const
     return GetDiagonal(GetWorldScale());
 }
 
-void Transform::SetPositionNoNotify(const Vector3f& position)
+void Transform::WritePosition(const Vector3f& position)
 {
     const Transform* father = GetParent();
     m_LocalPosition = father ? father->InverseTransformPoint(position) : position;
@@ -264,13 +268,14 @@ void Transform::SetPositionNoNotify(const Vector3f& position)
 
 void Transform::SetPositionAndRotationNoNotify(const Vector3f& position, const Quaternionf& rotation)
 {
-    SetPositionNoNotify(position);
+    CountSilentWrite();
+    WritePosition(position);
     m_LocalRotation = NormalizeSafe(WorldToParentSpace(rotation));
 }
 
 void Transform::SetPosition(const Vector3f& position)
 {
-    SetPositionNoNotify(position);
+    WritePosition(position);
     Changed(TransformChange::Position);
 }
 
@@ -287,7 +292,8 @@ void Transform::SetRotationNoNormalize(const Quaternionf& rotation)
 
 void Transform::SetPositionAndRotation(const Vector3f& position, const Quaternionf& rotation)
 {
-    SetPositionAndRotationNoNotify(position, rotation);
+    WritePosition(position);
+    m_LocalRotation = NormalizeSafe(WorldToParentSpace(rotation));
     Changed(TransformChange::Position | TransformChange::Rotation);
 }
 

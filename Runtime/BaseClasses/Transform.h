@@ -15,7 +15,7 @@ template <> inline constexpr bool kIsFlagEnum<TransformChange> = true;
 /// Places a game object relative to its parent. Only local values are stored: every world value is worked out from the
 /// chain of parents when it is asked for. A setter sends `OnTransformChanged` to this game object and to all below it,
 /// unless its name says otherwise. Destroying a transform destroys the game objects below it, unless it belongs to a
-/// file. Main thread only.
+/// file. A write that sends no message is counted instead. Main thread only.
 class Transform final : public Component {
     VORNA_CLASS(Transform, Component)
 
@@ -60,7 +60,11 @@ public:
     void SetRotationNoNormalize(const Quaternionf& rotation);
     void SetPositionAndRotation(const Vector3f& position, const Quaternionf& rotation);
     /// These two neither send a message nor mark the transform dirty.
-    void SetPositionNoNotify(const Vector3f& position);
+    void SetPositionNoNotify(const Vector3f& position)
+    {
+        CountSilentWrite();
+        WritePosition(position);
+    }
     void SetPositionAndRotationNoNotify(const Vector3f& position, const Quaternionf& rotation);
     /// Changes only the local scale, to come as close to the matrix as a scale can.
     void SetWorldRotationAndScale(const Matrix3x3f& rotationAndScale);
@@ -99,20 +103,41 @@ public:
     void DetachChildren();
 
     // For animation, which writes many parts and then announces them once. The rotation is stored as given.
-    void SetLocalPositionNoNotify(const Vector3f& position) { m_LocalPosition = position; }
-    void SetLocalRotationNoNotify(const Quaternionf& rotation) { m_LocalRotation = rotation; }
+    void SetLocalPositionNoNotify(const Vector3f& position)
+    {
+        CountSilentWrite();
+        m_LocalPosition = position;
+    }
+    void SetLocalRotationNoNotify(const Quaternionf& rotation)
+    {
+        CountSilentWrite();
+        m_LocalRotation = rotation;
+    }
     void SetLocalScaleNoNotify(const Vector3f& scale)
     {
+        CountSilentWrite();
         m_LocalScale = scale;
         RecalculateTransformType();
     }
 
     /// Announces a change to this game object and all below it, whose positions change with it in any case.
     void SendTransformChanged(TransformChange change);
+
+    /// Goes up at each write to any transform's pose that sends no message. What was worked out from a transform when
+    /// it announced a change still holds while this count stays the same.
+    static uint32_t GetSilentWriteCount() { return s_SilentWriteCount; }
+
+    /// Starts fetching what working out the matrices of `transform` reads of it, for a use that comes shortly: its
+    /// header, its pose and the link to its parent. Loads nothing, and reads nothing of it.
+    static void PrefetchPose(const LazyPtr<Transform>& transform);
+
     /// Sends to this game object and then to all below it, depth first. The receivers may change the hierarchy.
     void BroadcastMessageAny(MessageID message, const MessageData& data = {});
 
 private:
+    static void CountSilentWrite() { ++s_SilentWriteCount; }
+    /// Neither counts nor announces the write.
+    void WritePosition(const Vector3f& position);
     void RecalculateTransformType();
     void Changed(TransformChange change);
     Matrix4x4f GetLocalMatrix(const RotatedAxisLanes& axes) const;
@@ -143,6 +168,8 @@ private:
     uint32_t m_IndexInFather = 0;
     LazyPtr<Transform> m_Father;
     std::vector<LazyPtr<Transform>> m_Children;
+
+    static inline uint32_t s_SilentWriteCount = 0;
 };
 
 /// False for a null `transform`.
@@ -154,6 +181,16 @@ Transform* FindRelativeTransformWithPath(Transform& start, std::string_view path
 
 /// Finds an active transform by a path that starts at any active game object or, after a leading '/', at a root.
 Transform* FindTransformByPath(std::string_view path);
+
+inline void Transform::PrefetchPose(const LazyPtr<Transform>& transform)
+{
+    // A transform derives along a single line, so that its fields lie where offsetof says, standard layout or not.
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Winvalid-offsetof"
+    constexpr size_t kPoseBytes = offsetof(Transform, m_Father) + sizeof(m_Father);
+#pragma clang diagnostic pop
+    transform.Prefetch(kPoseBytes);
+}
 
 inline Transform* Transform::GetParent() const
 {

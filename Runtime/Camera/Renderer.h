@@ -1,12 +1,11 @@
 #pragma once
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CullingAnimation.h"
 
 namespace Vorna {
-
-class Transform;
 
 /// The base of the components that draw. It belongs to the scene while it is enabled, means to be visible, and its game
 /// object is active: it leaves at once, and joins at the next `UpdateAllRenderers`. Its matrix has no scale; a derived
@@ -67,7 +66,7 @@ public:
     Transform* GetTransform() const;
     /// Starts fetching what bringing a slot up to date reads of the transform, for a walk that comes to this renderer
     /// shortly. Reads only the renderer's own reference to it.
-    void PrefetchTransform() const { m_Transform.Prefetch(kTransformPoseBytes); }
+    void PrefetchTransform() const { Transform::PrefetchPose(m_Transform); }
 
 protected:
     /// A derived class that handles the message itself passes it on.
@@ -80,9 +79,6 @@ private:
     void OnLayersChanged();
     /// False when a script has destroyed the renderer.
     bool NotifyMaterials(void (Material::*notify)());
-
-    /// A transform's header, pose and parent, which its matrices are made from.
-    static constexpr size_t kTransformPoseBytes = 104;
 
     std::vector<PPtr<Material>> m_Materials;
     mutable LazyPtr<Transform> m_Transform;

@@ -27,9 +27,8 @@ Scene::~Scene()
     }
 }
 
-void Scene::AddRenderer(Renderer& component)
+void Scene::AddRenderer(Renderer& renderer)
 {
-    BaseRenderer& renderer = component;
     const SceneNode node{renderer.GetWorldAABB(), static_cast<uint32_t>(renderer.GetLayer()), &renderer};
     renderer.m_Scene = this;
     renderer.m_NodeIndex = static_cast<uint32_t>(m_Nodes.size());
@@ -74,11 +73,14 @@ void Scene::UpdateRendererTransform(BaseRenderer& renderer)
         UpdateRendererBounds(renderer);
         return;
     }
-    // The node is looked up afresh: finding the transform may load it, and a load may add renderers.
+    // Counted first, so that a write that loading the transform may make leaves the slot out of date. The node is
+    // looked up afresh: a load may add renderers.
+    const uint32_t silentWriteCount = Transform::GetSilentWriteCount();
     const AABB bounds = renderer.UpdateSlotAndGetWorldAABB(*slot);
     GetNode(renderer).worldAABB = bounds;
     slot->worldAABB = bounds;
-    slot->dirty = TransformInfo::None;
+    slot->dirty = TransformInfo::Moved;
+    slot->silentWriteCount = silentWriteCount;
 }
 
 void Scene::UpdateRendererLayer(BaseRenderer& renderer)

@@ -27,7 +27,8 @@ public:
     void RemoveRenderer(BaseRenderer& renderer);
     void UpdateRendererBounds(BaseRenderer& renderer);
     /// The same for a renderer whose transform moved. While no camera culls or renders, a renderer that a camera sees
-    /// brings its slot up to date at once, since its transform is at hand and the cull need not fetch it again.
+    /// brings its slot up to date at once, since its transform is at hand and the cull need not fetch it again. The
+    /// cull still brings it up to date if any transform has been written without a message since.
     void UpdateRendererTransform(BaseRenderer& renderer);
     void UpdateRendererLayer(BaseRenderer& renderer);
 
@@ -43,9 +44,9 @@ public:
         ForEachRenderer(extra, visit, [](const SceneNode&, const SceneNode&) {});
     }
 
-    /// The same for those in the volume. A camera's visitor reads the slot and the renderer of each node that it is
-    /// given, and the transform of one whose slot is out of date, so those of the nodes a few places ahead are fetched
-    /// meanwhile.
+    /// The same for those in the volume. A camera's visitor reads the slot of each node that it is given, and the
+    /// renderer and its transform of one whose slot is out of date, so those of the nodes a few places ahead are
+    /// fetched meanwhile.
     template <class Visit> void Cull(const CullingVolume& volume, const IntermediateRenderers* extra, Visit visit)
     {
         // Within the walk, so that the planes are not fetched anew for each node by a call of its own.
@@ -70,9 +71,23 @@ public:
 
         SceneSlot& slot = *node.slot;
         ++slot.refCount;
-        if (slot.dirty != TransformInfo::None)
-            slot.renderer->UpdateTransformInfo(slot, std::exchange(slot.dirty, TransformInfo::None));
+        if (slot.dirty != TransformInfo::None) {
+            const TransformInfo stale = GetStaleParts(slot);
+            slot.dirty = TransformInfo::None;
+            if (stale != TransformInfo::None)
+                slot.renderer->UpdateTransformInfo(slot, stale);
+        }
         return slot;
+    }
+
+    /// What the renderer's `UpdateTransformInfo` must bring up to date in the slot. A slot that a move brought up to
+    /// date is taken for up to date until a transform is written without a message, which may be one that it hangs
+    /// from.
+    static TransformInfo GetStaleParts(const SceneSlot& slot)
+    {
+        if (slot.dirty != TransformInfo::Moved)
+            return slot.dirty;
+        return slot.silentWriteCount == Transform::GetSilentWriteCount() ? TransformInfo::None : TransformInfo::All;
     }
 
 private:
@@ -112,7 +127,9 @@ inline void Scene::PrefetchSlotAndRenderer(const SceneNode& node)
         __builtin_prefetch(bytes, 1);
         __builtin_prefetch(bytes + kCacheLineSize, 1);
         __builtin_prefetch(bytes + sizeof(SceneSlot) - 1, 1);
-        // The renderer's own fields, its transform and its mesh among them, follow the first line of it.
+        // Only a slot that is out of date sends the visit to its renderer, whose own fields, its transform and its mesh
+        // among them, follow the first line of it. Whether it is out of date is not known before the slot arrives, so
+        // the renderer is fetched for every slot.
         const auto* renderer = reinterpret_cast<const char*>(node.renderer);
         __builtin_prefetch(renderer);
         __builtin_prefetch(renderer + kCacheLineSize);
@@ -121,10 +138,11 @@ inline void Scene::PrefetchSlotAndRenderer(const SceneNode& node)
 }
 
 // Once the slot and the renderer have arrived, they tell whether the visit will work out a matrix from the transform,
-// and where the transform is. Only components join the scene as nodes.
+// and where the transform is. A slot that a move brought up to date counts as one that is, since few turn out not to
+// be. Only components join the scene as nodes, and a node without a renderer has no slot.
 inline void Scene::PrefetchTransform(const SceneNode& node)
 {
-    if (const SceneSlot* slot = node.slot; slot && node.renderer && slot->dirty != TransformInfo::None)
+    if (const SceneSlot* slot = node.slot; slot && HasAny(slot->dirty, TransformInfo::All))
         static_cast<const Renderer*>(node.renderer)->PrefetchTransform();
 }
 

@@ -8,7 +8,10 @@ namespace Vorna {
 
 class BaseRenderer;
 
-enum class TransformInfo : uint8_t { None = 0, Matrix = 4, Bounds = 8, All = Matrix | Bounds };
+/// The parts of a slot that are out of date. `Moved` is no part: it marks a slot that the move of its renderer's
+/// transform brought up to date as a whole, which is out of date after all once a transform has been written without a
+/// message.
+enum class TransformInfo : uint8_t { None = 0, Matrix = 4, Bounds = 8, All = Matrix | Bounds, Moved = 16 };
 template <> inline constexpr bool kIsFlagEnum<TransformInfo> = true;
 
 /// What drawing needs to know of a renderer that some camera sees. A renderer of the scene becomes visible when its
@@ -25,6 +28,7 @@ struct SceneSlot {
     TransformType transformType = TransformType::NoScale;
     TransformInfo dirty = TransformInfo::None;
     bool sendWillRender = false;
+    uint32_t silentWriteCount = 0; ///< Of the transforms, as it was when the slot was marked `Moved`.
 };
 
 /// World to object. Only a mesh drawn for one frame brings a matrix that may scale.

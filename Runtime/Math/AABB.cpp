@@ -70,11 +70,10 @@ std::array<Plane, 6> GetMinMaxAABBPlanes(const MinMaxAABB& box)
 AABB TransformAABB(const AABB& box, const Matrix4x4f& m, TransformType type)
 {
     if (!IsScaled(type)) {
-        // MultiplyPoint3 and RotateExtents over lanes.
+        // RotateExtents over lanes.
         const Lanes x = LoadLanes(m.elements), y = LoadLanes(m.elements + 4), z = LoadLanes(m.elements + 8);
-        const Lanes center = LoadLanes(box.m_Center), extent = LoadLanes(box.m_Extent);
-        const Lanes movedCenter =
-            x * Broadcast<0>(center) + y * Broadcast<1>(center) + z * Broadcast<2>(center) + LoadLanes(m.elements + 12);
+        const Lanes movedCenter = MultiplyPoint3(m, LoadLanes(box.m_Center));
+        const Lanes extent = LoadLanes(box.m_Extent);
         const Lanes rotatedExtent =
             Abs(x * Broadcast<0>(extent)) + Abs(y * Broadcast<1>(extent)) + Abs(z * Broadcast<2>(extent));
         return {ToVector3(movedCenter), ToVector3(rotatedExtent)};

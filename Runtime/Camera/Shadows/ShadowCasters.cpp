@@ -21,8 +21,8 @@ constexpr float kLargestBias = 10;
 bool IsInCone(const SceneNode& node, const Matrix4x4f& worldToCone)
 {
     SceneSlot pose = node.slot ? *node.slot : SceneSlot{.dirty = TransformInfo::All};
-    if (pose.dirty != TransformInfo::None)
-        node.renderer->UpdateTransformInfo(pose, pose.dirty);
+    if (const TransformInfo stale = Scene::GetStaleParts(pose); stale != TransformInfo::None)
+        node.renderer->UpdateTransformInfo(pose, stale);
     return IntersectAABBFrustum(ExtractProjectionPlanes(worldToCone * pose.matrix), pose.localAABB);
 }
 

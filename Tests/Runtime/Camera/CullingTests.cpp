@@ -103,27 +103,28 @@ TEST_F(Culling, KeepsTheOrderWhileScriptsChangeTheScene)
 {
     Camera& camera = MakeCamera();
     std::map<char, BoxRenderer*> boxes;
-    for (const char name : std::string_view("ABCDEFGH"))
+    // Enough boxes that the walk looks ahead over those that a script takes away, J and F among them.
+    for (const char name : std::string_view("ABCDEFGHIJKLMNOP"))
         boxes[name] = &MakeBox({&name, 1});
     const auto destroy = [&boxes](std::string_view names) {
         for (const char name : names)
             DestroyObject(boxes[name]->GetGameObjectPtr());
     };
 
-    journal.on["G OnBecameVisible"] = [&] {
-        destroy("HGFEB");
-        MakeBox("I");
+    journal.on["O OnBecameVisible"] = [&] {
+        destroy("PONMJF");
+        MakeBox("Q");
     };
-    journal.on["D OnWillRenderObject"] = [&] { boxes['C']->SetVisible(false); };
-    EXPECT_EQ(Look(camera), "--D-A");
+    journal.on["L OnWillRenderObject"] = [&] { boxes['K']->SetVisible(false); };
+    EXPECT_EQ(Look(camera), "--L-IHGEDCBA");
     EXPECT_THAT(journal.events, testing::Contains("A OnWillRenderObject"));
-    EXPECT_THAT(journal.events, testing::Not(testing::Contains("C OnWillRenderObject")));
+    EXPECT_THAT(journal.events, testing::Not(testing::Contains("K OnWillRenderObject")));
 
     TransformOf(*boxes['A']).SetPosition({0, 0, -10});
-    EXPECT_EQ(Look(camera), "ID");
+    EXPECT_EQ(Look(camera), "QLIHGEDCB");
 
     DestroyObject(&GetScene());
-    EXPECT_FALSE(boxes['D']->IsInScene());
+    EXPECT_FALSE(boxes['L']->IsInScene());
     EXPECT_EQ(Look(camera), "");
 }
 

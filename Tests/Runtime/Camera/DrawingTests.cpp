@@ -14,6 +14,7 @@
 #include "Tests/Runtime/Camera/CameraFixture.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace Vorna {
 namespace {
@@ -430,6 +431,37 @@ TEST_F(Drawing, MeshMovedWhileItsCameraCullsIsDrawnWhereItWasCulled)
     journal.on["A OnWillRenderObject"] = [&] { transform.SetPosition({2, 0, 5}); };
     EXPECT_THAT(drawnAt(), IsNear(Vector3f{1, 0, -5}));
     EXPECT_THAT(drawnAt(), IsNear(Vector3f{2, 0, -5}));
+}
+
+// A transform written without a message after a move, its own or one that it hangs from, is drawn as the next cull
+// finds it, although the move brought its slot up to date.
+TEST_F(Drawing, MeshWrittenWithoutAMessageAfterAMoveIsDrawnWhereItWasWritten)
+{
+    MakeCamera();
+    MeshRenderer& renderer = MakeMeshRenderer(MakeTwoTriangles(), MakeMaterial("SubShader { Pass {} }"));
+    Transform& transform = TransformOf(renderer);
+    Transform& parent = *MakeGameObject<Transform>("Parent").QueryComponent<Transform>();
+    transform.SetParent(&parent);
+    const auto drawnAt = [&] {
+        RenderFrame();
+        journal.Take();
+        const std::vector<RecordedDraw> draws = std::exchange(device->draws, {});
+        EXPECT_EQ(draws.size(), 1u);
+        return draws.empty() ? Vector3f::kZero : draws[0].state.world.GetPosition();
+    };
+    const std::function<void()> silentWrites[] = {
+        [&] { transform.SetPositionNoNotify({2, 0, 5}); },
+        [&] { parent.SetLocalPositionNoNotify({1, 0, 0}); },
+    };
+
+    for (const std::function<void()>& writeSilently : silentWrites) {
+        parent.SetLocalPosition({0, 0, 0});
+        transform.SetPosition({0, 0, 5});
+        EXPECT_THAT(drawnAt(), IsNear(Vector3f{0, 0, -5}));
+        transform.SetPosition({1, 0, 5});
+        writeSilently();
+        EXPECT_THAT(drawnAt(), IsNear(Vector3f{2, 0, -5}));
+    }
 }
 
 // A move between culls brings the slot up to date at once, with the bits that the cull would have given it.
