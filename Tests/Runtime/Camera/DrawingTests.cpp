@@ -53,6 +53,16 @@ protected:
             subMeshes.push_back(draw.indices.at(0));
         return subMeshes;
     }
+
+    /// Renders a frame that must make one draw, and gives where in the view it was drawn.
+    Vector3f DrawOneAndTakeItsPlace()
+    {
+        RenderFrame();
+        journal.Take();
+        const std::vector<RecordedDraw> draws = std::exchange(device->draws, {});
+        EXPECT_EQ(draws.size(), 1u);
+        return draws.empty() ? Vector3f::kZero : draws[0].state.world.GetPosition();
+    }
 };
 
 struct DrawingFromTheTop : Drawing {
@@ -416,21 +426,14 @@ TEST_F(Drawing, MeshMovedWhileItsCameraCullsIsDrawnWhereItWasCulled)
     Mesh& mesh = MakeTwoTriangles();
     MeshRenderer& renderer = MakeMeshRenderer<Listener>(mesh, MakeMaterial("SubShader { Pass {} }"), "A");
     Transform& transform = TransformOf(renderer);
-    const auto drawnAt = [&] {
-        RenderFrame();
-        journal.Take();
-        const std::vector<RecordedDraw> draws = std::exchange(device->draws, {});
-        EXPECT_EQ(draws.size(), 1u);
-        return draws.empty() ? Vector3f::kZero : draws[0].state.world.GetPosition();
-    };
 
     transform.SetPosition({0, 0, 5});
-    EXPECT_THAT(drawnAt(), IsNear(Vector3f{0, 0, -5}));
+    EXPECT_THAT(DrawOneAndTakeItsPlace(), IsNear(Vector3f{0, 0, -5}));
     transform.SetPosition({1, 0, 5});
-    EXPECT_THAT(drawnAt(), IsNear(Vector3f{1, 0, -5}));
+    EXPECT_THAT(DrawOneAndTakeItsPlace(), IsNear(Vector3f{1, 0, -5}));
     journal.on["A OnWillRenderObject"] = [&] { transform.SetPosition({2, 0, 5}); };
-    EXPECT_THAT(drawnAt(), IsNear(Vector3f{1, 0, -5}));
-    EXPECT_THAT(drawnAt(), IsNear(Vector3f{2, 0, -5}));
+    EXPECT_THAT(DrawOneAndTakeItsPlace(), IsNear(Vector3f{1, 0, -5}));
+    EXPECT_THAT(DrawOneAndTakeItsPlace(), IsNear(Vector3f{2, 0, -5}));
 }
 
 // A transform written without a message after a move, its own or one that it hangs from, is drawn as the next cull
@@ -442,13 +445,6 @@ TEST_F(Drawing, MeshWrittenWithoutAMessageAfterAMoveIsDrawnWhereItWasWritten)
     Transform& transform = TransformOf(renderer);
     Transform& parent = *MakeGameObject<Transform>("Parent").QueryComponent<Transform>();
     transform.SetParent(&parent);
-    const auto drawnAt = [&] {
-        RenderFrame();
-        journal.Take();
-        const std::vector<RecordedDraw> draws = std::exchange(device->draws, {});
-        EXPECT_EQ(draws.size(), 1u);
-        return draws.empty() ? Vector3f::kZero : draws[0].state.world.GetPosition();
-    };
     const std::function<void()> silentWrites[] = {
         [&] { transform.SetPositionNoNotify({2, 0, 5}); },
         [&] { parent.SetLocalPositionNoNotify({1, 0, 0}); },
@@ -457,10 +453,10 @@ TEST_F(Drawing, MeshWrittenWithoutAMessageAfterAMoveIsDrawnWhereItWasWritten)
     for (const std::function<void()>& writeSilently : silentWrites) {
         parent.SetLocalPosition({0, 0, 0});
         transform.SetPosition({0, 0, 5});
-        EXPECT_THAT(drawnAt(), IsNear(Vector3f{0, 0, -5}));
+        EXPECT_THAT(DrawOneAndTakeItsPlace(), IsNear(Vector3f{0, 0, -5}));
         transform.SetPosition({1, 0, 5});
         writeSilently();
-        EXPECT_THAT(drawnAt(), IsNear(Vector3f{2, 0, -5}));
+        EXPECT_THAT(DrawOneAndTakeItsPlace(), IsNear(Vector3f{2, 0, -5}));
     }
 }
 
