@@ -54,9 +54,11 @@ void Transform::DestroyChildren()
             DestroyObject(child->GetGameObjectPtr());
 
         // One that has no game object, or whose destruction began before ours, is still there.
-        if (Transform* survivor = child.GetIfResolved(); survivor && survivor->GetParent() == this)
+        // It then hangs from nothing without a message, as a write that sends none.
+        if (Transform* survivor = child.GetIfResolved(); survivor && survivor->GetParent() == this) {
             survivor->LeaveFather();
-        else if (!m_Children.empty() && m_Children.back().GetInstanceID() == childID)
+            CountSilentWrite();
+        } else if (!m_Children.empty() && m_Children.back().GetInstanceID() == childID)
             m_Children.pop_back();
     }
 }
