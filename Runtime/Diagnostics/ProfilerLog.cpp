@@ -177,15 +177,7 @@ ProfilerProperty::Node* ProfilerProperty::CopyTree(const ProfilerSample& root)
 
 void ProfilerProperty::FreeTree(Node* root)
 {
-    // Not recursive, like the frame's own tree.
-    for (Node* node = root; node;) {
-        if (Node* const child = node->firstChild) {
-            node->firstChild = child->nextSibling;
-            node = child;
-        } else {
-            m_NodePool.Deallocate(std::exchange(node, node == root ? nullptr : node->parent));
-        }
-    }
+    FreeTreeBottomUp(root, [this](Node* node) { m_NodePool.Deallocate(node); });
 }
 
 void ProfilerProperty::SortChildren(Node& node)

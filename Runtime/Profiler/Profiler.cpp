@@ -21,15 +21,7 @@ std::string MakeMethodSampleName(const char* className, const char* methodName, 
 
 void ProfilerStores::FreeSampleTree(ProfilerSample* root)
 {
-    // Not recursive: a script that never ends its samples makes a tree as deep as it likes.
-    for (ProfilerSample* sample = root; sample;) {
-        if (ProfilerSample* const child = sample->firstChild) {
-            sample->firstChild = child->nextSibling;
-            sample = child;
-        } else {
-            samplePool.Deallocate(std::exchange(sample, sample == root ? nullptr : sample->parent));
-        }
-    }
+    FreeTreeBottomUp(root, [this](ProfilerSample* sample) { samplePool.Deallocate(sample); });
 }
 
 void Profiler::OpenFrame(ProfilerStores& stores, const ProfilerSampleInfo& rootInfo)

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace Vorna {
 
@@ -38,6 +39,20 @@ struct ProfilerSample {
     ProfilerSample* firstChild = nullptr;
     ProfilerSample* parent = nullptr;
 };
+
+/// Hands every node of a tree linked by first children, next siblings and parents to `free`, each after those below it,
+/// without recursing: a script that never ends its samples makes a tree as deep as it likes. The root's siblings stay.
+template <class Node, class Free> void FreeTreeBottomUp(Node* root, Free free)
+{
+    for (Node* node = root; node;) {
+        if (Node* const child = node->firstChild) {
+            node->firstChild = child->nextSibling;
+            node = child;
+        } else {
+            free(std::exchange(node, node == root ? nullptr : node->parent));
+        }
+    }
+}
 
 /// The scripting host's handle of a method. The profiler uses it only as a key.
 using ProfiledMethod = const void*;
