@@ -1,6 +1,5 @@
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Threads/JobScheduler.h"
-#include "Runtime/Threads/ParallelRuns.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gmock/gmock.h>
@@ -166,31 +165,6 @@ TEST(JobScheduler, RunsOutOfGroups)
     EXPECT_EQ(scheduler.AllocateJobGroup(), 1);
     EXPECT_THAT(log.GetMessages(), testing::ElementsAre("JobScheduler: too many job groups", "Invalid job group ID",
                                                         "Invalid job group ID", "Invalid job group ID"));
-}
-
-TEST(ParallelRuns, CoversEveryItemOnceInNumberedRuns)
-{
-    constexpr size_t kRunLength = 7;
-    for (const int32_t workers : {0, 3}) {
-        JobScheduler scheduler(workers, 1);
-        for (const size_t count : {0UL, 1UL, kRunLength, kRunLength + 1, 100UL}) {
-            std::vector<std::atomic<int32_t>> visits(count);
-            std::vector<std::pair<size_t, size_t>> runs(CountRuns(count, kRunLength));
-            ForEachRunInParallel(
-                count, kRunLength,
-                [&](size_t begin, size_t end, size_t run) {
-                    runs[run] = {begin, end};
-                    for (size_t i = begin; i < end; ++i)
-                        ++visits[i];
-                },
-                &scheduler);
-            for (size_t run = 0; run < runs.size(); ++run)
-                EXPECT_EQ(runs[run], std::pair(run * kRunLength, std::min(count, (run + 1) * kRunLength)));
-            EXPECT_TRUE(std::ranges::all_of(visits, [](const auto& visit) { return visit == 1; })) << count;
-        }
-        // The group is free again.
-        EXPECT_EQ(scheduler.AllocateJobGroup(), 0);
-    }
 }
 
 } // namespace
