@@ -183,57 +183,62 @@ TEST_F(ProfilerHistoryTest, PrunesShortHookedCallsUnderHookedOnes)
     history->GetStores().FreeSampleTree(builder.Take()->root);
 }
 
-TEST_F(ProfilerHistoryTest, CompensationTakesEachKindsOverheadOutOfItsAncestors)
+TEST_F(ProfilerHistoryTest, CompensationTakesEachSamplesOverheadOutOfItsAncestors)
 {
-    ProfilerFrameBuilder builder(*history);
-    ProfilerSample& root = builder.GetRoot();
-    root.time = 2000;
-    ProfilerSample& invoked = builder.Add(root, kInvoked, 1000);
-    ProfilerSample& named = builder.Add(invoked, kNamed, 300);
-    ProfilerSample& hooked = builder.Add(root, kHooked, 100);
-    ProfilerSample& hookedChild = builder.Add(hooked, kHookedChild, 50);
+    /// A sample under the frame, or under the one at `parent` in the list; its time before and after compensation.
+    struct Sample {
+        int parent;
+        const ProfilerSampleInfo& info;
+        uint64_t time;
+        uint64_t compensated;
+        const char* why = "";
+    };
+    struct Case {
+        const char* what;
+        ProfilerOverhead overhead;
+        uint64_t frameTime;
+        uint64_t compensatedFrameTime;
+        std::vector<Sample> samples;
+    };
+    constexpr int kFrame = -1;
+    const Case cases[] = {
+        {"each kind's overhead out of its ancestors",
+         {.hookOverhead = 40,
+          .methodSampleOverhead = 50,
+          .samplePairOverhead = 20,
+          .timerReadOverhead = 10,
+          .emptyCallOverhead = 5},
+         2000,
+         2000 - 70 - 80,
+         {{kFrame, kInvoked, 1000, 970}, {0, kNamed, 300, 290}, {kFrame, kHooked, 100, 45}, {2, kHookedChild, 50, 35}}},
+        // In list order: Frame(Update(Pathing(Pathing(Pathing)) Pathing) Pathing).
+        {"each level's overhead up a tree of mixed depth",
+         {.methodSampleOverhead = 50, .samplePairOverhead = 20, .timerReadOverhead = 10},
+         5000,
+         5000 - 50 - 5 * 20,
+         {{kFrame, kNamed, 300, 290},
+          {kFrame, kInvoked, 2000, 2000 - 80 - 10},
+          {1, kNamed, 200, 190},
+          {1, kNamed, 400, 360, "no shorter than its child before its own reading comes off"},
+          {3, kNamed, 400, 370},
+          {4, kNamed, 100, 90}}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        ProfilerFrameBuilder builder(*history);
+        ProfilerSample& root = builder.GetRoot();
+        root.time = test.frameTime;
+        std::vector<ProfilerSample*> added;
+        for (const Sample& sample : test.samples)
+            added.push_back(
+                &builder.Add(sample.parent == kFrame ? root : *added[sample.parent], sample.info, sample.time));
 
-    ProfilerOverhead overhead;
-    overhead.hookOverhead = 40;
-    overhead.methodSampleOverhead = 50;
-    overhead.samplePairOverhead = 20;
-    overhead.timerReadOverhead = 10;
-    overhead.emptyCallOverhead = 5;
-    CompensateProfilerOverhead(root, overhead);
-    EXPECT_EQ(named.time, 290u);
-    EXPECT_EQ(invoked.time, 970u);
-    EXPECT_EQ(hookedChild.time, 35u);
-    EXPECT_EQ(hooked.time, 45u);
-    EXPECT_EQ(root.time, 2000u - 70 - 80);
-    history->GetStores().FreeSampleTree(builder.Take()->root);
-}
-
-TEST_F(ProfilerHistoryTest, CompensationCarriesEachLevelsOverheadUpATreeOfMixedDepth)
-{
-    ProfilerFrameBuilder builder(*history);
-    ProfilerSample& root = builder.GetRoot();
-    root.time = 5000;
-    // In list order: Frame(Update(Pathing(Pathing(Pathing)) Pathing) Pathing).
-    ProfilerSample& after = builder.Add(root, kNamed, 300);
-    ProfilerSample& invoked = builder.Add(root, kInvoked, 2000);
-    ProfilerSample& last = builder.Add(invoked, kNamed, 200);
-    ProfilerSample& outer = builder.Add(invoked, kNamed, 400);
-    ProfilerSample& middle = builder.Add(outer, kNamed, 400);
-    ProfilerSample& inner = builder.Add(middle, kNamed, 100);
-
-    ProfilerOverhead overhead;
-    overhead.methodSampleOverhead = 50;
-    overhead.samplePairOverhead = 20;
-    overhead.timerReadOverhead = 10;
-    CompensateProfilerOverhead(root, overhead);
-    EXPECT_EQ(inner.time, 90u);
-    EXPECT_EQ(middle.time, 370u);
-    EXPECT_EQ(outer.time, 360u) << "no shorter than its child before its own reading comes off";
-    EXPECT_EQ(last.time, 190u);
-    EXPECT_EQ(invoked.time, 2000u - 80 - 10);
-    EXPECT_EQ(after.time, 290u);
-    EXPECT_EQ(root.time, 5000u - 50 - 5 * 20);
-    history->GetStores().FreeSampleTree(builder.Take()->root);
+        CompensateProfilerOverhead(root, test.overhead);
+        for (size_t i = 0; i < added.size(); ++i)
+            EXPECT_EQ(added[i]->time, test.samples[i].compensated) << "sample " << i << " " << test.samples[i].why;
+        EXPECT_EQ(root.time, test.compensatedFrameTime);
+        history->GetStores().FreeSampleTree(builder.Take()->root);
+    }
 }
 
 TEST_F(ProfilerHistoryTest, ProcessesAndShowsAFrameOfSamplesThatNeverEnded)
