@@ -68,8 +68,12 @@ template <class Visitor> void Transform::Transfer(Visitor& transfer)
     transfer.Transfer(m_LocalRotation, "m_LocalRotation", MetaFlags::Simple);
     transfer.Transfer(m_LocalPosition, "m_LocalPosition", MetaFlags::Simple);
     transfer.Transfer(m_LocalScale, "m_LocalScale", MetaFlags::Simple);
-    if constexpr (Visitor::kIsReading)
-        CountSilentWrite();
+    // The loader thread reads only objects that are new, which no slot has been worked out from yet; and the count
+    // is the main thread's alone.
+    if constexpr (Visitor::kIsReading) {
+        if (!transfer.HasOption(TransferOptions::LoaderThread))
+            CountSilentWrite();
+    }
     RecalculateTransformType();
     if (transfer.HasOption(TransferOptions::OmitComponentLinks))
         return;

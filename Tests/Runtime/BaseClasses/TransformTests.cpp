@@ -293,6 +293,19 @@ TEST_F(TransformTest, RepairsDamagedValuesAndLinks)
     EXPECT_EQ(unlisted.GetLocalRotation(), Quaternionf::kIdentity);
 }
 
+TEST_F(TransformTest, CountsAPoseReadOnTheMainThreadAsAWriteWithoutAMessage)
+{
+    Transform& transform = MakeTransform("Read");
+    std::vector<uint8_t> bytes;
+    WriteObjectToBytes(transform, bytes);
+
+    const uint32_t before = Transform::GetSilentWriteCount();
+    ReadObjectFromBytes(transform, bytes, TransferOptions::LoaderThread);
+    EXPECT_EQ(Transform::GetSilentWriteCount(), before) << "the loader thread must leave the main thread's count alone";
+    ReadObjectFromBytes(transform, bytes);
+    EXPECT_NE(Transform::GetSilentWriteCount(), before);
+}
+
 TEST_F(TransformTest, BreaksAStoredCircleAtItsFirstUse)
 {
     Transform& a = MakeTransform("a");
