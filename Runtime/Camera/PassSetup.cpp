@@ -18,11 +18,14 @@ void SetupBasePass(ShadeLang::BuiltinPropertySheet& globals, const ColorRGBA& ma
 {
     SetupOpaqueOverrides();
 
+    // Four channels at a time, one in each lane.
     const RenderSettings& settings = GetRenderSettings();
-    globals.SetBuiltinVector(BuiltinVector::MultiAmbient, settings.GetAmbientLight().ToVector4());
-    globals.SetBuiltinVector(BuiltinVector::ModelAmbient, (settings.GetAmbientLight() * materialColor).ToVector4());
-    globals.SetBuiltinVector(BuiltinVector::AddFog, settings.GetFogColor().ToVector4());
-    globals.SetBuiltinVector(BuiltinVector::MultiplyFog, settings.GetFogColor().ToVector4());
+    const Lanes ambient = LoadLanes(settings.GetAmbientLight().GetPtr());
+    const Lanes fog = LoadLanes(settings.GetFogColor().GetPtr());
+    globals.SetBuiltinLanes(BuiltinVector::MultiAmbient, ambient);
+    globals.SetBuiltinLanes(BuiltinVector::ModelAmbient, ambient * LoadLanes(materialColor.GetPtr()));
+    globals.SetBuiltinLanes(BuiltinVector::AddFog, fog);
+    globals.SetBuiltinLanes(BuiltinVector::MultiplyFog, fog);
 }
 
 void SetupAdditivePass(GfxDevice& device, ShadeLang::BuiltinPropertySheet& globals)
