@@ -109,7 +109,9 @@ void SetupRigidObjectSpace(const Matrix4x4f& objectToWorld, const Vector3f& came
     Matrix4x4f& worldToObject = globals.GetBuiltinMatrix(BuiltinMatrix::World2Object);
     worldToObject = InvertRigidMatrix(objectToWorld);
     const Lanes cameraInObject = MultiplyPoint3(worldToObject, LoadLanes(cameraPosition));
-    globals.SetBuiltinVector(BuiltinVector::ObjectSpaceCameraPos, {ToVector3(cameraInObject), 1});
+    // A point's last coordinate is 1.
+    globals.SetBuiltinLanes(BuiltinVector::ObjectSpaceCameraPos,
+                            __builtin_shufflevector(cameraInObject, Lanes{1, 1, 1, 1}, 0, 1, 2, 4));
 }
 
 Matrix4x4f SetupObjectSpaceCamera(const Vector3f& cameraPosition, const BaseRenderer& renderer)
