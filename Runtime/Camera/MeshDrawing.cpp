@@ -35,16 +35,18 @@ void DrawPlaced(Mesh& mesh, const Matrix4x4f& matrix, TransformType type, int32_
 [[gnu::always_inline]] inline void SubmitMeshSubset(VBO& vbo, const Mesh& mesh, int32_t subMeshIndex)
 {
     VORNA_PROFILE("Mesh.SubmitVBO", Render);
+    // Asked for before the subset is found, so that nothing of the subset is kept across the pass's call.
+    const ChannelAssigns& channels = ShadeLang::GetCurrentChannels();
     const std::span<const SubMesh> subMeshes = mesh.GetSubMeshes();
     if (subMeshes.empty())
         return;
 
     const SubMesh& subMesh = subMeshes[std::min<size_t>(static_cast<uint32_t>(subMeshIndex), subMeshes.size() - 1)];
-    vbo.DrawVBO(ShadeLang::GetCurrentChannels(), {.firstIndexByte = subMesh.firstByte,
-                                                  .indexCount = static_cast<int32_t>(subMesh.indexCount),
-                                                  .isStrip = subMesh.isTriStrip != 0,
-                                                  .triangleCount = static_cast<int32_t>(subMesh.triangleCount),
-                                                  .vertexCount = mesh.GetVertexCount()});
+    vbo.DrawVBO(channels, {.firstIndexByte = subMesh.firstByte,
+                           .indexCount = static_cast<int32_t>(subMesh.indexCount),
+                           .isStrip = subMesh.isTriStrip != 0,
+                           .triangleCount = static_cast<int32_t>(subMesh.triangleCount),
+                           .vertexCount = mesh.GetVertexCount()});
 }
 
 } // namespace

@@ -18,11 +18,14 @@ void SetupBasePass(ShadeLang::BuiltinPropertySheet& globals, const ColorRGBA& ma
 {
     SetupOpaqueOverrides();
 
+    // Four channels at a time, one in each lane.
     const RenderSettings& settings = GetRenderSettings();
-    globals.SetBuiltinVector(BuiltinVector::MultiAmbient, settings.GetAmbientLight().ToVector4());
-    globals.SetBuiltinVector(BuiltinVector::ModelAmbient, (settings.GetAmbientLight() * materialColor).ToVector4());
-    globals.SetBuiltinVector(BuiltinVector::AddFog, settings.GetFogColor().ToVector4());
-    globals.SetBuiltinVector(BuiltinVector::MultiplyFog, settings.GetFogColor().ToVector4());
+    const Lanes ambient = LoadLanes(settings.GetAmbientLight().GetPtr());
+    const Lanes fog = LoadLanes(settings.GetFogColor().GetPtr());
+    globals.SetBuiltinLanes(BuiltinVector::MultiAmbient, ambient);
+    globals.SetBuiltinLanes(BuiltinVector::ModelAmbient, ambient * LoadLanes(materialColor.GetPtr()));
+    globals.SetBuiltinLanes(BuiltinVector::AddFog, fog);
+    globals.SetBuiltinLanes(BuiltinVector::MultiplyFog, fog);
 }
 
 void SetupAdditivePass(GfxDevice& device, ShadeLang::BuiltinPropertySheet& globals)
@@ -106,7 +109,9 @@ void SetupRigidObjectSpace(const Matrix4x4f& objectToWorld, const Vector3f& came
     Matrix4x4f& worldToObject = globals.GetBuiltinMatrix(BuiltinMatrix::World2Object);
     worldToObject = InvertRigidMatrix(objectToWorld);
     const Lanes cameraInObject = MultiplyPoint3(worldToObject, LoadLanes(cameraPosition));
-    globals.SetBuiltinVector(BuiltinVector::ObjectSpaceCameraPos, {ToVector3(cameraInObject), 1});
+    // A point's last coordinate is 1.
+    globals.SetBuiltinLanes(BuiltinVector::ObjectSpaceCameraPos,
+                            __builtin_shufflevector(cameraInObject, Lanes{1, 1, 1, 1}, 0, 1, 2, 4));
 }
 
 Matrix4x4f SetupObjectSpaceCamera(const Vector3f& cameraPosition, const BaseRenderer& renderer)

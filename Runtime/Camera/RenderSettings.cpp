@@ -130,20 +130,25 @@ float RenderSettings::CalcFogFactor(float distance) const
     return GetFog() ? 1 - std::exp(-Square(GetFogDensity() * distance)) : 0;
 }
 
-// Shaders double what they compute, so that light can brighten a texture: hence the halves.
+// Shaders double what they compute, so that light can brighten a texture: hence the halves. Each lane is one channel,
+// so the colours are worked out four channels at a time.
 void RenderSettings::SetupObjectAmbient(const ColorRGBA& foldedLights, const ColorRGBA& materialColor) const
 {
     constexpr float kFoldedShare = 0.25f;
-    const ColorRGBA ambient = GetAmbientLight() + foldedLights * kFoldedShare;
-    const Vector4f reflected = (materialColor * ambient).ToVector4();
-    const Vector4f halved{reflected.GetXYZ() * 0.5f, materialColor.a};
+    const Lanes material = LoadLanes(materialColor.GetPtr());
+    const Lanes ambient = LoadLanes(GetAmbientLight().GetPtr()) + LoadLanes(foldedLights.GetPtr()) * kFoldedShare;
+    const Lanes reflected = material * ambient;
+    // The material's own alpha.
+    const Lanes halved = __builtin_shufflevector(reflected * 0.5f, material, 0, 1, 2, 7);
 
     ShadeLang::BuiltinPropertySheet& globals = *ShadeLang::GetGlobalProperties();
-    globals.SetBuiltinVector(BuiltinVector::SceneAmbient, ambient.ToVector4());
-    globals.SetBuiltinVector(BuiltinVector::MultiModelAmbient, reflected);
-    globals.SetBuiltinVector(BuiltinVector::PPLAmbient, halved);
-    globals.SetBuiltinVector(BuiltinVector::ModelAmbient, halved);
-    GetGfxDevice().SetAmbient(ambient * 0.5f);
+    globals.SetBuiltinLanes(BuiltinVector::SceneAmbient, ambient);
+    globals.SetBuiltinLanes(BuiltinVector::MultiModelAmbient, reflected);
+    globals.SetBuiltinLanes(BuiltinVector::PPLAmbient, halved);
+    globals.SetBuiltinLanes(BuiltinVector::ModelAmbient, halved);
+    ColorRGBA deviceAmbient;
+    StoreLanes(&deviceAmbient.r, ambient * 0.5f);
+    GetGfxDevice().SetAmbient(deviceAmbient);
 }
 
 Material* RenderSettings::GetSkyboxMaterial() const

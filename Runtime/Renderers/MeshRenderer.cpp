@@ -84,7 +84,8 @@ void MeshRenderer::Render(int32_t materialIndex)
     DrawMeshSubsetWithCurrentPass(scaled ? *scaled : *m_CachedMesh.Get(), materialIndex);
 }
 
-void MeshRenderer::UpdateScaledMesh()
+// Out of line, so that a draw whose scaled copy is up to date saves nothing on the stack for building it.
+[[gnu::noinline]] void MeshRenderer::UpdateScaledMesh()
 {
     VORNA_PROFILE("MeshRenderer.ComputeScaledMesh", Render);
     const Transform* transform = GetTransform();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/GfxDevice/BuiltinProperties.h"
+#include "Runtime/Math/Lanes.h"
 #include "Runtime/ShadeLang/PropertySheet.h"
 
 #include <optional>
@@ -33,6 +34,8 @@ public:
     }
 
     void SetBuiltinVector(BuiltinVector slot, Vector4f value) { GetBuiltinVector(slot) = value; }
+    /// The same from four lanes, which go to the sheet in one store.
+    void SetBuiltinLanes(BuiltinVector slot, Lanes value) { StoreLanes(&GetBuiltinVector(slot).x, value); }
     /// `value` must not lie in this sheet: registering the slot may move the matrices.
     void SetBuiltinMatrix(BuiltinMatrix slot, const Matrix4x4f& value) { GetBuiltinMatrix(slot) = value; }
 

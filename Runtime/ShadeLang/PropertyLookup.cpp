@@ -136,7 +136,8 @@ bool IsCurrentPropertyView(const PropertyView& view)
         return true;
     const std::array<const PropertySheet*, 3> sheets = GetSearchedSheets(*view.shader);
     for (size_t i = 0; i < sheets.size(); ++i) {
-        if (sheets[i] != view.sheets[i] || GetValueStamp(sheets[i]) != view.stamps[i])
+        // A level that is missing in both has the stamp 0 in the view.
+        if (sheets[i] != view.sheets[i] || (sheets[i] && sheets[i]->GetValueStamp() != view.stamps[i]))
             return false;
     }
     return true;

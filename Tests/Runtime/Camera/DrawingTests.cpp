@@ -14,7 +14,9 @@
 #include "Tests/Runtime/Camera/CameraFixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
 
 namespace Vorna {
 namespace {
@@ -122,6 +124,40 @@ TEST_F(Drawing, LaterPassesAddWithoutAmbientOrFog)
         EXPECT_EQ(device->state.depthWrite, isFirst);
         EXPECT_EQ(device->state.constantColor.r, isFirst ? 0.2f : 0);
         EXPECT_EQ(ShadeLang::GetGlobalProperties()->GetBuiltinVector(BuiltinVector::MultiplyFog).x, isFirst ? 0.5f : 1);
+    }
+}
+
+TEST_F(Drawing, AmbientVectorsHoldTheProductsOfEachChannel)
+{
+    constexpr float kHuge = 3e38f, kTiny = 1e-39f, kInfinity = std::numeric_limits<float>::infinity();
+    const struct {
+        ColorRGBA ambient, folded, material;
+    } cases[] = {
+        {{0.2f, 0.3f, 0.4f, 1}, {0.1f, 0.7f, 0.9f, 0.3f}, {0.5f, 0.25f, 1, 0.75f}},
+        {{-0.0f, kTiny, kHuge, -1}, {kHuge, -kTiny, kHuge, 0}, {-0.0f, kTiny, 2, -0.0f}},
+        {{kInfinity, 0, std::nanf(""), 0.5f}, {-kInfinity, 1, 0, kTiny}, {0, -kInfinity, 1, kHuge}},
+    };
+    ShadeLang::BuiltinPropertySheet& globals = *ShadeLang::GetGlobalProperties();
+    RenderSettings& settings = GetRenderSettings();
+    for (const auto& [ambient, folded, material] : cases) {
+        settings.SetAmbientLight(ambient);
+        settings.SetFogColor(folded);
+        settings.SetupObjectAmbient(folded, material);
+        const ColorRGBA scene = ambient + folded * 0.25f;
+        const Vector4f reflected = (material * scene).ToVector4();
+        const Vector4f halved{reflected.x * 0.5f, reflected.y * 0.5f, reflected.z * 0.5f, material.a};
+        EXPECT_THAT(globals.GetBuiltinVector(BuiltinVector::SceneAmbient), IsBitForBit(scene.ToVector4()));
+        EXPECT_THAT(globals.GetBuiltinVector(BuiltinVector::MultiModelAmbient), IsBitForBit(reflected));
+        EXPECT_THAT(globals.GetBuiltinVector(BuiltinVector::PPLAmbient), IsBitForBit(halved));
+        EXPECT_THAT(globals.GetBuiltinVector(BuiltinVector::ModelAmbient), IsBitForBit(halved));
+        EXPECT_THAT(device->state.ambient, IsBitForBit(scene * 0.5f));
+
+        SetupPassAmbientState(true, material);
+        EXPECT_THAT(globals.GetBuiltinVector(BuiltinVector::MultiAmbient), IsBitForBit(ambient.ToVector4()));
+        EXPECT_THAT(globals.GetBuiltinVector(BuiltinVector::ModelAmbient),
+                    IsBitForBit((ambient * material).ToVector4()));
+        EXPECT_THAT(globals.GetBuiltinVector(BuiltinVector::AddFog), IsBitForBit(folded.ToVector4()));
+        EXPECT_THAT(globals.GetBuiltinVector(BuiltinVector::MultiplyFog), IsBitForBit(folded.ToVector4()));
     }
 }
 
