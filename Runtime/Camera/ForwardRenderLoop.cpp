@@ -38,6 +38,8 @@ void ForwardRenderLoop::BeginRender(Camera& camera)
     m_WorldToCamera = camera.GetWorldToCameraMatrix();
     m_IsOrthographic = camera.IsOrthographic();
     m_LightLimits = {GetQualitySettings().GetCurrent().pixelLightCount, GetGraphicsCaps().maxLights};
+    m_AreAllLightsDirectional = LightSelection::AreAllDirectional(GetRenderSettings().GetLights());
+    m_LastLights = {};
 
     m_ShaderPasses.clear();
     m_Items.clear();
@@ -122,12 +124,12 @@ void ForwardRenderLoop::AddItem(const SceneSlot& slot, int32_t materialIndex, ui
     if (shading.passCount == 0)
         return;
 
-    const ObjectLightRecord lights =
-        m_Lights.SelectObjectLights(slot, GetRenderSettings().GetLights(), m_LightLimits, shading.isPixelLit);
+    const uint32_t lightRecord = SelectLights(slot, shading.isPixelLit);
+    const ObjectLightRecord& lights = m_LightRecords[lightRecord];
     const auto item = static_cast<uint32_t>(m_Items.size());
     const ShadeLang::ShadowKeywordMask shadows =
         m_ShadowedLights.GetReceivedShadows(slot, shading.queue, shading.shadowKinds);
-    m_Items.push_back({&slot, shadingIndex, AddLightRecord(lights), shadows});
+    m_Items.push_back({&slot, shadingIndex, lightRecord, shadows});
 
     const float sortDistance = CalculateSortDistance(slot);
     bool isFirstPass = true;
@@ -150,6 +152,19 @@ void ForwardRenderLoop::AddItem(const SceneSlot& slot, int32_t materialIndex, ui
         if (!receives || m_ShadowedLights.AddReceiver(entry, slot.worldAABB, shadows, m_Lights.GetPixelLights(lights)))
             m_Passes.Add(entry);
     }
+}
+
+// Gathering runs no script, so the lights stay as they were when the render began.
+uint32_t ForwardRenderLoop::SelectLights(const SceneSlot& slot, bool isPixelLit)
+{
+    if (m_AreAllLightsDirectional && m_LastLights.record != UINT32_MAX && m_LastLights.layer == slot.layer &&
+        m_LastLights.isPixelLit == isPixelLit) [[likely]]
+        return m_LastLights.record;
+
+    const ObjectLightRecord lights =
+        m_Lights.SelectObjectLights(slot, GetRenderSettings().GetLights(), m_LightLimits, isPixelLit);
+    m_LastLights = {AddLightRecord(lights), slot.layer, isPixelLit};
+    return m_LastLights.record;
 }
 
 uint32_t ForwardRenderLoop::AddLightRecord(const ObjectLightRecord& record)

@@ -60,7 +60,8 @@ private:
     uint32_t FindShading(PPtr<Material> reference, const ShaderReplacement& replacement);
     Shading MakeShading(PPtr<Material> reference, const ShaderReplacement& replacement);
     void AddItem(const SceneSlot& slot, int32_t materialIndex, uint32_t shadingIndex);
-    /// Objects lit alike one after the other share a record.
+    /// The index of the object's light record. Objects lit alike one after the other share a record.
+    uint32_t SelectLights(const SceneSlot& slot, bool isPixelLit);
     uint32_t AddLightRecord(const ObjectLightRecord& record);
     const ObjectLightRecord& GetLights(const RenderItem& item) const { return m_LightRecords[item.lights]; }
 
@@ -92,6 +93,15 @@ private:
     Matrix4x4f m_WorldToCamera;
     bool m_IsOrthographic = false;
     LightLimits m_LightLimits{};
+    bool m_AreAllLightsDirectional = false;
+
+    /// The lights chosen last, which the next object shares while every light is directional.
+    struct LastLights {
+        uint32_t record = UINT32_MAX; ///< None yet.
+        uint8_t layer = 0;
+        bool isPixelLit = false;
+    };
+    LastLights m_LastLights;
 
     std::vector<ShaderPass> m_ShaderPasses;
     std::vector<Shading> m_Shadings;
