@@ -20,10 +20,11 @@ void ForwardRenderLoop::Render(Camera& camera, VisibleList visible, const Shader
         PrefetchVisible(visible, place);
         // Gathering runs no script, so the renderer and its materials stay as they are.
         const SceneSlot* slot = visible[place];
-        BaseRenderer* renderer = slot->renderer;
-        const int32_t materialCount = renderer ? renderer->GetMaterialCount() : 0;
-        for (int32_t i = 0; i < materialCount; ++i)
-            AddItem(*slot, i, FindShading(renderer->GetMaterial(i), replacement));
+        const BaseRenderer* renderer = slot->renderer;
+        const std::span<const PPtr<Material>> materials =
+            renderer ? renderer->GetMaterials() : std::span<const PPtr<Material>>();
+        for (size_t i = 0; i < materials.size(); ++i)
+            AddItem(*slot, static_cast<int32_t>(i), FindShading(materials[i], replacement));
     }
     m_Passes.Sort();
     DrawPasses(replacement);
