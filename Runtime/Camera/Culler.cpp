@@ -32,77 +32,41 @@ void Culler::Cull(const CullingVolume& volume)
     }
 
     m_IsCulling = true;
-    const size_t intermediateCount = FindSlots(volume);
+    FindSlots(volume);
     m_Held.swap(m_Found);
     m_IsListHidden = false;
     gCullers.push_back(m_Node);
 
-    // What is still in view has a reference of the new list, and so stays visible.
-    const size_t lastIntermediateCount = std::exchange(m_HeldIntermediateCount, intermediateCount);
-    ReleaseNotTakenOver(m_Found, lastIntermediateCount);
+    // What is still in view has just been given a second reference, and so stays visible. The slots are many and lie
+    // apart, so each is fetched some places ahead.
+    constexpr size_t kPrefetchDistance = 8;
+    for (size_t i = 0; i < m_Found.size(); ++i) {
+        if (i + kPrefetchDistance < m_Found.size())
+            __builtin_prefetch(&m_Found[i + kPrefetchDistance]->refCount, 1);
+        ReleaseSceneSlot(*m_Found[i]);
+    }
     m_Found.clear();
 
     SendWillRenderObject();
     m_IsCulling = false;
 }
 
-size_t Culler::FindSlots(const CullingVolume& volume)
+void Culler::FindSlots(const CullingVolume& volume)
 {
     Scene* scene = FindManager<Scene>();
     if (!scene || volume.IsEmpty())
-        return 0;
+        return;
 
     size_t intermediateCount = 0;
-    m_NextHeld = m_HeldIntermediateCount;
-    m_IsTakingOver = true;
     scene->Cull(volume, &m_IntermediateRenderers,
                 [&](const SceneNode& node, bool isIntermediate) __attribute__((always_inline)) {
-                    SceneSlot& slot = scene->AcquireSceneSlot(node, !isIntermediate && TakeOverHeld(node.slot));
+                    SceneSlot& slot = scene->AcquireSceneSlot(node);
                     m_Found.push_back(&slot);
                     intermediateCount += isIntermediate;
                     if (slot.sendWillRender)
                         m_WillRender.push_back(slot.instanceID);
                 });
-    m_IsTakingOver = false;
     std::ranges::rotate(m_Found, m_Found.end() - static_cast<ptrdiff_t>(intermediateCount));
-    return intermediateCount;
-}
-
-// Most slots stay in view from one cull to the next, and the walk meets them in the same order, so the new list mostly
-// takes over the last one's references as it goes: no count goes up and then down again, and the slots are not walked
-// a second time to give them up. A slot that has left the view is passed by.
-bool Culler::TakeOverHeld(const SceneSlot* slot)
-{
-    if (m_NextHeld < m_Held.size() && m_Held[m_NextHeld] == slot) [[likely]] {
-        ++m_NextHeld;
-        return true;
-    }
-    if (m_NextHeld + 1 < m_Held.size() && m_Held[m_NextHeld + 1] == slot) {
-        m_Passed.push_back(m_Held[m_NextHeld]);
-        m_NextHeld += 2;
-        return true;
-    }
-    return false;
-}
-
-// In the order of the list, which is the order in which they were given up before any was taken over.
-void Culler::ReleaseNotTakenOver(std::span<SceneSlot* const> held, size_t intermediateCount)
-{
-    // The slots are many and lie apart, so each is fetched some places ahead. A release may run scripts, which may cull
-    // with another camera, but not with this one, so the list and the places stay.
-    const auto release = [](std::span<SceneSlot* const> slots) {
-        constexpr size_t kPrefetchDistance = 8;
-        for (size_t i = 0; i < slots.size(); ++i) {
-            if (i + kPrefetchDistance < slots.size())
-                __builtin_prefetch(&slots[i + kPrefetchDistance]->refCount, 1);
-            ReleaseSceneSlot(*slots[i]);
-        }
-    };
-    release(held.first(intermediateCount));
-    release(m_Passed);
-    release(held.subspan(std::max(m_NextHeld, intermediateCount)));
-    m_Passed.clear();
-    m_NextHeld = 0;
 }
 
 void Culler::SendWillRenderObject()
@@ -143,15 +107,9 @@ void Culler::Flush()
 
 void Culler::ReleaseAll()
 {
-    // A script that hears of this may cull again. Within a cull's walk, what the new list has taken over is its own.
-    std::vector<SceneSlot*> held = std::exchange(m_Held, {});
-    const size_t intermediateCount = std::exchange(m_HeldIntermediateCount, 0);
-    if (std::exchange(m_IsTakingOver, false)) {
-        ReleaseNotTakenOver(held, intermediateCount);
-    } else {
-        for (SceneSlot* slot : held)
-            ReleaseSceneSlot(*slot);
-    }
+    // A script that hears of this may cull again.
+    for (SceneSlot* slot : std::exchange(m_Held, {}))
+        ReleaseSceneSlot(*slot);
 }
 
 void FlushAllCullers()

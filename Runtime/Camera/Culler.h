@@ -43,28 +43,17 @@ private:
     friend void FlushAllCullers();
 
     bool IsBusy() const { return m_IsCulling || m_IsDrawing; }
-    /// Gives the number of intermediate renderers found, which lead the list.
-    size_t FindSlots(const CullingVolume& volume);
-    /// Whether the slot, found again, takes over the reference that the last cull's list holds to it.
-    bool TakeOverHeld(const SceneSlot* slot);
-    /// Gives up the references of the last cull's list that no slot found again took over.
-    void ReleaseNotTakenOver(std::span<SceneSlot* const> held, size_t intermediateCount);
+    void FindSlots(const CullingVolume& volume);
     void SendWillRenderObject();
     void ReleaseAll();
 
     std::vector<SceneSlot*> m_Held;
-    std::vector<SceneSlot*> m_Found; ///< Trades places with `m_Held` in each cull, and is empty in between.
-    /// The intermediate renderers lead the list and are not taken over. Of the rest, those held before `m_NextHeld`
-    /// have been taken over in this cull, except for those in `m_Passed`, which it went past.
-    size_t m_HeldIntermediateCount = 0;
-    size_t m_NextHeld = 0;
-    std::vector<SceneSlot*> m_Passed;
+    std::vector<SceneSlot*> m_Found;   ///< Trades places with `m_Held` in each cull, and is empty in between.
     std::vector<int32_t> m_WillRender; ///< Instance ids of renderers.
     IntermediateRenderers m_IntermediateRenderers;
     ListNode<Culler> m_Node{this};
     bool m_IsListHidden = false;
     bool m_IsCulling = false;
-    bool m_IsTakingOver = false; ///< While the cull walks the scene.
     bool m_IsDrawing = false;
     bool m_IsFlushPending = false;
 };

@@ -63,15 +63,14 @@ public:
     }
 
     /// The node's slot, up to date, with a reference for the caller to release. A renderer that had none becomes
-    /// visible, which may run scripts. A caller that already holds a reference to the slot (`isHeld`) keeps that one
-    /// instead.
-    SceneSlot& AcquireSceneSlot(const SceneNode& node, bool isHeld = false)
+    /// visible, which may run scripts.
+    SceneSlot& AcquireSceneSlot(const SceneNode& node)
     {
         if (!node.slot) [[unlikely]]
             return CreateSceneSlot(*node.renderer);
 
         SceneSlot& slot = *node.slot;
-        slot.refCount += isHeld ? 0 : 1;
+        ++slot.refCount;
         if (slot.dirty != TransformInfo::None) {
             const TransformInfo stale = GetStaleParts(slot);
             slot.dirty = TransformInfo::None;
