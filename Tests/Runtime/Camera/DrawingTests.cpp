@@ -292,6 +292,65 @@ TEST_F(Drawing, ObjectsDrawnOneAfterTheOtherKeepTheirOwnLights)
     EXPECT_EQ(isLitWhenDrawn, kIsLit);
 }
 
+// The gathering gives an object the light record of the one before it while that would be the light selection's choice.
+TEST_F(Drawing, ObjectsGatheredOneAfterTheOtherShareLightsOnlyWhereTheyAreLitAlike)
+{
+    struct Box {
+        std::string name;
+        float x;
+        bool isPixelLit;
+        bool isVertexLit; ///< Whether a vertex-lit one is drawn with a vertex light.
+    };
+    struct Case {
+        const char* scene;
+        bool isDirectional; ///< Or a point light that reaches a box at x = 2 alone.
+        std::vector<Box> boxes;
+    };
+    // Whichever way they are gathered, the second of any two lit differently would be lit as the first.
+    const Case cases[] = {
+        {"pixel-lit and vertex-lit by turns",
+         true,
+         {{"Pixel 1", -3, true, false},
+          {"Vertex 1", -1, false, true},
+          {"Pixel 2", 1, true, false},
+          {"Vertex 2", 3, false, true}}},
+        {"a point light reaching one", false, {{"Far", -2, false, false}, {"Near", 2, false, true}}},
+    };
+    MakeCamera();
+    Material& vertexLit = MakeMaterial("SubShader { Pass {} }");
+    Material& pixelLit = MakeMaterial(R"(SubShader { Pass { Tags { "LightMode" = "Pixel" } } })");
+    for (const auto& [scene, isDirectional, boxes] : cases) {
+        Light& light = *MakeGameObject<Transform, Light>().QueryComponent<Light>();
+        light.SetType(isDirectional ? LightType::Directional : LightType::Point);
+        light.SetRange(1);
+        TransformOf(light).SetPosition({2, 0, 10});
+        std::map<std::string, bool> expected, isVertexLitWhenDrawn;
+        std::vector<BoxRenderer*> made;
+        for (const Box& box : boxes) {
+            BoxRenderer& renderer = *made.emplace_back(&MakeBox(box.name, {box.x, 0, 10}));
+            renderer.ResizeMaterials(1);
+            renderer.SetMaterial(box.isPixelLit ? &pixelLit : &vertexLit, 0);
+            if (box.isPixelLit)
+                continue;
+            expected[box.name] = box.isVertexLit;
+            journal.on[box.name + " Render"] = [&, name = box.name] {
+                isVertexLitWhenDrawn[name] = device->state.lightEnabled[0];
+            };
+        }
+
+        RenderFrame();
+        EXPECT_EQ(isVertexLitWhenDrawn, expected) << scene;
+        // Once each, a pixel-lit one for its one pixel light.
+        EXPECT_EQ(
+            std::ranges::count_if(journal.Take(), [](const std::string& event) { return event.ends_with("Render"); }),
+            std::ssize(boxes))
+            << scene;
+        for (BoxRenderer* renderer : made)
+            DestroyObject(renderer->GetGameObjectPtr());
+        DestroyObject(light.GetGameObjectPtr());
+    }
+}
+
 TEST_F(Drawing, NormalsAreNormalisedOnlyWhereTheMatrixScales)
 {
     // A mesh renderer draws a copy with the scale baked in and its normals of unit length, under a matrix without
