@@ -11,6 +11,7 @@
 #include "Runtime/ShadeLang/ShaderKeywords.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/Log.h"
 #include "Tests/Runtime/Camera/CameraFixture.h"
 
 #include <algorithm>
@@ -349,6 +350,57 @@ TEST_F(Drawing, ObjectsGatheredOneAfterTheOtherShareLightsOnlyWhereTheyAreLitAli
             DestroyObject(renderer->GetGameObjectPtr());
         DestroyObject(light.GetGameObjectPtr());
     }
+}
+
+TEST_F(Drawing, ScriptThatHearsOfAnErrorWhileObjectsAreGatheredMayChangeThemAndTheLights)
+{
+    // Scripts hear of each message as it is logged.
+    struct HearingScripts {
+        HearingScripts()
+        {
+            SetLogCallback([](std::string_view message, std::string_view, LogType) {
+                gJournal->Note("Heard " + std::string(message));
+            });
+        }
+        ~HearingScripts() { const LogCapture givesTheMessagesBackToTheCaptures; }
+    };
+    MakeCamera();
+    Light& sun = *MakeGameObject<Transform, Light>().QueryComponent<Light>();
+    sun.SetType(LightType::Directional);
+    sun.SetRange(1);
+    TransformOf(sun).SetPosition({0, 0, -100});
+    Shader& broken = MakeObject<Shader>();
+    Material& parsedWhenDrawn = *Material::CreateMaterial(broken);
+    Material& vertexLit = MakeMaterial("SubShader { Pass {} }");
+    BoxRenderer& box = MakeBox("A", {-1, 0, 10});
+    box.ResizeMaterials(2);
+    box.SetMaterial(&parsedWhenDrawn, 0);
+    box.SetMaterial(&vertexLit, 1);
+    // Gathered before A.
+    BoxRenderer& before = MakeBox("B", {1, 0, 10});
+    before.ResizeMaterials(1);
+    before.SetMaterial(&vertexLit, 0);
+    broken.AssignScript("Shader \"Broken\" { SubShader { Pass { Nonsense } } }");
+
+    // The script gives A many more materials, and makes the sun a point light that reaches neither.
+    const std::string error = "Heard ShadeLang error: Syntax error in Broken: Nonsense at line 1";
+    journal.on[error] = [&] {
+        box.ResizeMaterials(64);
+        sun.SetType(LightType::Point);
+    };
+    std::map<std::string, bool> isLitWhenFirstDrawn;
+    for (const std::string name : {"A", "B"})
+        journal.on[name + " Render"] = [&, name] { isLitWhenFirstDrawn[name] = device->state.lightEnabled[0]; };
+    {
+        const HearingScripts hearing;
+        RenderFrame();
+    }
+
+    // A has the two materials that it had, the first with the two passes of the shader that stands in for a broken one.
+    const Events events = journal.Take();
+    EXPECT_THAT(events, testing::Contains(error));
+    EXPECT_EQ(std::ranges::count(events, "A Render"), 3);
+    EXPECT_EQ(isLitWhenFirstDrawn, (std::map<std::string, bool>{{"A", false}, {"B", true}}));
 }
 
 TEST_F(Drawing, NormalsAreNormalisedOnlyWhereTheMatrixScales)
