@@ -46,6 +46,8 @@ public:
     virtual bool IsIntermediateRenderer() const = 0;
     virtual int32_t GetMaterialCount() const = 0;
     virtual PPtr<Material> GetMaterial(int32_t index) const = 0;
+    /// All of them at once: one call for a walk over many renderers. Good until a script runs.
+    virtual std::span<const PPtr<Material>> GetMaterials() const = 0;
 
     /// Null unless it has joined the scene.
     Scene* GetOwningScene() const { return m_Scene; }

@@ -18,12 +18,7 @@ void ForwardRenderLoop::Render(Camera& camera, VisibleList visible, const Shader
     BeginRender(camera);
     for (size_t place = 0; place < visible.size(); ++place) {
         PrefetchVisible(visible, place);
-        // Gathering runs no script, so the renderer and its materials stay as they are.
-        const SceneSlot* slot = visible[place];
-        BaseRenderer* renderer = slot->renderer;
-        const int32_t materialCount = renderer ? renderer->GetMaterialCount() : 0;
-        for (int32_t i = 0; i < materialCount; ++i)
-            AddItem(*slot, i, FindShading(renderer->GetMaterial(i), replacement));
+        AddItems(*visible[place], replacement);
     }
     m_Passes.Sort();
     DrawPasses(replacement);
@@ -38,6 +33,8 @@ void ForwardRenderLoop::BeginRender(Camera& camera)
     m_WorldToCamera = camera.GetWorldToCameraMatrix();
     m_IsOrthographic = camera.IsOrthographic();
     m_LightLimits = {GetQualitySettings().GetCurrent().pixelLightCount, GetGraphicsCaps().maxLights};
+    m_LastLights = {};
+    FollowLights();
 
     m_ShaderPasses.clear();
     m_Items.clear();
@@ -73,11 +70,35 @@ float ForwardRenderLoop::CalculateSortDistance(const SceneSlot& slot) const
     return m_IsOrthographic ? m_WorldToCamera.MultiplyPoint3(center).z : -SqrMagnitude(center - m_CameraPosition);
 }
 
-uint32_t ForwardRenderLoop::FindShading(PPtr<Material> reference, const ShaderReplacement& replacement)
+// Inlined into the walk over the visible objects, where a call for each object added a tenth to the gathering.
+[[gnu::always_inline]] inline void ForwardRenderLoop::AddItems(const SceneSlot& slot,
+                                                               const ShaderReplacement& replacement)
 {
-    if (m_Shadings.empty() || m_Shadings.back().reference != reference) [[unlikely]]
-        m_Shadings.push_back(MakeShading(reference, replacement));
-    return static_cast<uint32_t>(m_Shadings.size() - 1);
+    std::span<const PPtr<Material>> materials = GetMaterials(slot);
+    for (size_t i = 0; i < materials.size(); ++i) {
+        if (m_Shadings.empty() || m_Shadings.back().reference != materials[i]) [[unlikely]]
+            materials = AddShading(slot, materials, i, replacement);
+        AddItem(slot, static_cast<int32_t>(i), static_cast<uint32_t>(m_Shadings.size() - 1));
+    }
+}
+
+// Making a shading may load the material or parse its shader, and a script that hears of an error logged there may
+// change the renderer's materials, destroy the renderer or change the lights. The materials are then asked for again,
+// up to the number that the renderer had, and the lights looked at again.
+[[gnu::noinline]] std::span<const PPtr<Material>>
+ForwardRenderLoop::AddShading(const SceneSlot& slot, std::span<const PPtr<Material>> materials, size_t index,
+                              const ShaderReplacement& replacement)
+{
+    m_Shadings.push_back(MakeShading(materials[index], replacement));
+    FollowLights();
+    const std::span<const PPtr<Material>> now = GetMaterials(slot);
+    return now.first(std::min(materials.size(), now.size()));
+}
+
+std::span<const PPtr<Material>> ForwardRenderLoop::GetMaterials(const SceneSlot& slot)
+{
+    // A script may have destroyed the renderer since the cull, which leaves its slot without one.
+    return slot.renderer ? slot.renderer->GetMaterials() : std::span<const PPtr<Material>>();
 }
 
 // Made once for each run of objects with one material, so it stays out of the loop over them.
@@ -122,12 +143,12 @@ void ForwardRenderLoop::AddItem(const SceneSlot& slot, int32_t materialIndex, ui
     if (shading.passCount == 0)
         return;
 
-    const ObjectLightRecord lights =
-        m_Lights.SelectObjectLights(slot, GetRenderSettings().GetLights(), m_LightLimits, shading.isPixelLit);
+    const uint32_t lightRecord = SelectLights(slot, shading.isPixelLit);
+    const ObjectLightRecord& lights = m_LightRecords[lightRecord];
     const auto item = static_cast<uint32_t>(m_Items.size());
     const ShadeLang::ShadowKeywordMask shadows =
         m_ShadowedLights.GetReceivedShadows(slot, shading.queue, shading.shadowKinds);
-    m_Items.push_back({&slot, shadingIndex, AddLightRecord(lights), shadows});
+    m_Items.push_back({&slot, shadingIndex, lightRecord, shadows});
 
     const float sortDistance = CalculateSortDistance(slot);
     bool isFirstPass = true;
@@ -150,6 +171,34 @@ void ForwardRenderLoop::AddItem(const SceneSlot& slot, int32_t materialIndex, ui
         if (!receives || m_ShadowedLights.AddReceiver(entry, slot.worldAABB, shadows, m_Lights.GetPixelLights(lights)))
             m_Passes.Add(entry);
     }
+}
+
+// Only making a shading may run scripts, so the lights stay as they were when the last one was made. The record is
+// the one that the light selection would share: it shares a record while every light is directional, and with the
+// object of the call before.
+uint32_t ForwardRenderLoop::SelectLights(const SceneSlot& slot, bool isPixelLit)
+{
+    if (m_AreAllLightsDirectional && m_LastLights.record != UINT32_MAX && m_LastLights.layer == slot.layer &&
+        m_LastLights.isPixelLit == isPixelLit) [[likely]]
+        return m_LastLights.record;
+
+    const ObjectLightRecord lights =
+        m_Lights.SelectObjectLights(slot, GetRenderSettings().GetLights(), m_LightLimits, isPixelLit);
+    m_LastLights = {AddLightRecord(lights), slot.layer, isPixelLit};
+    return m_LastLights.record;
+}
+
+void ForwardRenderLoop::FollowLights()
+{
+    const std::span<const ActiveLight> lights = GetRenderSettings().GetLights();
+    const bool areAllDirectional = LightSelection::AreAllDirectional(lights);
+    // The light selection no longer shares the last record once another list of lights is passed to it, and never
+    // shared one chosen while some light was not directional.
+    if (lights.data() != m_ActiveLights.data() || lights.size() != m_ActiveLights.size() ||
+        areAllDirectional != m_AreAllLightsDirectional)
+        m_LastLights = {};
+    m_ActiveLights = lights;
+    m_AreAllLightsDirectional = areAllDirectional;
 }
 
 uint32_t ForwardRenderLoop::AddLightRecord(const ObjectLightRecord& record)

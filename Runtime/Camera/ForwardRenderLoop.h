@@ -57,10 +57,18 @@ private:
     void BeginRender(Camera& camera);
     static void PrefetchVisible(VisibleList visible, size_t place);
     float CalculateSortDistance(const SceneSlot& slot) const;
-    uint32_t FindShading(PPtr<Material> reference, const ShaderReplacement& replacement);
+    /// One item for each of the object's materials whose shading has passes to draw.
+    void AddItems(const SceneSlot& slot, const ShaderReplacement& replacement);
+    /// Makes the shading of the material at the index, and gives what is left of the object's materials.
+    std::span<const PPtr<Material>> AddShading(const SceneSlot& slot, std::span<const PPtr<Material>> materials,
+                                               size_t index, const ShaderReplacement& replacement);
+    static std::span<const PPtr<Material>> GetMaterials(const SceneSlot& slot);
     Shading MakeShading(PPtr<Material> reference, const ShaderReplacement& replacement);
     void AddItem(const SceneSlot& slot, int32_t materialIndex, uint32_t shadingIndex);
-    /// Objects lit alike one after the other share a record.
+    /// The index of the object's light record. Objects lit alike one after the other share a record.
+    uint32_t SelectLights(const SceneSlot& slot, bool isPixelLit);
+    /// After a script may have changed the lights.
+    void FollowLights();
     uint32_t AddLightRecord(const ObjectLightRecord& record);
     const ObjectLightRecord& GetLights(const RenderItem& item) const { return m_LightRecords[item.lights]; }
 
@@ -92,6 +100,16 @@ private:
     Matrix4x4f m_WorldToCamera;
     bool m_IsOrthographic = false;
     LightLimits m_LightLimits{};
+    std::span<const ActiveLight> m_ActiveLights; ///< As the light selection was last given them.
+    bool m_AreAllLightsDirectional = false;
+
+    /// The lights chosen last, which the next object shares while every light is directional.
+    struct LastLights {
+        uint32_t record = UINT32_MAX; ///< None yet.
+        uint8_t layer = 0;
+        bool isPixelLit = false;
+    };
+    LastLights m_LastLights;
 
     std::vector<ShaderPass> m_ShaderPasses;
     std::vector<Shading> m_Shadings;

@@ -34,6 +34,7 @@ public:
     bool IsIntermediateRenderer() const override { return true; }
     int32_t GetMaterialCount() const override { return 1; }
     PPtr<Material> GetMaterial(int32_t) const override { return m_Material; }
+    std::span<const PPtr<Material>> GetMaterials() const override { return {&m_Material, 1}; }
 
 private:
     SceneSlot& m_Slot; ///< Visible lists may keep it for longer than the renderer lives.

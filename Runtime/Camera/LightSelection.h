@@ -65,6 +65,10 @@ public:
         return std::span(m_Entries).subspan(record.firstEntry + record.pixelCount, record.vertexCount);
     }
 
+    /// While it holds, an object is given the record of the object of the call before when the two share a layer, the
+    /// limits and the way of lighting: a directional light reaches every object of its layers alike.
+    static bool AreAllDirectional(std::span<const ActiveLight> lights);
+
 private:
     /// In the order in which lights get their places.
     enum class LightRenderClass : uint8_t { Pixel, Auto, Vertex };
@@ -76,7 +80,6 @@ private:
         LightRenderClass renderClass;
     };
 
-    static bool AreAllDirectional(std::span<const ActiveLight> lights);
     ObjectLightRecord SelectObjectLightsAnew(const SceneSlot& object, std::span<const ActiveLight> lights,
                                              LightLimits limits, bool usesPixelLighting);
     void CollectObjectLights(const SceneSlot& object, std::span<const ActiveLight> lights);

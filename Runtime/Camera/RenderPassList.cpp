@@ -107,12 +107,13 @@ void RenderPassList::Sort()
 
 namespace {
 
-/// Calls `run` with the rule as a constant, so that the key of each rule is worked out without a choice per entry.
-template <class Rule, size_t kCount, class Run> void WithRule(Rule rule, Run run)
+/// Calls `run` with the value, below `kCount`, as a constant, so that a loop that depends on it makes no choice per
+/// entry: the key of a rule, the digits of a number of passes.
+template <class Value, size_t kCount, class Run> void WithConstant(Value value, Run run)
 {
-    [&]<size_t... kRules>(std::index_sequence<kRules...>) {
-        ((static_cast<size_t>(rule) == kRules ? run(std::integral_constant<Rule, static_cast<Rule>(kRules)>())
-                                              : void()),
+    [&]<size_t... kValues>(std::index_sequence<kValues...>) {
+        ((static_cast<size_t>(value) == kValues ? run(std::integral_constant<Value, static_cast<Value>(kValues)>())
+                                                : void()),
          ...);
     }(std::make_index_sequence<kCount>());
 }
@@ -139,7 +140,7 @@ RenderPassList::SortKeys RenderPassList::FindVaryingBits() const
 bool RenderPassList::IsInOrderOf(SortRule rule) const
 {
     bool isInOrder = false;
-    WithRule<SortRule, kRuleCount>(rule, [&](auto constantRule) {
+    WithConstant<SortRule, kRuleCount>(rule, [&](auto constantRule) {
         isInOrder = std::ranges::is_sorted(m_Entries, {}, [](const RenderPassEntry& entry) {
             return GetSortKey(entry, decltype(constantRule)::value);
         });
@@ -152,7 +153,7 @@ void RenderPassList::AddToKeys(SortRule rule, uint32_t varyingBits, int shift, b
     // The bits outside the varying ones are the same in every key, and so order nothing.
     const int lowest = std::countr_zero(varyingBits);
     const uint32_t mask = UINT32_MAX >> (std::countl_zero(varyingBits) + lowest);
-    WithRule<SortRule, kRuleCount>(rule, [&](auto constantRule) {
+    WithConstant<SortRule, kRuleCount>(rule, [&](auto constantRule) {
         const auto getBits = [&](const RenderPassEntry& entry) {
             return static_cast<uint64_t>(GetSortKey(entry, decltype(constantRule)::value) >> lowest & mask) << shift;
         };
@@ -172,6 +173,7 @@ void RenderPassList::AddToKeys(SortRule rule, uint32_t varyingBits, int shift, b
 void RenderPassList::SortStablyByKeys(int keyBits, bool isLast)
 {
     constexpr int kMaxDigitBits = 11;
+    constexpr int kMaxPassCount = (std::numeric_limits<uint64_t>::digits + kMaxDigitBits - 1) / kMaxDigitBits;
     const int passCount = (keyBits + kMaxDigitBits - 1) / kMaxDigitBits;
     const int digitBits = (keyBits + passCount - 1) / passCount;
     const size_t digitCount = size_t{1} << digitBits;
@@ -179,32 +181,41 @@ void RenderPassList::SortStablyByKeys(int keyBits, bool isLast)
 
     if (isLast)
         m_Sorted.resize(m_Entries.size());
-    // As many counts as the widest digit needs, so that a later frame whose keys vary in more bits takes no memory.
-    m_DigitCounts.resize(size_t{1} << kMaxDigitBits);
-    uint32_t* const next = m_DigitCounts.data();
+    // As many counts as the widest digits of the most passes need, so that a later frame whose keys vary in more bits
+    // takes no memory.
+    m_DigitCounts.resize(kMaxPassCount << kMaxDigitBits);
+    uint32_t* const counts = m_DigitCounts.data();
+    const auto getDigit = [=](const Place& place, int pass) {
+        return static_cast<size_t>(place.key >> (pass * digitBits) & digitMask);
+    };
+
+    // A pass moves the places but not their keys, so one walk counts the digits of every pass.
+    std::fill_n(counts, static_cast<size_t>(passCount) * digitCount, 0);
+    WithConstant<int, kMaxPassCount + 1>(passCount, [&](auto constantCount) {
+        for (const Place& place : std::span<const Place>(m_Order)) {
+            for (int pass = 0; pass < decltype(constantCount)::value; ++pass)
+                ++counts[static_cast<size_t>(pass) * digitCount + getDigit(place, pass)];
+        }
+    });
+
     const std::span<const RenderPassEntry> entries = m_Entries;
     for (int pass = 0; pass < passCount; ++pass) {
-        const int shift = pass * digitBits;
         const std::span<const Place> order = m_Order;
-        const auto getDigit = [=](const Place& place) { return static_cast<size_t>(place.key >> shift & digitMask); };
-
-        std::fill_n(next, digitCount, 0);
-        for (const Place& place : order)
-            ++next[getDigit(place)];
+        uint32_t* const next = counts + static_cast<size_t>(pass) * digitCount;
         // A pass in which every key has the same digit would move nothing. The last pass holds the highest varying
         // bit, so it is never left out.
-        if (next[getDigit(order.front())] == order.size() && pass + 1 < passCount)
+        if (next[getDigit(order.front(), pass)] == order.size() && pass + 1 < passCount)
             continue;
 
         std::exclusive_scan(next, next + digitCount, next, 0u);
         if (isLast && pass + 1 == passCount) {
             RenderPassEntry* const sorted = m_Sorted.data();
             for (const Place& place : order)
-                sorted[next[getDigit(place)]++] = entries[place.entry];
+                sorted[next[getDigit(place, pass)]++] = entries[place.entry];
         } else {
             Place* const scratch = m_Scratch.data();
             for (const Place& place : order)
-                scratch[next[getDigit(place)]++] = place;
+                scratch[next[getDigit(place, pass)]++] = place;
             m_Order.swap(m_Scratch);
         }
     }

@@ -37,7 +37,7 @@ public:
 
     int32_t GetMaterialCount() const final { return static_cast<int32_t>(m_Materials.size()); }
     PPtr<Material> GetMaterial(int32_t index) const final { return m_Materials[index]; }
-    std::span<const PPtr<Material>> GetMaterials() const { return m_Materials; }
+    std::span<const PPtr<Material>> GetMaterials() const final { return m_Materials; }
     /// The index must be below the count.
     void SetMaterial(PPtr<Material> material, int32_t index);
     void ResizeMaterials(int32_t count);

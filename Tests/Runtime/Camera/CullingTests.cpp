@@ -128,6 +128,45 @@ TEST_F(Culling, KeepsTheOrderWhileScriptsChangeTheScene)
     EXPECT_EQ(Look(camera), "");
 }
 
+TEST_F(Culling, LeavingIsToldInTheOrderOfTheLastListWhateverAScriptFlushes)
+{
+    Camera& camera = MakeCamera();
+    std::map<char, BoxRenderer*> boxes;
+    for (const char name : std::string_view("ABCDE"))
+        boxes[name] = &MakeBox({&name, 1});
+    const auto place = [&boxes](std::string_view names, float z) {
+        for (const char name : names)
+            TransformOf(*boxes[name]).SetPosition({0, 0, z});
+    };
+    const auto takeVisibility = [this] {
+        Events told;
+        std::ranges::copy_if(journal.Take(), std::back_inserter(told),
+                             [](const std::string& event) { return event.find("Became") != std::string::npos; });
+        return told;
+    };
+    EXPECT_EQ(Look(camera), "EDCBA");
+    takeVisibility();
+
+    // The first to hear that it has left gives up every list, the new one with it.
+    place("DB", -10);
+    journal.on["D OnBecameInvisible"] = [] { FlushAllCullers(); };
+    Look(camera);
+    EXPECT_EQ(takeVisibility(), (Events{"D OnBecameInvisible", "E OnBecameInvisible", "C OnBecameInvisible",
+                                        "B OnBecameInvisible", "A OnBecameInvisible"}));
+    // From the flush of all and from the camera's, which the cull holds.
+    const auto flushError = StartsWith("Flushing Culler but we havent completed rendering.");
+    EXPECT_THAT(log.Take(), ElementsAre(flushError, flushError));
+
+    // A flush while the camera culls gives up what the last list held and the new one has not met again.
+    EXPECT_EQ(Look(camera), "ECA");
+    place("B", 10);
+    journal.on["B OnBecameVisible"] = [&] { camera.SetDepth(1); };
+    journal.Take();
+    EXPECT_EQ(Look(camera), "ECBA");
+    EXPECT_THAT(log.Take(), ElementsAre(flushError));
+    EXPECT_EQ(takeVisibility(), (Events{"B OnBecameVisible", "A OnBecameInvisible", "A OnBecameVisible"}));
+}
+
 TEST_F(Culling, WhatAScriptDestroysWhileTheCameraCullsIsNotDrawn)
 {
     MakeCamera();

@@ -11,6 +11,7 @@
 #include "Runtime/ShadeLang/ShaderKeywords.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/Log.h"
 #include "Tests/Runtime/Camera/CameraFixture.h"
 
 #include <algorithm>
@@ -326,6 +327,116 @@ TEST_F(Drawing, ObjectsDrawnOneAfterTheOtherKeepTheirOwnLights)
         journal.on[name + " Render"] = [&, name] { isLitWhenDrawn[name] = device->state.lightEnabled[0]; };
     RenderFrame();
     EXPECT_EQ(isLitWhenDrawn, kIsLit);
+}
+
+// The gathering gives an object the light record of the one before it while that would be the light selection's choice.
+TEST_F(Drawing, ObjectsGatheredOneAfterTheOtherShareLightsOnlyWhereTheyAreLitAlike)
+{
+    struct Box {
+        std::string name;
+        float x;
+        bool isPixelLit;
+        bool isVertexLit; ///< Whether a vertex-lit one is drawn with a vertex light.
+    };
+    struct Case {
+        const char* scene;
+        bool isDirectional; ///< Or a point light that reaches a box at x = 2 alone.
+        std::vector<Box> boxes;
+    };
+    // Whichever way they are gathered, the second of any two lit differently would be lit as the first.
+    const Case cases[] = {
+        {"pixel-lit and vertex-lit by turns",
+         true,
+         {{"Pixel 1", -3, true, false},
+          {"Vertex 1", -1, false, true},
+          {"Pixel 2", 1, true, false},
+          {"Vertex 2", 3, false, true}}},
+        {"a point light reaching one", false, {{"Far", -2, false, false}, {"Near", 2, false, true}}},
+    };
+    MakeCamera();
+    Material& vertexLit = MakeMaterial("SubShader { Pass {} }");
+    Material& pixelLit = MakeMaterial(R"(SubShader { Pass { Tags { "LightMode" = "Pixel" } } })");
+    for (const auto& [scene, isDirectional, boxes] : cases) {
+        Light& light = *MakeGameObject<Transform, Light>().QueryComponent<Light>();
+        light.SetType(isDirectional ? LightType::Directional : LightType::Point);
+        light.SetRange(1);
+        TransformOf(light).SetPosition({2, 0, 10});
+        std::map<std::string, bool> expected, isVertexLitWhenDrawn;
+        std::vector<BoxRenderer*> made;
+        for (const Box& box : boxes) {
+            BoxRenderer& renderer = *made.emplace_back(&MakeBox(box.name, {box.x, 0, 10}));
+            renderer.ResizeMaterials(1);
+            renderer.SetMaterial(box.isPixelLit ? &pixelLit : &vertexLit, 0);
+            if (box.isPixelLit)
+                continue;
+            expected[box.name] = box.isVertexLit;
+            journal.on[box.name + " Render"] = [&, name = box.name] {
+                isVertexLitWhenDrawn[name] = device->state.lightEnabled[0];
+            };
+        }
+
+        RenderFrame();
+        EXPECT_EQ(isVertexLitWhenDrawn, expected) << scene;
+        // Once each, a pixel-lit one for its one pixel light.
+        EXPECT_EQ(
+            std::ranges::count_if(journal.Take(), [](const std::string& event) { return event.ends_with("Render"); }),
+            std::ssize(boxes))
+            << scene;
+        for (BoxRenderer* renderer : made)
+            DestroyObject(renderer->GetGameObjectPtr());
+        DestroyObject(light.GetGameObjectPtr());
+    }
+}
+
+TEST_F(Drawing, ScriptThatHearsOfAnErrorWhileObjectsAreGatheredMayChangeThemAndTheLights)
+{
+    // Scripts hear of each message as it is logged.
+    struct HearingScripts {
+        HearingScripts()
+        {
+            SetLogCallback([](std::string_view message, std::string_view, LogType) {
+                gJournal->Note("Heard " + std::string(message));
+            });
+        }
+        ~HearingScripts() { const LogCapture givesTheMessagesBackToTheCaptures; }
+    };
+    MakeCamera();
+    Light& sun = *MakeGameObject<Transform, Light>().QueryComponent<Light>();
+    sun.SetType(LightType::Directional);
+    sun.SetRange(1);
+    TransformOf(sun).SetPosition({0, 0, -100});
+    Shader& broken = MakeObject<Shader>();
+    Material& parsedWhenDrawn = *Material::CreateMaterial(broken);
+    Material& vertexLit = MakeMaterial("SubShader { Pass {} }");
+    BoxRenderer& box = MakeBox("A", {-1, 0, 10});
+    box.ResizeMaterials(2);
+    box.SetMaterial(&parsedWhenDrawn, 0);
+    box.SetMaterial(&vertexLit, 1);
+    // Gathered before A.
+    BoxRenderer& before = MakeBox("B", {1, 0, 10});
+    before.ResizeMaterials(1);
+    before.SetMaterial(&vertexLit, 0);
+    broken.AssignScript("Shader \"Broken\" { SubShader { Pass { Nonsense } } }");
+
+    // The script gives A many more materials, and makes the sun a point light that reaches neither.
+    const std::string error = "Heard ShadeLang error: Syntax error in Broken: Nonsense at line 1";
+    journal.on[error] = [&] {
+        box.ResizeMaterials(64);
+        sun.SetType(LightType::Point);
+    };
+    std::map<std::string, bool> isLitWhenFirstDrawn;
+    for (const std::string name : {"A", "B"})
+        journal.on[name + " Render"] = [&, name] { isLitWhenFirstDrawn[name] = device->state.lightEnabled[0]; };
+    {
+        const HearingScripts hearing;
+        RenderFrame();
+    }
+
+    // A has the two materials that it had, the first with the two passes of the shader that stands in for a broken one.
+    const Events events = journal.Take();
+    EXPECT_THAT(events, testing::Contains(error));
+    EXPECT_EQ(std::ranges::count(events, "A Render"), 3);
+    EXPECT_EQ(isLitWhenFirstDrawn, (std::map<std::string, bool>{{"A", false}, {"B", true}}));
 }
 
 TEST_F(Drawing, NormalsAreNormalisedOnlyWhereTheMatrixScales)
