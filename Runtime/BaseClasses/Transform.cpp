@@ -52,6 +52,23 @@ const RotatedAxisLanes& GetAncestorAxes(const Quaternionf& rotation)
     return remembered.axes;
 }
 
+/// `parent * local` for a local matrix of axes and a position, whose bottom row is (0, 0, 0, 1) exactly. Each lane
+/// sums the products of the general product in its order, so every float keeps its bits: the parent's position times
+/// the axes' zero weights is one product for all three, and times the position's weight of one it is itself.
+Matrix4x4f MultiplyLocalMatrix(const Matrix4x4f& parent, const Matrix4x4f& local)
+{
+    const Lanes x = LoadLanes(parent.elements), y = LoadLanes(parent.elements + 4), z = LoadLanes(parent.elements + 8);
+    const Lanes position = LoadLanes(parent.elements + 12);
+    const Lanes zeroWeights = position * 0.0f;
+    const auto turn = [&](const float* weights) {
+        const Lanes w = LoadLanes(weights);
+        return x * Broadcast<0>(w) + y * Broadcast<1>(w) + z * Broadcast<2>(w);
+    };
+    Matrix4x4f product;
+    return product.SetColumns(turn(local.elements) + zeroWeights, turn(local.elements + 4) + zeroWeights,
+                              turn(local.elements + 8) + zeroWeights, turn(local.elements + 12) + position);
+}
+
 [[gnu::noinline]] void SendTransformChangedToChildren(Transform& transform, TransformChange change)
 {
     for (size_t i = 0; i < transform.GetChildCount(); ++i) {
@@ -379,11 +396,28 @@ TransformType Transform::CalculateTransformMatrixNoScale(Matrix4x4f& localToWorl
 
 TransformType Transform::CalculateTransformMatrices(Matrix4x4f& localToWorld, Matrix4x4f& localToWorldNoScale) const
 {
+    // The parent and its axes come first: their first fetch makes calls, across which nothing else need be kept.
+    const Transform* ancestor = GetParent();
+    const RotatedAxisLanes* parentAxes = ancestor ? &GetAncestorAxes(ancestor->m_LocalRotation) : nullptr;
+
     Vector3f position = m_LocalPosition;
     Quaternionf rotation = m_LocalRotation;
     TransformType type = m_TransformType;
-    localToWorld = GetLocalMatrix(GetRotatedAxisLanes(LoadLanes(m_LocalRotation)));
-    for (const Transform* ancestor = GetParent(); ancestor; ancestor = ancestor->GetParent()) {
+    const Matrix4x4f local = GetLocalMatrix(GetRotatedAxisLanes(LoadLanes(m_LocalRotation)));
+    if (!ancestor) {
+        localToWorld = local;
+    } else {
+        // The first product is of two local matrices, and stays in registers.
+        const Matrix4x4f product = MultiplyLocalMatrix(ancestor->GetLocalMatrix(*parentAxes), local);
+        localToWorld = product;
+        // A scale of one changes no bit of what it scales, and the position's sums are then the product's own.
+        const bool isScaleOne = std::memcmp(&ancestor->m_LocalScale, &Vector3f::kOne, sizeof(Vector3f)) == 0;
+        position = isScaleOne ? product.GetPosition() : ancestor->ToParentSpace(position, *parentAxes);
+        rotation = ancestor->m_LocalRotation * rotation;
+        type |= ancestor->m_TransformType;
+        ancestor = ancestor->GetParent();
+    }
+    for (; ancestor; ancestor = ancestor->GetParent()) {
         const RotatedAxisLanes& axes = GetAncestorAxes(ancestor->m_LocalRotation);
         localToWorld = ancestor->GetLocalMatrix(axes) * localToWorld;
         position = ancestor->ToParentSpace(position, axes);

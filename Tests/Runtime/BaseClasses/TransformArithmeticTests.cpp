@@ -3,6 +3,7 @@
 #include "Tests/Support/MathMatchers.h"
 #include "Tests/Support/ScalarArithmetic.h"
 
+#include <limits>
 #include <random>
 
 namespace Vorna {
@@ -79,6 +80,39 @@ TEST_F(TransformArithmeticTest, MatricesOfDeepChainsGiveTheBitsOfTheScalarWalks)
         expectScalarMatrices(sibling);
         expectScalarMatrices(*parent);
         ASSERT_FALSE(HasFailure()) << chain;
+    }
+}
+
+TEST_F(TransformArithmeticTest, MatricesUnderOneParentKeepTheBitsOfZerosAndNonFiniteValues)
+{
+    // Half turns make signed zeros in the sums; a scale of one and other scales take the two ways to the position.
+    const float kInfinity = std::numeric_limits<float>::infinity(), kNaN = std::numeric_limits<float>::quiet_NaN();
+    const Vector3f positions[] = {{0, 0, 0}, {-0.0f, 5, -5}, {kInfinity, -kInfinity, 1}, {kNaN, 0, -0.0f}};
+    const Quaternionf rotations[] = {Quaternionf::kIdentity, {0, 0, 1, 0}, {-1, 0, 0, 0}, {0.6f, 0, 0, -0.8f},
+                                     {kInfinity, 0, 0, 1}};
+    const Vector3f scales[] = {{1, 1, 1}, {2, 2, 2}, {-1, 1, 1}, {0, 0, 0}};
+
+    Transform& parent = *MakeGameObject<Transform>("p").QueryComponent<Transform>();
+    Transform& child = *MakeGameObject<Transform>("c").QueryComponent<Transform>();
+    child.SetParent(&parent, false);
+    for (const Vector3f& parentPosition : positions) {
+        for (const Quaternionf& parentRotation : rotations) {
+            for (const Vector3f& parentScale : scales) {
+                parent.SetLocalPositionNoNotify(parentPosition);
+                parent.SetLocalRotationNoNotify(parentRotation);
+                parent.SetLocalScaleNoNotify(parentScale);
+                for (const Vector3f& position : positions) {
+                    for (const Quaternionf& rotation : rotations) {
+                        child.SetLocalPositionNoNotify(position);
+                        child.SetLocalRotationNoNotify(rotation);
+                        Matrix4x4f matrix, unscaled;
+                        child.CalculateTransformMatrices(matrix, unscaled);
+                        EXPECT_THAT(matrix, IsBitForBit(ScalarLocalToWorld(child)));
+                        EXPECT_THAT(unscaled, IsBitForBit(ScalarLocalToWorldNoScale(child)));
+                    }
+                }
+            }
+        }
     }
 }
 
