@@ -47,6 +47,7 @@ GfxDeviceD3D9::GfxDeviceD3D9(std::unique_ptr<D3D9Context> context, std::function
       m_Context(std::move(context)),
       m_ReleaseRenderTextures(std::move(releaseRenderTextures))
 {
+    HoldPresentedFrames();
 }
 
 GfxDeviceD3D9::~GfxDeviceD3D9()
@@ -152,6 +153,7 @@ void GfxDeviceD3D9::PresentFrame()
 
 void GfxDeviceD3D9::Clear(ClearBuffers buffers, const ColorRGBA& color, float depth)
 {
+    ShowWaitingFrame();
     D3D9::ClearFlags flags = D3D9::ClearFlags::None;
     if (HasAny(buffers, ClearBuffers::Color))
         flags |= D3D9::ClearFlags::Target;

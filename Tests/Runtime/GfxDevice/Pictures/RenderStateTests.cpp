@@ -3,6 +3,8 @@
 #include "Runtime/Image/Image.h"
 #include "Runtime/Math/Vector3.h"
 
+#include <functional>
+
 namespace Vorna {
 namespace {
 
@@ -33,6 +35,13 @@ VORNA_ON_EVERY_BACK_END(RenderState);
 
 constexpr VertexLight kHeadlight{.position = {0, 0, -1, 0}, .color = kWhite, .type = LightType::Directional};
 
+int32_t gFramesShown = 0;
+
+void CountFrameShown()
+{
+    ++gFramesShown;
+}
+
 TEST_P(RenderState, PresentsThePictureRightWayUp)
 {
     DrawTexture({MakeQuartersTexture()});
@@ -44,6 +53,43 @@ TEST_P(RenderState, PresentsThePictureRightWayUp)
     const std::string window = desktop.WaitForWindow(DeviceWindow::kTitle);
     EXPECT_TRUE(Eventually([&] { return desktop.TakeScreenshot(window).At(8, 8) == 0x0000FF; }));
     EXPECT_EQ(desktop.TakeScreenshot(window).At(56, 56), 0x00FF00u);
+}
+
+TEST_P(RenderState, ShowsTheWaitingFrameBeforeTheNextOneTouchesTheWindow)
+{
+    const std::pair<const char*, std::function<void()>> kTouches[] = {
+        {"clear", [] { Clear(kRed); }},
+        {"draw", [] { DrawQuad(kRed); }},
+        {"read", [this] { m_Window.Capture(); }},
+    };
+    const TextureID quarters = MakeQuartersTexture();
+    VirtualDesktop& desktop = m_Window.GetDesktop();
+    const std::string window = desktop.WaitForWindow(DeviceWindow::kTitle);
+    const auto shows = [&](uint32_t upperLeft, uint32_t lowerRight) {
+        return Eventually([&] {
+            const auto screenshot = desktop.TakeScreenshot(window);
+            return screenshot.At(8, 8) == upperLeft && screenshot.At(56, 56) == lowerRight;
+        });
+    };
+    for (const auto& [name, touch] : kTouches) {
+        Clear(kBlack);
+        m_Device.EndFrame();
+        m_Device.PresentFrame();
+        m_Device.FinishRendering();
+        ASSERT_TRUE(shows(0, 0)) << name;
+
+        m_Device.BeginFrame();
+        DrawTexture({quarters});
+        m_Device.EndFrame();
+        gFramesShown = 0;
+        m_Device.PresentFrameLater(&CountFrameShown);
+        EXPECT_EQ(gFramesShown, 0) << name;
+        m_Device.BeginFrame();
+        touch();
+        EXPECT_EQ(gFramesShown, 1) << name;
+        m_Device.FinishRendering();
+        EXPECT_TRUE(shows(0x0000FF, 0x00FF00)) << name;
+    }
 }
 
 TEST_P(RenderState, BlendsByEveryFactor)
