@@ -338,6 +338,26 @@ TEST_F(Adapter, ShowsNothingOfAFrameThatItLostTheDeviceOver)
     EXPECT_EQ(framesShown, 0);
 }
 
+TEST_F(Adapter, ShowsAFrameThatWaitedIntoTheNextOneOutsideItsScene)
+{
+    static int32_t framesShown = 0;
+    GfxDevice& device = Open();
+    DrawFromBuffer();
+    device.EndFrame();
+    device.PresentFrameLater([] { ++framesShown; });
+    device.BeginFrame();
+    device.Clear(ClearBuffers::Color, ColorRGBA::kBlack, 1);
+
+    EXPECT_EQ(framesShown, 1);
+    EXPECT_EQ(adapter.presentsInScene, 0);
+    // The scene is open again for the frame that cleared.
+    SetStages({});
+    EXPECT_THAT(DrawFromBuffer(), IsColor(ColorRGBA::kWhite));
+    device.EndFrame();
+    device.PresentFrame();
+    EXPECT_EQ(adapter.presentsInScene, 0);
+}
+
 TEST_F(Adapter, FillsEachBuiltinMatrixOfAVertexProgramInItsOwnLayout)
 {
     using Registers = std::array<Vector4f, 4>;

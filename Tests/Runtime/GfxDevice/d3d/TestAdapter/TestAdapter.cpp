@@ -17,7 +17,26 @@ public:
     using GLDevice::GLDevice;
 
     Result TestCooperativeLevel() override { return gTestAdapter.cooperativeLevel; }
-    Result Present() override { return Failed(TestCooperativeLevel()) ? Result::DeviceLost : GLDevice::Present(); }
+    Result BeginScene() override
+    {
+        m_IsInScene = true;
+        return GLDevice::BeginScene();
+    }
+
+    Result EndScene() override
+    {
+        m_IsInScene = false;
+        return GLDevice::EndScene();
+    }
+
+    Result Present() override
+    {
+        if (m_IsInScene) {
+            ++gTestAdapter.presentsInScene;
+            return Result::InvalidCall;
+        }
+        return Failed(TestCooperativeLevel()) ? Result::DeviceLost : GLDevice::Present();
+    }
 
     Result Reset(const PresentParameters& parameters) override
     {
@@ -92,6 +111,7 @@ private:
     }
 
     std::vector<std::weak_ptr<Resource>> m_DefaultPool;
+    bool m_IsInScene = false;
 };
 
 class TestDirect3D final : public GLDirect3D {
