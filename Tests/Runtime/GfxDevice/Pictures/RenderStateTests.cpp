@@ -1,5 +1,7 @@
 #include "Tests/Runtime/GfxDevice/Pictures/DeviceFixture.h"
 
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Math/Vector3.h"
 
@@ -57,10 +59,26 @@ TEST_P(RenderState, PresentsThePictureRightWayUp)
 
 TEST_P(RenderState, ShowsTheWaitingFrameBeforeTheNextOneTouchesTheWindow)
 {
+    // The whole view as two triangles, for the path of a vertex buffer beside the immediate one of DrawQuad.
+    constexpr Vector3f kCorners[] = {{-1, -1, 0}, {-1, 1, 0}, {1, -1, 0}, {1, 1, 0}};
+    constexpr uint16_t kIndices[] = {0, 1, 2, 2, 1, 3};
+    VertexBufferData quadData{.indexData = kIndices, .vertexCount = 4, .indexCount = std::size(kIndices)};
+    quadData.SetChannel(VertexChannel::Vertex, kCorners);
+    const std::unique_ptr<VBO> quad = m_Device.CreateVBO();
+    quad->UpdateVertexData(quadData);
+    quad->UpdateIndexData(quadData);
+    ChannelAssigns positions;
+    positions.Bind(VertexChannel::Vertex, VertexTarget::Vertex);
+    RenderTextureHandle grabbed = m_Device.CreateRenderTexture({.texture = NewTextureID(), .width = 16, .height = 16,
+                                                                .isPowerOfTwo = true});
+    ASSERT_NE(grabbed, nullptr);
+
     const std::pair<const char*, std::function<void()>> kTouches[] = {
         {"clear", [] { Clear(kRed); }},
         {"draw", [] { DrawQuad(kRed); }},
+        {"draw from a buffer", [&] { quad->DrawVBO(positions, {0, 6, false, 2, 0, 4}); }},
         {"read", [this] { m_Window.Capture(); }},
+        {"grab", [&] { m_Device.GrabIntoRenderTexture(grabbed, {0, 0, 16, 16}); }},
     };
     const TextureID quarters = MakeQuartersTexture();
     VirtualDesktop& desktop = m_Window.GetDesktop();
@@ -90,6 +108,7 @@ TEST_P(RenderState, ShowsTheWaitingFrameBeforeTheNextOneTouchesTheWindow)
         m_Device.FinishRendering();
         EXPECT_TRUE(shows(0x0000FF, 0x00FF00)) << name;
     }
+    m_Device.DestroyRenderTexture(grabbed);
 }
 
 TEST_P(RenderState, BlendsByEveryFactor)
