@@ -17,21 +17,9 @@ public:
     using GLDevice::GLDevice;
 
     Result TestCooperativeLevel() override { return gTestAdapter.cooperativeLevel; }
-    Result BeginScene() override
-    {
-        m_IsInScene = true;
-        return GLDevice::BeginScene();
-    }
-
-    Result EndScene() override
-    {
-        m_IsInScene = false;
-        return GLDevice::EndScene();
-    }
-
     Result Present() override
     {
-        if (m_IsInScene) {
+        if (IsInScene()) {
             ++gTestAdapter.presentsInScene;
             return Result::InvalidCall;
         }
@@ -111,7 +99,6 @@ private:
     }
 
     std::vector<std::weak_ptr<Resource>> m_DefaultPool;
-    bool m_IsInScene = false;
 };
 
 class TestDirect3D final : public GLDirect3D {
