@@ -3,6 +3,8 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Utilities/Log.h"
 
+#include <utility>
+
 namespace Vorna {
 
 namespace {
@@ -11,6 +13,24 @@ namespace {
 GfxDevice* gDevice = nullptr;
 
 } // namespace
+
+void GfxDevice::PresentFrameLater(void (*shown)())
+{
+    ShowWaitingFrame();
+    m_WaitingFrame = {true, shown};
+    // A lost device has drawn nothing, and its reset would leave nothing of the frame to show.
+    if (!m_HoldsPresentedFrames || !IsValidState())
+        ShowFrameNow();
+}
+
+void GfxDevice::ShowFrameNow()
+{
+    const WaitingFrame frame = std::exchange(m_WaitingFrame, {});
+    PresentFrame();
+    // A device that was lost, or is lost by the present, has shown nothing.
+    if (frame.shown && IsValidState())
+        frame.shown();
+}
 
 bool IsGfxDevice()
 {

@@ -68,7 +68,18 @@ public:
     virtual void EndFrame() = 0;
     /// True while the back end needs a BeginFrame before anything can be drawn.
     virtual bool IsOutsideFrame() const = 0;
+    /// Shows the frame at once. A frame that waits must be shown first.
     virtual void PresentFrame() = 0;
+    /// Hands the frame over to be shown by ShowWaitingFrame, so that the driver can finish it while the next frame's
+    /// scripts and culling run. The OpenGL and Direct3D devices show it themselves before anything draws into, clears
+    /// or reads a target; the caller must show it before the window changes, and before the player waits or ends.
+    /// `shown`, when given, is called once the frame is on the screen. Other devices show the frame at once.
+    void PresentFrameLater(void (*shown)());
+    void ShowWaitingFrame()
+    {
+        if (m_WaitingFrame.isWaiting)
+            ShowFrameNow();
+    }
     /// False while the device is lost; drawing does nothing then.
     virtual bool IsValidState() const = 0;
     /// Waits for the driver, where the back end can.
@@ -249,6 +260,10 @@ public:
 protected:
     explicit GfxDevice(RendererKind renderer) : m_Renderer(renderer) {}
 
+    /// For a back end that calls ShowWaitingFrame before each of its operations that draws into, clears or reads a
+    /// target.
+    void HoldPresentedFrames() { m_HoldsPresentedFrames = true; }
+
     void ClearTextureUnitStamps() { m_TextureUnitStamps = {}; }
     void ClearRenderStateStamp() { m_RenderStateStamp = 0; }
     void ClearLightStamps()
@@ -258,7 +273,16 @@ protected:
     }
 
 private:
+    struct WaitingFrame {
+        bool isWaiting = false;
+        void (*shown)() = nullptr;
+    };
+
+    void ShowFrameNow();
+
     RendererKind m_Renderer;
+    bool m_HoldsPresentedFrames = false;
+    WaitingFrame m_WaitingFrame;
     PendingProgramParameters m_PendingParameters;
     int32_t m_ProgramTextureCount = 0;
     std::array<BindingStamp, kMaxTextureUnits> m_TextureUnitStamps;

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ObjectLookup.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/TransferUtility.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Movie/VideoTexture.h"
 #include "Runtime/Persistence/PreloadManager.h"
 #include "Runtime/Persistence/SceneLoading.h"
@@ -78,8 +79,16 @@ void ActivateGameObjects(const InstanceIDs& deactivated)
     }
 }
 
+/// The last level's frame is shown before a load, which may take long, and before its first frame can be due.
+void ShowWaitingFrame()
+{
+    if (IsGfxDevice())
+        GetGfxDevice().ShowWaitingFrame();
+}
+
 void PerformLevelLoad(int32_t index, std::string_view path, LevelSource source)
 {
+    ShowWaitingFrame();
     VideoTexture::PauseAll();
     const std::set<int32_t> kept = CollectKeptObjects();
     const InstanceIDs marked = ProtectFromCleanup(kept);
@@ -115,6 +124,7 @@ void PerformPendingLevelLoad()
     if (!request)
         return;
     if (request->additive) {
+        ShowWaitingFrame();
         VideoTexture::PauseAll();
         LoadSceneAdditive(request->path);
     } else {

@@ -33,8 +33,9 @@ public:
             else if (m_IsWindowActive || ShouldRunInBackground())
                 RunPacedTick();
             else
-                WaitForEvent();
+                Wait();
         }
+        GetGfxDevice().ShowWaitingFrame();
     }
 
 private:
@@ -44,7 +45,14 @@ private:
         const double start = GetTimeSinceStartup();
         Tick();
         if (const auto delay = GetPacingDelay(frameRate, GetTimeSinceStartup() - start); delay && !m_IsQuitting)
-            WaitForEvent(delay);
+            Wait(delay);
+    }
+
+    /// The last frame is shown first: it may wait for the next one to draw.
+    static void Wait(std::optional<std::chrono::milliseconds> timeout = std::nullopt)
+    {
+        GetGfxDevice().ShowWaitingFrame();
+        WaitForEvent(timeout);
     }
 
     void Tick()
@@ -53,8 +61,10 @@ private:
             Thread::Sleep(kLostDeviceSleep);
         if (GetInputManager().GetShouldQuit())
             Handle(CloseRequest{});
-        if (IsPlayerPaused())
+        if (IsPlayerPaused()) {
+            GetGfxDevice().ShowWaitingFrame();
             return;
+        }
         GetInputDevices().InputProcess(m_Screen.GetMousePosition());
         PlayerLoop(m_Screen);
     }

@@ -161,10 +161,9 @@ void PlayerLoop(PlayerScreen& screen)
     const bool isDrawn = DrawFrame(isPresented);
     CheckReproductionEndOfFrame();
     device.EndFrame();
+    // Shown when the next frame begins to draw, so that the driver finishes this one while the scripts run.
     if (isPresented)
-        device.PresentFrame();
-    if (isDrawn)
-        NoteFramePresented();
+        device.PresentFrameLater(isDrawn ? &NoteFramePresented : nullptr);
 
     screen.CarryOutRequests();
     GetInputManager().InputEndFrame();
@@ -179,6 +178,7 @@ void PlayerLoop(PlayerScreen& screen)
 void RedrawPausedFrame()
 {
     GfxDevice& device = GetGfxDevice();
+    device.ShowWaitingFrame();
     device.BeginFrame();
     if (device.IsValidState())
         RenderAllCamerasAndGUI();

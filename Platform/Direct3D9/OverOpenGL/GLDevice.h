@@ -72,6 +72,8 @@ public:
 protected:
     /// How many programs have been linked since the device was made.
     int32_t CountLinkedPrograms() const { return m_LinkedPrograms; }
+    /// Between a BeginScene and its EndScene; a reset closes the scene.
+    bool IsInScene() const { return m_IsInScene; }
 
 private:
     Result CreateBackBuffer(const PresentParameters& parameters);

@@ -47,6 +47,7 @@ GfxDeviceD3D9::GfxDeviceD3D9(std::unique_ptr<D3D9Context> context, std::function
       m_Context(std::move(context)),
       m_ReleaseRenderTextures(std::move(releaseRenderTextures))
 {
+    HoldPresentedFrames();
 }
 
 GfxDeviceD3D9::~GfxDeviceD3D9()
@@ -145,13 +146,20 @@ void GfxDeviceD3D9::PresentFrame()
 {
     if (m_Context->IsDeviceLost())
         return;
+    // A frame shown once the next one has begun would fall inside that one's scene, where no present may be: the
+    // scene is closed around it and opened again.
+    const bool wasSceneOpen = m_Context->IsSceneOpen();
+    m_Context->EndScene();
     const D3D9::Result result = GetApi().Present();
     if (result == D3D9::Result::DeviceLost || result == D3D9::Result::DriverInternalError)
         m_Context->SetDeviceLost(true);
+    else if (wasSceneOpen)
+        m_Context->BeginScene();
 }
 
 void GfxDeviceD3D9::Clear(ClearBuffers buffers, const ColorRGBA& color, float depth)
 {
+    ShowWaitingFrame();
     D3D9::ClearFlags flags = D3D9::ClearFlags::None;
     if (HasAny(buffers, ClearBuffers::Color))
         flags |= D3D9::ClearFlags::Target;

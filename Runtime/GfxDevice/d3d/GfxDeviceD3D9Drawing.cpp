@@ -65,6 +65,7 @@ const D3D9::Ref<D3D9::VertexDeclaration>& GfxDeviceD3D9::GetVertexDeclaration(co
 bool GfxDeviceD3D9::PrepareBufferDraw(const D3D9::Ref<D3D9::Buffer>& vertices, const VertexLayout& layout,
                                       const ChannelAssigns& channels)
 {
+    ShowWaitingFrame();
     if (!CanDraw())
         return false;
     GetApi().SetStreamSource(vertices, layout.GetStride());
@@ -135,6 +136,7 @@ void GfxDeviceD3D9::FlushImmediateBatch()
 {
     static const std::vector<uint16_t> kQuadIndices = MakeQuadIndices(kImmediateBatchVertices / 4);
 
+    ShowWaitingFrame();
     const auto type = static_cast<size_t>(m_Immediate.primitive);
     const auto vertexCount = static_cast<int32_t>(m_Immediate.vertices.size());
     if (vertexCount == 0 || type >= std::size(kImmediateTypes) || !CanDraw())

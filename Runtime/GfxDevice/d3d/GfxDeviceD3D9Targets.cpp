@@ -69,6 +69,7 @@ void GfxDeviceD3D9::SendRenderTarget(RenderTextureHandle handle, CubemapFace fac
 
 bool GfxDeviceD3D9::ReadTarget(const DeviceRect& source, const ImageReference& destination)
 {
+    ShowWaitingFrame();
     const SurfaceRef copy = CopyTargetToSystemMemory(GetApi());
     if (!copy)
         return false;
@@ -104,6 +105,7 @@ bool GfxDeviceD3D9::ReadbackImage(const ImageReference& image, const DeviceRect&
 
 void GfxDeviceD3D9::GrabIntoRenderTexture(RenderTextureHandle handle, const DeviceRect& source)
 {
+    ShowWaitingFrame();
     if (!handle)
         return;
     const SurfaceRef from = GetApi().GetRenderTarget().value;

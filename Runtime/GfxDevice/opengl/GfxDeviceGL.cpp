@@ -27,6 +27,7 @@ std::unique_ptr<GfxDevice> CreateGfxDeviceGL()
 
 GfxDeviceGL::GfxDeviceGL() : CachingGfxDevice(RendererKind::OpenGL)
 {
+    HoldPresentedFrames();
     InvalidateState();
 }
 
@@ -65,6 +66,7 @@ void GfxDeviceGL::FinishRendering()
 
 void GfxDeviceGL::Clear(ClearBuffers buffers, const ColorRGBA& color, float depth)
 {
+    ShowWaitingFrame();
     // GL clears only what the write masks let through, so both are opened whatever is cleared.
     SetColorWriteMask(ColorWriteMask::All);
     SetDepthState(DepthWriteMode::On, CompareFunction::LessEqual);
@@ -101,6 +103,7 @@ void GfxDeviceGL::SetGpuPrograms(const GpuProgram* vertex, const GpuProgram* fra
 
 void GfxDeviceGL::BeforeDrawCall(bool)
 {
+    ShowWaitingFrame();
     LoadUnsentWorldMatrix();
     if (m_VertexArrays.FeedsColors())
         m_ConstantColor.Forget();

@@ -113,6 +113,7 @@ void GfxDeviceGL::UploadTexture3D(const Texture3DUpload& upload)
 
 bool GfxDeviceGL::CaptureScreenshot(const DeviceRect& source, std::span<ColorRGBA32> pixels)
 {
+    ShowWaitingFrame();
     glReadPixels(source.x, source.y, source.width, source.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return true;
 }
@@ -120,6 +121,7 @@ bool GfxDeviceGL::CaptureScreenshot(const DeviceRect& source, std::span<ColorRGB
 bool GfxDeviceGL::ReadbackImage(const ImageReference& image, const DeviceRect& source, int32_t destinationX,
                                 int32_t destinationY)
 {
+    ShowWaitingFrame();
     const TextureFormat imageFormat = image.GetFormat();
     if (imageFormat != TextureFormat::Alpha8 && imageFormat != TextureFormat::RGB24 &&
         imageFormat != TextureFormat::ARGB32)
@@ -136,6 +138,7 @@ bool GfxDeviceGL::ReadbackImage(const ImageReference& image, const DeviceRect& s
 
 void GfxDeviceGL::GrabIntoRenderTexture(RenderTextureHandle handle, const DeviceRect& source)
 {
+    ShowWaitingFrame();
     if (handle)
         static_cast<RenderTextureGL*>(handle)->Grab(source);
 }

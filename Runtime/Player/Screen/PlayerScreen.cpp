@@ -31,6 +31,8 @@ void PlayerScreen::ReleaseWindow()
 {
     if (!m_Window)
         return;
+    if (IsGfxDevice())
+        GetGfxDevice().ShowWaitingFrame();
     m_BackEnd->ReleaseWindow();
     m_Window->LeaveFullScreen();
 }
@@ -45,6 +47,7 @@ void PlayerScreen::SetResolution(const ScreenMode& mode)
 {
     ScreenManager& screen = GetScreenManager();
     GfxDevice& device = GetGfxDevice();
+    device.ShowWaitingFrame();
     const bool wasFullScreen = screen.IsFullScreen();
     const ScreenParams surface =
         m_Window ? m_BackEnd->SwitchMode(*m_Window, mode) : ScreenParams{screen.GetWidth(), screen.GetHeight()};
@@ -76,6 +79,7 @@ void PlayerScreen::CarryOutRequests()
 
 void PlayerScreen::SetInBackground(bool inBackground)
 {
+    GetGfxDevice().ShowWaitingFrame();
     m_Window->SetInBackground(inBackground);
     if (inBackground && m_BackEnd->LeavesFullScreenInBackground())
         SetFullScreen(false);
@@ -83,6 +87,7 @@ void PlayerScreen::SetInBackground(bool inBackground)
 
 void PlayerScreen::BringToFront()
 {
+    GetGfxDevice().ShowWaitingFrame();
     m_Window->BringToFront();
 }
 

@@ -202,6 +202,7 @@ RecordingDevice::~RecordingDevice()
 
 void RecordingDevice::Clear(ClearBuffers buffers, const ColorRGBA& color, float depth)
 {
+    ShowWaitingFrame();
     Note("Clear");
     clears.push_back({buffers, color, depth});
 }
@@ -405,6 +406,7 @@ std::unique_ptr<DynamicVBO> RecordingDevice::CreateDynamicVBO()
 
 void RecordingDevice::BeforeDrawCall(bool)
 {
+    ShowWaitingFrame();
     for (const PendingProgramParameters::Entry& pending : GetPendingParameters().GetEntries())
         GetProgramSlot(state, pending.programType).vectors[pending.index] = pending.value;
 }
@@ -458,6 +460,7 @@ void RecordingDevice::SendRenderTarget(RenderTextureHandle handle, CubemapFace f
 
 bool RecordingDevice::CaptureScreenshot(const DeviceRect& source, std::span<ColorRGBA32>)
 {
+    ShowWaitingFrame();
     readbacks.push_back({source});
     return true;
 }
@@ -465,12 +468,14 @@ bool RecordingDevice::CaptureScreenshot(const DeviceRect& source, std::span<Colo
 bool RecordingDevice::ReadbackImage(const ImageReference&, const DeviceRect& source, int32_t destinationX,
                                     int32_t destinationY)
 {
+    ShowWaitingFrame();
     readbacks.push_back({source, destinationX, destinationY});
     return true;
 }
 
 void RecordingDevice::GrabIntoRenderTexture(RenderTextureHandle handle, const DeviceRect& source)
 {
+    ShowWaitingFrame();
     readbacks.push_back({.source = source, .grabbedInto = GetTextureOf(handle)});
 }
 

@@ -6,7 +6,9 @@
 
 namespace Vorna {
 
-/// A device that draws nothing and writes down what it is given. It filters state as the real back ends do.
+/// A device that draws nothing and writes down what it is given. It filters state as the real back ends do. After
+/// HoldPresentedFrames it keeps a frame handed to PresentFrameLater waiting, as they do, until the next clear, draw or
+/// read, or until the player shows it.
 ///
 /// A program fails to compile when its text holds "BROKEN". A GLSL program has the one uniform "_Color" and reads
 /// positions. Combiners are refused for more stages than units, and for a binding that is not usable.
@@ -14,6 +16,8 @@ class RecordingDevice final : public CachingGfxDevice, public Recording {
 public:
     explicit RecordingDevice(RendererKind renderer);
     ~RecordingDevice() override;
+
+    using GfxDevice::HoldPresentedFrames;
 
     void BeginFrame() override { Note("BeginFrame"); }
     void EndFrame() override { Note("EndFrame"); }

@@ -1,7 +1,11 @@
 #include "Tests/Runtime/GfxDevice/Pictures/DeviceFixture.h"
 
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Math/Vector3.h"
+
+#include <functional>
 
 namespace Vorna {
 namespace {
@@ -33,6 +37,13 @@ VORNA_ON_EVERY_BACK_END(RenderState);
 
 constexpr VertexLight kHeadlight{.position = {0, 0, -1, 0}, .color = kWhite, .type = LightType::Directional};
 
+int32_t gFramesShown = 0;
+
+void CountFrameShown()
+{
+    ++gFramesShown;
+}
+
 TEST_P(RenderState, PresentsThePictureRightWayUp)
 {
     DrawTexture({MakeQuartersTexture()});
@@ -44,6 +55,60 @@ TEST_P(RenderState, PresentsThePictureRightWayUp)
     const std::string window = desktop.WaitForWindow(DeviceWindow::kTitle);
     EXPECT_TRUE(Eventually([&] { return desktop.TakeScreenshot(window).At(8, 8) == 0x0000FF; }));
     EXPECT_EQ(desktop.TakeScreenshot(window).At(56, 56), 0x00FF00u);
+}
+
+TEST_P(RenderState, ShowsTheWaitingFrameBeforeTheNextOneTouchesTheWindow)
+{
+    // The whole view as two triangles, for the path of a vertex buffer beside the immediate one of DrawQuad.
+    constexpr Vector3f kCorners[] = {{-1, -1, 0}, {-1, 1, 0}, {1, -1, 0}, {1, 1, 0}};
+    constexpr uint16_t kIndices[] = {0, 1, 2, 2, 1, 3};
+    VertexBufferData quadData{.indexData = kIndices, .vertexCount = 4, .indexCount = std::size(kIndices)};
+    quadData.SetChannel(VertexChannel::Vertex, kCorners);
+    const std::unique_ptr<VBO> quad = m_Device.CreateVBO();
+    quad->UpdateVertexData(quadData);
+    quad->UpdateIndexData(quadData);
+    ChannelAssigns positions;
+    positions.Bind(VertexChannel::Vertex, VertexTarget::Vertex);
+    RenderTextureHandle grabbed = m_Device.CreateRenderTexture({.texture = NewTextureID(), .width = 16, .height = 16,
+                                                                .isPowerOfTwo = true});
+    ASSERT_NE(grabbed, nullptr);
+
+    const std::pair<const char*, std::function<void()>> kTouches[] = {
+        {"clear", [] { Clear(kRed); }},
+        {"draw", [] { DrawQuad(kRed); }},
+        {"draw from a buffer", [&] { quad->DrawVBO(positions, {0, 6, false, 2, 0, 4}); }},
+        {"read", [this] { m_Window.Capture(); }},
+        {"grab", [&] { m_Device.GrabIntoRenderTexture(grabbed, {0, 0, 16, 16}); }},
+    };
+    const TextureID quarters = MakeQuartersTexture();
+    VirtualDesktop& desktop = m_Window.GetDesktop();
+    const std::string window = desktop.WaitForWindow(DeviceWindow::kTitle);
+    const auto shows = [&](uint32_t upperLeft, uint32_t lowerRight) {
+        return Eventually([&] {
+            const auto screenshot = desktop.TakeScreenshot(window);
+            return screenshot.At(8, 8) == upperLeft && screenshot.At(56, 56) == lowerRight;
+        });
+    };
+    for (const auto& [name, touch] : kTouches) {
+        Clear(kBlack);
+        m_Device.EndFrame();
+        m_Device.PresentFrame();
+        m_Device.FinishRendering();
+        ASSERT_TRUE(shows(0, 0)) << name;
+
+        m_Device.BeginFrame();
+        DrawTexture({quarters});
+        m_Device.EndFrame();
+        gFramesShown = 0;
+        m_Device.PresentFrameLater(&CountFrameShown);
+        EXPECT_EQ(gFramesShown, 0) << name;
+        m_Device.BeginFrame();
+        touch();
+        EXPECT_EQ(gFramesShown, 1) << name;
+        m_Device.FinishRendering();
+        EXPECT_TRUE(shows(0x0000FF, 0x00FF00)) << name;
+    }
+    m_Device.DestroyRenderTexture(grabbed);
 }
 
 TEST_P(RenderState, BlendsByEveryFactor)

@@ -311,6 +311,53 @@ TEST_F(Adapter, RecoversALostDeviceInTwoFrames)
     EXPECT_THAT(log.GetMessages(), testing::IsEmpty());
 }
 
+TEST_F(Adapter, ShowsNothingOfAFrameThatItLostTheDeviceOver)
+{
+    static int32_t framesShown = 0;
+    const auto countFrameShown = [] { ++framesShown; };
+    const LogCapture log;
+    GfxDevice& device = Open();
+    DrawFromBuffer();
+    device.EndFrame();
+    device.PresentFrameLater(countFrameShown);
+    device.BeginFrame();
+    adapter.cooperativeLevel = D3D9::Result::DeviceLost;
+    device.Clear(ClearBuffers::Color, ColorRGBA::kBlack, 1);
+    EXPECT_FALSE(device.IsValidState());
+
+    // Nothing drawn while lost, and the reset leaves nothing of it behind to show later.
+    device.EndFrame();
+    device.PresentFrameLater(countFrameShown);
+    adapter.cooperativeLevel = D3D9::Result::DeviceNotReset;
+    device.BeginFrame(); // resets
+    device.EndFrame();
+    device.BeginFrame(); // draws again
+    ASSERT_TRUE(device.IsValidState());
+    SetStages({});
+    EXPECT_THAT(DrawFromBuffer(), IsColor(ColorRGBA::kWhite));
+    EXPECT_EQ(framesShown, 0);
+}
+
+TEST_F(Adapter, ShowsAFrameThatWaitedIntoTheNextOneOutsideItsScene)
+{
+    static int32_t framesShown = 0;
+    GfxDevice& device = Open();
+    DrawFromBuffer();
+    device.EndFrame();
+    device.PresentFrameLater([] { ++framesShown; });
+    device.BeginFrame();
+    device.Clear(ClearBuffers::Color, ColorRGBA::kBlack, 1);
+
+    EXPECT_EQ(framesShown, 1);
+    EXPECT_EQ(adapter.presentsInScene, 0);
+    // The scene is open again for the frame that cleared.
+    SetStages({});
+    EXPECT_THAT(DrawFromBuffer(), IsColor(ColorRGBA::kWhite));
+    device.EndFrame();
+    device.PresentFrame();
+    EXPECT_EQ(adapter.presentsInScene, 0);
+}
+
 TEST_F(Adapter, FillsEachBuiltinMatrixOfAVertexProgramInItsOwnLayout)
 {
     using Registers = std::array<Vector4f, 4>;

@@ -17,7 +17,14 @@ public:
     using GLDevice::GLDevice;
 
     Result TestCooperativeLevel() override { return gTestAdapter.cooperativeLevel; }
-    Result Present() override { return Failed(TestCooperativeLevel()) ? Result::DeviceLost : GLDevice::Present(); }
+    Result Present() override
+    {
+        if (IsInScene()) {
+            ++gTestAdapter.presentsInScene;
+            return Result::InvalidCall;
+        }
+        return Failed(TestCooperativeLevel()) ? Result::DeviceLost : GLDevice::Present();
+    }
 
     Result Reset(const PresentParameters& parameters) override
     {

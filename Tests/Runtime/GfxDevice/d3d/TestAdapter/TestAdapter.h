@@ -9,7 +9,7 @@
 namespace Vorna::D3D9 {
 
 /// Steers a Direct3D library that draws like the real one, but can pose as another card and lose its device. Like a
-/// strict driver, it refuses a reset while anything is left in the default pool.
+/// strict driver, it refuses a reset while anything is left in the default pool, and a present inside a scene.
 struct TestAdapter {
     static constexpr char kSymbol[] = "gTestAdapter";
 
@@ -27,6 +27,7 @@ struct TestAdapter {
     bool softwareVertexProcessing = false;
     int32_t assemblies = 0;
     int32_t linkedPrograms = 0; ///< As of the last draw.
+    int32_t presentsInScene = 0;
     std::vector<uint32_t> userPrimitiveCounts;
     std::array<Vector4f, 256> vertexConstants{}; ///< As last set.
 };
