@@ -88,8 +88,8 @@ TEST_F(TransformArithmeticTest, MatricesUnderOneParentKeepTheBitsOfZerosAndNonFi
     // Half turns make signed zeros in the sums; a scale of one and other scales take the two ways to the position.
     const float kInfinity = std::numeric_limits<float>::infinity(), kNaN = std::numeric_limits<float>::quiet_NaN();
     const Vector3f positions[] = {{0, 0, 0}, {-0.0f, 5, -5}, {kInfinity, -kInfinity, 1}, {kNaN, 0, -0.0f}};
-    const Quaternionf rotations[] = {Quaternionf::kIdentity, {0, 0, 1, 0}, {-1, 0, 0, 0}, {0.6f, 0, 0, -0.8f},
-                                     {kInfinity, 0, 0, 1}};
+    const Quaternionf rotations[] = {
+        Quaternionf::kIdentity, {0, 0, 1, 0}, {-1, 0, 0, 0}, {0.6f, 0, 0, -0.8f}, {kInfinity, 0, 0, 1}};
     const Vector3f scales[] = {{1, 1, 1}, {2, 2, 2}, {-1, 1, 1}, {0, 0, 0}};
 
     Transform& parent = *MakeGameObject<Transform>("p").QueryComponent<Transform>();

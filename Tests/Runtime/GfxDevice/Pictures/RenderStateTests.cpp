@@ -69,8 +69,8 @@ TEST_P(RenderState, ShowsTheWaitingFrameBeforeTheNextOneTouchesTheWindow)
     quad->UpdateIndexData(quadData);
     ChannelAssigns positions;
     positions.Bind(VertexChannel::Vertex, VertexTarget::Vertex);
-    RenderTextureHandle grabbed = m_Device.CreateRenderTexture({.texture = NewTextureID(), .width = 16, .height = 16,
-                                                                .isPowerOfTwo = true});
+    RenderTextureHandle grabbed =
+        m_Device.CreateRenderTexture({.texture = NewTextureID(), .width = 16, .height = 16, .isPowerOfTwo = true});
     ASSERT_NE(grabbed, nullptr);
 
     const std::pair<const char*, std::function<void()>> kTouches[] = {
