@@ -71,6 +71,19 @@ void DeviceFixture::SetStages(std::vector<TextureCombinerDesc> stages, bool prim
     m_Device.SetTextureCombiners(*combiners, 0);
 }
 
+std::unique_ptr<VBO> DeviceFixture::MakePositionsBuffer(std::span<const Vector3f> positions,
+                                                        std::span<const uint16_t> indices)
+{
+    VertexBufferData data{.indexData = indices.data(),
+                          .vertexCount = static_cast<int32_t>(positions.size()),
+                          .indexCount = static_cast<int32_t>(indices.size())};
+    data.SetChannel(VertexChannel::Vertex, positions.data());
+    std::unique_ptr<VBO> buffer = m_Device.CreateVBO();
+    buffer->UpdateVertexData(data);
+    buffer->UpdateIndexData(data);
+    return buffer;
+}
+
 TextureID DeviceFixture::MakeTexture(int32_t width, const std::vector<ColorRGBA>& texels)
 {
     const TextureID texture = NewTextureID();

@@ -3,11 +3,14 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureCombiners.h"
+#include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Tests/Support/Colors.h"
 #include "Tests/Support/Pictures/DeviceWindow.h"
 
 #include <map>
+#include <memory>
+#include <span>
 
 namespace Vorna {
 
@@ -58,6 +61,8 @@ protected:
     void DrawTexture(const TextureProperty& texture, const Vector3f& normal = {0, 0, 1}, float uvSize = 1,
                      float uvDepth = 0);
     void SetStages(std::vector<TextureCombinerDesc> stages, bool primaryPerVertex = true);
+    /// A buffer of positions alone, drawn through the indices.
+    std::unique_ptr<VBO> MakePositionsBuffer(std::span<const Vector3f> positions, std::span<const uint16_t> indices);
 
     /// Like an instance id made at run time.
     TextureID NewTextureID() { return TextureID{m_LastTextureID -= 2}; }

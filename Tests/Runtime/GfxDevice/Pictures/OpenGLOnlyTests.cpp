@@ -188,11 +188,7 @@ TEST_P(OpenGLOnly, SendsNothingTwiceUntilInvalidated)
     const TextureID texture = m_Properties.textures["_MainTex"].texture = MakeQuartersTexture();
     constexpr Vector3f kPositions[] = {{-1, -1, 0}, {-1, 1, 0}, {1, -1, 0}};
     constexpr uint16_t kIndices[] = {0, 1, 2};
-    VertexBufferData data{.indexData = kIndices, .vertexCount = 3, .indexCount = 3};
-    data.SetChannel(VertexChannel::Vertex, kPositions);
-    const std::unique_ptr<VBO> buffer = m_Device.CreateVBO();
-    buffer->UpdateVertexData(data);
-    buffer->UpdateIndexData(data);
+    const std::unique_ptr<VBO> buffer = MakePositionsBuffer(kPositions, kIndices);
     ChannelAssigns channels;
     channels.Bind(VertexChannel::Vertex, VertexTarget::Vertex);
 

@@ -62,11 +62,7 @@ TEST_P(RenderState, ShowsTheWaitingFrameBeforeTheNextOneTouchesTheWindow)
     // The whole view as two triangles, for the path of a vertex buffer beside the immediate one of DrawQuad.
     constexpr Vector3f kCorners[] = {{-1, -1, 0}, {-1, 1, 0}, {1, -1, 0}, {1, 1, 0}};
     constexpr uint16_t kIndices[] = {0, 1, 2, 2, 1, 3};
-    VertexBufferData quadData{.indexData = kIndices, .vertexCount = 4, .indexCount = std::size(kIndices)};
-    quadData.SetChannel(VertexChannel::Vertex, kCorners);
-    const std::unique_ptr<VBO> quad = m_Device.CreateVBO();
-    quad->UpdateVertexData(quadData);
-    quad->UpdateIndexData(quadData);
+    const std::unique_ptr<VBO> quad = MakePositionsBuffer(kCorners, kIndices);
     ChannelAssigns positions;
     positions.Bind(VertexChannel::Vertex, VertexTarget::Vertex);
     RenderTextureHandle grabbed =
