@@ -85,12 +85,13 @@ TEST_F(TransformArithmeticTest, MatricesOfDeepChainsGiveTheBitsOfTheScalarWalks)
 
 TEST_F(TransformArithmeticTest, MatricesUnderOneParentKeepTheBitsOfZerosAndNonFiniteValues)
 {
-    // Half turns make signed zeros in the sums; a scale of one and other scales take the two ways to the position.
+    // Half turns make signed zeros in the sums; a scale of one and other scales take the two ways to the position. The
+    // deep chains' test tells the two ways apart where their products round.
     const float kInfinity = std::numeric_limits<float>::infinity(), kNaN = std::numeric_limits<float>::quiet_NaN();
     const Vector3f positions[] = {{0, 0, 0}, {-0.0f, 5, -5}, {kInfinity, -kInfinity, 1}, {kNaN, 0, -0.0f}};
     const Quaternionf rotations[] = {
         Quaternionf::kIdentity, {0, 0, 1, 0}, {-1, 0, 0, 0}, {0.6f, 0, 0, -0.8f}, {kInfinity, 0, 0, 1}};
-    const Vector3f scales[] = {{1, 1, 1}, {2, 2, 2}, {-1, 1, 1}, {0, 0, 0}};
+    const Vector3f scales[] = {{1, 1, 1}, {2, 2, 2}, {-1, 1, 1}, {0, 0, 0}, {0.3f, 3, 0.3f}};
 
     Transform& parent = *MakeGameObject<Transform>("p").QueryComponent<Transform>();
     Transform& child = *MakeGameObject<Transform>("c").QueryComponent<Transform>();
@@ -105,6 +106,11 @@ TEST_F(TransformArithmeticTest, MatricesUnderOneParentKeepTheBitsOfZerosAndNonFi
                     for (const Quaternionf& rotation : rotations) {
                         child.SetLocalPositionNoNotify(position);
                         child.SetLocalRotationNoNotify(rotation);
+                        // The cases by their places in the tables.
+                        SCOPED_TRACE(testing::Message()
+                                     << "parent " << &parentPosition - positions << ' ' << &parentRotation - rotations
+                                     << ' ' << &parentScale - scales << ", child " << &position - positions << ' '
+                                     << &rotation - rotations);
                         Matrix4x4f matrix, unscaled;
                         child.CalculateTransformMatrices(matrix, unscaled);
                         EXPECT_THAT(matrix, IsBitForBit(ScalarLocalToWorld(child)));
