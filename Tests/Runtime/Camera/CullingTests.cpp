@@ -128,6 +128,44 @@ TEST_F(Culling, KeepsTheOrderWhileScriptsChangeTheScene)
     EXPECT_EQ(Look(camera), "");
 }
 
+TEST_F(Culling, WhatStaysInViewIsToldNothingWhateverLeavesOrJoinsOrFlushes)
+{
+    Camera& camera = MakeCamera();
+    std::map<char, BoxRenderer*> boxes;
+    for (const char name : std::string_view("ABCDEFGH"))
+        boxes[name] = &MakeBox({&name, 1});
+    const auto place = [&boxes](std::string_view names, float z) {
+        for (const char name : names)
+            TransformOf(*boxes[name]).SetPosition({0, 0, z});
+    };
+    const auto takeVisibility = [this] {
+        Events told;
+        std::ranges::copy_if(journal.Take(), std::back_inserter(told),
+                             [](const std::string& event) { return event.find("Became") != std::string::npos; });
+        return told;
+    };
+    Look(camera);
+    takeVisibility();
+
+    // The newest, one between two that stay, and two side by side leave; a new one joins.
+    place("HEBC", -10);
+    MakeBox("I");
+    EXPECT_EQ(Look(camera), "IGFDA");
+    EXPECT_EQ(takeVisibility(), (Events{"I OnBecameVisible", "H OnBecameInvisible", "E OnBecameInvisible",
+                                        "C OnBecameInvisible", "B OnBecameInvisible"}));
+
+    // A flush while the camera culls gives up what the last cull held and the new one has not met again.
+    place("B", 10);
+    journal.on["B OnBecameVisible"] = [&] { camera.SetDepth(1); };
+    EXPECT_EQ(Look(camera), "IGFDBA");
+    EXPECT_THAT(log.Take(), ElementsAre(StartsWith("Flushing Culler but we havent completed rendering.")));
+    EXPECT_EQ(takeVisibility(), (Events{"B OnBecameVisible", "A OnBecameInvisible", "A OnBecameVisible"}));
+
+    FlushAllCullers();
+    EXPECT_EQ(takeVisibility(), (Events{"I OnBecameInvisible", "G OnBecameInvisible", "F OnBecameInvisible",
+                                        "D OnBecameInvisible", "B OnBecameInvisible", "A OnBecameInvisible"}));
+}
+
 TEST_F(Culling, LeavingIsToldInTheOrderOfTheLastListWhateverAScriptFlushes)
 {
     Camera& camera = MakeCamera();
