@@ -21,12 +21,37 @@ protected:
         return names;
     }
 
+    /// One box for each name, each named by its letter.
+    void MakeBoxes(std::string_view names)
+    {
+        for (const char name : names)
+            m_Boxes[name] = &MakeBox({&name, 1});
+    }
+
+    void Place(std::string_view names, float z)
+    {
+        for (const char name : names)
+            TransformOf(*m_Boxes.at(name)).SetPosition({0, 0, z});
+    }
+
+    /// What the renderers heard of their visibility since the last time.
+    Events TakeVisibility()
+    {
+        Events told;
+        std::ranges::copy_if(journal.Take(), std::back_inserter(told),
+                             [](const std::string& event) { return event.find("Became") != std::string::npos; });
+        return told;
+    }
+
     static void AddIntermediate(int32_t layer, Camera* camera)
     {
         const Matrix4x4f ahead = Matrix4x4f().SetTranslate({0, 0, 10});
         AddIntermediateRenderer(std::make_unique<IntermediateRenderer>(ahead, nullptr, nullptr, layer, true, true, 0),
                                 camera);
     }
+
+private:
+    std::map<char, BoxRenderer*> m_Boxes;
 };
 
 TEST_F(Culling, FollowsTheFrustumTheMaskAndTheLayersDistances)
@@ -131,65 +156,41 @@ TEST_F(Culling, KeepsTheOrderWhileScriptsChangeTheScene)
 TEST_F(Culling, WhatStaysInViewIsToldNothingWhateverLeavesOrJoinsOrFlushes)
 {
     Camera& camera = MakeCamera();
-    std::map<char, BoxRenderer*> boxes;
-    for (const char name : std::string_view("ABCDEFGH"))
-        boxes[name] = &MakeBox({&name, 1});
-    const auto place = [&boxes](std::string_view names, float z) {
-        for (const char name : names)
-            TransformOf(*boxes[name]).SetPosition({0, 0, z});
-    };
-    const auto takeVisibility = [this] {
-        Events told;
-        std::ranges::copy_if(journal.Take(), std::back_inserter(told),
-                             [](const std::string& event) { return event.find("Became") != std::string::npos; });
-        return told;
-    };
+    MakeBoxes("ABCDEFGH");
     Look(camera);
-    takeVisibility();
+    TakeVisibility();
 
     // The newest, one between two that stay, and two side by side leave; a new one joins.
-    place("HEBC", -10);
+    Place("HEBC", -10);
     MakeBox("I");
     EXPECT_EQ(Look(camera), "IGFDA");
-    EXPECT_EQ(takeVisibility(), (Events{"I OnBecameVisible", "H OnBecameInvisible", "E OnBecameInvisible",
+    EXPECT_EQ(TakeVisibility(), (Events{"I OnBecameVisible", "H OnBecameInvisible", "E OnBecameInvisible",
                                         "C OnBecameInvisible", "B OnBecameInvisible"}));
 
     // A flush while the camera culls gives up what the last cull held and the new one has not met again.
-    place("B", 10);
+    Place("B", 10);
     journal.on["B OnBecameVisible"] = [&] { camera.SetDepth(1); };
     EXPECT_EQ(Look(camera), "IGFDBA");
     EXPECT_THAT(log.Take(), ElementsAre(StartsWith("Flushing Culler but we havent completed rendering.")));
-    EXPECT_EQ(takeVisibility(), (Events{"B OnBecameVisible", "A OnBecameInvisible", "A OnBecameVisible"}));
+    EXPECT_EQ(TakeVisibility(), (Events{"B OnBecameVisible", "A OnBecameInvisible", "A OnBecameVisible"}));
 
     FlushAllCullers();
-    EXPECT_EQ(takeVisibility(), (Events{"I OnBecameInvisible", "G OnBecameInvisible", "F OnBecameInvisible",
+    EXPECT_EQ(TakeVisibility(), (Events{"I OnBecameInvisible", "G OnBecameInvisible", "F OnBecameInvisible",
                                         "D OnBecameInvisible", "B OnBecameInvisible", "A OnBecameInvisible"}));
 }
 
 TEST_F(Culling, LeavingIsToldInTheOrderOfTheLastListWhateverAScriptFlushes)
 {
     Camera& camera = MakeCamera();
-    std::map<char, BoxRenderer*> boxes;
-    for (const char name : std::string_view("ABCDE"))
-        boxes[name] = &MakeBox({&name, 1});
-    const auto place = [&boxes](std::string_view names, float z) {
-        for (const char name : names)
-            TransformOf(*boxes[name]).SetPosition({0, 0, z});
-    };
-    const auto takeVisibility = [this] {
-        Events told;
-        std::ranges::copy_if(journal.Take(), std::back_inserter(told),
-                             [](const std::string& event) { return event.find("Became") != std::string::npos; });
-        return told;
-    };
+    MakeBoxes("ABCDE");
     EXPECT_EQ(Look(camera), "EDCBA");
-    takeVisibility();
+    TakeVisibility();
 
     // The first to hear that it has left gives up every list, the new one with it.
-    place("DB", -10);
+    Place("DB", -10);
     journal.on["D OnBecameInvisible"] = [] { FlushAllCullers(); };
     Look(camera);
-    EXPECT_EQ(takeVisibility(), (Events{"D OnBecameInvisible", "E OnBecameInvisible", "C OnBecameInvisible",
+    EXPECT_EQ(TakeVisibility(), (Events{"D OnBecameInvisible", "E OnBecameInvisible", "C OnBecameInvisible",
                                         "B OnBecameInvisible", "A OnBecameInvisible"}));
     // From the flush of all and from the camera's, which the cull holds.
     const auto flushError = StartsWith("Flushing Culler but we havent completed rendering.");
@@ -197,12 +198,12 @@ TEST_F(Culling, LeavingIsToldInTheOrderOfTheLastListWhateverAScriptFlushes)
 
     // A flush while the camera culls gives up what the last list held and the new one has not met again.
     EXPECT_EQ(Look(camera), "ECA");
-    place("B", 10);
+    Place("B", 10);
     journal.on["B OnBecameVisible"] = [&] { camera.SetDepth(1); };
     journal.Take();
     EXPECT_EQ(Look(camera), "ECBA");
     EXPECT_THAT(log.Take(), ElementsAre(flushError));
-    EXPECT_EQ(takeVisibility(), (Events{"B OnBecameVisible", "A OnBecameInvisible", "A OnBecameVisible"}));
+    EXPECT_EQ(TakeVisibility(), (Events{"B OnBecameVisible", "A OnBecameInvisible", "A OnBecameVisible"}));
 }
 
 TEST_F(Culling, WhatAScriptDestroysWhileTheCameraCullsIsNotDrawn)
